@@ -1,0 +1,55 @@
+// The vur command grammar: parse an argument vector into a typed command,
+// or into a refusal that says why; render commands on one line.
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/model.hpp"
+#include "cmdline/error.hpp"
+#include "cmdline/output.hpp"
+
+namespace vur::cli {
+
+using ParseError = cmdline::ParseError;
+using ParseErrorKind = cmdline::ParseErrorKind;
+using cmdline::to_string;
+
+// How help and error texts are laid out: width to wrap at (0: no wrapping)
+// and whether to colour them. The defaults give plain, unwrapped text.
+using OutputStyle = cmdline::Style;
+
+// Element 0 is the program's name (its last path component is shown in
+// usage lines); matching starts at element 1. Every call builds its own
+// command tree and keeps nothing: any number of threads may call at once.
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style = {});
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style = {});
+std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style = {});
+
+std::string render_command(const Commands& command);
+std::string render_live_command(const LiveCommands& command);
+
+std::string render_value(std::string_view text);
+std::string render_value(const char* text);
+std::string render_value(const std::string& text);
+std::string render_value(const std::filesystem::path& path);
+std::string render_value(bool flag);
+std::string render_value(std::uint64_t number);
+std::string render_value(std::uint32_t number);
+std::string render_value(const std::vector<std::string>& list);
+std::string render_value(const LiveCommands& command);
+template <class T> std::string render_value(const std::optional<T>& value) {
+    return value ? "Some(" + render_value(*value) + ")" : "None";
+}
+
+// One line naming the kind and carrying the message, e.g.
+// `ParseError { kind: ValueRejected, message: "error: ..." }`.
+std::string render_parse_error(const ParseError& error);
+
+} // namespace vur::cli

@@ -1,0 +1,140 @@
+// The vocabulary in which each variant of the model is described once: its
+// subcommand (name, about, hidden, alias) and its fields (id, form, help,
+// default, conflicts). Declaration, extraction and rendering are generic
+// functions over these descriptions, so the three cannot drift apart.
+//
+// Names follow from one another at compile time: the subcommand name is the
+// variant name in kebab case unless one is given, the long option is the id
+// with hyphens, the value name is the id in upper case.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+
+namespace vur::cli::describe {
+
+// A string usable as a template argument; the storage of derived names.
+template <std::size_t N> struct Lit {
+    char s[N]{};
+    std::size_t len = 0;
+    constexpr Lit() = default;
+    constexpr Lit(const char (&a)[N]) : len(N - 1) {
+        for (std::size_t i = 0; i < N; ++i) s[i] = a[i];
+    }
+    constexpr std::string_view view() const { return {s, len}; }
+};
+
+namespace derived {
+template <Lit S> constexpr auto upper() {
+    Lit<sizeof(S.s)> out;
+    for (std::size_t i = 0; i < S.len; ++i) {
+        const char c = S.s[i];
+        out.s[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    out.len = S.len;
+    return out;
+}
+template <Lit S> constexpr auto hyphens() {
+    Lit<sizeof(S.s)> out;
+    for (std::size_t i = 0; i < S.len; ++i) out.s[i] = S.s[i] == '_' ? '-' : S.s[i];
+    out.len = S.len;
+    return out;
+}
+template <Lit S> constexpr auto kebab() {
+    Lit<2 * sizeof(S.s)> out;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < S.len; ++i) {
+        const char c = S.s[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (i != 0) out.s[n++] = '-';
+            out.s[n++] = static_cast<char>(c - 'A' + 'a');
+        } else {
+            out.s[n++] = c;
+        }
+    }
+    out.len = n;
+    return out;
+}
+template <Lit S> inline constexpr auto upper_lit = upper<S>();
+template <Lit S> inline constexpr auto hyphen_lit = hyphens<S>();
+template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
+} // namespace derived
+
+template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
+template <Lit S> inline constexpr std::string_view hyphen_v = derived::hyphen_lit<S>.view();
+template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
+
+// ---- subcommands ----------------------------------------------------------------
+
+struct SubcommandText {
+    std::string_view about;
+    bool hidden = false;
+    std::string_view hidden_alias{};
+};
+
+// Base of every description: the variant's name and its subcommand's name.
+template <Lit Variant, Lit Name = ""> struct Subcommand {
+    static constexpr std::string_view variant = Variant.view();
+    static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
+};
+
+// ---- fields -----------------------------------------------------------------------
+
+enum class Form : unsigned char { Positional, Option, Nested };
+
+struct Extras {
+    std::string_view help{};
+    std::string_view default_value{};
+    std::string_view conflicts_with{};
+    char short_name = 0;
+    bool trailing = false;
+};
+
+template <Lit Id, Form F, class Owner, class T> struct Field {
+    using owner_type = Owner;
+    using value_type = T;
+    static constexpr std::string_view id = Id.view();
+    static constexpr std::string_view long_name = hyphen_v<Id>;
+    static constexpr std::string_view value_name = upper_v<Id>;
+    static constexpr Form form = F;
+    T Owner::*member;
+    Extras extras;
+};
+
+// A positional: its place follows from the order of the fields.
+template <Lit Id, class Owner, class T>
+constexpr Field<Id, Form::Positional, Owner, T> positional(T Owner::*m, Extras e = {}) {
+    return {m, e};
+}
+// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
+template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Option, Owner, T> option(T Owner::*m, Extras e = {}) {
+    return {m, e};
+}
+// A field that holds the value of a nested group of subcommands.
+template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner, T> nested(T Owner::*m) {
+    return {m, {}};
+}
+
+// Every variant specialises this with a `Subcommand` base, a `text` and a
+// tuple `fields` (empty for a unit variant).
+template <class T> struct Describe;
+
+template <class T> inline constexpr auto fields_of = Describe<T>::fields;
+
+// The ids of a variant's arguments in field order: the members of its group.
+template <class T> inline constexpr auto argument_ids = std::apply(
+    [](const auto&... f) {
+        constexpr std::size_t n = (std::size_t{0} + ... + (std::remove_cvref_t<decltype(f)>::form == Form::Nested ? 0 : 1));
+        std::array<std::string_view, n> ids{};
+        std::size_t i = 0;
+        ((std::remove_cvref_t<decltype(f)>::form != Form::Nested ? void(ids[i++] = std::remove_cvref_t<decltype(f)>::id)
+                                                                 : void()),
+         ...);
+        return ids;
+    },
+    Describe<T>::fields);
+
+} // namespace vur::cli::describe

@@ -1,0 +1,121 @@
+#include <array>
+
+#include "cli/commands.hpp"
+#include "cli/field_kind.hpp"
+#include "cli/grammar.hpp"
+#include "cmdline/values.hpp"
+
+namespace vur::cli {
+
+namespace {
+
+using namespace describe;
+
+ParseError required_missing(std::string_view id) {
+    std::string text = "the following required argument was not provided: ";
+    text += id;
+    return {ParseErrorKind::RequiredArgumentMissing, std::move(text)};
+}
+
+// Removes the one value of `id` as the kind of T.
+template <class T> std::optional<T> remove_one(cmdline::ArgMatches& m, std::string_view id) {
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (auto v = m.remove_text(id)) return std::string(*v);
+    } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+        return m.remove_u64(id);
+    } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+        return m.remove_u32(id);
+    } else if constexpr (std::is_same_v<T, std::filesystem::path>) {
+        if (auto v = m.remove_path(id)) return std::filesystem::path(*v);
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return m.remove_flag(id);
+    } else {
+        static_assert(sizeof(T) == 0, "no reading rule for this field type");
+    }
+    return std::nullopt;
+}
+
+// Reads one field into `out`; a refusal ends the extraction.
+template <class F, class T> std::optional<ParseError> read_field(cmdline::ArgMatches& m, const F&, T& out) {
+    if constexpr (F::form == Form::Nested) {
+        static_assert(std::is_same_v<T, LiveCommands>, "the one nested group is vur live");
+        auto nested = extract_live_commands(m);
+        if (!nested) return std::move(nested.error());
+        out = std::move(*nested);
+    } else if constexpr (is_optional<T>::value) {
+        out = remove_one<typename T::value_type>(m, F::id);
+    } else if constexpr (is_list<T>::value) {
+        if (auto values = m.remove_texts(F::id))
+            for (std::string_view v : *values) out.emplace_back(v);
+    } else {
+        auto v = remove_one<T>(m, F::id);
+        if (!v) return required_missing(F::id);
+        out = std::move(*v);
+    }
+    return std::nullopt;
+}
+
+template <class T> std::expected<T, ParseError> extract_variant(cmdline::ArgMatches& m) {
+    T value{};
+    std::optional<ParseError> refusal;
+    std::apply([&](const auto&... f) { (void)(... && !(refusal = read_field(m, f, value.*(f.member)))); },
+               Describe<T>::fields);
+    if (refusal) return std::unexpected(std::move(*refusal));
+    return value;
+}
+
+template <class Variant> std::expected<Variant, ParseError> extract_alternatives(cmdline::ArgMatches& m) {
+    auto sub = m.remove_subcommand();
+    if (!sub)
+        return std::unexpected(
+            ParseError{ParseErrorKind::SubcommandMissing, "a subcommand is required but one was not provided"});
+    std::optional<std::expected<Variant, ParseError>> result;
+    if (!sub->matches.has_external_values()) {
+        [&]<std::size_t... I>(std::index_sequence<I...>) {
+            (void)(... || (Describe<std::variant_alternative_t<I, Variant>>::name == sub->name &&
+                     (result = extract_variant<std::variant_alternative_t<I, Variant>>(sub->matches), true)));
+        }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+    }
+    if (result) {
+        if (!*result) return std::unexpected(std::move(result->error()));
+        return std::move(**result);
+    }
+    std::string text = "the subcommand '";
+    cmdline::append_printable(text, sub->name);
+    text += "' wasn't recognized";
+    return std::unexpected(ParseError{ParseErrorKind::UnrecognizedSubcommand, std::move(text)});
+}
+
+template <class Variant> constexpr auto names_of() {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<std::string_view, sizeof...(I)>{Describe<std::variant_alternative_t<I, Variant>>::name...};
+    }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+}
+
+constexpr auto command_names = names_of<Commands>();
+
+} // namespace
+
+bool is_known_command(std::string_view name) noexcept {
+    for (std::string_view known : command_names)
+        if (known == name) return true;
+    return false;
+}
+
+std::expected<Cli, ParseError> extract_cli(cmdline::ArgMatches& matches) {
+    const auto name = matches.subcommand_name();
+    if (!name || !is_known_command(*name)) return Cli{};
+    auto command = extract_commands(matches);
+    if (!command) return std::unexpected(std::move(command.error()));
+    return Cli{std::move(*command)};
+}
+
+std::expected<Commands, ParseError> extract_commands(cmdline::ArgMatches& matches) {
+    return extract_alternatives<Commands>(matches);
+}
+
+std::expected<LiveCommands, ParseError> extract_live_commands(cmdline::ArgMatches& matches) {
+    return extract_alternatives<LiveCommands>(matches);
+}
+
+} // namespace vur::cli

@@ -1,0 +1,86 @@
+#include "cli/grammar.hpp"
+
+#include "cli/commands.hpp"
+#include "cli/field_kind.hpp"
+
+namespace vur::cli {
+
+namespace {
+
+using namespace describe;
+
+template <class F> void declare_field(cmdline::CommandRef command, const F& field) {
+    using T = typename F::value_type;
+    if constexpr (F::form != Form::Nested) {
+        cmdline::ArgRef arg = command.arg(F::id);
+        arg.value_name(F::value_name);
+        if constexpr (F::form == Form::Option) arg.long_name(F::long_name);
+        if (field.extras.short_name != 0) arg.short_name(field.extras.short_name);
+        if constexpr (std::is_same_v<T, bool>) {
+            arg.kind(cmdline::ValueKind::Flag).action(cmdline::Action::SetTrue);
+        } else if constexpr (is_list<T>::value) {
+            arg.kind(cmdline::ValueKind::Text).action(cmdline::Action::Append).one_or_more();
+            if (field.extras.trailing) arg.trailing();
+        } else if constexpr (is_optional<T>::value) {
+            arg.kind(FieldKind<typename T::value_type>::kind);
+        } else {
+            arg.kind(FieldKind<T>::kind).required(field.extras.default_value.empty());
+        }
+        if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
+        if (!field.extras.help.empty()) arg.help(field.extras.help).long_help_none();
+        if (!field.extras.conflicts_with.empty()) arg.conflicts_with(field.extras.conflicts_with);
+    }
+}
+
+template <class Variant> void declare_alternatives(cmdline::CommandRef command);
+
+template <class F> void declare_nested(cmdline::CommandRef command, const F&) {
+    if constexpr (F::form == Form::Nested) {
+        using T = typename F::value_type;
+        if constexpr (std::is_same_v<T, LiveCommands>) declare_live_commands(command);
+        else declare_alternatives<T>(command);
+        command.subcommand_required().arg_required_else_help();
+    }
+}
+
+template <class T> void declare_variant(cmdline::CommandRef parent) {
+    using D = Describe<T>;
+    cmdline::CommandRef sub = parent.subcommand(D::name);
+    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(D::fields)>> != 0)
+        sub.group(D::variant).multiple().members(argument_ids<T>);
+    std::apply([&](const auto&... f) { (declare_field(sub, f), ...); }, D::fields);
+    std::apply([&](const auto&... f) { (declare_nested(sub, f), ...); }, D::fields);
+    sub.about(D::text.about).long_about_none();
+    if (D::text.hidden) sub.hide();
+    if (!D::text.hidden_alias.empty()) sub.hidden_alias(D::text.hidden_alias);
+}
+
+template <class Variant> void declare_alternatives(cmdline::CommandRef command) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        (declare_variant<std::variant_alternative_t<I, Variant>>(command), ...);
+    }(std::make_index_sequence<std::variant_size_v<Variant>>{});
+}
+
+constexpr std::string_view no_members[] = {""};
+
+} // namespace
+
+cmdline::CommandRef declare_commands(cmdline::CommandRef command) {
+    declare_alternatives<Commands>(command);
+    return command;
+}
+
+cmdline::CommandRef declare_live_commands(cmdline::CommandRef command) {
+    declare_alternatives<LiveCommands>(command);
+    return command;
+}
+
+cmdline::CommandRef build_vur_command(cmdline::Tree& tree) {
+    cmdline::CommandRef vur = tree.root(program_name);
+    vur.group("Cli").multiple().members(std::span(no_members, 0));
+    declare_commands(vur);
+    vur.about(program_about).long_about_none().version(program_version).arg_required_else_help();
+    return vur;
+}
+
+} // namespace vur::cli

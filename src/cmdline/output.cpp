@@ -1,0 +1,296 @@
+#include "cmdline/output.hpp"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "cmdline/values.hpp"
+
+namespace cmdline {
+
+std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept {
+    const std::size_t slash = argv0.find_last_of('/');
+    const std::string_view last = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    if (last.empty() || !is_valid_utf8(last)) return fallback;
+    for (char c : last)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return fallback;
+    return last;
+}
+
+void append_styled(std::string& out, const Style& style, Tone tone, std::string_view text) {
+    if (!style.color || tone == Tone::Plain) {
+        out += text;
+        return;
+    }
+    switch (tone) {
+    case Tone::Error: out += "\x1b[1;31m"; break;
+    case Tone::Header: out += "\x1b[1;4m"; break;
+    case Tone::Literal: out += "\x1b[1m"; break;
+    case Tone::Invalid: out += "\x1b[33m"; break;
+    case Tone::Valid: out += "\x1b[32m"; break;
+    case Tone::Tip: out += "\x1b[1;32m"; break;
+    case Tone::Plain: break;
+    }
+    out += text;
+    out += "\x1b[0m";
+}
+
+namespace {
+
+std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
+
+// Display width of UTF-8 text: one column a code point, enough for the
+// texts a grammar declares.
+std::size_t columns(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string command_path(const Context& ctx, Index cmd) {
+    std::string path;
+    std::vector<Index> chain;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += ' ';
+        path += *it == 0 ? ctx.bin_name : ctx.tree->command(*it).name;
+    }
+    return path;
+}
+
+std::string positional_usage(const ArgNode& a) {
+    std::string s = a.required ? "<" : "[";
+    s += shown_value_name(a);
+    s += a.required ? ">" : "]";
+    if (a.many()) s += "...";
+    return s;
+}
+
+// Appends `text` wrapped so that no line passes `width` columns, every line
+// after the first indented by `indent` columns. The first line starts at
+// column `start`. A width of 0 leaves the text as it is.
+void append_wrapped(std::string& out, std::string_view text, std::size_t start, std::size_t indent, std::size_t width) {
+    if (width == 0 || start + columns(text) <= width) {
+        out += text;
+        return;
+    }
+    std::size_t col = start;
+    bool line_has_word = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t j = text.find(' ', i);
+        if (j == std::string_view::npos) j = text.size();
+        const std::string_view word = text.substr(i, j - i);
+        const std::size_t w = columns(word);
+        if (line_has_word && col + 1 + w > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            col = indent;
+            line_has_word = false;
+        }
+        if (line_has_word) {
+            out += ' ';
+            ++col;
+        }
+        out += word;
+        col += w;
+        line_has_word = true;
+        i = j;
+    }
+}
+
+struct Row {
+    std::string left; // plain text, for the width
+    std::string_view right;
+    std::string extra; // appended after the help, e.g. "[default: x]"
+};
+
+void append_rows(std::string& out, const Context& ctx, std::string_view header, const std::vector<Row>& rows,
+                 std::size_t left_width) {
+    if (rows.empty()) return;
+    out += "\n\n";
+    append_styled(out, ctx.style, Tone::Header, header);
+    const std::size_t width = ctx.style.width;
+    const std::size_t help_col = 2 + left_width + 2;
+    // A help column squeezed too narrow reads worse than help on lines of its own.
+    const bool next_line = width != 0 && width < help_col + 30;
+    for (const Row& r : rows) {
+        out += "\n  ";
+        append_styled(out, ctx.style, Tone::Literal, r.left);
+        std::string help(r.right);
+        if (!r.extra.empty()) {
+            if (!help.empty()) help += ' ';
+            help += r.extra;
+        }
+        if (help.empty()) continue;
+        if (next_line) {
+            out += "\n          ";
+            append_wrapped(out, help, 10, 10, width);
+        } else {
+            out.append(left_width - columns(r.left) + 2, ' ');
+            append_wrapped(out, help, help_col, help_col, width);
+        }
+    }
+}
+
+} // namespace
+
+std::string arg_display(const ArgNode& a) {
+    if (a.positional()) {
+        std::string s = "<";
+        s += shown_value_name(a);
+        s += ">";
+        if (a.many()) s += "...";
+        return s;
+    }
+    std::string s;
+    if (!a.long_name.empty()) {
+        s = "--";
+        s += a.long_name;
+    } else {
+        s = {'-', a.short_name};
+    }
+    if (a.takes_value()) {
+        s += " <";
+        s += shown_value_name(a);
+        s += ">";
+        if (a.many()) s += "...";
+    }
+    return s;
+}
+
+std::string render_usage(const Context& ctx, Index cmd) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string u = command_path(ctx, cmd);
+    bool options = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { options |= !a.positional() && !a.hidden; });
+    if (options) u += " [OPTIONS]";
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        if (a.positional() && !a.hidden) {
+            u += ' ';
+            u += positional_usage(a);
+        }
+    });
+    if (c.first_sub != none || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    return u;
+}
+
+std::string render_version(const Context& ctx, Index cmd) {
+    const CommandNode& c = ctx.tree->command(cmd);
+    std::string v(c.name);
+    v += ' ';
+    v += c.version;
+    (void)ctx;
+    return v;
+}
+
+std::string render_help(const Context& ctx, Index cmd) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string out;
+    if (!c.about.empty()) {
+        append_wrapped(out, c.about, 0, 0, ctx.style.width);
+        out += "\n\n";
+    }
+    append_styled(out, ctx.style, Tone::Header, "Usage:");
+    out += ' ';
+    append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
+
+    std::vector<Row> commands;
+    t.for_each_sub(cmd, [&](Index, const CommandNode& s) {
+        if (!s.hidden) commands.push_back({std::string(s.name), s.about, {}});
+    });
+    if (c.first_sub != none) commands.push_back({"help", "Print this message or the help of the given subcommand(s)", {}});
+    std::size_t command_width = 0;
+    for (const Row& r : commands) command_width = std::max(command_width, columns(r.left));
+
+    std::vector<Row> positionals, options;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        if (a.hidden) return;
+        Row r;
+        r.right = a.help;
+        if (a.has_default) {
+            r.extra = "[default: ";
+            r.extra += a.default_value;
+            r.extra += "]";
+        }
+        if (a.positional()) {
+            r.left = positional_usage(a);
+            positionals.push_back(std::move(r));
+        } else {
+            if (a.long_name.empty()) r.left = arg_display(a);
+            else r.left = (a.short_name != 0 ? std::string{'-', a.short_name, ',', ' '} : std::string(4, ' ')) + arg_display(a);
+            options.push_back(std::move(r));
+        }
+    });
+    options.push_back({"-h, --help", "Print help", {}});
+    if (!c.version.empty()) options.push_back({"-V, --version", "Print version", {}});
+    std::size_t arg_width = 0;
+    for (const Row& r : positionals) arg_width = std::max(arg_width, columns(r.left));
+    for (const Row& r : options) arg_width = std::max(arg_width, columns(r.left));
+
+    append_rows(out, ctx, "Commands:", commands, command_width);
+    append_rows(out, ctx, "Arguments:", positionals, arg_width);
+    append_rows(out, ctx, "Options:", options, arg_width);
+    return out;
+}
+
+ParseError make_error(const Context& ctx, Index command, ParseErrorKind kind, std::string_view text,
+                      std::string_view tip) {
+    std::string m;
+    m.reserve(text.size() + tip.size() + 96);
+    append_styled(m, ctx.style, Tone::Error, "error:");
+    m += ' ';
+    m += text;
+    if (!tip.empty()) {
+        m += "\n\n  ";
+        append_styled(m, ctx.style, Tone::Tip, "tip:");
+        m += ' ';
+        m += tip;
+    }
+    m += "\n\n";
+    append_styled(m, ctx.style, Tone::Header, "Usage:");
+    m += ' ';
+    append_styled(m, ctx.style, Tone::Literal, render_usage(ctx, command));
+    m += "\n\nFor more information, try '";
+    append_styled(m, ctx.style, Tone::Literal, "--help");
+    m += "'.";
+    return {kind, std::move(m)};
+}
+
+ParseError complete(const Context& ctx, Index command, ParseError error) {
+    return make_error(ctx, command, error.kind, error.message);
+}
+
+std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t cap) noexcept {
+    // Optimal string alignment distance, so that a swap of two neighbours
+    // ("sned") counts as one edit. Longer words are not compared at all.
+    const std::size_t n = a.size(), m = b.size();
+    if ((n > m ? n - m : m - n) > cap) return cap + 1;
+    constexpr std::size_t max_len = 64;
+    if (n > max_len || m > max_len) return cap + 1;
+    std::array<std::array<std::uint8_t, max_len + 1>, 3> rows{};
+    auto* prev2 = &rows[0];
+    auto* prev = &rows[1];
+    auto* cur = &rows[2];
+    for (std::size_t j = 0; j <= m; ++j) (*prev)[j] = static_cast<std::uint8_t>(j);
+    for (std::size_t i = 1; i <= n; ++i) {
+        (*cur)[0] = static_cast<std::uint8_t>(i);
+        for (std::size_t j = 1; j <= m; ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int d = std::min({(*prev)[j] + 1, (*cur)[j - 1] + 1, (*prev)[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, (*prev2)[j - 2] + 1);
+            (*cur)[j] = static_cast<std::uint8_t>(d);
+        }
+        std::swap(prev2, prev);
+        std::swap(prev, cur);
+    }
+    return (*prev)[m];
+}
+
+} // namespace cmdline

@@ -1,0 +1,104 @@
+#include "cli/escape.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "cli/unicode_tables.hpp"
+
+namespace {
+
+using vur::cli::detail::append_escaped;
+using vur::cli::detail::escape_ranges;
+using vur::cli::detail::quoted;
+
+struct Row {
+    std::string_view name;
+    std::string_view input;
+    std::string_view expected;
+};
+
+// sv literals so embedded NULs are kept.
+using namespace std::string_view_literals;
+
+constexpr Row rows[] = {
+    {"empty", ""sv, ""sv},
+    {"plain ascii", "hello, world ~'"sv, "hello, world ~'"sv},
+    {"double quote", "a\"b"sv, "a\\\"b"sv},
+    {"backslash", "a\\b"sv, "a\\\\b"sv},
+    {"tab", "\t"sv, "\\t"sv},
+    {"line feed", "a\nb"sv, "a\\nb"sv},
+    {"carriage return", "\r"sv, "\\r"sv},
+    {"nul", "a\0b"sv, "a\\0b"sv},
+    {"escape control", "\x1b[0m"sv, "\\u{1b}[0m"sv},
+    {"other c0 control", "\x01"sv, "\\u{1}"sv},
+    {"delete", "\x7f"sv, "\\u{7f}"sv},
+    {"c1 control", "\u0085"sv, "\\u{85}"sv},
+    {"no-break space", "\u00a0"sv, "\\u{a0}"sv},
+    {"ideographic space", "\u3000"sv, "\\u{3000}"sv},
+    {"line separator", "\u2028"sv, "\\u{2028}"sv},
+    {"combining mark after letter", "e\u0301"sv, "e\\u{301}"sv},
+    {"soft hyphen", "\u00ad"sv, "\\u{ad}"sv},
+    {"zero width space", "\u200b"sv, "\\u{200b}"sv},
+    {"zero width joiner", "\u200d"sv, "\\u{200d}"sv},
+    {"unassigned", "\xcd\xb8"sv, "\\u{378}"sv},
+    {"private use", "\ue000"sv, "\\u{e000}"sv},
+    {"variation selector", "\u2764\ufe0f"sv, "\u2764\\u{fe0f}"sv},
+    {"tag character", "\U000E0041"sv, "\\u{e0041}"sv},
+    {"last code point", "\xf4\x8f\xbf\xbf"sv, "\\u{10ffff}"sv},
+    {"two-byte letter", "caf\u00e9"sv, "caf\u00e9"sv},
+    {"three-byte letters", "\u65e5\u672c"sv, "\u65e5\u672c"sv},
+    {"four-byte emoji", "\U0001F600!"sv, "\U0001F600!"sv},
+    {"stray continuation", "a\x80z"sv, "a\\x80z"sv},
+    {"truncated two-byte", "\xc3"sv, "\\xc3"sv},
+    {"truncated four-byte", "\xf0\x9f\x98"sv, "\\xf0\\x9f\\x98"sv},
+    {"interrupted sequence", "\xe6\x97z"sv, "\\xe6\\x97z"sv},
+    {"overlong two-byte", "\xc0\xaf"sv, "\\xc0\\xaf"sv},
+    {"overlong three-byte", "\xe0\x80\xaf"sv, "\\xe0\\x80\\xaf"sv},
+    {"overlong four-byte", "\xf0\x8f\xbf\xbf"sv, "\\xf0\\x8f\\xbf\\xbf"sv},
+    {"encoded surrogate", "\xed\xa0\x80"sv, "\\xed\\xa0\\x80"sv},
+    {"above U+10FFFF", "\xf4\x90\x80\x80"sv, "\\xf4\\x90\\x80\\x80"sv},
+    {"never-valid bytes", "\xc1\xf5\xfe\xff"sv, "\\xc1\\xf5\\xfe\\xff"sv},
+    {"invalid then valid", "\xff\u00e9"sv, "\\xff\u00e9"sv},
+};
+
+class EscapeTest : public testing::TestWithParam<Row> {};
+
+TEST_P(EscapeTest, AppendsEscaped) {
+    const Row& row = GetParam();
+    std::string out = "prefix:";
+    append_escaped(out, row.input);
+    EXPECT_EQ(out, "prefix:" + std::string(row.expected));
+}
+
+TEST_P(EscapeTest, Quotes) {
+    const Row& row = GetParam();
+    EXPECT_EQ(quoted(row.input), "\"" + std::string(row.expected) + "\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EscapeTest, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                             std::string name;
+                             for (char c : info.param.name) {
+                                 name += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                 (c >= '0' && c <= '9')
+                                             ? c
+                                             : '_';
+                             }
+                             return name;
+                         });
+
+TEST(EscapeTable, SortedNonOverlappingAndMerged) {
+    ASSERT_FALSE(escape_ranges.empty());
+    for (std::size_t i = 0; i < escape_ranges.size(); ++i) {
+        EXPECT_LE(escape_ranges[i].first, escape_ranges[i].last) << "range " << i;
+        EXPECT_LE(escape_ranges[i].last, 0x10FFFFu) << "range " << i;
+        if (i > 0) {
+            // Adjacent ranges would have been merged, so a gap is required.
+            EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last + 1) << "range " << i;
+        }
+    }
+}
+
+} // namespace
