@@ -1,1 +1,742 @@
+// Tests of the command-line parser engine, driven by a small parcel-moving
+// grammar of their own.
 #include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/error.hpp"
+#include "cmdline/matches.hpp"
+#include "cmdline/output.hpp"
+#include "cmdline/tree.hpp"
+#include "cmdline/values.hpp"
+#include "cmdline/words.hpp"
+
+namespace {
+
+using cmdline::Action;
+using cmdline::ParseErrorKind;
+using cmdline::ValueKind;
+using Kind = ParseErrorKind;
+
+cmdline::ArgRef flag(cmdline::CommandRef& cmd, std::string_view id, char short_name, std::string_view long_name) {
+    cmdline::ArgRef a = cmd.arg(id);
+    a.kind(ValueKind::Flag).action(Action::SetTrue).short_name(short_name).long_name(long_name);
+    return a;
+}
+
+// tool [-v] [-c FILE] <COMMAND>
+//   send|transmit (hidden: xmit) <to> <items>... [options]
+//   exec <program> [args]...            (args take everything after the first)
+//   queue [-a] <list|flush [--now]>
+//   status                              (takes nothing)
+//   setup [name] [--mode M]             (help when given nothing)
+//   num <big:u64> [small:u32]
+//   zdebug (hidden; hidden alias zdbg)
+void build(cmdline::Tree& t) {
+    auto root = t.root("tool");
+    root.about("Moves parcels between depots.").version("1.2.3").subcommand_required().arg_required_else_help();
+    flag(root, "verbose", 'v', "verbose").help("Say more about what happens");
+    root.arg("config").short_name('c').long_name("config").kind(ValueKind::Path).value_name("FILE").help(
+        "Read settings from FILE");
+
+    auto send = root.subcommand("send");
+    send.about("Send parcels to someone").alias("transmit").hidden_alias("xmit");
+    send.arg("to").required().help("Who receives them");
+    send.arg("items").required().one_or_more().help("What to send");
+    send.arg("reply-to").long_name("reply-to").value_name("ADDRESS").help("Where answers go");
+    send.arg("name").short_name('N').long_name("name").help("Label on the parcel");
+    send.arg("count").short_name('n').long_name("count").kind(ValueKind::U64).default_value("500").help(
+        "Copies to send");
+    send.arg("limit").short_name('l').long_name("limit").kind(ValueKind::U32).help("Stop after this many");
+    flag(send, "all", 'a', "all");
+    flag(send, "bulk", 'b', "bulk");
+    flag(send, "dry-run", 0, "dry-run").conflicts_with("force");
+    flag(send, "force", 'f', "force");
+    send.arg("tag").short_name('t').long_name("tag").action(Action::Append).help("Tag to attach; repeatable");
+    send.arg("secret-knob").long_name("secret-knob").hide();
+
+    auto exec = root.subcommand("exec");
+    exec.about("Run a program at the depot");
+    exec.arg("program").required();
+    exec.arg("args").trailing();
+
+    auto queue = root.subcommand("queue");
+    queue.about("Look after the queue").subcommand_required();
+    flag(queue, "all", 'a', "all");
+    queue.subcommand("list").about("List waiting parcels");
+    auto flush = queue.subcommand("flush");
+    flush.about("Send everything waiting");
+    flag(flush, "now", 0, "now");
+
+    root.subcommand("status").about("Show the depot status");
+
+    auto setup = root.subcommand("setup");
+    setup.about("Set up a depot").arg_required_else_help();
+    setup.arg("name");
+    setup.arg("mode").long_name("mode").default_value("fast");
+
+    auto num = root.subcommand("num");
+    num.about("Take two numbers");
+    num.arg("big").required().kind(ValueKind::U64);
+    num.arg("small").kind(ValueKind::U32);
+
+    root.subcommand("zdebug").hide().hidden_alias("zdbg");
+}
+
+std::string printable(std::string_view s) {
+    std::string out;
+    cmdline::append_printable(out, s);
+    return out;
+}
+
+std::string shown(std::span<const std::string> argv) {
+    std::string out;
+    for (const std::string& w : argv) out += "[" + printable(w) + "] ";
+    return out;
+}
+
+// Everything a match holds, read back through ArgMatches in declaration
+// order: "id=value" for values, "id" for a flag that is set, "id=[a,b]" for
+// lists and "[name]" for the subcommand, followed by its own values. Absent
+// values and unset flags leave no token.
+std::string dump(cmdline::Matches& m) {
+    const cmdline::Tree& t = m.tree();
+    std::string out;
+    auto put = [&](const std::string& token) {
+        if (!out.empty()) out += ' ';
+        out += token;
+    };
+    cmdline::ArgMatches level = m.root();
+    cmdline::Index cmd = 0;
+    for (;;) {
+        t.for_each_arg(cmd, [&](cmdline::Index, const cmdline::ArgNode& a) {
+            const std::string id(a.id);
+            switch (a.kind) {
+            case ValueKind::Flag:
+                if (level.remove_flag(id).value_or(false)) put(id);
+                break;
+            case ValueKind::Text:
+                if (a.many()) {
+                    if (auto list = level.remove_texts(id)) {
+                        std::string s = id + "=[";
+                        bool first = true;
+                        for (std::string_view v : *list) {
+                            if (!first) s += ',';
+                            first = false;
+                            s += v;
+                        }
+                        put(s + "]");
+                    }
+                } else if (auto v = level.remove_text(id)) {
+                    put(id + "=" + std::string(*v));
+                }
+                break;
+            case ValueKind::Path:
+                if (auto v = level.remove_path(id)) put(id + "=" + std::string(*v));
+                break;
+            case ValueKind::U64:
+                if (auto v = level.remove_u64(id)) put(id + "=" + std::to_string(*v));
+                break;
+            case ValueKind::U32:
+                if (auto v = level.remove_u32(id)) put(id + "=" + std::to_string(*v));
+                break;
+            }
+        });
+        auto sub = level.remove_subcommand();
+        if (!sub) break;
+        put("[" + std::string(sub->name) + "]");
+        cmd = t.find_subcommand(cmd, sub->name);
+        level = sub->matches;
+    }
+    return out;
+}
+
+struct Outcome {
+    std::optional<Kind> kind; // none: accepted
+    std::string values;       // the dump of an accepted vector
+    std::string present;      // in the refusal's message
+    std::string absent;       // nowhere in the refusal's message
+};
+
+Outcome ok(std::string values) { return {std::nullopt, std::move(values), {}, {}}; }
+Outcome refused(Kind kind, std::string present = {}, std::string absent = {}) {
+    return {kind, {}, std::move(present), std::move(absent)};
+}
+
+struct Row {
+    std::vector<std::string> args; // after the program name
+    Outcome want;
+};
+
+void expect_error_layout(const std::string& m) {
+    EXPECT_TRUE(m.starts_with("error: ")) << m;
+    EXPECT_NE(m.find("\n\nUsage: "), std::string::npos) << m;
+    EXPECT_TRUE(m.ends_with("\n\nFor more information, try '--help'.")) << m;
+}
+
+// No word, however malformed, reaches the message raw: it stays valid UTF-8
+// without control characters other than line breaks.
+void expect_clean_text(const std::string& m) {
+    EXPECT_TRUE(cmdline::is_valid_utf8(m)) << printable(m);
+    for (char c : m)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) {
+            ADD_FAILURE() << "control character in: " << printable(m);
+            break;
+        }
+}
+
+void check(const Row& row, std::string_view program = "tool") {
+    std::vector<std::string> argv{std::string(program)};
+    argv.insert(argv.end(), row.args.begin(), row.args.end());
+    SCOPED_TRACE(shown(argv));
+    cmdline::Tree t;
+    build(t);
+    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    const Outcome& want = row.want;
+    if (!want.kind) {
+        ASSERT_TRUE(m.has_value()) << to_string(m.error().kind) << "\n" << m.error().message;
+        EXPECT_EQ(dump(*m), want.values);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const std::string& msg = m.error().message;
+    EXPECT_EQ(to_string(m.error().kind), to_string(*want.kind)) << msg;
+    if (!cmdline::is_informational(*want.kind)) expect_error_layout(msg);
+    expect_clean_text(msg);
+    if (!want.present.empty()) {
+        EXPECT_NE(msg.find(want.present), std::string::npos) << msg;
+    }
+    if (!want.absent.empty()) {
+        EXPECT_EQ(msg.find(want.absent), std::string::npos) << msg;
+    }
+}
+
+void check_all(std::span<const Row> rows) {
+    for (const Row& row : rows) check(row);
+}
+
+TEST(EngineMatch, Forms) {
+    const std::vector<Row> rows = {
+        // Positionals in declaration order; options before, between and after them.
+        {{"send", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
+        {{"-v", "send", "alice", "box", "crate"}, ok("verbose [send] to=alice items=[box,crate] count=500")},
+        {{"send", "-a", "alice", "--reply-to", "bob", "box", "-n", "7", "crate", "--bulk"},
+         ok("[send] to=alice items=[box,crate] reply-to=bob count=7 all bulk")},
+        {{"-c", "/etc/tool.conf", "status"}, ok("config=/etc/tool.conf [status]")},
+        // Every way of attaching a value to an option.
+        {{"send", "alice", "box", "--name", "value"}, ok("[send] to=alice items=[box] name=value count=500")},
+        {{"send", "alice", "box", "--name=value"}, ok("[send] to=alice items=[box] name=value count=500")},
+        {{"send", "alice", "box", "-N", "value"}, ok("[send] to=alice items=[box] name=value count=500")},
+        {{"send", "alice", "box", "-Nvalue"}, ok("[send] to=alice items=[box] name=value count=500")},
+        {{"send", "alice", "box", "-N=value"}, ok("[send] to=alice items=[box] name=value count=500")},
+        {{"send", "alice", "box", "--name=-x"}, ok("[send] to=alice items=[box] name=-x count=500")},
+        {{"send", "alice", "box", "-aN=-x"}, ok("[send] to=alice items=[box] name=-x count=500 all")},
+        {{"send", "alice", "box", "--name", "-"}, ok("[send] to=alice items=[box] name=- count=500")},
+        {{"send", "alice", "box", "--name="}, ok("[send] to=alice items=[box] name= count=500")},
+        // Clusters of short flags, a valued short option ending one.
+        {{"send", "-ab", "alice", "box"}, ok("[send] to=alice items=[box] count=500 all bulk")},
+        {{"send", "-ban7", "alice", "box"}, ok("[send] to=alice items=[box] count=7 all bulk")},
+        {{"send", "-abn", "7", "alice", "box"}, ok("[send] to=alice items=[box] count=7 all bulk")},
+        // An appending option collects every occurrence in order.
+        {{"send", "alice", "box", "-t", "x", "--tag=y", "-tz"}, ok("[send] to=alice items=[box] count=500 tag=[x,y,z]")},
+        // "--" ends options: what follows is positional, a later "--" included.
+        {{"send", "--", "-x", "--y", "-a"}, ok("[send] to=-x items=[--y,-a] count=500")},
+        {{"send", "alice", "--", "box", "--", "crate"}, ok("[send] to=alice items=[box,--,crate] count=500")},
+        {{"send", "-a", "--", "alice", "box"}, ok("[send] to=alice items=[box] count=500 all")},
+        // A trailing list takes every word after its first value.
+        {{"exec", "run", "a", "-x", "--y", "--", "-h", "--version"}, ok("[exec] program=run args=[a,-x,--y,--,-h,--version]")},
+        {{"exec", "run", "--", "-x", "--"}, ok("[exec] program=run args=[-x,--]")},
+        {{"exec", "run"}, ok("[exec] program=run")},
+        // ...but before its first value a dashed word is still an option.
+        {{"exec", "run", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"exec", "run", "--yes"}, refused(Kind::UnexpectedArgument, "unexpected argument '--yes' found")},
+        {{"exec", "run", "-h"}, refused(Kind::HelpRequested, "Usage: tool exec <program> [args]...")},
+        // A one-or-more positional needs one value and takes more.
+        {{"send", "alice"}, refused(Kind::RequiredArgumentMissing, "\n  <items>...", "\n  <to>")},
+        // Subcommands by name, alias and hidden alias are reported by name.
+        {{"transmit", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
+        {{"xmit", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
+        {{"queue", "-a", "flush", "--now"}, ok("[queue] all [flush] now")},
+        {{"queue", "list"}, ok("[queue] [list]")},
+        {{"zdebug"}, ok("[zdebug]")},
+        {{"zdbg"}, ok("[zdebug]")},
+        {{"send", "alice", "box", "--secret-knob", "k"}, ok("[send] to=alice items=[box] count=500 secret-knob=k")},
+        // Defaults are filled in and converted like given values.
+        {{"setup", "depot-7"}, ok("[setup] name=depot-7 mode=fast")},
+        {{"setup", "--mode", "slow"}, ok("[setup] mode=slow")},
+        {{"num", "5"}, ok("[num] big=5")},
+    };
+    check_all(rows);
+}
+
+TEST(EngineMatch, Refusals) {
+    const std::vector<Row> rows = {
+        {{"send"}, refused(Kind::RequiredArgumentMissing,
+                           "the following required arguments were not provided:\n  <to>\n  <items>...")},
+        {{"exec"}, refused(Kind::RequiredArgumentMissing, "\n  <program>")},
+        {{"-v"}, refused(Kind::SubcommandMissing,
+                         "'tool' requires a subcommand but one was not provided\n"
+                         "  [subcommands: send, exec, queue, status, setup, num]")},
+        {{"-c", "x"}, refused(Kind::SubcommandMissing)},
+        {{"queue"}, refused(Kind::SubcommandMissing, "'tool queue' requires a subcommand", "zdebug")},
+        {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush]")},
+
+        {{"bogus"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 'bogus'", "tip:")},
+        {{"sned", "alice", "box"}, refused(Kind::UnrecognizedSubcommand, "tip: a similar subcommand exists: 'send'")},
+        {{"queue", "lsit"}, refused(Kind::UnrecognizedSubcommand, "tip: a similar subcommand exists: 'list'")},
+        {{"help", "nope"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 'nope'")},
+        // Hidden subcommands and aliases are never suggested.
+        {{"zdebgu"}, refused(Kind::UnrecognizedSubcommand, {}, "tip:")},
+        {{"zdgb"}, refused(Kind::UnrecognizedSubcommand, {}, "tip:")},
+        {{"xmti", "alice", "box"}, refused(Kind::UnrecognizedSubcommand, {}, "tip:")},
+
+        {{"send", "alice", "box", "--bogus"}, refused(Kind::UnexpectedArgument, "unexpected argument '--bogus' found")},
+        {{"send", "alice", "box", "--bogus=1"}, refused(Kind::UnexpectedArgument, "unexpected argument '--bogus' found")},
+        {{"send", "alice", "box", "-y"}, refused(Kind::UnexpectedArgument, "unexpected argument '-y' found")},
+        {{"send", "-ay", "alice", "box"}, refused(Kind::UnexpectedArgument, "unexpected argument '-y' found")},
+        {{"send", "alice", "box", "--replyto", "bob"},
+         refused(Kind::UnexpectedArgument, "tip: a similar argument exists: '--reply-to'")},
+        {{"send", "alice", "box", "--secret-knbo", "k"}, refused(Kind::UnexpectedArgument, {}, "secret-knob")},
+        {{"send", "-x", "alice"}, refused(Kind::UnexpectedArgument, "tip: to pass '-x' as a value, use '-- -x'")},
+        {{"num", "1", "2", "3"}, refused(Kind::UnexpectedArgument, "unexpected argument '3' found")},
+        {{"status", "now"}, refused(Kind::UnexpectedArgument, "unexpected argument 'now' found")},
+        {{"status", "-V"}, refused(Kind::UnexpectedArgument, "'-V'")},
+        {{"send", "alice", "box", "--version"}, refused(Kind::UnexpectedArgument, "'--version'")},
+        {{"zdebug", "-V"}, refused(Kind::UnexpectedArgument)},
+
+        {{"send", "alice", "box", "--reply-to"},
+         refused(Kind::ValueRejected, "a value is required for '--reply-to <ADDRESS>' but none was supplied", "tip:")},
+        {{"send", "alice", "box", "-N"}, refused(Kind::ValueRejected, "a value is required for '--name <name>'")},
+        {{"send", "alice", "box", "--name", "-x"},
+         refused(Kind::ValueRejected, "tip: to pass '-x' as the value, use '--name=-x'")},
+        {{"send", "alice", "box", "-N", "--all"},
+         refused(Kind::ValueRejected, "tip: to pass '--all' as the value, use '-N=--all'")},
+        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::ValueRejected, "use '-aN=-x'")},
+        {{"send", "alice", "box", "--all=yes"},
+         refused(Kind::ValueRejected, "unexpected value 'yes' for '--all' found; no more were expected")},
+        {{"send", "alice", "box", "-a=yes"}, refused(Kind::ValueRejected, "unexpected value 'yes' for '--all'")},
+        {{"--config=", "status"}, refused(Kind::ValueRejected, "a path must not be empty")},
+        {{"-c", "", "status"}, refused(Kind::ValueRejected, "a path must not be empty")},
+        {{"send", "alice", "box", "--count", "many"},
+         refused(Kind::ValueRejected, "invalid value 'many' for '--count <count>': invalid digit found in string")},
+
+        {{"send", "alice", "box", "--dry-run", "-f"},
+         refused(Kind::ConflictingArguments, "the argument '--dry-run' cannot be used with '--force'")},
+        {{"send", "alice", "box", "-f", "--dry-run"},
+         refused(Kind::ConflictingArguments, "the argument '--force' cannot be used with '--dry-run'")},
+        {{"send", "-a", "alice", "box", "--all"},
+         refused(Kind::ConflictingArguments, "the argument '--all' cannot be used multiple times")},
+        {{"send", "-aa", "alice", "box"}, refused(Kind::ConflictingArguments, "cannot be used multiple times")},
+        {{"send", "alice", "box", "-n", "1", "--count=2"},
+         refused(Kind::ConflictingArguments, "the argument '--count <count>' cannot be used multiple times")},
+
+        {{"-h"}, refused(Kind::HelpRequested, "Usage: tool [OPTIONS] <COMMAND>")},
+        {{"--help"}, refused(Kind::HelpRequested, "Usage: tool [OPTIONS] <COMMAND>")},
+        {{"-vh"}, refused(Kind::HelpRequested, "Usage: tool [OPTIONS] <COMMAND>")},
+        {{"help"}, refused(Kind::HelpRequested, "Usage: tool [OPTIONS] <COMMAND>")},
+        {{"help", "send"}, refused(Kind::HelpRequested, "Usage: tool send [OPTIONS] <to> <items>...")},
+        {{"help", "transmit"}, refused(Kind::HelpRequested, "Usage: tool send [OPTIONS] <to> <items>...")},
+        {{"help", "queue", "list"}, refused(Kind::HelpRequested, "Usage: tool queue list")},
+        {{"queue", "help", "flush"}, refused(Kind::HelpRequested, "Usage: tool queue flush [OPTIONS]")},
+        {{"send", "-h"}, refused(Kind::HelpRequested, "Usage: tool send [OPTIONS] <to> <items>...")},
+        {{"send", "alice", "--help", "--bogus"}, refused(Kind::HelpRequested, "Usage: tool send")},
+
+        {{}, refused(Kind::HelpOnEmptyCommand, "Usage: tool [OPTIONS] <COMMAND>")},
+        {{"setup"}, refused(Kind::HelpOnEmptyCommand, "Usage: tool setup [OPTIONS] [name]")},
+        {{"setup", "--"}, refused(Kind::HelpOnEmptyCommand, "Usage: tool setup [OPTIONS] [name]")},
+
+        {{"-V"}, refused(Kind::VersionRequested, "tool 1.2.3")},
+        {{"--version"}, refused(Kind::VersionRequested, "tool 1.2.3")},
+        {{"-v", "--version", "send"}, refused(Kind::VersionRequested, "tool 1.2.3")},
+    };
+    check_all(rows);
+}
+
+TEST(EngineMatch, NumberEdges) {
+    const std::string nines(3000, '9');
+    const std::string zeros_then_7 = std::string(3000, '0') + "7";
+    const std::vector<Row> rows = {
+        {{"num", "0", "0"}, ok("[num] big=0 small=0")},
+        {{"num", "18446744073709551615", "4294967295"}, ok("[num] big=18446744073709551615 small=4294967295")},
+        {{"num", "18446744073709551616"}, refused(Kind::ValueRejected, "number too large to fit in target type")},
+        {{"num", "1", "4294967296"}, refused(Kind::ValueRejected, "for '<small>': number too large")},
+        {{"num", "+7", "+7"}, ok("[num] big=7 small=7")},
+        {{"num", "++7"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", "1", "++7"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", "0x10"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", ""}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
+        {{"num", "1", "+"}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
+        {{"num", " 1"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", "1 "}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", "1_000"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", "--", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '<big>': invalid digit")},
+        {{"num", "--", "1", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '<small>': invalid digit")},
+        {{"num", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
+        {{"num", "1", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
+        {{"num", nines + "x"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", zeros_then_7, zeros_then_7}, ok("[num] big=7 small=7")},
+        // Options convert the same way.
+        {{"send", "alice", "box", "--count=18446744073709551615", "-l", "4294967295"},
+         ok("[send] to=alice items=[box] count=18446744073709551615 limit=4294967295")},
+        {{"send", "alice", "box", "-l4294967296"}, refused(Kind::ValueRejected, "number too large")},
+        {{"send", "alice", "box", "--limit", ""}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
+    };
+    check_all(rows);
+}
+
+TEST(EngineMatch, InvalidUtf8Words) {
+    const std::string bad = "\xff";
+    const std::string bad_mid = "ab\xc3(cd";
+    const std::string overlong = "\xc0\xaf";
+    const std::string surrogate = "\xed\xa0\x80";
+    const std::vector<Row> rows = {
+        // Text refuses it wherever it stands; the message shows U+FFFD instead.
+        {{"send", bad, "box"}, refused(Kind::ValueRejected, "invalid value '\xEF\xBF\xBD' for '<to>': invalid UTF-8")},
+        {{"send", "alice", bad_mid}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"send", "alice", "box", "--name=" + overlong}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"send", "alice", "box", "-N", surrogate}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"exec", "run", "ok", bad}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        // A path is any non-empty word.
+        {{"-c", bad, "status"}, ok("config=" + bad + " [status]")},
+        {{"--config=" + bad_mid, "status"}, ok("config=" + bad_mid + " [status]")},
+        // Elsewhere the message still comes out as valid UTF-8.
+        {{bad}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand '\xEF\xBF\xBD'")},
+        {{"s\xe9nd"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 's\xEF\xBF\xBDnd'")},
+        {{"help", bad}, refused(Kind::UnrecognizedSubcommand)},
+        {{"--" + bad}, refused(Kind::UnexpectedArgument)},
+        {{"-" + bad}, refused(Kind::UnexpectedArgument)},
+        {{"send", "alice", "box", "--name", "-" + bad}, refused(Kind::ValueRejected, "tip:")},
+        {{"status", bad}, refused(Kind::UnexpectedArgument)},
+        // A NUL never stands for "no short name".
+        {{"send", "alice", "box", std::string("-\0", 2)}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
+        {{"send", "-a" + std::string(1, '\0'), "alice", "box"}, refused(Kind::UnexpectedArgument)},
+        // Control characters are spelled out instead of reaching the terminal.
+        {{"bo\x1b[2Jgus"}, refused(Kind::UnrecognizedSubcommand, "'bo\\u{1b}[2Jgus'")},
+    };
+    check_all(rows);
+}
+
+TEST(EngineMessages, ProgramNameShownInUsage) {
+    const Row row{{"bogus"}, refused(Kind::UnrecognizedSubcommand)};
+    struct Case {
+        std::string argv0;
+        std::string usage;
+    };
+    const Case cases[] = {
+        {"tool", "Usage: tool [OPTIONS] <COMMAND>"},
+        {"/usr/local/bin/parcel", "Usage: parcel [OPTIONS] <COMMAND>"},
+        {"\xff", "Usage: tool [OPTIONS] <COMMAND>"},
+        {"/usr/bin/p\xfe", "Usage: tool [OPTIONS] <COMMAND>"},
+        {"", "Usage: tool [OPTIONS] <COMMAND>"},
+        {"/usr/bin/", "Usage: tool [OPTIONS] <COMMAND>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(printable(c.argv0));
+        std::vector<std::string> argv{c.argv0, "bogus"};
+        cmdline::Tree t;
+        build(t);
+        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+        ASSERT_FALSE(m.has_value());
+        EXPECT_NE(m.error().message.find(c.usage), std::string::npos) << m.error().message;
+        expect_clean_text(m.error().message);
+    }
+    // The name also heads the list of missing subcommands.
+    check({{"-v"}, refused(Kind::SubcommandMissing, "'parcel' requires a subcommand")}, "/opt/parcel");
+}
+
+TEST(EngineMessages, CompletedRefusalKeepsKindAndGetsLayout) {
+    cmdline::Tree t;
+    build(t);
+    const cmdline::Context ctx{&t, "tool", {}};
+    const cmdline::Index send = t.find_subcommand(0, "send");
+    ASSERT_NE(send, cmdline::none);
+    for (Kind kind : cmdline::all_parse_error_kinds) {
+        const cmdline::ParseError e = cmdline::complete(ctx, send, {kind, "the depot is closed on Sundays"});
+        EXPECT_EQ(to_string(e.kind), to_string(kind));
+        EXPECT_EQ(e.message, "error: the depot is closed on Sundays\n\n"
+                             "Usage: tool send [OPTIONS] <to> <items>...\n\n"
+                             "For more information, try '--help'.");
+    }
+}
+
+std::string help_of(std::vector<std::string> args, cmdline::Style style = {}) {
+    args.insert(args.begin(), "tool");
+    cmdline::Tree t;
+    build(t);
+    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(args)), style);
+    EXPECT_FALSE(m.has_value());
+    if (m.has_value()) return {};
+    EXPECT_EQ(to_string(m.error().kind), to_string(Kind::HelpRequested));
+    return m.error().message;
+}
+
+void expect_in_order(const std::string& text, std::initializer_list<std::string_view> parts) {
+    std::size_t at = 0;
+    for (std::string_view p : parts) {
+        const std::size_t found = text.find(p, at);
+        ASSERT_NE(found, std::string::npos) << "'" << p << "' missing or out of order in:\n" << text;
+        at = found + p.size();
+    }
+}
+
+TEST(EngineHelp, DeclarationOrderAndNothingHidden) {
+    const std::string root = help_of({"--help"});
+    EXPECT_TRUE(root.starts_with("Moves parcels between depots.\n\nUsage: tool [OPTIONS] <COMMAND>")) << root;
+    expect_in_order(root, {"Commands:", "\n  send ", "\n  exec ", "\n  queue ", "\n  status ", "\n  setup ", "\n  num ",
+                           "\n  help ", "Options:", "-v, --verbose", "-c, --config <FILE>", "-h, --help",
+                           "-V, --version"});
+    for (std::string_view hidden : {"zdebug", "zdbg", "xmit"})
+        EXPECT_EQ(root.find(hidden), std::string::npos) << hidden << " in:\n" << root;
+
+    const std::string send = help_of({"help", "send"});
+    expect_in_order(send, {"Send parcels to someone", "Usage: tool send [OPTIONS] <to> <items>...", "Arguments:",
+                           "<to>", "<items>...", "Options:", "--reply-to <ADDRESS>", "-N, --name <name>",
+                           "-n, --count <count>", "[default: 500]", "-l, --limit <limit>", "-a, --all", "-b, --bulk",
+                           "--dry-run", "-f, --force", "-t, --tag <tag>...", "-h, --help"});
+    EXPECT_EQ(send.find("secret-knob"), std::string::npos) << send;
+    EXPECT_EQ(send.find("xmit"), std::string::npos) << send;
+    // Version belongs to the root only.
+    EXPECT_EQ(send.find("--version"), std::string::npos) << send;
+}
+
+TEST(EngineReading, EachValueIsReadOnce) {
+    std::vector<std::string> argv{"tool", "-v", "send", "alice", "box", "crate", "-t", "x", "--tag", "y"};
+    cmdline::Tree t;
+    build(t);
+    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    ASSERT_TRUE(m.has_value()) << m.error().message;
+    auto root = m->root();
+    EXPECT_EQ(root.remove_flag("verbose"), true);
+    EXPECT_EQ(root.remove_flag("verbose"), std::nullopt);
+    EXPECT_EQ(root.remove_path("config"), std::nullopt);
+    EXPECT_EQ(root.subcommand_name(), "send");
+    auto sub = root.remove_subcommand();
+    ASSERT_TRUE(sub.has_value());
+    EXPECT_EQ(sub->name, "send");
+    EXPECT_EQ(root.subcommand_name(), std::nullopt);
+    EXPECT_FALSE(root.remove_subcommand().has_value());
+    EXPECT_FALSE(root.has_external_values());
+
+    auto send = sub->matches;
+    EXPECT_EQ(send.remove_text("to"), "alice");
+    EXPECT_EQ(send.remove_text("to"), std::nullopt);
+    auto items = send.remove_texts("items");
+    ASSERT_TRUE(items.has_value());
+    EXPECT_EQ(items->size(), 2u);
+    EXPECT_EQ(std::vector<std::string_view>(items->begin(), items->end()),
+              (std::vector<std::string_view>{"box", "crate"}));
+    EXPECT_FALSE(send.remove_texts("items").has_value());
+    auto tags = send.remove_texts("tag");
+    ASSERT_TRUE(tags.has_value());
+    EXPECT_EQ(std::vector<std::string_view>(tags->begin(), tags->end()), (std::vector<std::string_view>{"x", "y"}));
+    EXPECT_EQ(send.remove_u64("count"), 500u);
+    EXPECT_EQ(send.remove_u64("count"), std::nullopt);
+    EXPECT_EQ(send.remove_flag("all"), false);
+    EXPECT_EQ(send.remove_flag("all"), std::nullopt);
+    EXPECT_EQ(send.remove_text("reply-to"), std::nullopt);
+    EXPECT_EQ(send.remove_u32("limit"), std::nullopt);
+    EXPECT_EQ(send.subcommand_name(), std::nullopt);
+}
+
+TEST(EngineReading, GivenTellsExplicitFromDefault) {
+    struct Case {
+        std::vector<std::string> argv;
+        bool count_given;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {{"tool", "send", "alice", "box"}, false, 500},
+        {{"tool", "send", "alice", "box", "-n", "500"}, true, 500},
+        {{"tool", "send", "alice", "box", "--count=0"}, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.argv));
+        cmdline::Tree t;
+        build(t);
+        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(c.argv)));
+        ASSERT_TRUE(m.has_value()) << m.error().message;
+        auto send = m->root().remove_subcommand()->matches;
+        EXPECT_EQ(send.given("count"), c.count_given);
+        EXPECT_TRUE(send.given("to"));
+        EXPECT_FALSE(send.given("all"));
+        EXPECT_FALSE(send.given("reply-to"));
+        EXPECT_EQ(send.remove_u64("count"), c.count);
+    }
+}
+
+std::string strip_escapes(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+            i = s.find('m', i);
+            if (i == std::string_view::npos) break;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+TEST(EngineStyle, ColourOnlyAddsEscapes) {
+    const std::vector<std::vector<std::string>> vectors = {
+        {"tool", "sned"},
+        {"tool", "send", "alice", "box", "--name", "-x"},
+        {"tool", "send", "alice", "box", "--replyto"},
+        {"tool", "send", "alice", "box", "--dry-run", "--force"},
+        {"tool", "-v"},
+        {"tool", "send"},
+        {"tool", "-h"},
+        {"tool", "help", "send"},
+    };
+    for (const auto& argv : vectors) {
+        SCOPED_TRACE(shown(argv));
+        cmdline::Tree t;
+        build(t);
+        const cmdline::Words words(std::span<const std::string>{argv});
+        auto plain = cmdline::match(t, words);
+        auto coloured = cmdline::match(t, words, cmdline::Style{.color = true});
+        ASSERT_FALSE(plain.has_value());
+        ASSERT_FALSE(coloured.has_value());
+        EXPECT_EQ(plain.error().kind, coloured.error().kind);
+        EXPECT_EQ(plain.error().message.find('\x1b'), std::string::npos) << plain.error().message;
+        EXPECT_NE(coloured.error().message.find("\x1b["), std::string::npos) << coloured.error().message;
+        EXPECT_EQ(strip_escapes(coloured.error().message), plain.error().message);
+    }
+}
+
+std::size_t columns(std::string_view s) {
+    std::size_t n = 0;
+    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string squeeze_spaces(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n') c = ' ';
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    return out;
+}
+
+TEST(EngineStyle, HelpWrapsAtWidth) {
+    constexpr std::string_view about =
+        "Wraps long lines of help so that a narrow terminal shows them without breaking a word in the middle.";
+    constexpr std::string_view depot_help =
+        "The depot that receives every parcel sent from here, unless a parcel names another one itself.";
+    constexpr std::string_view target_help = "Where the parcels end up after all of the sorting is done — über alles.";
+    constexpr std::string_view sort_about = "Sort the waiting parcels by weight, size and the distance still to go.";
+    for (std::size_t width : {40u, 60u}) {
+        SCOPED_TRACE(width);
+        cmdline::Tree t;
+        auto root = t.root("wrap");
+        root.about(about);
+        root.arg("depot").long_name("depot").short_name('d').value_name("NAME").default_value("central").help(depot_help);
+        root.arg("target").help(target_help);
+        root.subcommand("sort").about(sort_about);
+        // The usage line is never broken, so this one fits the narrower width.
+        const std::vector<std::string> argv{"wrap", "--help"};
+        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)), cmdline::Style{.width = width});
+        ASSERT_FALSE(m.has_value());
+        const std::string& help = m.error().message;
+        std::size_t start = 0;
+        while (start <= help.size()) {
+            std::size_t end = help.find('\n', start);
+            if (end == std::string::npos) end = help.size();
+            const std::string_view line = std::string_view(help).substr(start, end - start);
+            EXPECT_LE(columns(line), width) << "'" << line << "' in:\n" << help;
+            EXPECT_FALSE(line.ends_with(' ')) << "'" << line << "'";
+            start = end + 1;
+        }
+        // Wrapping moves words, it never drops or splits one.
+        const std::string flat = squeeze_spaces(help);
+        for (std::string_view text : {about, target_help, sort_about})
+            EXPECT_NE(flat.find(text), std::string::npos) << text << " in:\n" << help;
+        EXPECT_NE(flat.find(std::string(depot_help) + " [default: central]"), std::string::npos) << help;
+    }
+}
+
+// ---- defects: the program's own mistakes stop it -------------------------------
+
+TEST(EngineDeathTest, InconsistentTreeStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    {
+        cmdline::Tree t;
+        auto root = t.root("p");
+        root.arg("twin").long_name("one");
+        root.arg("twin").long_name("two");
+        EXPECT_DEATH(cmdline::check_tree(t), "duplicate argument id 'twin'");
+    }
+    {
+        cmdline::Tree t;
+        auto root = t.root("p");
+        root.arg("first").long_name("same");
+        root.arg("second").long_name("same");
+        EXPECT_DEATH(cmdline::check_tree(t), "duplicate long name 'same'");
+    }
+    {
+        static constexpr std::string_view members[] = {"real", "ghost"};
+        cmdline::Tree t;
+        auto root = t.root("p");
+        root.arg("real").long_name("real");
+        root.group("pair").members(members);
+        EXPECT_DEATH(cmdline::check_tree(t), "'ghost'");
+    }
+    {
+        cmdline::Tree t;
+        auto root = t.root("p");
+        root.arg("real").long_name("real").conflicts_with("phantom");
+        EXPECT_DEATH(cmdline::check_tree(t), "'phantom'");
+    }
+    {
+        cmdline::Tree t;
+        auto root = t.root("p");
+        root.subcommand("alpha");
+        root.subcommand("twin");
+        root.subcommand("twin");
+        EXPECT_DEATH(cmdline::check_tree(t), "duplicate subcommand name 'twin'");
+    }
+    {
+        cmdline::Tree t;
+        auto root = t.root("p");
+        auto mid = root.subcommand("mid");
+        mid.subcommand("deep").alias("same");
+        mid.subcommand("same");
+        EXPECT_DEATH(cmdline::check_tree(t), "'same'");
+    }
+    {
+        // A sound tree passes.
+        cmdline::Tree t;
+        build(t);
+        cmdline::check_tree(t);
+    }
+}
+
+TEST(EngineDeathTest, MisreadValueStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::string> argv{"tool", "send", "alice", "box"};
+    cmdline::Tree t;
+    build(t);
+    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    ASSERT_TRUE(m.has_value());
+    auto root = m->root();
+    EXPECT_DEATH((void)root.remove_text("nope"), "undeclared argument id 'nope'");
+    EXPECT_DEATH((void)root.given("nope"), "'nope'");
+    // An id of a subcommand is not the root's.
+    EXPECT_DEATH((void)root.remove_text("to"), "'to'");
+    auto send = root.remove_subcommand()->matches;
+    EXPECT_DEATH((void)send.remove_text("count"), "another kind than declared the argument 'count'");
+    EXPECT_DEATH((void)send.remove_u32("count"), "'count'");
+    EXPECT_DEATH((void)send.remove_flag("to"), "'to'");
+    EXPECT_DEATH((void)send.remove_path("to"), "'to'");
+}
+
+} // namespace
