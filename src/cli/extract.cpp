@@ -35,33 +35,41 @@ template <class T> std::optional<T> remove_one(cmdline::ArgMatches& m, std::stri
     return std::nullopt;
 }
 
-// Reads one field into `out`; a refusal ends the extraction.
-template <class F, class T> std::optional<ParseError> read_field(cmdline::ArgMatches& m, const F&, T& out) {
+// Reads one field into the value under construction; a refusal replaces the
+// value and ends the extraction.
+template <class F, class T> bool read_field(cmdline::ArgMatches& m, const F& field, std::expected<T, ParseError>& result) {
+    auto& out = (*result).*(field.member);
+    using V = typename F::value_type;
     if constexpr (F::form == Form::Nested) {
-        static_assert(std::is_same_v<T, LiveCommands>, "the one nested group is vur live");
+        static_assert(std::is_same_v<V, LiveCommands>, "the one nested group is vur live");
         auto nested = extract_live_commands(m);
-        if (!nested) return std::move(nested.error());
+        if (!nested) {
+            result = std::unexpected(std::move(nested.error()));
+            return false;
+        }
         out = std::move(*nested);
-    } else if constexpr (is_optional<T>::value) {
-        out = remove_one<typename T::value_type>(m, F::id);
-    } else if constexpr (is_list<T>::value) {
-        if (auto values = m.remove_texts(F::id))
+    } else if constexpr (is_optional<V>::value) {
+        out = remove_one<typename V::value_type>(m, F::id);
+    } else if constexpr (is_list<V>::value) {
+        if (auto values = m.remove_texts(F::id)) {
+            out.reserve(values->size());
             for (std::string_view v : *values) out.emplace_back(v);
+        }
     } else {
-        auto v = remove_one<T>(m, F::id);
-        if (!v) return required_missing(F::id);
+        auto v = remove_one<V>(m, F::id);
+        if (!v) {
+            result = std::unexpected(required_missing(F::id));
+            return false;
+        }
         out = std::move(*v);
     }
-    return std::nullopt;
+    return true;
 }
 
 template <class T> std::expected<T, ParseError> extract_variant(cmdline::ArgMatches& m) {
-    T value{};
-    std::optional<ParseError> refusal;
-    std::apply([&](const auto&... f) { (void)(... && !(refusal = read_field(m, f, value.*(f.member)))); },
-               Describe<T>::fields);
-    if (refusal) return std::unexpected(std::move(*refusal));
-    return value;
+    std::expected<T, ParseError> result{std::in_place};
+    std::apply([&](const auto&... f) { (void)(... && read_field(m, f, result)); }, Describe<T>::fields);
+    return result;
 }
 
 template <class Variant> std::expected<Variant, ParseError> extract_alternatives(cmdline::ArgMatches& m) {

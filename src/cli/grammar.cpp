@@ -9,28 +9,43 @@ namespace {
 
 using namespace describe;
 
-template <class F> void declare_field(cmdline::CommandRef command, const F& field) {
+// Everything about an argument is known at compile time, so each one is a
+// constant that building copies in one go.
+template <class F> constexpr cmdline::Arg make_arg(const F& field, std::span<const std::string_view> conflicts) {
     using T = typename F::value_type;
-    if constexpr (F::form != Form::Nested) {
-        cmdline::ArgRef arg = command.arg(F::id);
-        arg.value_name(F::value_name);
-        if constexpr (F::form == Form::Option) arg.long_name(F::long_name);
-        if (field.extras.short_name != 0) arg.short_name(field.extras.short_name);
-        if constexpr (std::is_same_v<T, bool>) {
-            arg.kind(cmdline::ValueKind::Flag).action(cmdline::Action::SetTrue);
-        } else if constexpr (is_list<T>::value) {
-            arg.kind(cmdline::ValueKind::Text).action(cmdline::Action::Append).one_or_more();
-            if (field.extras.trailing) arg.trailing();
-        } else if constexpr (is_optional<T>::value) {
-            arg.kind(FieldKind<typename T::value_type>::kind);
-        } else {
-            arg.kind(FieldKind<T>::kind).required(field.extras.default_value.empty());
-        }
-        if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
-        if (!field.extras.help.empty()) arg.help(field.extras.help).long_help_none();
-        if (!field.extras.conflicts_with.empty()) arg.conflicts_with(field.extras.conflicts_with);
+    cmdline::Arg arg(F::id);
+    arg.value_name(F::value_name);
+    if constexpr (F::form == Form::Option) arg.long_name(F::long_name);
+    if (field.extras.short_name != 0) arg.short_name(field.extras.short_name);
+    if constexpr (std::is_same_v<T, bool>) {
+        arg.kind(cmdline::ValueKind::Flag).action(cmdline::Action::SetTrue);
+    } else if constexpr (is_list<T>::value) {
+        arg.kind(cmdline::ValueKind::Text).action(cmdline::Action::Append).one_or_more();
+        if (field.extras.trailing) arg.trailing();
+    } else if constexpr (is_optional<T>::value) {
+        arg.kind(FieldKind<typename T::value_type>::kind);
+    } else {
+        arg.kind(FieldKind<T>::kind).required(field.extras.default_value.empty());
     }
+    if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
+    if (!field.extras.help.empty()) arg.help(field.extras.help).long_help_none();
+    arg.conflicts_with_all(conflicts);
+    return arg;
 }
+
+template <class T, std::size_t I> inline constexpr auto field_v = std::get<I>(Describe<T>::fields);
+template <class T, std::size_t I>
+inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
+template <class T, std::size_t I>
+inline constexpr cmdline::Arg arg_v =
+    make_arg(field_v<T, I>, std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1));
+
+template <class T> constexpr cmdline::Command make_command() {
+    cmdline::Command command(Describe<T>::name);
+    command.about(Describe<T>::text.about).long_about_none().hide(Describe<T>::text.hidden);
+    return command;
+}
+template <class T> inline constexpr cmdline::Command command_v = make_command<T>();
 
 template <class Variant> void declare_alternatives(cmdline::CommandRef command);
 
@@ -43,15 +58,17 @@ template <class F> void declare_nested(cmdline::CommandRef command, const F&) {
     }
 }
 
+template <class T, std::size_t I> void declare_field(cmdline::CommandRef command) {
+    if constexpr (std::remove_cvref_t<decltype(field_v<T, I>)>::form == Form::Nested) declare_nested(command, field_v<T, I>);
+    else command.arg(arg_v<T, I>);
+}
+
 template <class T> void declare_variant(cmdline::CommandRef parent) {
     using D = Describe<T>;
-    cmdline::CommandRef sub = parent.subcommand(D::name);
-    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(D::fields)>> != 0)
-        sub.group(D::variant).multiple().members(argument_ids<T>);
-    std::apply([&](const auto&... f) { (declare_field(sub, f), ...); }, D::fields);
-    std::apply([&](const auto&... f) { (declare_nested(sub, f), ...); }, D::fields);
-    sub.about(D::text.about).long_about_none();
-    if (D::text.hidden) sub.hide();
+    constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(D::fields)>>;
+    cmdline::CommandRef sub = parent.subcommand(command_v<T>);
+    if constexpr (n != 0) sub.group(cmdline::Group(D::variant).multiple().members(argument_ids<T>));
+    [&]<std::size_t... I>(std::index_sequence<I...>) { (declare_field<T, I>(sub), ...); }(std::make_index_sequence<n>{});
     if (!D::text.hidden_alias.empty()) sub.hidden_alias(D::text.hidden_alias);
 }
 

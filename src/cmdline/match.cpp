@@ -25,7 +25,8 @@ public:
           ctx_{&tree, display_name(words.empty() ? std::string_view() : words[0], tree.command(0).name), style} {
         out_.levels_.reserve(4);
         out_.slots_.reserve(32);
-        out_.values_.reserve(16);
+        // Every word is at most one value, defaults aside: one block, never regrown.
+        out_.values_.reserve(words.size() + 16);
     }
 
     std::optional<ParseError> run();
@@ -169,6 +170,13 @@ std::optional<ParseError> Matcher::enter_level(Index cmd) {
 
 std::optional<ParseError> Matcher::finish_level() {
     Level& lv = level();
+    // Words that gave the command nothing ("--" alone) count as no words.
+    if (t_.command(cmd_).arg_required_else_help && lv.sub_level == none && pos_ >= w_.size()) {
+        bool given = false;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count && !given; ++s)
+            given = slot_at(s).occurrences != 0;
+        if (!given) return ParseError{ParseErrorKind::HelpOnEmptyCommand, render_help(ctx_, cmd_)};
+    }
     std::string missing;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         const ArgNode& a = arg_of(s);
@@ -190,10 +198,7 @@ std::optional<ParseError> Matcher::finish_level() {
     const CommandNode& c = t_.command(cmd_);
     if (c.subcommand_required && lv.sub_level == none && pos_ >= w_.size()) {
         std::string text = "'";
-        std::string path;
-        for (Index i = cmd_; i != none; i = t_.command(i).parent)
-            path.insert(0, i == 0 ? std::string(ctx_.bin_name) : " " + std::string(t_.command(i).name));
-        append_styled(text, ctx_.style, Tone::Literal, path);
+        append_styled(text, ctx_.style, Tone::Literal, command_path(ctx_, cmd_));
         text += "' requires a subcommand but one was not provided\n  [subcommands: ";
         bool first = true;
         t_.for_each_sub(cmd_, [&](Index, const CommandNode& s) {
@@ -216,6 +221,8 @@ Index Matcher::find_slot_long(std::string_view name) {
 }
 
 Index Matcher::find_slot_short(char c) {
+    // 0 stands for "no short name": a NUL in a word must not pick such an argument.
+    if (c == 0) return none;
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (arg_of(s).short_name == c) return s;
@@ -258,8 +265,8 @@ std::optional<ParseError> Matcher::occur(Index s) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
         bool clash = false;
-        for (Index l = a.first_conflict; l != none && !clash; l = t_.link(l).next) clash = t_.link(l).name == other.id;
-        for (Index l = other.first_conflict; l != none && !clash; l = t_.link(l).next) clash = t_.link(l).name == a.id;
+        t_.for_each_conflict(a, [&](std::string_view id) { clash |= id == other.id; });
+        t_.for_each_conflict(other, [&](std::string_view id) { clash |= id == a.id; });
         if (clash) {
             std::string text = "the argument '";
             append_styled(text, ctx_.style, Tone::Literal, arg_display(other));

@@ -12,8 +12,12 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
     const std::size_t slash = argv0.find_last_of('/');
     const std::string_view last = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
     if (last.empty() || !is_valid_utf8(last)) return fallback;
-    for (char c : last)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return fallback;
+    for (std::size_t i = 0; i < last.size(); ++i) {
+        const auto c = static_cast<unsigned char>(last[i]);
+        if (c < 0x20 || c == 0x7F) return fallback;
+        // C1 controls (U+0080..U+009F, C2 80..C2 9F) act on terminals too.
+        if (c == 0xC2 && static_cast<unsigned char>(last[i + 1]) < 0xA0) return fallback;
+    }
     return last;
 }
 
@@ -45,17 +49,6 @@ std::size_t columns(std::string_view s) {
     std::size_t n = 0;
     for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     return n;
-}
-
-std::string command_path(const Context& ctx, Index cmd) {
-    std::string path;
-    std::vector<Index> chain;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) chain.push_back(i);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.empty()) path += ' ';
-        path += *it == 0 ? ctx.bin_name : ctx.tree->command(*it).name;
-    }
-    return path;
 }
 
 std::string positional_usage(const ArgNode& a) {
@@ -138,6 +131,17 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
 }
 
 } // namespace
+
+std::string command_path(const Context& ctx, Index cmd) {
+    std::string path;
+    std::vector<Index> chain;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += ' ';
+        path += *it == 0 ? ctx.bin_name : ctx.tree->command(*it).name;
+    }
+    return path;
+}
 
 std::string arg_display(const ArgNode& a) {
     if (a.positional()) {

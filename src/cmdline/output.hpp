@@ -33,6 +33,8 @@ void append_styled(std::string& out, const Style& style, Tone tone, std::string_
 
 std::string render_help(const Context& ctx, Index command);
 std::string render_usage(const Context& ctx, Index command);
+// "prog sub subsub": the names from the root down to `command`.
+std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);
 
 // How an argument is named in messages: "--long <VALUE>", "--flag", "<NAME>".

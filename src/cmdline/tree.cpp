@@ -37,17 +37,29 @@ Tree::Tree(std::pmr::memory_resource* memory)
     links_.reserve(8);
 }
 
-Index Tree::new_command(std::string_view name, Index parent) {
-    const auto index = static_cast<Index>(commands_.size());
-    commands_.emplace_back();
-    commands_.back().name = name;
-    commands_.back().parent = parent;
-    return index;
+CommandRef Tree::root(const Command& command) {
+    if (!commands_.empty()) defect("a second root command", command.node().name);
+    commands_.push_back(command.node());
+    return {*this, 0};
 }
 
-CommandRef Tree::root(std::string_view name) {
-    if (!commands_.empty()) defect("a second root command", name);
-    return {*this, new_command(name, none)};
+CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
+    auto& aliases = tree_->aliases_;
+    const auto a = static_cast<Index>(aliases.size());
+    aliases.push_back({name, none, hidden});
+    CommandNode& n = node();
+    if (n.last_alias == none) n.first_alias = a;
+    else aliases[n.last_alias].next = a;
+    n.last_alias = a;
+    return *this;
+}
+
+ArgRef& ArgRef::conflicts_with(std::string_view id) {
+    auto& links = tree_->links_;
+    const auto l = static_cast<Index>(links.size());
+    links.push_back({id, node().first_conflict});
+    node().first_conflict = l;
+    return *this;
 }
 
 Index Tree::find_subcommand(Index cmd, std::string_view word) const noexcept {
@@ -64,155 +76,6 @@ Index Tree::find_arg(Index cmd, std::string_view id) const noexcept {
     for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
         if (args_[a].id == id) return a;
     return none;
-}
-
-CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
-
-CommandRef& CommandRef::about(std::string_view text) noexcept {
-    node().about = text;
-    return *this;
-}
-CommandRef& CommandRef::long_about_none() noexcept {
-    node().long_about_none = true;
-    return *this;
-}
-CommandRef& CommandRef::version(std::string_view text) noexcept {
-    node().version = text;
-    return *this;
-}
-CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
-    auto& aliases = tree_->aliases_;
-    const auto a = static_cast<Index>(aliases.size());
-    aliases.push_back({name, none, hidden});
-    CommandNode& n = node();
-    if (n.last_alias == none) n.first_alias = a;
-    else aliases[n.last_alias].next = a;
-    n.last_alias = a;
-    return *this;
-}
-CommandRef& CommandRef::alias(std::string_view name) { return add_alias(name, false); }
-CommandRef& CommandRef::hidden_alias(std::string_view name) { return add_alias(name, true); }
-CommandRef& CommandRef::hide(bool on) noexcept {
-    node().hidden = on;
-    return *this;
-}
-CommandRef& CommandRef::subcommand_required(bool on) noexcept {
-    node().subcommand_required = on;
-    return *this;
-}
-CommandRef& CommandRef::arg_required_else_help(bool on) noexcept {
-    node().arg_required_else_help = on;
-    return *this;
-}
-CommandRef& CommandRef::allow_external_subcommands(bool on) noexcept {
-    node().external_subcommands = on;
-    return *this;
-}
-
-GroupRef CommandRef::group(std::string_view id) {
-    auto& groups = tree_->groups_;
-    const auto g = static_cast<Index>(groups.size());
-    groups.emplace_back();
-    groups.back().id = id;
-    CommandNode& n = node();
-    if (n.last_group == none) n.first_group = g;
-    else groups[n.last_group].next = g;
-    n.last_group = g;
-    return {*tree_, g};
-}
-
-ArgRef CommandRef::arg(std::string_view id) {
-    auto& args = tree_->args_;
-    const auto a = static_cast<Index>(args.size());
-    args.emplace_back();
-    args.back().id = id;
-    CommandNode& n = node();
-    if (n.last_arg == none) n.first_arg = a;
-    else args[n.last_arg].next = a;
-    n.last_arg = a;
-    ++n.arg_count;
-    return {*tree_, a};
-}
-
-CommandRef CommandRef::subcommand(std::string_view name) {
-    const Index s = tree_->new_command(name, index_);
-    CommandNode& n = node(); // after the insertion: it may have moved
-    if (n.last_sub == none) n.first_sub = s;
-    else tree_->commands_[n.last_sub].next_sibling = s;
-    n.last_sub = s;
-    return {*tree_, s};
-}
-
-GroupNode& GroupRef::node() const noexcept { return tree_->groups_[index_]; }
-GroupRef& GroupRef::multiple(bool on) noexcept {
-    node().multiple = on;
-    return *this;
-}
-GroupRef& GroupRef::required(bool on) noexcept {
-    node().required = on;
-    return *this;
-}
-GroupRef& GroupRef::members(std::span<const std::string_view> ids) noexcept {
-    node().members = ids;
-    return *this;
-}
-
-ArgNode& ArgRef::node() const noexcept { return tree_->args_[index_]; }
-ArgRef& ArgRef::long_name(std::string_view name) noexcept {
-    node().long_name = name;
-    return *this;
-}
-ArgRef& ArgRef::short_name(char name) noexcept {
-    node().short_name = name;
-    return *this;
-}
-ArgRef& ArgRef::value_name(std::string_view name) noexcept {
-    node().value_name = name;
-    return *this;
-}
-ArgRef& ArgRef::help(std::string_view text) noexcept {
-    node().help = text;
-    return *this;
-}
-ArgRef& ArgRef::long_help_none() noexcept {
-    node().long_help_none = true;
-    return *this;
-}
-ArgRef& ArgRef::required(bool on) noexcept {
-    node().required = on;
-    return *this;
-}
-ArgRef& ArgRef::kind(ValueKind kind) noexcept {
-    node().kind = kind;
-    return *this;
-}
-ArgRef& ArgRef::action(Action action) noexcept {
-    node().action = action;
-    return *this;
-}
-ArgRef& ArgRef::default_value(std::string_view text) noexcept {
-    node().default_value = text;
-    node().has_default = true;
-    return *this;
-}
-ArgRef& ArgRef::conflicts_with(std::string_view id) {
-    auto& links = tree_->links_;
-    const auto l = static_cast<Index>(links.size());
-    links.push_back({id, node().first_conflict});
-    node().first_conflict = l;
-    return *this;
-}
-ArgRef& ArgRef::one_or_more(bool on) noexcept {
-    node().one_or_more = on;
-    return *this;
-}
-ArgRef& ArgRef::trailing(bool on) noexcept {
-    node().trailing = on;
-    return *this;
-}
-ArgRef& ArgRef::hide(bool on) noexcept {
-    node().hidden = on;
-    return *this;
 }
 
 // ---- consistency --------------------------------------------------------------
@@ -238,8 +101,9 @@ void check_command(const Tree& tree, Index cmd) {
         if ((arg.kind == ValueKind::Flag) != (arg.action == Action::SetTrue))
             defect("a flag must have the set-true action and kind, argument", arg.id);
         if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);
-        for (Index l = arg.first_conflict; l != none; l = tree.link(l).next)
-            if (tree.find_arg(cmd, tree.link(l).name) == none) defect("a conflict with an undeclared argument", tree.link(l).name);
+        tree.for_each_conflict(arg, [&](std::string_view id) {
+            if (tree.find_arg(cmd, id) == none) defect("a conflict with an undeclared argument", id);
+        });
         if (arg.has_default && arg.kind != ValueKind::Flag &&
             convert(arg.kind, arg.default_value).fault != ValueFault::None)
             defect("a default that its value kind refuses, argument", arg.id);

@@ -1,0 +1,31 @@
+// Shell completion scripts generated from a command tree. The script is
+// static: the shell walks the words before the cursor through a table of the
+// tree's commands, so completing never runs the program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cmdline/tree.hpp"
+
+namespace cmdline {
+
+enum class Shell : unsigned char { Bash, Zsh, Fish };
+
+// The shell called `name` ("bash", "zsh", "fish"), or nothing.
+std::optional<Shell> shell_named(std::string_view name) noexcept;
+
+// The names shell_named accepts, for messages.
+inline constexpr std::string_view shell_names = "bash, zsh, fish";
+
+// A script that, sourced in `shell`, completes `bin_name` (a plain command
+// name such as "vur") from the tree rooted at its command 0: the subcommand
+// names and, after a '-', the long and short options of the command being
+// typed, including the built-in help subcommand and the -h and -V options.
+// Hidden subcommands, hidden options and aliases are never offered, though
+// an alias or hidden name already typed is followed to its command. Names that
+// a shell could not take as one plain word are left out.
+std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name);
+
+} // namespace cmdline

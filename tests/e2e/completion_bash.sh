@@ -1,0 +1,80 @@
+# Completion in a real bash: the script the program prints is sourced, each
+# case's command line goes into COMP_WORDS/COMP_CWORD, the completion
+# function runs and COMPREPLY is compared.
+# Usage: bash completion_bash.sh VUR CASES
+set -u
+vur=$(realpath "$1") && cases=$(realpath "$2") && [[ -r $cases ]] || exit 1
+source <(VUR_COMPLETE=bash "$vur") || exit 1
+scratch=$(mktemp -d) && trap 'rm -rf "$scratch"' EXIT
+cd "$scratch" && : >note.txt
+failed=0
+
+# Completes the words "$@" (the last one being typed) into COMPREPLY.
+complete_words() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$(($# - 1))
+    COMP_LINE="$*"
+    COMP_POINT=${#COMP_LINE}
+    COMPREPLY=()
+    _vur vur "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+}
+
+# Fails the case named $1 unless COMPREPLY holds exactly the words $2...,
+# in any order. Pure bash: the cases are many and processes are slow.
+expect_offered() {
+    local name=$1 w
+    shift
+    local -A want=() got=()
+    for w in "$@"; do want[$w]=1; done
+    for w in "${COMPREPLY[@]}"; do got[$w]=1; done
+    local same=$((${#want[@]} == ${#got[@]} && ${#got[@]} == ${#COMPREPLY[@]}))
+    for w in "$@"; do [[ -n ${got[$w]-} ]] || same=0; done
+    if ((!same)); then
+        printf 'FAIL %s\n  wanted: %s\n  got:    %s\n' "$name" "$*" "${COMPREPLY[*]}"
+        failed=1
+    fi
+}
+
+while IFS= read -r line; do
+    [[ -z $line || $line == '#'* ]] && continue
+    read -ra words <<<"${line%%=>*}"
+    read -ra wanted <<<"${line#*=>}"
+    [[ ${words[-1]} == "''" ]] && words[-1]=
+    complete_words "${words[@]}"
+    expect_offered "$line" "${wanted[@]}"
+done <"$cases"
+
+# Completion offers exactly what help shows: every visible subcommand, and
+# every option of every visible command.
+help_section() { # section name, then the command's words
+    local section=$1 in=0 row
+    shift
+    COLUMNS=1000 "$vur" "$@" --help | while IFS= read -r row; do
+        if [[ $row == "$section:" ]]; then in=1
+        elif [[ -z $row ]]; then in=0
+        elif ((in)); then
+            row=${row#"${row%%[! ]*}"}
+            row=${row%%  *}
+            row=${row//,/}
+            for w in $row; do [[ $w == -* || $section == Commands ]] && printf '%s\n' "$w"; done
+        fi
+    done
+}
+for parent in "" live; do
+    # shellcheck disable=SC2086
+    subs=$(help_section Commands $parent)
+    # shellcheck disable=SC2086
+    complete_words vur $parent ''
+    # shellcheck disable=SC2086
+    expect_offered "vur $parent '' (the commands help shows)" $subs
+    for sub in $subs; do
+        [[ $sub == help ]] && continue
+        # shellcheck disable=SC2086
+        complete_words vur $parent $sub -
+        # shellcheck disable=SC2086
+        expect_offered "vur $parent $sub - (the options help shows)" $(help_section Options $parent $sub)
+    done
+done
+
+((failed)) && exit 1
+echo "bash completion: all cases pass"

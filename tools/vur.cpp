@@ -1,0 +1,117 @@
+// The vur front-end: reads its own command line with the vur grammar and
+// shows what it means. Nothing is carried out.
+//
+//   success                      the command's rendering on stdout, exit 0
+//   --help, help, --version      the text on stdout, exit 0
+//   any other refusal            the message on stderr, exit 2 (a bare `vur`
+//                                or `vur live` shows help there: nothing was asked)
+//   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/cli.hpp"
+#include "cli/grammar.hpp"
+#include "cmdline/completion.hpp"
+#include "cmdline/output.hpp"
+#include "cmdline/values.hpp"
+
+namespace {
+
+constexpr int exit_ok = 0;
+constexpr int exit_write_failed = 1;
+constexpr int exit_usage = 2;
+
+// Help is wrapped at COLUMNS when it holds a positive number, else at the
+// width of the terminal the text goes to, else at 100 columns.
+std::size_t width_for(int fd) {
+    if (const char* env = std::getenv("COLUMNS")) {
+        const std::string_view text(env);
+        std::size_t n = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+        if (ec == std::errc() && end == text.data() + text.size() && n > 0) return n;
+    }
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 100;
+}
+
+// Colour only for a terminal, and never when NO_COLOR is set, whatever its value.
+vur::cli::OutputStyle style_for(int fd) {
+    return {.width = width_for(fd), .color = std::getenv("NO_COLOR") == nullptr && isatty(fd) == 1};
+}
+
+bool same(const vur::cli::OutputStyle& a, const vur::cli::OutputStyle& b) {
+    return a.width == b.width && a.color == b.color;
+}
+
+// Writes `text` as one line (adding the line break if it has none).
+bool write_line(std::FILE* stream, std::string_view text) {
+    bool ok = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    if (ok && (text.empty() || text.back() != '\n')) ok = std::fputc('\n', stream) != EOF;
+    return std::fflush(stream) == 0 && ok;
+}
+
+int write_out(std::string_view text, int status) {
+    if (write_line(stdout, text)) return status;
+    write_line(stderr, "vur: cannot write to standard output");
+    return exit_write_failed;
+}
+
+int print_completion(std::string_view shell_name) {
+    const std::optional<cmdline::Shell> shell = cmdline::shell_named(shell_name);
+    if (!shell) {
+        const vur::cli::OutputStyle style = style_for(STDERR_FILENO);
+        std::string message;
+        cmdline::append_styled(message, style, cmdline::Tone::Error, "error:");
+        message += " no completion for the shell '";
+        std::string name;
+        cmdline::append_printable(name, shell_name);
+        cmdline::append_styled(message, style, cmdline::Tone::Invalid, name);
+        message += "' named by VUR_COMPLETE\n\n  ";
+        cmdline::append_styled(message, style, cmdline::Tone::Tip, "tip:");
+        message += " use one of ";
+        message += cmdline::shell_names;
+        write_line(stderr, message);
+        return exit_usage;
+    }
+    cmdline::Tree tree;
+    vur::cli::build_vur_command(tree);
+    return write_out(cmdline::completion_script(tree, *shell, vur::cli::program_name), exit_ok);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // An empty value counts as unset, so that `VUR_COMPLETE= vur ...` parses.
+    if (const char* shell = std::getenv("VUR_COMPLETE"); shell != nullptr && *shell != '\0')
+        return print_completion(shell);
+
+    // Parsed in the style of stdout, where a success, help and version go;
+    // the other refusals go to stderr and are parsed again in its style when
+    // that differs (parsing is cheap, and the text depends on it).
+    const vur::cli::OutputStyle out_style = style_for(STDOUT_FILENO);
+    auto parsed = vur::cli::try_parse_args(argc, argv, out_style);
+    if (parsed) {
+        if (!parsed->command) return write_out("None", exit_ok);
+        return write_out(vur::cli::render_command(*parsed->command), exit_ok);
+    }
+
+    const vur::cli::ParseErrorKind kind = parsed.error().kind;
+    if (kind == vur::cli::ParseErrorKind::HelpRequested || kind == vur::cli::ParseErrorKind::VersionRequested)
+        return write_out(parsed.error().message, exit_ok);
+
+    std::string message = std::move(parsed.error().message);
+    if (const vur::cli::OutputStyle err_style = style_for(STDERR_FILENO); !same(err_style, out_style)) {
+        if (auto again = vur::cli::try_parse_args(argc, argv, err_style); !again)
+            message = std::move(again.error().message);
+    }
+    write_line(stderr, message);
+    return exit_usage;
+}
