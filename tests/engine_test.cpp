@@ -571,6 +571,62 @@ TEST(EngineReading, GivenTellsExplicitFromDefault) {
     }
 }
 
+// Groups constrain their members only when told to: one member at most, or
+// one at least. The vur grammar's groups do neither, so this grammar is the
+// only place the rules show.
+TEST(EngineGroups, ExclusiveAndRequiredGroups) {
+    static constexpr std::string_view formats[] = {"json", "yaml"};
+    static constexpr std::string_view targets[] = {"host", "socket"};
+    auto make = [](cmdline::Tree& t) {
+        auto root = t.root("fmt");
+        root.arg(cmdline::Arg("json").long_name("json").kind(ValueKind::Flag).action(Action::SetTrue));
+        root.arg(cmdline::Arg("yaml").long_name("yaml").kind(ValueKind::Flag).action(Action::SetTrue));
+        root.arg(cmdline::Arg("host").long_name("host"));
+        root.arg(cmdline::Arg("socket").long_name("socket").kind(ValueKind::Path));
+        root.group(cmdline::Group("format").members(formats));
+        root.group(cmdline::Group("target").multiple().required().members(targets));
+    };
+    struct Case {
+        std::vector<std::string> argv;
+        std::optional<Kind> refusal;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {{"fmt", "--host", "h"}, {}, ""},
+        {{"fmt", "--json", "--socket", "/s"}, {}, ""},
+        {{"fmt", "--host", "h", "--socket", "/s"}, {}, ""}, // several allowed
+        {{"fmt", "--json", "--yaml", "--host", "h"}, Kind::ConflictingArguments,
+         "the argument '--json' cannot be used with '--yaml'"},
+        {{"fmt", "--yaml", "--json", "--host", "h"}, Kind::ConflictingArguments,
+         "the argument '--json' cannot be used with '--yaml'"},
+        {{"fmt", "--json"}, Kind::RequiredArgumentMissing, "<--host <host>|--socket <socket>>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.argv));
+        cmdline::Tree t;
+        make(t);
+        cmdline::check_tree(t);
+        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(c.argv)));
+        if (!c.refusal) {
+            EXPECT_TRUE(m.has_value()) << m.error().message;
+            continue;
+        }
+        ASSERT_FALSE(m.has_value());
+        EXPECT_EQ(m.error().kind, *c.refusal);
+        EXPECT_NE(m.error().message.find(c.text), std::string::npos) << m.error().message;
+    }
+}
+
+TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
+    cmdline::Tree t;
+    build(t);
+    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
+        << m.error().message;
+    EXPECT_EQ(m.error().message.find("xmit"), std::string::npos);
+}
+
 std::string strip_escapes(std::string_view s) {
     std::string out;
     for (std::size_t i = 0; i < s.size(); ++i) {

@@ -36,6 +36,7 @@ private:
 
     Result enter_level(Index cmd);
     Result finish_level();
+    Result check_groups(const Level& lv);
     Result long_option(std::string_view word);
     Result short_cluster(std::string_view word);
     Result positional(std::string_view word);
@@ -196,6 +197,7 @@ std::optional<ParseError> Matcher::finish_level() {
         return error(ParseErrorKind::RequiredArgumentMissing,
                      "the following required arguments were not provided:" + missing);
     const CommandNode& c = t_.command(cmd_);
+    if (auto e = check_groups(lv)) return e;
     if (c.subcommand_required && lv.sub_level == none && pos_ >= w_.size()) {
         std::string text = "'";
         append_styled(text, ctx_.style, Tone::Literal, command_path(ctx_, cmd_));
@@ -209,6 +211,43 @@ std::optional<ParseError> Matcher::finish_level() {
         });
         text += "]";
         return error(ParseErrorKind::SubcommandMissing, text);
+    }
+    return std::nullopt;
+}
+
+// A group that takes one member at most, or needs one at least. Groups that
+// allow several members and need none (the usual case) cost nothing here.
+std::optional<ParseError> Matcher::check_groups(const Level& lv) {
+    for (Index g = t_.command(cmd_).first_group; g != none; g = t_.group(g).next) {
+        const GroupNode& group = t_.group(g);
+        if (group.multiple && !group.required) continue;
+        Index first = none;
+        for (std::string_view member : group.members)
+            for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+                if (arg_of(s).id != member || slot_at(s).occurrences == 0) continue;
+                if (first == none) {
+                    first = s;
+                } else if (!group.multiple) {
+                    std::string text = "the argument '";
+                    append_styled(text, ctx_.style, Tone::Literal, arg_display(arg_of(first)));
+                    text += "' cannot be used with '";
+                    append_styled(text, ctx_.style, Tone::Literal, arg_display(arg_of(s)));
+                    text += "'";
+                    return error(ParseErrorKind::ConflictingArguments, text);
+                }
+            }
+        if (group.required && first == none) {
+            std::string names;
+            for (std::string_view member : group.members) {
+                const Index a = t_.find_arg(cmd_, member);
+                if (a == none) continue;
+                if (!names.empty()) names += '|';
+                names += arg_display(t_.arg(a));
+            }
+            std::string text = "the following required arguments were not provided:\n  ";
+            append_styled(text, ctx_.style, Tone::Valid, "<" + names + ">");
+            return error(ParseErrorKind::RequiredArgumentMissing, text);
+        }
     }
     return std::nullopt;
 }

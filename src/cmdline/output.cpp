@@ -206,8 +206,16 @@ std::string render_help(const Context& ctx, Index cmd) {
     append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
 
     std::vector<Row> commands;
-    t.for_each_sub(cmd, [&](Index, const CommandNode& s) {
-        if (!s.hidden) commands.push_back({std::string(s.name), s.about, {}});
+    t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
+        if (s.hidden) return;
+        Row row{std::string(s.name), s.about, {}};
+        t.for_each_alias(sub, [&](const AliasNode& alias) {
+            if (alias.hidden) return;
+            row.extra += row.extra.empty() ? "[aliases: " : ", ";
+            row.extra += alias.name;
+        });
+        if (!row.extra.empty()) row.extra += ']';
+        commands.push_back(std::move(row));
     });
     if (c.first_sub != none) commands.push_back({"help", "Print this message or the help of the given subcommand(s)", {}});
     std::size_t command_width = 0;
