@@ -72,41 +72,45 @@ template <class T> std::expected<T, ParseError> extract_variant(cmdline::ArgMatc
     return result;
 }
 
+// One entry per alternative: its subcommand name and how to extract it. A
+// table keeps the choice by name a plain loop.
+template <class Variant> struct Extractor {
+    std::string_view name;
+    std::expected<Variant, ParseError> (*extract)(cmdline::ArgMatches&);
+};
+
+template <class Variant, class Alt> std::expected<Variant, ParseError> extract_as(cmdline::ArgMatches& m) {
+    auto value = extract_variant<Alt>(m);
+    if (!value) return std::unexpected(std::move(value.error()));
+    return Variant(std::in_place_type<Alt>, std::move(*value));
+}
+
+template <class Variant>
+inline constexpr auto extractors = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Extractor<Variant>, sizeof...(I)>{
+        Extractor<Variant>{Describe<std::variant_alternative_t<I, Variant>>::name,
+                           &extract_as<Variant, std::variant_alternative_t<I, Variant>>}...};
+}(std::make_index_sequence<std::variant_size_v<Variant>>{});
+
 template <class Variant> std::expected<Variant, ParseError> extract_alternatives(cmdline::ArgMatches& m) {
     auto sub = m.remove_subcommand();
     if (!sub)
         return std::unexpected(
             ParseError{ParseErrorKind::SubcommandMissing, "a subcommand is required but one was not provided"});
-    std::optional<std::expected<Variant, ParseError>> result;
-    if (!sub->matches.has_external_values()) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) {
-            (void)(... || (Describe<std::variant_alternative_t<I, Variant>>::name == sub->name &&
-                     (result = extract_variant<std::variant_alternative_t<I, Variant>>(sub->matches), true)));
-        }(std::make_index_sequence<std::variant_size_v<Variant>>{});
-    }
-    if (result) {
-        if (!*result) return std::unexpected(std::move(result->error()));
-        return std::move(**result);
-    }
+    if (!sub->matches.has_external_values())
+        for (const Extractor<Variant>& e : extractors<Variant>)
+            if (e.name == sub->name) return e.extract(sub->matches);
     std::string text = "the subcommand '";
     cmdline::append_printable(text, sub->name);
     text += "' wasn't recognized";
     return std::unexpected(ParseError{ParseErrorKind::UnrecognizedSubcommand, std::move(text)});
 }
 
-template <class Variant> constexpr auto names_of() {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<std::string_view, sizeof...(I)>{Describe<std::variant_alternative_t<I, Variant>>::name...};
-    }(std::make_index_sequence<std::variant_size_v<Variant>>{});
-}
-
-constexpr auto command_names = names_of<Commands>();
-
 } // namespace
 
 bool is_known_command(std::string_view name) noexcept {
-    for (std::string_view known : command_names)
-        if (known == name) return true;
+    for (const Extractor<Commands>& e : extractors<Commands>)
+        if (e.name == name) return true;
     return false;
 }
 

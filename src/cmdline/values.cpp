@@ -1,6 +1,7 @@
 #include "cmdline/values.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 namespace cmdline {
 
@@ -78,7 +79,13 @@ std::size_t utf8_sequence(std::string_view s) noexcept {
 bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
     while (i < text.size()) {
-        // Runs of ASCII are the common case.
+        // Runs of ASCII are the common case: eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, text.data() + i, 8);
+            if (chunk & 0x8080808080808080u) break;
+            i += 8;
+        }
         while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
         if (i == text.size()) break;
         const std::size_t n = utf8_sequence(text.substr(i));

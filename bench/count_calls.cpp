@@ -1,0 +1,150 @@
+// Runs one kind of parse work a given number of times, for counting its
+// instructions under callgrind (scripts/callgrind.sh):
+//
+//   count_calls parse    REPS        try_parse_args over the 43 check vectors
+//   count_calls match    REPS        building and matching, over the same
+//   count_calls build    REPS        building the vur tree alone
+//   count_calls trailing REPS N      `vur live amend-signoff me` + N words
+//   count_calls word     REPS BYTES  `vur send <word>`, the word BYTES long
+//   count_calls copy     REPS BYTES  a std::string copy of such a word
+//
+// The repetitions run inside count_calls_measured, the one function to
+// collect (callgrind --collect-atstart=no --toggle-collect='*count_calls_measured*'),
+// after one untimed round that takes the first-call costs (symbol binding,
+// the allocator's set-up) out of the figures. Prints one line:
+//   calls=<parses or builds made> allocs=<heap allocations> bytes=<bytes allocated>
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "alloc_counter.hpp"
+#include "check_vectors.hpp"
+#include "workloads.hpp"
+
+namespace {
+
+using Vector = std::vector<std::string_view>;
+
+enum class Mode { parse, match, build, trailing, word, copy };
+
+struct Job {
+    Mode mode;
+    std::vector<Vector> vectors; // parse, match, trailing, word
+    std::string word;            // word, copy
+};
+
+// One round: returns the number of calls made, or 0 when an outcome is not
+// the expected one (a check vector refused, or the unknown command accepted).
+std::size_t round(const Job& job) {
+    std::size_t calls = 0;
+    bool as_expected = true;
+    const auto check = [&](bool accepted, bool expected) {
+        as_expected = as_expected && accepted == expected;
+        ++calls;
+    };
+    switch (job.mode) {
+    case Mode::parse:
+    case Mode::match:
+        for (std::size_t i = 0; i < job.vectors.size(); ++i) {
+            const bool accepted = job.mode == Mode::parse ? vur::bench::parse_once(job.vectors[i])
+                                                          : vur::bench::build_and_match_once(job.vectors[i]);
+            // The refusal vector is the last one.
+            check(accepted, i + 1 != job.vectors.size());
+        }
+        break;
+    case Mode::build: {
+        auto commands = vur::bench::build_tree_once();
+        benchmark::DoNotOptimize(commands);
+        check(commands > 0, true);
+        break;
+    }
+    case Mode::trailing:
+    case Mode::word:
+        check(vur::bench::parse_once(job.vectors.front()), true);
+        break;
+    case Mode::copy: {
+        std::string copy(job.word);
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+        check(copy.size() == job.word.size(), true);
+        break;
+    }
+    }
+    return as_expected ? calls : 0;
+}
+
+// Not inlined and not cloned: callgrind finds it by this name.
+[[gnu::noinline, gnu::noipa]] std::size_t count_calls_measured(const Job& job, std::size_t reps) {
+    std::size_t calls = 0;
+    for (std::size_t r = 0; r < reps; ++r) {
+        const std::size_t made = round(job);
+        if (made == 0) return 0;
+        calls += made;
+    }
+    return calls;
+}
+
+bool to_size(std::string_view text, std::size_t& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+int usage() {
+    std::fputs("usage: count_calls parse|match|build REPS\n"
+               "       count_calls trailing REPS WORDS\n"
+               "       count_calls word|copy REPS BYTES\n",
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::span<char*> args(argv, static_cast<std::size_t>(argc));
+    if (args.size() < 3) return usage();
+    const std::string_view name = args[1];
+    std::size_t reps = 0;
+    std::size_t size = 0;
+    if (!to_size(args[2], reps)) return usage();
+
+    Job job{};
+    if (name == "parse" || name == "match") {
+        job.mode = name == "parse" ? Mode::parse : Mode::match;
+        for (auto& check : vur::bench::check_vectors()) job.vectors.push_back(std::move(check.words));
+    } else if (name == "build") {
+        job.mode = Mode::build;
+    } else if (args.size() != 4 || !to_size(args[3], size)) {
+        return usage();
+    } else if (name == "trailing") {
+        job.mode = Mode::trailing;
+        job.vectors.push_back(vur::bench::trailing_words(size));
+    } else if (name == "word" || name == "copy") {
+        job.mode = name == "word" ? Mode::word : Mode::copy;
+        job.word = vur::bench::long_word(size);
+        job.vectors.push_back({"vur", "send", job.word});
+    } else {
+        return usage();
+    }
+
+    if (round(job) == 0) {
+        std::fprintf(stderr, "count_calls: %s: a parse came out other than expected\n", argv[1]);
+        return 1;
+    }
+    const auto before = vur::bench::alloc_stats();
+    const std::size_t calls = count_calls_measured(job, reps);
+    const auto used = vur::bench::alloc_stats() - before;
+    if (calls == 0 && reps > 0) {
+        std::fprintf(stderr, "count_calls: %s: a parse came out other than expected\n", argv[1]);
+        return 1;
+    }
+    std::printf("calls=%zu allocs=%llu bytes=%llu\n", calls, static_cast<unsigned long long>(used.count),
+                static_cast<unsigned long long>(used.bytes));
+    return 0;
+}

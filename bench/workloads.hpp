@@ -1,0 +1,49 @@
+// The units of work that the benchmarks time and count_calls counts: building
+// the tree alone, building and matching, and the whole parse. The first two
+// copy the first half of try_parse_args (src/cli/parse.cpp) so that the
+// differences between them split a parse into building, matching and
+// extraction; keep them in step with it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <span>
+#include <string_view>
+
+#include "cli/cli.hpp"
+#include "cli/grammar.hpp"
+#include "cmdline/matches.hpp"
+#include "cmdline/tree.hpp"
+#include "cmdline/words.hpp"
+
+namespace vur::bench {
+
+// The size of try_parse_args's stack buffer.
+inline constexpr std::size_t parse_buffer_bytes = 40 * 1024;
+
+// Returns the number of commands so that the work has a result to keep.
+inline std::size_t build_tree_once() {
+    alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    cmdline::Tree tree(&arena);
+    cli::build_vur_command(tree);
+    return tree.command_count();
+}
+
+inline bool build_and_match_once(std::span<const std::string_view> words) {
+    alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
+    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    cmdline::Tree tree(&arena);
+    cli::build_vur_command(tree);
+    const auto matched = cmdline::match(tree, cmdline::Words(words), {}, &arena);
+    return matched.has_value();
+}
+
+// The result, with everything it owns, is dropped inside the call: freeing
+// it is part of the cost of a parse.
+inline bool parse_once(std::span<const std::string_view> words) {
+    return cli::try_parse_args(words).has_value();
+}
+
+} // namespace vur::bench

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Counts the instructions of a parse with callgrind, on the Release build:
+#   scripts/callgrind.sh [rounds]     (default 10 rounds of the 43 check vectors)
+# Prints instructions per try_parse_args call averaged over the check vectors,
+# split into building the tree, matching and extraction; heap allocations per
+# call; and the marginal cost of a longer input (per trailing word, per byte
+# of one long word). Only the measured calls are counted (bench/count_calls.cpp
+# runs them inside one function that callgrind collects), after an untimed
+# round, so program start-up and first-call costs stay out of the figures.
+set -euo pipefail
+
+rounds=${1:-10}
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [rounds]" >&2; exit 2; }
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+scripts/install-deps.sh valgrind
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+if ! { cmake --preset release -DVUR_BUILD_BENCH=ON &&
+       cmake --build --preset release -j2 --target count_calls; } >"$tmp/build.log" 2>&1; then
+  cat "$tmp/build.log" >&2
+  exit 1
+fi
+bin=build/release/bench/count_calls
+
+# count MODE REPS [SIZE]: sets ir (instructions counted), calls and allocs.
+count() {
+  local tag=$1-$2-${3:-0}
+  if ! valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*count_calls_measured*' \
+      --callgrind-out-file="$tmp/$tag.out" "$bin" "$@" >"$tmp/$tag.txt" 2>"$tmp/$tag.log"; then
+    echo "callgrind run failed: count_calls $*" >&2
+    cat "$tmp/$tag.log" >&2
+    exit 1
+  fi
+  ir=$(awk '/^(totals|summary):/ { print $2; exit }' "$tmp/$tag.out")
+  read -r calls allocs _ < <(sed -E 's/calls=([0-9]+) allocs=([0-9]+) bytes=([0-9]+)/\1 \2 \3/' "$tmp/$tag.txt")
+  if [[ -z $ir || $ir -eq 0 || -z $calls || $calls -eq 0 ]]; then
+    echo "nothing counted for count_calls $* (ir=${ir:-?}, calls=${calls:-?})" >&2
+    exit 1
+  fi
+  last_out=$tmp/$tag.out
+}
+
+# Instructions that callgrind attributes, inclusively, to the first function
+# whose name starts with $2 in the profile $1; empty when there is none (it
+# was inlined, or renamed).
+# Lines read "1,234 (12.34%)  file:function [object]", highest first.
+inclusive() {
+  [[ -s $1.annotated ]] || callgrind_annotate --inclusive=yes --threshold=100 "$1" >"$1.annotated" 2>/dev/null || true
+  awk -v fn="$2" '{ gsub(",", "", $1) } $1 ~ /^[0-9]+$/ {
+    for (i = 2; i <= NF; i++) if (index($i, fn) == 1 || index($i, ":" fn) > 0) { print $1; exit } }' "$1.annotated"
+}
+
+per() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+fmt() { LC_ALL=C awk -v n="$1" 'BEGIN { s = sprintf("%.0f", n); o = ""; while (length(s) > 3) { o = "," substr(s, length(s) - 2) o; s = substr(s, 1, length(s) - 3) } print s o }'; }
+
+count parse "$rounds"; parse_ir=$(per "$ir" "$calls"); parse_allocs=$(per "$allocs" "$calls"); parse_calls=$calls
+parse_out=$last_out
+count match "$rounds"; match_ir=$(per "$ir" "$calls")
+count build "$((rounds * 10))"; build_ir=$(per "$ir" "$calls"); build_allocs=$(per "$allocs" "$calls")
+
+count trailing 20 10;     t10=$(per "$ir" "$calls")
+count trailing 4 1000;    t1k=$(per "$ir" "$calls")
+count trailing 1 100000;  t100k=$(per "$ir" "$calls"); t100k_allocs=$allocs
+count word 20 1;          w1=$(per "$ir" "$calls")
+count word 4 1024;        w1k=$(per "$ir" "$calls")
+count word 1 1048576;     w1m=$(per "$ir" "$calls"); w1m_allocs=$allocs
+count copy 1 1048576;     c1m=$(per "$ir" "$calls")
+
+pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%4.1f%%", 100 * a / b }'; }
+sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+match_only=$(sub "$match_ir" "$build_ir")
+extract_only=$(sub "$parse_ir" "$match_ir")
+
+echo "instructions per call (callgrind, Release; average over the 43 check vectors, $parse_calls calls)"
+printf '  %-34s %10s   goal <= 15,000\n' "try_parse_args" "$(fmt "$parse_ir")"
+printf '  %-34s %10s   %s\n' "  building (build_vur_command)" "$(fmt "$build_ir")" "$(pct "$build_ir" "$parse_ir")"
+printf '  %-34s %10s   %s\n' "  matching (cmdline::match)" "$(fmt "$match_only")" "$(pct "$match_only" "$parse_ir")"
+printf '  %-34s %10s   %s\n' "  extraction and the result" "$(fmt "$extract_only")" "$(pct "$extract_only" "$parse_ir")"
+printf '  %-34s %10s   goal <= 4\n' "heap allocations per parse" "$parse_allocs"
+printf '  %-34s %10s\n' "heap allocations per build" "$build_allocs"
+
+# The split above runs the three steps by themselves; this one reads what
+# try_parse_args itself spends in each, from the call graph of the parse run.
+b=$(inclusive "$parse_out" "vur::cli::build_vur_command")
+m=$(inclusive "$parse_out" "cmdline::match(")
+e=$(inclusive "$parse_out" "vur::cli::extract_cli")
+show() { [[ -n $1 ]] && fmt "$(per "$1" "$parse_calls")" || echo "n/a"; }
+echo "  inside try_parse_args (call graph): build $(show "$b"), match $(show "$m"), extract_cli $(show "$e")"
+
+echo
+echo "cost of longer input (marginal instructions)"
+printf '  %-34s %10s\n' "per trailing word, 10 -> 1,000" "$(per "$(sub "$t1k" "$t10")" 990)"
+printf '  %-34s %10s\n' "per trailing word, 1,000 -> 100,000" "$(per "$(sub "$t100k" "$t1k")" 99000)"
+printf '  %-34s %10s\n' "  allocations at 100,000 words" "$t100k_allocs"
+printf '  %-34s %10s\n' "per byte of one word, 1 -> 1 KiB" "$(per "$(sub "$w1k" "$w1")" 1023)"
+printf '  %-34s %10s\n' "per byte of one word, 1 -> 1 MiB" "$(per "$(sub "$w1m" "$w1")" 1048575)"
+printf '  %-34s %10s\n' "  allocations with a 1 MiB word" "$w1m_allocs"
+printf '  %-34s %10s   (%s instructions)\n' "per byte of a 1 MiB std::string copy" "$(per "$c1m" 1048576)" "$(fmt "$c1m")"
+printf '  %-34s %10s   (%s instructions)\n' "1 MiB word parse / 1 MiB copy" "$(per "$(sub "$w1m" "$w1")" "$c1m")" "$(fmt "$w1m")"
