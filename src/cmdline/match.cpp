@@ -402,7 +402,8 @@ std::optional<ParseError> Matcher::long_option(std::string_view word) {
             append_styled(tip, ctx_.style, Tone::Valid, "-- " + printable(word));
             tip += "'";
         }
-        return unexpected(word.substr(0, eq == std::string_view::npos ? word.size() : eq + 2), tip);
+        // "--name=value" is reported as "--name"; "--=x" has no name to show.
+        return unexpected(eq == std::string_view::npos || name.empty() ? word : word.substr(0, eq + 2), tip);
     }
     const ArgNode& a = arg_of(s);
     if (auto e = occur(s)) return e;

@@ -1,6 +1,5 @@
 #include "cmdline/values.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 namespace cmdline {
@@ -74,6 +73,15 @@ std::size_t utf8_sequence(std::string_view s) noexcept {
     return n;
 }
 
+// \u{1b}: a control character (below U+0100), lower-case hex, no leading zeros.
+void append_code_point_escape(std::string& out, unsigned c) {
+    constexpr char hex[] = "0123456789abcdef";
+    out += "\\u{";
+    if (c >= 0x10) out += hex[c >> 4];
+    out += hex[c & 0xF];
+    out += '}';
+}
+
 } // namespace
 
 bool is_valid_utf8(std::string_view text) noexcept {
@@ -100,9 +108,7 @@ void append_printable(std::string& out, std::string_view text) {
     while (i < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7F) {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u{%x}", c);
-            out += buf;
+            append_code_point_escape(out, c);
             ++i;
             continue;
         }
@@ -114,9 +120,7 @@ void append_printable(std::string& out, std::string_view text) {
         }
         // C1 controls (U+0080..U+009F) are two bytes: C2 80..C2 9F.
         if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            char buf[12];
-            std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned char>(text[i + 1]));
-            out += buf;
+            append_code_point_escape(out, static_cast<unsigned char>(text[i + 1]));
         } else {
             out.append(text.substr(i, n));
         }

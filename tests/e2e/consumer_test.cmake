@@ -1,6 +1,7 @@
 # Installs the build at BUILD_DIR into a scratch prefix under WORK_DIR, then
 # configures, builds and runs the project at CONSUMER_DIR against it with the
-# same generator, compiler and configuration.
+# same generator, compiler, flags and configuration (a sanitizer build's
+# library links only into a program built with the same sanitizer).
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 
@@ -16,6 +17,7 @@ run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --config ${CONFIG
 # Only the scratch prefix may provide the package: no registry, no build tree.
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=${CONFIG}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
 file(STRINGS ${WORK_DIR}/build/CMakeCache.txt found REGEX "^vur_cli_DIR:")
 if(NOT found MATCHES "^vur_cli_DIR:PATH=${prefix}/")

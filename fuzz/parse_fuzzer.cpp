@@ -1,0 +1,121 @@
+// libFuzzer target: any bytes become an argument vector for try_parse_args,
+// and whatever comes back must hold up to being printed.
+//
+// Input layout: byte 0 is the separator; the bytes after it, split on it, are
+// the words, element 0 (the program name) first. Nothing after byte 0 gives an
+// empty vector; two separators in a row give an empty word. Any other byte,
+// NUL and invalid UTF-8 included, can occur in a word. The separator also
+// picks the output style, so that coloured and wrapped layouts are fuzzed
+// too: bit 7 turns colour on, bit 6 wraps help at twice bits 0..5 columns.
+// The seeds use '\n' (0x0A): plain, unwrapped.
+//
+// A broken invariant stops the run with __builtin_trap, which libFuzzer
+// reports as a crash and keeps the input.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli.hpp"
+
+namespace {
+
+using vur::cli::Cli;
+using vur::cli::ParseError;
+using Result = std::expected<Cli, ParseError>;
+
+void require(bool ok) {
+    if (!ok) __builtin_trap();
+}
+
+// Written here rather than taken from the engine, so that the engine's own
+// validator is not what checks it.
+bool valid_utf8(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        if (b < 0x80) len = 1, cp = b;
+        else if ((b & 0xE0) == 0xC0) len = 2, cp = b & 0x1F;
+        else if ((b & 0xF0) == 0xE0) len = 3, cp = b & 0x0F;
+        else if ((b & 0xF8) == 0xF0) len = 4, cp = b & 0x07;
+        else return false;
+        if (i + len > s.size()) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(s[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        static constexpr std::uint32_t min_for_len[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < min_for_len[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// In a plain message the only control byte is the layout's own line feed:
+// nothing from the words reaches a terminal raw (ESC, BEL, CR, C1 controls).
+bool plain_text(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F) return false;
+        if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return false;
+    }
+    return true;
+}
+
+bool one_line(std::string_view s) { return s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos; }
+
+void check(const Result& r, const vur::cli::OutputStyle& style) {
+    if (r) {
+        // Nothing on the command line never makes a command-less Cli: that
+        // is answered with help.
+        require(r->command.has_value());
+        const std::string line = vur::cli::render_command(*r->command);
+        require(!line.empty() && one_line(line) && valid_utf8(line));
+        return;
+    }
+    const ParseError& e = r.error();
+    require(std::ranges::find(cmdline::all_parse_error_kinds, e.kind) != std::end(cmdline::all_parse_error_kinds));
+    require(!e.message.empty() && valid_utf8(e.message));
+    if (!style.color) require(plain_text(e.message));
+    require(one_line(vur::cli::render_parse_error(e)));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return -1; // no separator: nothing to split; keep it out of the corpus
+    const char sep = static_cast<char>(data[0]);
+    const vur::cli::OutputStyle style{(data[0] & 0x40) ? std::size_t{(data[0] & 0x3Fu) * 2u} : 0, (data[0] & 0x80) != 0};
+
+    std::vector<std::string> words;
+    const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    if (!rest.empty()) {
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t at = rest.find(sep, from);
+            words.emplace_back(rest.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+            if (at == std::string_view::npos) break;
+            from = at + 1;
+        }
+    }
+
+    const Result first = vur::cli::try_parse_args(std::span<const std::string>(words), style);
+    check(first, style);
+
+    // The same vector again, through the other entries: the same answer.
+    const std::vector<std::string_view> views(words.begin(), words.end());
+    require(vur::cli::try_parse_args(std::span<const std::string_view>(views), style) == first);
+    if (std::ranges::none_of(words, [](const std::string& w) { return w.find('\0') != std::string::npos; })) {
+        std::vector<const char*> argv;
+        for (const std::string& w : words) argv.push_back(w.c_str());
+        argv.push_back(nullptr);
+        require(vur::cli::try_parse_args(static_cast<int>(words.size()), argv.data(), style) == first);
+    }
+    return 0;
+}
