@@ -122,8 +122,6 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
 // tuple `fields` (empty for a unit variant).
 template <class T> struct Describe;
 
-template <class T> inline constexpr auto fields_of = Describe<T>::fields;
-
 // The ids of a variant's arguments in field order: the members of its group.
 template <class T> inline constexpr auto argument_ids = std::apply(
     [](const auto&... f) {

@@ -115,7 +115,6 @@ std::optional<ParseError> Matcher::run() {
                 if (c.external_subcommands && is_valid_utf8(word)) {
                     if (auto e = finish_level()) return e;
                     Level ext;
-                    ext.external_first = none;
                     Index last = none;
                     for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
                         const auto v = static_cast<Index>(out_.values_.size());

@@ -189,7 +189,6 @@ std::string render_version(const Context& ctx, Index cmd) {
     std::string v(c.name);
     v += ' ';
     v += c.version;
-    (void)ctx;
     return v;
 }
 
