@@ -28,9 +28,14 @@ using OutputStyle = cmdline::Style;
 // Element 0 is the program's name (its last path component is shown in
 // usage lines); matching starts at element 1. Every call builds its own
 // command tree and keeps nothing: any number of threads may call at once.
-std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style = {});
-std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style = {});
-std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style = {});
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args);
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args);
+std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv);
+
+// The same, with help and error texts laid out in `style`.
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style);
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style);
+std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style);
 
 std::string render_command(const Commands& command);
 std::string render_live_command(const LiveCommands& command);

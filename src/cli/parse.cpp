@@ -34,6 +34,14 @@ std::expected<Cli, ParseError> parse(cmdline::Words words, const OutputStyle& st
 
 } // namespace
 
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args) { return try_parse_args(args, {}); }
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args) {
+    return try_parse_args(args, {});
+}
+std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv) {
+    return try_parse_args(argc, argv, {});
+}
+
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style) {
     return parse(cmdline::Words(args), style);
 }
