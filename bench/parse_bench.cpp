@@ -87,35 +87,33 @@ void BM_build_and_match(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(vectors.size()));
 }
 
-// `vur live amend-signoff me` + N trailing words: items are the words, so
-// the time per item is the cost of one more word.
-void BM_trailing_words(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    const auto words = vur::bench::trailing_words(count);
+// One parse of `words` per iteration; false, with the benchmark marked as
+// failed, when the grammar refuses them.
+bool parse_repeatedly(benchmark::State& state, const Vector& words) {
     if (!vur::bench::parse_once(words)) {
         state.SkipWithError("refused");
-        return;
+        return false;
     }
     run(state, 1, [&] {
         bool ok = vur::bench::parse_once(words);
         benchmark::DoNotOptimize(ok);
     });
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    return true;
+}
+
+// `vur live amend-signoff me` + N trailing words: items are the words, so
+// the time per item is the cost of one more word.
+void BM_trailing_words(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    if (parse_repeatedly(state, vur::bench::trailing_words(count)))
+        state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // `vur send <word>` with one long word; bytes are the word's.
 void BM_long_word(benchmark::State& state) {
     const auto word = vur::bench::long_word(static_cast<std::size_t>(state.range(0)));
-    const Vector words{"vur", "send", word};
-    if (!vur::bench::parse_once(words)) {
-        state.SkipWithError("refused");
-        return;
-    }
-    run(state, 1, [&] {
-        bool ok = vur::bench::parse_once(words);
-        benchmark::DoNotOptimize(ok);
-    });
-    state.SetBytesProcessed(state.iterations() * state.range(0));
+    if (parse_repeatedly(state, Vector{"vur", "send", word}))
+        state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
 // What a long word should cost at least: one copy into a std::string.
