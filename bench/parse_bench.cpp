@@ -46,7 +46,9 @@ bool select(std::string_view family, std::vector<Vector>& out) {
     return !out.empty();
 }
 
-void BM_checks(benchmark::State& state, std::string_view family) {
+// Runs `once` over the check vectors of `family` (all of them when empty),
+// every vector once per iteration.
+void over_checks(benchmark::State& state, std::string_view family, bool (*once)(std::span<const std::string_view>)) {
     std::vector<Vector> vectors;
     if (!select(family, vectors)) {
         state.SkipWithError("a check vector parses differently than its check expects");
@@ -54,11 +56,15 @@ void BM_checks(benchmark::State& state, std::string_view family) {
     }
     run(state, vectors.size(), [&] {
         for (const auto& words : vectors) {
-            bool ok = vur::bench::parse_once(words);
+            bool ok = once(words);
             benchmark::DoNotOptimize(ok);
         }
     });
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(vectors.size()));
+}
+
+void BM_checks(benchmark::State& state, std::string_view family) {
+    over_checks(state, family, &vur::bench::parse_once);
 }
 
 void BM_all_checks(benchmark::State& state) { BM_checks(state, {}); }
@@ -72,20 +78,7 @@ void BM_build_vur_command(benchmark::State& state) {
 
 // Building and matching without extraction; its difference to BM_all_checks
 // is the cost of extraction.
-void BM_build_and_match(benchmark::State& state) {
-    std::vector<Vector> vectors;
-    if (!select({}, vectors)) {
-        state.SkipWithError("a check vector parses differently than its check expects");
-        return;
-    }
-    run(state, vectors.size(), [&] {
-        for (const auto& words : vectors) {
-            bool ok = vur::bench::build_and_match_once(words);
-            benchmark::DoNotOptimize(ok);
-        }
-    });
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(vectors.size()));
-}
+void BM_build_and_match(benchmark::State& state) { over_checks(state, {}, &vur::bench::build_and_match_once); }
 
 // One parse of `words` per iteration; false, with the benchmark marked as
 // failed, when the grammar refuses them.
