@@ -11,11 +11,11 @@
 #include <span>
 #include <string_view>
 
-#include "cli/cli.hpp"
-#include "cli/grammar.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/tree.hpp"
-#include "cmdline/words.hpp"
+#include "vur/cli/cli.hpp"
+#include "vur/cli/grammar.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
 
 namespace vur::bench {
 
@@ -26,7 +26,7 @@ inline constexpr std::size_t parse_buffer_bytes = 40 * 1024;
 inline std::size_t build_tree_once() {
     alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    cmdline::Tree tree(&arena);
+    vur::cmdline::Tree tree(&arena);
     cli::build_vur_command(tree);
     return tree.command_count();
 }
@@ -34,9 +34,9 @@ inline std::size_t build_tree_once() {
 inline bool build_and_match_once(std::span<const std::string_view> words) {
     alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    cmdline::Tree tree(&arena);
+    vur::cmdline::Tree tree(&arena);
     cli::build_vur_command(tree);
-    const auto matched = cmdline::match(tree, cmdline::Words(words), {}, &arena);
+    const auto matched = vur::cmdline::match(tree, vur::cmdline::Words(words), {}, &arena);
     return matched.has_value();
 }
 

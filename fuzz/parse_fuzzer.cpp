@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "vur/cli/cli.hpp"
 #include "invariants.hpp"
 
 namespace {
@@ -50,7 +50,7 @@ void check(const Result& r, const vur::cli::OutputStyle& style) {
         return;
     }
     const ParseError& e = r.error();
-    require(std::ranges::find(cmdline::all_parse_error_kinds, e.kind) != std::end(cmdline::all_parse_error_kinds));
+    require(std::ranges::find(vur::cmdline::all_parse_error_kinds, e.kind) != std::end(vur::cmdline::all_parse_error_kinds));
     require(!e.message.empty() && valid_utf8(e.message));
     if (!style.color) require(plain_text(e.message));
     require(one_line(vur::cli::render_parse_error(e)));

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/cli/unicode_tables.hpp: the code points the one-line escaper
+"""Writes src/cli/include/vur/cli/unicode_tables.hpp: the code points the one-line escaper
 must escape (not printable, or Grapheme_Extend).
 
 Usage: gen_unicode_tables.py [UnicodeData.txt [DerivedCoreProperties.txt [output]]]
@@ -16,7 +16,7 @@ SPACE = 0x20
 DEFAULT_UNICODE_DATA = "/usr/share/unicode/UnicodeData.txt"
 DEFAULT_DERIVED = "/usr/share/unicode/DerivedCoreProperties.txt"
 DEFAULT_OUTPUT = os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "src", "cli", "unicode_tables.hpp"
+    os.path.dirname(os.path.abspath(__file__)), "..", "src", "cli", "include", "vur", "cli", "unicode_tables.hpp"
 )
 
 

@@ -18,7 +18,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "cli/cli.hpp"
+#include "vur/cli/cli.hpp"
 
 // Ends the running check with exactly the message of `result` when it failed.
 // Use it in check bodies only: a fatal failure returns from the enclosing

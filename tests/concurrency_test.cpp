@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "vur/cli/cli.hpp"
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define VUR_SANITIZED 1

@@ -11,22 +11,22 @@
 #include <string_view>
 #include <vector>
 
-#include "cmdline/error.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/output.hpp"
-#include "cmdline/tree.hpp"
-#include "cmdline/values.hpp"
-#include "cmdline/words.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/values.hpp"
+#include "vur/cmdline/words.hpp"
 
 namespace {
 
-using cmdline::Action;
-using cmdline::ParseErrorKind;
-using cmdline::ValueKind;
+using vur::cmdline::Action;
+using vur::cmdline::ParseErrorKind;
+using vur::cmdline::ValueKind;
 using Kind = ParseErrorKind;
 
-cmdline::ArgRef flag(cmdline::CommandRef& cmd, std::string_view id, char short_name, std::string_view long_name) {
-    cmdline::ArgRef a = cmd.arg(id);
+vur::cmdline::ArgRef flag(vur::cmdline::CommandRef& cmd, std::string_view id, char short_name, std::string_view long_name) {
+    vur::cmdline::ArgRef a = cmd.arg(id);
     a.kind(ValueKind::Flag).action(Action::SetTrue).short_name(short_name).long_name(long_name);
     return a;
 }
@@ -39,7 +39,7 @@ cmdline::ArgRef flag(cmdline::CommandRef& cmd, std::string_view id, char short_n
 //   setup [name] [--mode M]             (help when given nothing)
 //   num <big:u64> [small:u32]
 //   zdebug (hidden; hidden alias zdbg)
-void build(cmdline::Tree& t) {
+void build(vur::cmdline::Tree& t) {
     auto root = t.root("tool");
     root.about("Moves parcels between depots.").version("1.2.3").subcommand_required().arg_required_else_help();
     flag(root, "verbose", 'v', "verbose").help("Say more about what happens");
@@ -92,7 +92,7 @@ void build(cmdline::Tree& t) {
 
 std::string printable(std::string_view s) {
     std::string out;
-    cmdline::append_printable(out, s);
+    vur::cmdline::append_printable(out, s);
     return out;
 }
 
@@ -106,17 +106,17 @@ std::string shown(std::span<const std::string> argv) {
 // order: "id=value" for values, "id" for a flag that is set, "id=[a,b]" for
 // lists and "[name]" for the subcommand, followed by its own values. Absent
 // values and unset flags leave no token.
-std::string dump(cmdline::Matches& m) {
-    const cmdline::Tree& t = m.tree();
+std::string dump(vur::cmdline::Matches& m) {
+    const vur::cmdline::Tree& t = m.tree();
     std::string out;
     auto put = [&](const std::string& token) {
         if (!out.empty()) out += ' ';
         out += token;
     };
-    cmdline::ArgMatches level = m.root();
-    cmdline::Index cmd = 0;
+    vur::cmdline::ArgMatches level = m.root();
+    vur::cmdline::Index cmd = 0;
     for (;;) {
-        t.for_each_arg(cmd, [&](cmdline::Index, const cmdline::ArgNode& a) {
+        t.for_each_arg(cmd, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
             const std::string id(a.id);
             switch (a.kind) {
             case ValueKind::Flag:
@@ -184,7 +184,7 @@ void expect_error_layout(const std::string& m) {
 // No word, however malformed, reaches the message raw: it stays valid UTF-8
 // without control characters other than line breaks.
 void expect_clean_text(const std::string& m) {
-    EXPECT_TRUE(cmdline::is_valid_utf8(m)) << printable(m);
+    EXPECT_TRUE(vur::cmdline::is_valid_utf8(m)) << printable(m);
     for (char c : m)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) {
             ADD_FAILURE() << "control character in: " << printable(m);
@@ -196,9 +196,9 @@ void check(const Row& row, std::string_view program = "tool") {
     std::vector<std::string> argv{std::string(program)};
     argv.insert(argv.end(), row.args.begin(), row.args.end());
     SCOPED_TRACE(shown(argv));
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     const Outcome& want = row.want;
     if (!want.kind) {
         ASSERT_TRUE(m.has_value()) << to_string(m.error().kind) << "\n" << m.error().message;
@@ -208,7 +208,7 @@ void check(const Row& row, std::string_view program = "tool") {
     ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
     const std::string& msg = m.error().message;
     EXPECT_EQ(to_string(m.error().kind), to_string(*want.kind)) << msg;
-    if (!cmdline::is_informational(*want.kind)) expect_error_layout(msg);
+    if (!vur::cmdline::is_informational(*want.kind)) expect_error_layout(msg);
     expect_clean_text(msg);
     if (!want.present.empty()) {
         EXPECT_NE(msg.find(want.present), std::string::npos) << msg;
@@ -442,9 +442,9 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(printable(c.argv0));
         std::vector<std::string> argv{c.argv0, "bogus"};
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         build(t);
-        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
         ASSERT_FALSE(m.has_value());
         EXPECT_NE(m.error().message.find(c.usage), std::string::npos) << m.error().message;
         expect_clean_text(m.error().message);
@@ -454,13 +454,13 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
 }
 
 TEST(EngineMessages, CompletedRefusalKeepsKindAndGetsLayout) {
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    const cmdline::Context ctx{&t, "tool", {}};
-    const cmdline::Index send = t.find_subcommand(0, "send");
-    ASSERT_NE(send, cmdline::none);
-    for (Kind kind : cmdline::all_parse_error_kinds) {
-        const cmdline::ParseError e = cmdline::complete(ctx, send, {kind, "the depot is closed on Sundays"});
+    const vur::cmdline::Context ctx{&t, "tool", {}};
+    const vur::cmdline::Index send = t.find_subcommand(0, "send");
+    ASSERT_NE(send, vur::cmdline::none);
+    for (Kind kind : vur::cmdline::all_parse_error_kinds) {
+        const vur::cmdline::ParseError e = vur::cmdline::complete(ctx, send, {kind, "the depot is closed on Sundays"});
         EXPECT_EQ(to_string(e.kind), to_string(kind));
         EXPECT_EQ(e.message, "error: the depot is closed on Sundays\n\n"
                              "Usage: tool send [OPTIONS] <to> <items>...\n\n"
@@ -468,11 +468,11 @@ TEST(EngineMessages, CompletedRefusalKeepsKindAndGetsLayout) {
     }
 }
 
-std::string help_of(std::vector<std::string> args, cmdline::Style style = {}) {
+std::string help_of(std::vector<std::string> args, vur::cmdline::Style style = {}) {
     args.insert(args.begin(), "tool");
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(args)), style);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(args)), style);
     EXPECT_FALSE(m.has_value());
     if (m.has_value()) return {};
     EXPECT_EQ(to_string(m.error().kind), to_string(Kind::HelpRequested));
@@ -510,9 +510,9 @@ TEST(EngineHelp, DeclarationOrderAndNothingHidden) {
 
 TEST(EngineReading, EachValueIsReadOnce) {
     std::vector<std::string> argv{"tool", "-v", "send", "alice", "box", "crate", "-t", "x", "--tag", "y"};
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     ASSERT_TRUE(m.has_value()) << m.error().message;
     auto root = m->root();
     EXPECT_EQ(root.remove_flag("verbose"), true);
@@ -560,9 +560,9 @@ TEST(EngineReading, GivenTellsExplicitFromDefault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.argv));
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         build(t);
-        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(c.argv)));
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
         ASSERT_TRUE(m.has_value()) << m.error().message;
         auto send = m->root().remove_subcommand()->matches;
         EXPECT_EQ(send.given("count"), c.count_given);
@@ -579,14 +579,14 @@ TEST(EngineReading, GivenTellsExplicitFromDefault) {
 TEST(EngineGroups, ExclusiveAndRequiredGroups) {
     static constexpr std::string_view formats[] = {"json", "yaml"};
     static constexpr std::string_view targets[] = {"host", "socket"};
-    auto make = [](cmdline::Tree& t) {
+    auto make = [](vur::cmdline::Tree& t) {
         auto root = t.root("fmt");
-        root.arg(cmdline::Arg("json").long_name("json").kind(ValueKind::Flag).action(Action::SetTrue));
-        root.arg(cmdline::Arg("yaml").long_name("yaml").kind(ValueKind::Flag).action(Action::SetTrue));
-        root.arg(cmdline::Arg("host").long_name("host"));
-        root.arg(cmdline::Arg("socket").long_name("socket").kind(ValueKind::Path));
-        root.group(cmdline::Group("format").members(formats));
-        root.group(cmdline::Group("target").multiple().required().members(targets));
+        root.arg(vur::cmdline::Arg("json").long_name("json").kind(ValueKind::Flag).action(Action::SetTrue));
+        root.arg(vur::cmdline::Arg("yaml").long_name("yaml").kind(ValueKind::Flag).action(Action::SetTrue));
+        root.arg(vur::cmdline::Arg("host").long_name("host"));
+        root.arg(vur::cmdline::Arg("socket").long_name("socket").kind(ValueKind::Path));
+        root.group(vur::cmdline::Group("format").members(formats));
+        root.group(vur::cmdline::Group("target").multiple().required().members(targets));
     };
     struct Case {
         std::vector<std::string> argv;
@@ -605,10 +605,10 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(shown(c.argv));
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         make(t);
-        cmdline::check_tree(t);
-        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(c.argv)));
+        vur::cmdline::check_tree(t);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
         if (!c.refusal) {
             EXPECT_TRUE(m.has_value()) << m.error().message;
             continue;
@@ -620,9 +620,9 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
 }
 
 TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
     ASSERT_FALSE(m.has_value());
     EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
         << m.error().message;
@@ -655,11 +655,11 @@ TEST(EngineStyle, ColourOnlyAddsEscapes) {
     };
     for (const auto& argv : vectors) {
         SCOPED_TRACE(shown(argv));
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         build(t);
-        const cmdline::Words words(std::span<const std::string>{argv});
-        auto plain = cmdline::match(t, words);
-        auto coloured = cmdline::match(t, words, cmdline::Style{.color = true});
+        const vur::cmdline::Words words(std::span<const std::string>{argv});
+        auto plain = vur::cmdline::match(t, words);
+        auto coloured = vur::cmdline::match(t, words, vur::cmdline::Style{.color = true});
         ASSERT_FALSE(plain.has_value());
         ASSERT_FALSE(coloured.has_value());
         EXPECT_EQ(plain.error().kind, coloured.error().kind);
@@ -694,7 +694,7 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
     constexpr std::string_view sort_about = "Sort the waiting parcels by weight, size and the distance still to go.";
     for (std::size_t width : {40u, 60u}) {
         SCOPED_TRACE(width);
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("wrap");
         root.about(about);
         root.arg("depot").long_name("depot").short_name('d').value_name("NAME").default_value("central").help(depot_help);
@@ -702,7 +702,7 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
         root.subcommand("sort").about(sort_about);
         // The usage line is never broken, so this one fits the narrower width.
         const std::vector<std::string> argv{"wrap", "--help"};
-        auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)), cmdline::Style{.width = width});
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)), vur::cmdline::Style{.width = width});
         ASSERT_FALSE(m.has_value());
         const std::string& help = m.error().message;
         std::size_t start = 0;
@@ -727,63 +727,63 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
 TEST(EngineDeathTest, InconsistentTreeStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     {
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         root.arg("twin").long_name("one");
         root.arg("twin").long_name("two");
-        EXPECT_DEATH(cmdline::check_tree(t), "duplicate argument id 'twin'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate argument id 'twin'");
     }
     {
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         root.arg("first").long_name("same");
         root.arg("second").long_name("same");
-        EXPECT_DEATH(cmdline::check_tree(t), "duplicate long name 'same'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate long name 'same'");
     }
     {
         static constexpr std::string_view members[] = {"real", "ghost"};
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         root.arg("real").long_name("real");
         root.group("pair").members(members);
-        EXPECT_DEATH(cmdline::check_tree(t), "'ghost'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "'ghost'");
     }
     {
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         root.arg("real").long_name("real").conflicts_with("phantom");
-        EXPECT_DEATH(cmdline::check_tree(t), "'phantom'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "'phantom'");
     }
     {
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         root.subcommand("alpha");
         root.subcommand("twin");
         root.subcommand("twin");
-        EXPECT_DEATH(cmdline::check_tree(t), "duplicate subcommand name 'twin'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate subcommand name 'twin'");
     }
     {
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         auto root = t.root("p");
         auto mid = root.subcommand("mid");
         mid.subcommand("deep").alias("same");
         mid.subcommand("same");
-        EXPECT_DEATH(cmdline::check_tree(t), "'same'");
+        EXPECT_DEATH(vur::cmdline::check_tree(t), "'same'");
     }
     {
         // A sound tree passes.
-        cmdline::Tree t;
+        vur::cmdline::Tree t;
         build(t);
-        cmdline::check_tree(t);
+        vur::cmdline::check_tree(t);
     }
 }
 
 TEST(EngineDeathTest, MisreadValueStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<std::string> argv{"tool", "send", "alice", "box"};
-    cmdline::Tree t;
+    vur::cmdline::Tree t;
     build(t);
-    auto m = cmdline::match(t, cmdline::Words(std::span<const std::string>(argv)));
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     ASSERT_TRUE(m.has_value());
     auto root = m->root();
     EXPECT_DEATH((void)root.remove_text("nope"), "undeclared argument id 'nope'");

@@ -1,11 +1,11 @@
-#include "cli/escape.hpp"
+#include "vur/cli/escape.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "cli/unicode_tables.hpp"
+#include "vur/cli/unicode_tables.hpp"
 
 namespace {
 

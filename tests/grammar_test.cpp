@@ -17,13 +17,13 @@
 #include <variant>
 #include <vector>
 
-#include "cli/cli.hpp"
-#include "cli/grammar.hpp"
-#include "cmdline/error.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/output.hpp"
-#include "cmdline/tree.hpp"
-#include "cmdline/words.hpp"
+#include "vur/cli/cli.hpp"
+#include "vur/cli/grammar.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
 
 namespace {
 
@@ -647,7 +647,7 @@ TEST(RenderCommand, BuiltValues) {
 }
 
 TEST(RenderParseError, NamesKindOnOneLine) {
-    for (Kind kind : cmdline::all_parse_error_kinds) {
+    for (Kind kind : vur::cmdline::all_parse_error_kinds) {
         const ParseError error{kind, "error: first line\nsecond \"line\"\r\n"};
         const std::string rendered = render_parse_error(error);
         EXPECT_NE(rendered.find(vur::cli::to_string(kind)), std::string::npos) << rendered;
@@ -667,24 +667,24 @@ TEST(RenderParseError, NamesKindOnOneLine) {
 
 // prog [bogus | setup [id] [mode] | live [bogus]]: a tree that disagrees with
 // the model in the three ways extraction guards against.
-void build_disagreeing(cmdline::Tree& tree) {
-    cmdline::CommandRef root = tree.root("prog");
+void build_disagreeing(vur::cmdline::Tree& tree) {
+    vur::cmdline::CommandRef root = tree.root("prog");
     root.subcommand("bogus").about("Not a vur subcommand");
-    cmdline::CommandRef setup = root.subcommand("setup");
+    vur::cmdline::CommandRef setup = root.subcommand("setup");
     setup.arg("id").value_name("ID"); // optional, unlike the model's plain id
     setup.arg("mode").value_name("MODE").default_value("listen");
-    cmdline::CommandRef live_cmd = root.subcommand("live");
+    vur::cmdline::CommandRef live_cmd = root.subcommand("live");
     live_cmd.subcommand("bogus");
 }
 
 // Matches `words` against the tree that `build` makes and hands the root of
 // the match to `check`.
 template <class Build, class Check> void with_match(Build build, std::vector<std::string_view> words, Check check) {
-    cmdline::Tree tree;
+    vur::cmdline::Tree tree;
     build(tree);
-    auto matched = cmdline::match(tree, cmdline::Words(std::span<const std::string_view>(words)));
+    auto matched = vur::cmdline::match(tree, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_TRUE(matched) << render_parse_error(matched.error());
-    cmdline::ArgMatches root = matched->root();
+    vur::cmdline::ArgMatches root = matched->root();
     check(root);
 }
 
@@ -695,12 +695,12 @@ void expect_refusal(const auto& result, Kind kind, std::string_view text) {
 }
 
 TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
-    with_match(build_disagreeing, {"prog", "bogus"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
         const auto cli = vur::cli::extract_cli(m);
         ASSERT_TRUE(cli) << render_parse_error(cli.error());
         EXPECT_FALSE(cli->command);
     });
-    with_match(build_disagreeing, {"prog"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
         const auto cli = vur::cli::extract_cli(m);
         ASSERT_TRUE(cli) << render_parse_error(cli.error());
         EXPECT_FALSE(cli->command);
@@ -708,50 +708,50 @@ TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
 }
 
 TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
-    with_match(build_disagreeing, {"prog", "setup"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_cli(m), Kind::RequiredArgumentMissing,
                        "the following required argument was not provided: id");
     });
 }
 
 TEST(ExtractCommands, UnknownSubcommand) {
-    with_match(build_disagreeing, {"prog", "bogus"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
-    with_match(build_disagreeing, {"prog", "bogus"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_live_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
     // Inside live, without a name check first.
-    with_match(build_disagreeing, {"prog", "live", "bogus"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "live", "bogus"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
 }
 
 TEST(ExtractCommands, NoSubcommand) {
-    with_match(build_disagreeing, {"prog"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
-    with_match(build_disagreeing, {"prog"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_live_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
-    with_match(build_disagreeing, {"prog", "live"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "live"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
 }
 
 TEST(ExtractCommands, PlainFieldWithoutValue) {
-    with_match(build_disagreeing, {"prog", "setup"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(vur::cli::extract_commands(m), Kind::RequiredArgumentMissing,
                        "the following required argument was not provided: id");
     });
     // With a value the same tree extracts normally, the default filled in.
-    with_match(build_disagreeing, {"prog", "setup", "x"}, [](cmdline::ArgMatches& m) {
+    with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
         const auto command = vur::cli::extract_commands(m);
         ASSERT_TRUE(command) << render_parse_error(command.error());
         EXPECT_EQ(render_command(*command), R"(Setup { id: "x", mode: "listen" })");
@@ -759,8 +759,8 @@ TEST(ExtractCommands, PlainFieldWithoutValue) {
 }
 
 TEST(ExtractCommands, AliasReportedByOwnName) {
-    auto build_vur = [](cmdline::Tree& tree) { vur::cli::build_vur_command(tree); };
-    with_match(build_vur, {"vur", "ask", "waffle"}, [](cmdline::ArgMatches& m) {
+    auto build_vur = [](vur::cmdline::Tree& tree) { vur::cli::build_vur_command(tree); };
+    with_match(build_vur, {"vur", "ask", "waffle"}, [](vur::cmdline::ArgMatches& m) {
         EXPECT_EQ(m.subcommand_name(), std::optional<std::string_view>("ring"));
         const auto command = vur::cli::extract_commands(m);
         ASSERT_TRUE(command) << render_parse_error(command.error());
@@ -778,11 +778,11 @@ TEST(ExtractKnownCommand, ExactNamesOnly) {
 // try_parse_args cannot produce an extraction refusal with this grammar, so
 // the completion of one is shown on the engine directly.
 TEST(ExtractCompletion, ErrorLayoutOfVur) {
-    cmdline::Tree tree;
+    vur::cmdline::Tree tree;
     vur::cli::build_vur_command(tree);
-    const cmdline::Context ctx{&tree, "vur", {}};
+    const vur::cmdline::Context ctx{&tree, "vur", {}};
     const ParseError completed =
-        cmdline::complete(ctx, 0, {Kind::UnrecognizedSubcommand, "the subcommand 'bogus' wasn't recognized"});
+        vur::cmdline::complete(ctx, 0, {Kind::UnrecognizedSubcommand, "the subcommand 'bogus' wasn't recognized"});
     EXPECT_EQ(completed.kind, Kind::UnrecognizedSubcommand);
     const std::string& m = completed.message;
     EXPECT_TRUE(m.starts_with("error: the subcommand 'bogus' wasn't recognized\n")) << m;

@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "vur/cli/cli.hpp"
 #include "invariants.hpp"
 
 namespace {
@@ -35,7 +35,7 @@ using vur::invariants::has_terminal_controls;
 using vur::invariants::valid_utf8;
 
 bool known_kind(Kind kind) {
-    return std::ranges::find(cmdline::all_parse_error_kinds, kind) != std::end(cmdline::all_parse_error_kinds);
+    return std::ranges::find(vur::cmdline::all_parse_error_kinds, kind) != std::end(vur::cmdline::all_parse_error_kinds);
 }
 
 // What every outcome must satisfy, whatever the input was.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/cli.hpp"
+#include "vur/cli/cli.hpp"
 
 namespace {
 

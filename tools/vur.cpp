@@ -16,11 +16,11 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli.hpp"
-#include "cli/grammar.hpp"
-#include "cmdline/completion.hpp"
-#include "cmdline/output.hpp"
-#include "cmdline/values.hpp"
+#include "vur/cli/cli.hpp"
+#include "vur/cli/grammar.hpp"
+#include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/values.hpp"
 
 namespace {
 
@@ -65,25 +65,25 @@ int write_out(std::string_view text, int status) {
 }
 
 int print_completion(std::string_view shell_name) {
-    const std::optional<cmdline::Shell> shell = cmdline::shell_named(shell_name);
+    const std::optional<vur::cmdline::Shell> shell = vur::cmdline::shell_named(shell_name);
     if (!shell) {
         const vur::cli::OutputStyle style = style_for(STDERR_FILENO);
         std::string message;
-        cmdline::append_styled(message, style, cmdline::Tone::Error, "error:");
+        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Error, "error:");
         message += " no completion for the shell '";
         std::string name;
-        cmdline::append_printable(name, shell_name);
-        cmdline::append_styled(message, style, cmdline::Tone::Invalid, name);
+        vur::cmdline::append_printable(name, shell_name);
+        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Invalid, name);
         message += "' named by VUR_COMPLETE\n\n  ";
-        cmdline::append_styled(message, style, cmdline::Tone::Tip, "tip:");
+        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Tip, "tip:");
         message += " use one of ";
-        message += cmdline::shell_names;
+        message += vur::cmdline::shell_names;
         write_line(stderr, message);
         return exit_usage;
     }
-    cmdline::Tree tree;
+    vur::cmdline::Tree tree;
     vur::cli::build_vur_command(tree);
-    return write_out(cmdline::completion_script(tree, *shell, vur::cli::program_name), exit_ok);
+    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name), exit_ok);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "cli/escape.hpp"
+#include "vur/cli/escape.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "cli/unicode_tables.hpp"
+#include "vur/cli/unicode_tables.hpp"
 
 namespace vur::cli::detail {
 namespace {

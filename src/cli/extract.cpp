@@ -1,9 +1,9 @@
 #include <array>
 
-#include "cli/commands.hpp"
-#include "cli/field_kind.hpp"
-#include "cli/grammar.hpp"
-#include "cmdline/values.hpp"
+#include "vur/cli/commands.hpp"
+#include "vur/cli/field_kind.hpp"
+#include "vur/cli/grammar.hpp"
+#include "vur/cmdline/values.hpp"
 
 namespace vur::cli {
 

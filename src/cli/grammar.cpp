@@ -1,7 +1,7 @@
-#include "cli/grammar.hpp"
+#include "vur/cli/grammar.hpp"
 
-#include "cli/commands.hpp"
-#include "cli/field_kind.hpp"
+#include "vur/cli/commands.hpp"
+#include "vur/cli/field_kind.hpp"
 
 namespace vur::cli {
 

@@ -2,8 +2,8 @@
 #include <cstddef>
 #include <memory_resource>
 
-#include "cli/cli.hpp"
-#include "cli/grammar.hpp"
+#include "vur/cli/cli.hpp"
+#include "vur/cli/grammar.hpp"
 
 namespace vur::cli {
 

@@ -1,6 +1,6 @@
-#include "cli/cli.hpp"
-#include "cli/commands.hpp"
-#include "cli/escape.hpp"
+#include "vur/cli/cli.hpp"
+#include "vur/cli/commands.hpp"
+#include "vur/cli/escape.hpp"
 
 namespace vur::cli {
 

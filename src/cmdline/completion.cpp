@@ -1,10 +1,10 @@
-#include "cmdline/completion.hpp"
+#include "vur/cmdline/completion.hpp"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace cmdline {
+namespace vur::cmdline {
 
 std::optional<Shell> shell_named(std::string_view name) noexcept {
     if (name == "bash") return Shell::Bash;
@@ -369,4 +369,4 @@ std::string completion_script(const Tree& tree, Shell shell, std::string_view bi
     return {};
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

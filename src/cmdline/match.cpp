@@ -1,10 +1,10 @@
 #include <array>
 #include <string>
 
-#include "cmdline/matches.hpp"
-#include "cmdline/values.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/values.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 using detail::Level;
 using detail::Slot;
@@ -591,4 +591,4 @@ std::optional<ValueList> ArgMatches::remove_texts(std::string_view id) {
     return ValueList(m_->values_.data(), s.first);
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

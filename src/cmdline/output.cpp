@@ -1,12 +1,12 @@
-#include "cmdline/output.hpp"
+#include "vur/cmdline/output.hpp"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "cmdline/values.hpp"
+#include "vur/cmdline/values.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept {
     const std::size_t slash = argv0.find_last_of('/');
@@ -304,4 +304,4 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
     return (*prev)[m];
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

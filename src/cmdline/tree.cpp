@@ -1,11 +1,11 @@
-#include "cmdline/tree.hpp"
+#include "vur/cmdline/tree.hpp"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "cmdline/values.hpp"
+#include "vur/cmdline/values.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 std::string_view to_string(ValueKind kind) noexcept {
     switch (kind) {
@@ -143,4 +143,4 @@ void check_tree(const Tree& tree) {
     check_command(tree, 0);
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -1,8 +1,8 @@
-#include "cmdline/values.hpp"
+#include "vur/cmdline/values.hpp"
 
 #include <cstring>
 
-namespace cmdline {
+namespace vur::cmdline {
 
 Converted convert(ValueKind kind, std::string_view word) noexcept {
     switch (kind) {
@@ -128,4 +128,4 @@ void append_printable(std::string& out, std::string_view text) {
     }
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -1,6 +1,6 @@
 // Parses one vur command line through the installed library and prints what
 // it means; the install test compares the line.
-#include <cli/cli.hpp>
+#include <vur/cli/cli.hpp>
 
 #include <cstdio>
 #include <string_view>

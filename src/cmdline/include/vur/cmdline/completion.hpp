@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/tree.hpp"
+#include "vur/cmdline/tree.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 enum class Shell : unsigned char { Bash, Zsh, Fish };
 
@@ -28,4 +28,4 @@ inline constexpr std::string_view shell_names = "bash, zsh, fish";
 // a shell could not take as one plain word are left out.
 std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name);
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -5,10 +5,10 @@
 #include <expected>
 #include <string_view>
 
-#include "cli/model.hpp"
-#include "cmdline/error.hpp"
-#include "cmdline/matches.hpp"
-#include "cmdline/tree.hpp"
+#include "vur/cli/model.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
 
 namespace vur::cli {
 

@@ -5,8 +5,8 @@
 
 #include <tuple>
 
-#include "cli/describe.hpp"
-#include "cli/model.hpp"
+#include "vur/cli/describe.hpp"
+#include "vur/cli/model.hpp"
 
 namespace vur::cli::describe {
 

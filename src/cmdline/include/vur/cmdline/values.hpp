@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/tree.hpp"
+#include "vur/cmdline/tree.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 enum class ValueFault : std::uint8_t { None, EmptyNumber, InvalidDigit, TooLarge, EmptyPath, InvalidUtf8 };
 
@@ -31,4 +31,4 @@ bool is_valid_utf8(std::string_view text) noexcept;
 // the terminal that shows the message.
 void append_printable(std::string& out, std::string_view text);
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "cmdline/error.hpp"
-#include "cmdline/tree.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/tree.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 struct Style {
     std::size_t width = 0; // columns to wrap help at; 0 leaves lines unwrapped
@@ -69,4 +69,4 @@ template <class Range> std::string_view closest(std::string_view word, const Ran
     return best;
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

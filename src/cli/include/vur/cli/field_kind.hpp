@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "cmdline/tree.hpp"
+#include "vur/cmdline/tree.hpp"
 
 namespace vur::cli::describe {
 

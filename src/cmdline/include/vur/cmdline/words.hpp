@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace vur::cmdline {
 
 class Words {
 public:
@@ -40,4 +40,4 @@ private:
     std::string_view (*at_)(const void*, std::size_t) noexcept = &at_view;
 };
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -7,12 +7,12 @@
 #include <optional>
 #include <string_view>
 
-#include "cmdline/error.hpp"
-#include "cmdline/output.hpp"
-#include "cmdline/tree.hpp"
-#include "cmdline/words.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
 
-namespace cmdline {
+namespace vur::cmdline {
 
 namespace detail {
 struct Value {
@@ -136,4 +136,4 @@ private:
 std::expected<Matches, ParseError> match(const Tree& tree, Words words, const Style& style = {},
                                          std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace cmdline {
+namespace vur::cmdline {
 
 using Index = std::uint32_t;
 inline constexpr Index none = UINT32_MAX;
@@ -352,4 +352,4 @@ void check_tree(const Tree& tree);
 // Stops the program: a defect, reported with the offending id.
 [[noreturn]] void defect(std::string_view what, std::string_view id);
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace cmdline {
+namespace vur::cmdline {
 
 enum class ParseErrorKind : unsigned char {
     RequiredArgumentMissing,
@@ -55,4 +55,4 @@ constexpr bool is_informational(ParseErrorKind kind) noexcept {
            kind == ParseErrorKind::HelpOnEmptyCommand;
 }
 
-} // namespace cmdline
+} // namespace vur::cmdline

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/model.hpp"
-#include "cmdline/error.hpp"
-#include "cmdline/output.hpp"
+#include "vur/cli/model.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/output.hpp"
 
 namespace vur::cli {
 
