@@ -13,7 +13,7 @@
 
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
-#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/match.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -26,17 +26,15 @@ inline constexpr std::size_t parse_buffer_bytes = 40 * 1024;
 inline std::size_t build_tree_once() {
     alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    vur::cmdline::Tree tree(&arena);
-    cli::build_vur_command(tree);
+    const vur::cmdline::Tree tree = cli::make_vur_tree(&arena);
     return tree.command_count();
 }
 
 inline bool build_and_match_once(std::span<const std::string_view> words) {
     alignas(std::max_align_t) std::array<std::byte, parse_buffer_bytes> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
-    vur::cmdline::Tree tree(&arena);
-    cli::build_vur_command(tree);
-    const auto matched = vur::cmdline::match(tree, vur::cmdline::Words(words), {}, &arena);
+    const vur::cmdline::Tree tree = cli::make_vur_tree(&arena);
+    const auto matched = vur::cmdline::match(tree, vur::cmdline::Words(words), &arena);
     return matched.has_value();
 }
 

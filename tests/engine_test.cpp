@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -11,25 +12,44 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/error.hpp"
-#include "vur/cmdline/matches.hpp"
-#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/text.hpp"
 #include "vur/cmdline/tree.hpp"
-#include "vur/cmdline/values.hpp"
 #include "vur/cmdline/words.hpp"
 
 namespace {
 
 using vur::cmdline::Action;
+using vur::cmdline::Flag;
+using vur::cmdline::I64;
 using vur::cmdline::ParseErrorKind;
-using vur::cmdline::ValueKind;
+using vur::cmdline::Path;
+using vur::cmdline::Text;
+using vur::cmdline::U32;
+using vur::cmdline::U64;
+using vur::cmdline::kind_of;
 using Kind = ParseErrorKind;
 
 vur::cmdline::ArgRef flag(vur::cmdline::CommandRef& cmd, std::string_view id, char short_name, std::string_view long_name) {
     vur::cmdline::ArgRef a = cmd.arg(id);
-    a.kind(ValueKind::Flag).action(Action::SetTrue).short_name(short_name).long_name(long_name);
+    a.flag().short_name(short_name).long_name(long_name);
     return a;
 }
+
+// Matches, with a refusal written out in `style` against the same tree.
+std::expected<vur::cmdline::Matches, vur::cmdline::ParseError> match_shown(const vur::cmdline::Tree& t,
+                                                                            vur::cmdline::Words words,
+                                                                            const vur::cmdline::Style& style = {}) {
+    auto m = vur::cmdline::match(t, words);
+    if (!m) return std::unexpected(vur::cmdline::format(m.error(), t, style));
+    return std::move(*m);
+}
+
+constexpr std::string_view dry_run_conflicts[] = {"force"};
 
 // tool [-v] [-c FILE] <COMMAND>
 //   send|transmit (hidden: xmit) <to> <items>... [options]
@@ -43,7 +63,7 @@ void build(vur::cmdline::Tree& t) {
     auto root = t.root("tool");
     root.about("Moves parcels between depots.").version("1.2.3").subcommand_required().arg_required_else_help();
     flag(root, "verbose", 'v', "verbose").help("Say more about what happens");
-    root.arg("config").short_name('c').long_name("config").kind(ValueKind::Path).value_name("FILE").help(
+    root.arg("config").short_name('c').long_name("config").kind<Path>().value_name("FILE").help(
         "Read settings from FILE");
 
     auto send = root.subcommand("send");
@@ -52,12 +72,12 @@ void build(vur::cmdline::Tree& t) {
     send.arg("items").required().one_or_more().help("What to send");
     send.arg("reply-to").long_name("reply-to").value_name("ADDRESS").help("Where answers go");
     send.arg("name").short_name('N').long_name("name").help("Label on the parcel");
-    send.arg("count").short_name('n').long_name("count").kind(ValueKind::U64).default_value("500").help(
+    send.arg("count").short_name('n').long_name("count").kind<U64>().default_value("500").help(
         "Copies to send");
-    send.arg("limit").short_name('l').long_name("limit").kind(ValueKind::U32).help("Stop after this many");
+    send.arg("limit").short_name('l').long_name("limit").kind<U32>().help("Stop after this many");
     flag(send, "all", 'a', "all");
     flag(send, "bulk", 'b', "bulk");
-    flag(send, "dry-run", 0, "dry-run").conflicts_with("force");
+    flag(send, "dry-run", 0, "dry-run").conflicts_with_all(dry_run_conflicts);
     flag(send, "force", 'f', "force");
     send.arg("tag").short_name('t').long_name("tag").action(Action::Append).help("Tag to attach; repeatable");
     send.arg("secret-knob").long_name("secret-knob").hide();
@@ -84,8 +104,8 @@ void build(vur::cmdline::Tree& t) {
 
     auto num = root.subcommand("num");
     num.about("Take two numbers");
-    num.arg("big").required().kind(ValueKind::U64);
-    num.arg("small").kind(ValueKind::U32);
+    num.arg("big").required().kind<U64>();
+    num.arg("small").kind<U32>();
 
     root.subcommand("zdebug").hide().hidden_alias("zdbg");
 }
@@ -118,13 +138,11 @@ std::string dump(vur::cmdline::Matches& m) {
     for (;;) {
         t.for_each_arg(cmd, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
             const std::string id(a.id);
-            switch (a.kind) {
-            case ValueKind::Flag:
-                if (level.remove_flag(id).value_or(false)) put(id);
-                break;
-            case ValueKind::Text:
+            if (a.kind == &kind_of<Flag>) {
+                if (level.remove_one<Flag>(id).value_or(false)) put(id);
+            } else if (a.kind == &kind_of<Text>) {
                 if (a.many()) {
-                    if (auto list = level.remove_texts(id)) {
+                    if (auto list = level.remove_many<Text>(id)) {
                         std::string s = id + "=[";
                         bool first = true;
                         for (std::string_view v : *list) {
@@ -134,19 +152,17 @@ std::string dump(vur::cmdline::Matches& m) {
                         }
                         put(s + "]");
                     }
-                } else if (auto v = level.remove_text(id)) {
+                } else if (auto v = level.remove_one<Text>(id)) {
                     put(id + "=" + std::string(*v));
                 }
-                break;
-            case ValueKind::Path:
-                if (auto v = level.remove_path(id)) put(id + "=" + std::string(*v));
-                break;
-            case ValueKind::U64:
-                if (auto v = level.remove_u64(id)) put(id + "=" + std::to_string(*v));
-                break;
-            case ValueKind::U32:
-                if (auto v = level.remove_u32(id)) put(id + "=" + std::to_string(*v));
-                break;
+            } else if (a.kind == &kind_of<Path>) {
+                if (auto v = level.remove_one<Path>(id)) put(id + "=" + std::string(*v));
+            } else if (a.kind == &kind_of<U64>) {
+                if (auto v = level.remove_one<U64>(id)) put(id + "=" + std::to_string(*v));
+            } else if (a.kind == &kind_of<U32>) {
+                if (auto v = level.remove_one<U32>(id)) put(id + "=" + std::to_string(*v));
+            } else if (a.kind == &kind_of<I64>) {
+                if (auto v = level.remove_one<I64>(id)) put(id + "=" + std::to_string(*v));
             }
         });
         auto sub = level.remove_subcommand();
@@ -198,7 +214,7 @@ void check(const Row& row, std::string_view program = "tool") {
     SCOPED_TRACE(shown(argv));
     vur::cmdline::Tree t;
     build(t);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     const Outcome& want = row.want;
     if (!want.kind) {
         ASSERT_TRUE(m.has_value()) << to_string(m.error().kind) << "\n" << m.error().message;
@@ -444,7 +460,7 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
         std::vector<std::string> argv{c.argv0, "bogus"};
         vur::cmdline::Tree t;
         build(t);
-        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+        auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
         ASSERT_FALSE(m.has_value());
         EXPECT_NE(m.error().message.find(c.usage), std::string::npos) << m.error().message;
         expect_clean_text(m.error().message);
@@ -453,18 +469,32 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
     check({{"-v"}, refused(Kind::SubcommandMissing, "'parcel' requires a subcommand")}, "/opt/parcel");
 }
 
-TEST(EngineMessages, CompletedRefusalKeepsKindAndGetsLayout) {
+// A caller's typed model may find a match wanting; its refusals get the same
+// layout, under the usage of the root command.
+TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
     vur::cmdline::Tree t;
     build(t);
-    const vur::cmdline::Context ctx{&t, "tool", {}};
-    const vur::cmdline::Index send = t.find_subcommand(0, "send");
-    ASSERT_NE(send, vur::cmdline::none);
-    for (Kind kind : vur::cmdline::all_parse_error_kinds) {
-        const vur::cmdline::ParseError e = vur::cmdline::complete(ctx, send, {kind, "the depot is closed on Sundays"});
-        EXPECT_EQ(to_string(e.kind), to_string(kind));
-        EXPECT_EQ(e.message, "error: the depot is closed on Sundays\n\n"
-                             "Usage: tool send [OPTIONS] <to> <items>...\n\n"
-                             "For more information, try '--help'.");
+    const std::vector<std::string> argv{"/bin/tool", "status"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    ASSERT_TRUE(m.has_value());
+    const vur::cmdline::ArgMatches root = m->root();
+    struct Case {
+        vur::cmdline::Refusal refusal;
+        Kind kind;
+        std::string_view text;
+    };
+    const Case cases[] = {
+        {root.no_value("count"), Kind::RequiredArgumentMissing, "the following required argument was not provided: count"},
+        {root.no_subcommand(), Kind::SubcommandMissing, "a subcommand is required but one was not provided"},
+        {root.unknown_subcommand("st\x1b[1matus"), Kind::UnrecognizedSubcommand,
+         "the subcommand 'st\\u{1b}[1matus' wasn't recognized"},
+    };
+    for (Case c : cases) {
+        c.refusal.program = argv[0];
+        const vur::cmdline::ParseError e = vur::cmdline::format(c.refusal, t);
+        EXPECT_EQ(to_string(e.kind), to_string(c.kind));
+        EXPECT_EQ(e.message, "error: " + std::string(c.text) +
+                                 "\n\nUsage: tool [OPTIONS] <COMMAND>\n\nFor more information, try '--help'.");
     }
 }
 
@@ -472,7 +502,7 @@ std::string help_of(std::vector<std::string> args, vur::cmdline::Style style = {
     args.insert(args.begin(), "tool");
     vur::cmdline::Tree t;
     build(t);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(args)), style);
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(args)), style);
     EXPECT_FALSE(m.has_value());
     if (m.has_value()) return {};
     EXPECT_EQ(to_string(m.error().kind), to_string(Kind::HelpRequested));
@@ -512,12 +542,12 @@ TEST(EngineReading, EachValueIsReadOnce) {
     std::vector<std::string> argv{"tool", "-v", "send", "alice", "box", "crate", "-t", "x", "--tag", "y"};
     vur::cmdline::Tree t;
     build(t);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     ASSERT_TRUE(m.has_value()) << m.error().message;
     auto root = m->root();
-    EXPECT_EQ(root.remove_flag("verbose"), true);
-    EXPECT_EQ(root.remove_flag("verbose"), std::nullopt);
-    EXPECT_EQ(root.remove_path("config"), std::nullopt);
+    EXPECT_EQ(root.remove_one<Flag>("verbose"), true);
+    EXPECT_EQ(root.remove_one<Flag>("verbose"), std::nullopt);
+    EXPECT_EQ(root.remove_one<Path>("config"), std::nullopt);
     EXPECT_EQ(root.subcommand_name(), "send");
     auto sub = root.remove_subcommand();
     ASSERT_TRUE(sub.has_value());
@@ -527,23 +557,23 @@ TEST(EngineReading, EachValueIsReadOnce) {
     EXPECT_FALSE(root.has_external_values());
 
     auto send = sub->matches;
-    EXPECT_EQ(send.remove_text("to"), "alice");
-    EXPECT_EQ(send.remove_text("to"), std::nullopt);
-    auto items = send.remove_texts("items");
+    EXPECT_EQ(send.remove_one<Text>("to"), "alice");
+    EXPECT_EQ(send.remove_one<Text>("to"), std::nullopt);
+    auto items = send.remove_many<Text>("items");
     ASSERT_TRUE(items.has_value());
     EXPECT_EQ(items->size(), 2u);
     EXPECT_EQ(std::vector<std::string_view>(items->begin(), items->end()),
               (std::vector<std::string_view>{"box", "crate"}));
-    EXPECT_FALSE(send.remove_texts("items").has_value());
-    auto tags = send.remove_texts("tag");
+    EXPECT_FALSE(send.remove_many<Text>("items").has_value());
+    auto tags = send.remove_many<Text>("tag");
     ASSERT_TRUE(tags.has_value());
     EXPECT_EQ(std::vector<std::string_view>(tags->begin(), tags->end()), (std::vector<std::string_view>{"x", "y"}));
-    EXPECT_EQ(send.remove_u64("count"), 500u);
-    EXPECT_EQ(send.remove_u64("count"), std::nullopt);
-    EXPECT_EQ(send.remove_flag("all"), false);
-    EXPECT_EQ(send.remove_flag("all"), std::nullopt);
-    EXPECT_EQ(send.remove_text("reply-to"), std::nullopt);
-    EXPECT_EQ(send.remove_u32("limit"), std::nullopt);
+    EXPECT_EQ(send.remove_one<U64>("count"), 500u);
+    EXPECT_EQ(send.remove_one<U64>("count"), std::nullopt);
+    EXPECT_EQ(send.remove_one<Flag>("all"), false);
+    EXPECT_EQ(send.remove_one<Flag>("all"), std::nullopt);
+    EXPECT_EQ(send.remove_one<Text>("reply-to"), std::nullopt);
+    EXPECT_EQ(send.remove_one<U32>("limit"), std::nullopt);
     EXPECT_EQ(send.subcommand_name(), std::nullopt);
 }
 
@@ -562,14 +592,14 @@ TEST(EngineReading, GivenTellsExplicitFromDefault) {
         SCOPED_TRACE(shown(c.argv));
         vur::cmdline::Tree t;
         build(t);
-        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
+        auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
         ASSERT_TRUE(m.has_value()) << m.error().message;
         auto send = m->root().remove_subcommand()->matches;
         EXPECT_EQ(send.given("count"), c.count_given);
         EXPECT_TRUE(send.given("to"));
         EXPECT_FALSE(send.given("all"));
         EXPECT_FALSE(send.given("reply-to"));
-        EXPECT_EQ(send.remove_u64("count"), c.count);
+        EXPECT_EQ(send.remove_one<U64>("count"), c.count);
     }
 }
 
@@ -581,10 +611,10 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
     static constexpr std::string_view targets[] = {"host", "socket"};
     auto make = [](vur::cmdline::Tree& t) {
         auto root = t.root("fmt");
-        root.arg(vur::cmdline::Arg("json").long_name("json").kind(ValueKind::Flag).action(Action::SetTrue));
-        root.arg(vur::cmdline::Arg("yaml").long_name("yaml").kind(ValueKind::Flag).action(Action::SetTrue));
+        root.arg(vur::cmdline::Arg("json").long_name("json").flag());
+        root.arg(vur::cmdline::Arg("yaml").long_name("yaml").flag());
         root.arg(vur::cmdline::Arg("host").long_name("host"));
-        root.arg(vur::cmdline::Arg("socket").long_name("socket").kind(ValueKind::Path));
+        root.arg(vur::cmdline::Arg("socket").long_name("socket").kind<Path>());
         root.group(vur::cmdline::Group("format").members(formats));
         root.group(vur::cmdline::Group("target").multiple().required().members(targets));
     };
@@ -608,7 +638,7 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
         vur::cmdline::Tree t;
         make(t);
         vur::cmdline::check_tree(t);
-        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
+        auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(c.argv)));
         if (!c.refusal) {
             EXPECT_TRUE(m.has_value()) << m.error().message;
             continue;
@@ -622,7 +652,7 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
 TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
     vur::cmdline::Tree t;
     build(t);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
     ASSERT_FALSE(m.has_value());
     EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
         << m.error().message;
@@ -658,8 +688,8 @@ TEST(EngineStyle, ColourOnlyAddsEscapes) {
         vur::cmdline::Tree t;
         build(t);
         const vur::cmdline::Words words(std::span<const std::string>{argv});
-        auto plain = vur::cmdline::match(t, words);
-        auto coloured = vur::cmdline::match(t, words, vur::cmdline::Style{.color = true});
+        auto plain = match_shown(t, words);
+        auto coloured = match_shown(t, words, vur::cmdline::Style{.color = true});
         ASSERT_FALSE(plain.has_value());
         ASSERT_FALSE(coloured.has_value());
         EXPECT_EQ(plain.error().kind, coloured.error().kind);
@@ -702,7 +732,7 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
         root.subcommand("sort").about(sort_about);
         // The usage line is never broken, so this one fits the narrower width.
         const std::vector<std::string> argv{"wrap", "--help"};
-        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)), vur::cmdline::Style{.width = width});
+        auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)), vur::cmdline::Style{.width = width});
         ASSERT_FALSE(m.has_value());
         const std::string& help = m.error().message;
         std::size_t start = 0;
@@ -724,58 +754,73 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
 
 // ---- defects: the program's own mistakes stop it -------------------------------
 
-TEST(EngineDeathTest, InconsistentTreeStops) {
+// Matching checks a tree that was not proven at compile time, in every build
+// type: an inconsistent one stops the program, naming what is wrong.
+TEST(EngineDeathTest, InconsistentTreeStopsBeforeMatching) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    {
+    static constexpr std::string_view ghost_pair[] = {"real", "ghost"};
+    static constexpr std::string_view phantom[] = {"phantom"};
+    static constexpr std::string_view self[] = {"me"};
+    using Build = void (*)(vur::cmdline::CommandRef);
+    struct Case {
+        Build build;
+        const char* defect;
+    };
+    const Case cases[] = {
+        {[](vur::cmdline::CommandRef r) { r.arg("twin").long_name("one"), r.arg("twin").long_name("two"); },
+         "duplicate argument id 'twin'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("first").long_name("same"), r.arg("second").long_name("same"); },
+         "duplicate long name 'same'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("a").short_name('x'), r.arg("b").short_name('x'); },
+         "duplicate short name of 'a'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("real").long_name("real"), r.group("pair").members(ghost_pair); },
+         "a group member that is not an argument 'ghost'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("real").long_name("real").conflicts_with_all(phantom); },
+         "a conflict with an undeclared argument 'phantom'"},
+        {[](vur::cmdline::CommandRef r) { r.subcommand("alpha"), r.subcommand("twin"), r.subcommand("twin"); },
+         "duplicate subcommand name 'twin'"},
+        {[](vur::cmdline::CommandRef r) {
+             auto mid = r.subcommand("mid");
+             mid.subcommand("deep").alias("same");
+             mid.subcommand("same");
+         },
+         "'same'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("opt"), r.arg("req").required(); },
+         "a required positional after an optional one 'req'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("list").one_or_more(), r.arg("after"); },
+         "a positional after a list positional 'after'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("n").long_name("n").kind<U32>().default_value("lots"); },
+         "a default that its value kind refuses, argument 'n'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("h").long_name("help"); }, "a name reserved for help taken by 'h'"},
+        {[](vur::cmdline::CommandRef r) { r.version("1").arg("v").short_name('V'); },
+         "a name reserved for version taken by 'v'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("quiet").long_name("quiet").flag().action(Action::Set); },
+         "a flag kind with a value-taking action, or the reverse, argument 'quiet'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("file").long_name("--file"); },
+         "a long name written with its dashes, argument 'file'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("me").long_name("me").conflicts_with_all(self); },
+         "an argument that conflicts with itself 'me'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("on").flag(); }, "a positional of flag kind 'on'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("x").long_name("x").required().default_value("1"); },
+         "an argument both required and defaulted 'x'"},
+    };
+    const std::vector<std::string_view> words{"p"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defect);
         vur::cmdline::Tree t;
-        auto root = t.root("p");
-        root.arg("twin").long_name("one");
-        root.arg("twin").long_name("two");
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate argument id 'twin'");
+        c.build(t.root("p"));
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), c.defect);
     }
     {
         vur::cmdline::Tree t;
-        auto root = t.root("p");
-        root.arg("first").long_name("same");
-        root.arg("second").long_name("same");
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate long name 'same'");
+        t.root("p");
+        t.root("q");
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), "a second root command 'q'");
     }
-    {
-        static constexpr std::string_view members[] = {"real", "ghost"};
-        vur::cmdline::Tree t;
-        auto root = t.root("p");
-        root.arg("real").long_name("real");
-        root.group("pair").members(members);
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "'ghost'");
-    }
-    {
-        vur::cmdline::Tree t;
-        auto root = t.root("p");
-        root.arg("real").long_name("real").conflicts_with("phantom");
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "'phantom'");
-    }
-    {
-        vur::cmdline::Tree t;
-        auto root = t.root("p");
-        root.subcommand("alpha");
-        root.subcommand("twin");
-        root.subcommand("twin");
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "duplicate subcommand name 'twin'");
-    }
-    {
-        vur::cmdline::Tree t;
-        auto root = t.root("p");
-        auto mid = root.subcommand("mid");
-        mid.subcommand("deep").alias("same");
-        mid.subcommand("same");
-        EXPECT_DEATH(vur::cmdline::check_tree(t), "'same'");
-    }
-    {
-        // A sound tree passes.
-        vur::cmdline::Tree t;
-        build(t);
-        vur::cmdline::check_tree(t);
-    }
+    // A sound tree passes.
+    vur::cmdline::Tree t;
+    build(t);
+    vur::cmdline::check_tree(t);
 }
 
 TEST(EngineDeathTest, MisreadValueStops) {
@@ -783,18 +828,18 @@ TEST(EngineDeathTest, MisreadValueStops) {
     const std::vector<std::string> argv{"tool", "send", "alice", "box"};
     vur::cmdline::Tree t;
     build(t);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
     ASSERT_TRUE(m.has_value());
     auto root = m->root();
-    EXPECT_DEATH((void)root.remove_text("nope"), "undeclared argument id 'nope'");
+    EXPECT_DEATH((void)root.remove_one<Text>("nope"), "undeclared argument id 'nope'");
     EXPECT_DEATH((void)root.given("nope"), "'nope'");
     // An id of a subcommand is not the root's.
-    EXPECT_DEATH((void)root.remove_text("to"), "'to'");
+    EXPECT_DEATH((void)root.remove_one<Text>("to"), "'to'");
     auto send = root.remove_subcommand()->matches;
-    EXPECT_DEATH((void)send.remove_text("count"), "another kind than declared the argument 'count'");
-    EXPECT_DEATH((void)send.remove_u32("count"), "'count'");
-    EXPECT_DEATH((void)send.remove_flag("to"), "'to'");
-    EXPECT_DEATH((void)send.remove_path("to"), "'to'");
+    EXPECT_DEATH((void)send.remove_one<Text>("count"), "reading as text what is declared as u64, the argument 'count'");
+    EXPECT_DEATH((void)send.remove_one<U32>("count"), "'count'");
+    EXPECT_DEATH((void)send.remove_one<Flag>("to"), "'to'");
+    EXPECT_DEATH((void)send.remove_one<Path>("to"), "'to'");
 }
 
 } // namespace

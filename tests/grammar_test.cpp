@@ -20,8 +20,8 @@
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/error.hpp"
-#include "vur/cmdline/matches.hpp"
-#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/format.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -683,26 +683,31 @@ template <class Build, class Check> void with_match(Build build, std::vector<std
     vur::cmdline::Tree tree;
     build(tree);
     auto matched = vur::cmdline::match(tree, vur::cmdline::Words(std::span<const std::string_view>(words)));
-    ASSERT_TRUE(matched) << render_parse_error(matched.error());
+    ASSERT_TRUE(matched) << render_parse_error(vur::cmdline::format(matched.error(), tree));
     vur::cmdline::ArgMatches root = matched->root();
     check(root);
 }
 
+// An extraction refusal reads as its text in the error layout of `vur`.
 void expect_refusal(const auto& result, Kind kind, std::string_view text) {
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, kind);
-    EXPECT_EQ(result.error().message, text);
+    const ParseError shown = vur::cli::describe_refusal(result.error());
+    EXPECT_EQ(shown.kind, kind);
+    EXPECT_EQ(shown.message, "error: " + std::string(text) +
+                                 "\n\nUsage: vur [COMMAND]\n\nFor more information, try '--help'.");
 }
+
+std::string shown(const vur::cli::Refusal& refusal) { return render_parse_error(vur::cli::describe_refusal(refusal)); }
 
 TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
     with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
         const auto cli = vur::cli::extract_cli(m);
-        ASSERT_TRUE(cli) << render_parse_error(cli.error());
+        ASSERT_TRUE(cli) << shown(cli.error());
         EXPECT_FALSE(cli->command);
     });
     with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
         const auto cli = vur::cli::extract_cli(m);
-        ASSERT_TRUE(cli) << render_parse_error(cli.error());
+        ASSERT_TRUE(cli) << shown(cli.error());
         EXPECT_FALSE(cli->command);
     });
 }
@@ -753,7 +758,7 @@ TEST(ExtractCommands, PlainFieldWithoutValue) {
     // With a value the same tree extracts normally, the default filled in.
     with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
         const auto command = vur::cli::extract_commands(m);
-        ASSERT_TRUE(command) << render_parse_error(command.error());
+        ASSERT_TRUE(command) << shown(command.error());
         EXPECT_EQ(render_command(*command), R"(Setup { id: "x", mode: "listen" })");
     });
 }
@@ -763,7 +768,7 @@ TEST(ExtractCommands, AliasReportedByOwnName) {
     with_match(build_vur, {"vur", "ask", "waffle"}, [](vur::cmdline::ArgMatches& m) {
         EXPECT_EQ(m.subcommand_name(), std::optional<std::string_view>("ring"));
         const auto command = vur::cli::extract_commands(m);
-        ASSERT_TRUE(command) << render_parse_error(command.error());
+        ASSERT_TRUE(command) << shown(command.error());
         EXPECT_EQ(render_command(*command), R"(Ring { target: "waffle", from: None })");
     });
 }
@@ -776,18 +781,20 @@ TEST(ExtractKnownCommand, ExactNamesOnly) {
 }
 
 // try_parse_args cannot produce an extraction refusal with this grammar, so
-// the completion of one is shown on the engine directly.
+// one is made on a match of a disagreeing tree and shown as vur shows it:
+// under the program's name as invoked, in any style.
 TEST(ExtractCompletion, ErrorLayoutOfVur) {
-    vur::cmdline::Tree tree;
-    vur::cli::build_vur_command(tree);
-    const vur::cmdline::Context ctx{&tree, "vur", {}};
-    const ParseError completed =
-        vur::cmdline::complete(ctx, 0, {Kind::UnrecognizedSubcommand, "the subcommand 'bogus' wasn't recognized"});
-    EXPECT_EQ(completed.kind, Kind::UnrecognizedSubcommand);
-    const std::string& m = completed.message;
-    EXPECT_TRUE(m.starts_with("error: the subcommand 'bogus' wasn't recognized\n")) << m;
-    EXPECT_NE(m.find("Usage: vur [COMMAND]"), std::string::npos) << m;
-    EXPECT_TRUE(m.ends_with("For more information, try '--help'.")) << m;
+    with_match(build_disagreeing, {"/usr/bin/vurx", "bogus"}, [](vur::cmdline::ArgMatches& m) {
+        auto refused = vur::cli::extract_commands(m);
+        ASSERT_FALSE(refused);
+        refused.error().program = "/usr/bin/vurx";
+        const ParseError plain = vur::cli::describe_refusal(refused.error());
+        EXPECT_EQ(plain.kind, Kind::UnrecognizedSubcommand);
+        EXPECT_EQ(plain.message, "error: the subcommand 'bogus' wasn't recognized\n\nUsage: vurx [COMMAND]\n\n"
+                                 "For more information, try '--help'.");
+        const ParseError coloured = vur::cli::describe_refusal(refused.error(), {.width = 40, .color = true});
+        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m the subcommand 'bogus'")) << coloured.message;
+    });
 }
 
 } // namespace

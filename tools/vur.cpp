@@ -19,8 +19,8 @@
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/completion.hpp"
-#include "vur/cmdline/output.hpp"
-#include "vur/cmdline/values.hpp"
+#include "vur/cmdline/style.hpp"
+#include "vur/cmdline/text.hpp"
 
 namespace {
 
@@ -45,10 +45,6 @@ std::size_t width_for(int fd) {
 // Colour only for a terminal, and never when NO_COLOR is set, whatever its value.
 vur::cli::OutputStyle style_for(int fd) {
     return {.width = width_for(fd), .color = std::getenv("NO_COLOR") == nullptr && isatty(fd) == 1};
-}
-
-bool same(const vur::cli::OutputStyle& a, const vur::cli::OutputStyle& b) {
-    return a.width == b.width && a.color == b.color;
 }
 
 // Writes `text` as one line (adding the line break if it has none).
@@ -93,11 +89,8 @@ int main(int argc, char** argv) {
     if (const char* shell = std::getenv("VUR_COMPLETE"); shell != nullptr && *shell != '\0')
         return print_completion(shell);
 
-    // Parsed in the style of stdout, where a success, help and version go;
-    // the other refusals go to stderr and are parsed again in its style when
-    // that differs (parsing is cheap, and the text depends on it).
-    const vur::cli::OutputStyle out_style = style_for(STDOUT_FILENO);
-    auto parsed = vur::cli::try_parse_args(argc, argv, out_style);
+    // Parsed once; a refusal is written in the style of the stream it goes to.
+    auto parsed = vur::cli::parse_args(argc, argv);
     if (parsed) {
         if (!parsed->command) return write_out("None", exit_ok);
         return write_out(vur::cli::render_command(*parsed->command), exit_ok);
@@ -105,13 +98,7 @@ int main(int argc, char** argv) {
 
     const vur::cli::ParseErrorKind kind = parsed.error().kind;
     if (kind == vur::cli::ParseErrorKind::HelpRequested || kind == vur::cli::ParseErrorKind::VersionRequested)
-        return write_out(parsed.error().message, exit_ok);
-
-    std::string message = std::move(parsed.error().message);
-    if (const vur::cli::OutputStyle err_style = style_for(STDERR_FILENO); !same(err_style, out_style)) {
-        if (auto again = vur::cli::try_parse_args(argc, argv, err_style); !again)
-            message = std::move(again.error().message);
-    }
-    write_line(stderr, message);
+        return write_out(vur::cli::describe_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
+    write_line(stderr, vur::cli::describe_refusal(parsed.error(), style_for(STDERR_FILENO)).message);
     return exit_usage;
 }

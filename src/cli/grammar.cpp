@@ -2,6 +2,7 @@
 
 #include "vur/cli/commands.hpp"
 #include "vur/cli/field_kind.hpp"
+#include "vur/cmdline/check.hpp"
 
 namespace vur::cli {
 
@@ -17,15 +18,15 @@ template <class F> constexpr cmdline::Arg make_arg(const F& field, std::span<con
     arg.value_name(F::value_name);
     if constexpr (F::form == Form::Option) arg.long_name(F::long_name);
     if (field.extras.short_name != 0) arg.short_name(field.extras.short_name);
-    if constexpr (std::is_same_v<T, bool>) {
-        arg.kind(cmdline::ValueKind::Flag).action(cmdline::Action::SetTrue);
-    } else if constexpr (is_list<T>::value) {
-        arg.kind(cmdline::ValueKind::Text).action(cmdline::Action::Append).one_or_more();
+    if constexpr (is_list<T>::value) {
+        arg.kind<typename FieldKind<typename T::value_type>::kind>().action(cmdline::Action::Append).one_or_more();
         if (field.extras.trailing) arg.trailing();
     } else if constexpr (is_optional<T>::value) {
-        arg.kind(FieldKind<typename T::value_type>::kind);
+        arg.kind<typename FieldKind<typename T::value_type>::kind>();
     } else {
-        arg.kind(FieldKind<T>::kind).required(field.extras.default_value.empty());
+        using K = typename FieldKind<T>::kind;
+        arg.kind<K>();
+        if (!cmdline::kind_of<K>.flag) arg.required(field.extras.default_value.empty());
     }
     if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
     if (!field.extras.help.empty()) arg.help(field.extras.help).long_help_none();
@@ -47,23 +48,21 @@ template <class T> constexpr cmdline::Command make_command() {
 }
 template <class T> inline constexpr cmdline::Command command_v = make_command<T>();
 
-template <class Variant> void declare_alternatives(cmdline::CommandRef command);
+template <class Variant> constexpr void declare_alternatives(cmdline::CommandRef command);
 
-template <class F> void declare_nested(cmdline::CommandRef command, const F&) {
+template <class F> constexpr void declare_nested(cmdline::CommandRef command, const F&) {
     if constexpr (F::form == Form::Nested) {
-        using T = typename F::value_type;
-        if constexpr (std::is_same_v<T, LiveCommands>) declare_live_commands(command);
-        else declare_alternatives<T>(command);
+        declare_alternatives<typename F::value_type>(command);
         command.subcommand_required().arg_required_else_help();
     }
 }
 
-template <class T, std::size_t I> void declare_field(cmdline::CommandRef command) {
+template <class T, std::size_t I> constexpr void declare_field(cmdline::CommandRef command) {
     if constexpr (std::remove_cvref_t<decltype(field_v<T, I>)>::form == Form::Nested) declare_nested(command, field_v<T, I>);
     else command.arg(arg_v<T, I>);
 }
 
-template <class T> void declare_variant(cmdline::CommandRef parent) {
+template <class T> constexpr void declare_variant(cmdline::CommandRef parent) {
     using D = Describe<T>;
     constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(D::fields)>>;
     cmdline::CommandRef sub = parent.subcommand(command_v<T>);
@@ -72,13 +71,21 @@ template <class T> void declare_variant(cmdline::CommandRef parent) {
     if (!D::text.hidden_alias.empty()) sub.hidden_alias(D::text.hidden_alias);
 }
 
-template <class Variant> void declare_alternatives(cmdline::CommandRef command) {
+template <class Variant> constexpr void declare_alternatives(cmdline::CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (declare_variant<std::variant_alternative_t<I, Variant>>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
 constexpr std::string_view no_members[] = {""};
+
+// The one description of the vur command; checked whole at compile time.
+constexpr void build(cmdline::Tree& tree) {
+    cmdline::CommandRef vur = tree.root(program_name);
+    vur.group("Cli").multiple().members(std::span(no_members, 0));
+    declare_alternatives<Commands>(vur);
+    vur.about(program_about).long_about_none().version(program_version).arg_required_else_help();
+}
 
 } // namespace
 
@@ -93,11 +100,10 @@ cmdline::CommandRef declare_live_commands(cmdline::CommandRef command) {
 }
 
 cmdline::CommandRef build_vur_command(cmdline::Tree& tree) {
-    cmdline::CommandRef vur = tree.root(program_name);
-    vur.group("Cli").multiple().members(std::span(no_members, 0));
-    declare_commands(vur);
-    vur.about(program_about).long_about_none().version(program_version).arg_required_else_help();
-    return vur;
+    build(tree);
+    return {tree, 0};
 }
+
+cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory) { return cmdline::build_checked<build>(memory); }
 
 } // namespace vur::cli

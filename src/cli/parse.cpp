@@ -4,32 +4,45 @@
 
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/match.hpp"
 
 namespace vur::cli {
 
 namespace {
 
-std::expected<Cli, ParseError> parse(cmdline::Words words, const OutputStyle& style) {
+cmdline::Words words_of(int argc, const char* const* argv) {
+    return cmdline::Words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
+}
+
+// Matches and extracts; `on_refusal` sees a refusal while the tree it was
+// made against still lives, and its result is returned in place of a Cli.
+template <class Error, class OnRefusal>
+std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
     // The tree, the match and their bookkeeping live in this buffer; a larger
     // input spills over to the heap.
     alignas(std::max_align_t) std::array<std::byte, 40 * 1024> buffer;
     std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
 
-    cmdline::Tree tree(&arena);
-    build_vur_command(tree);
-    auto matched = cmdline::match(tree, words, style, &arena);
-    if (!matched) return std::unexpected(std::move(matched.error()));
+    const cmdline::Tree tree = make_vur_tree(&arena);
+    auto matched = cmdline::match(tree, words, &arena);
+    if (!matched) return std::unexpected(on_refusal(std::move(matched.error()), tree));
     cmdline::ArgMatches root = matched->root();
     auto cli = extract_cli(root);
-    if (cli) return cli;
+    if (cli) return std::move(*cli);
+    // Reading refusals concern the whole command line, shown under its name.
+    cli.error().program = words.empty() ? std::string_view() : words[0];
+    return std::unexpected(on_refusal(std::move(cli.error()), tree));
+}
 
-    // A refusal of extraction is put into the error layout of a fresh vur
-    // command, like the parser's own refusals.
-    cmdline::Tree fresh;
-    build_vur_command(fresh);
-    const cmdline::Context ctx{
-        &fresh, cmdline::display_name(words.empty() ? std::string_view() : words[0], program_name), style};
-    return std::unexpected(cmdline::complete(ctx, 0, std::move(cli.error())));
+std::expected<Cli, ParseError> parse_styled(cmdline::Words words, const OutputStyle& style) {
+    return parse<ParseError>(words, [&](cmdline::Refusal&& r, const cmdline::Tree& tree) {
+        return cmdline::format(r, tree, style);
+    });
+}
+
+std::expected<Cli, Refusal> parse_facts(cmdline::Words words) {
+    return parse<Refusal>(words, [](cmdline::Refusal&& r, const cmdline::Tree&) { return std::move(r); });
 }
 
 } // namespace
@@ -43,16 +56,24 @@ std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv)
 }
 
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style) {
-    return parse(cmdline::Words(args), style);
+    return parse_styled(cmdline::Words(args), style);
 }
-
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style) {
-    return parse(cmdline::Words(args), style);
+    return parse_styled(cmdline::Words(args), style);
+}
+std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style) {
+    return parse_styled(words_of(argc, argv), style);
 }
 
-std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style) {
-    return parse(cmdline::Words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc))),
-                 style);
+std::expected<Cli, Refusal> parse_args(std::span<const std::string> args) { return parse_facts(cmdline::Words(args)); }
+std::expected<Cli, Refusal> parse_args(std::span<const std::string_view> args) {
+    return parse_facts(cmdline::Words(args));
+}
+std::expected<Cli, Refusal> parse_args(int argc, const char* const* argv) { return parse_facts(words_of(argc, argv)); }
+
+ParseError describe_refusal(const Refusal& refusal, const OutputStyle& style) {
+    cmdline::Tree tree = make_vur_tree(nullptr);
+    return cmdline::format(refusal, tree, style);
 }
 
 } // namespace vur::cli

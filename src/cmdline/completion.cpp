@@ -78,7 +78,7 @@ std::vector<Entry> collect(const Tree& tree) {
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind == ValueKind::Path};
+                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files};
             if (o.long_name.empty() && o.short_name == 0) return;
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);

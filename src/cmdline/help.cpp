@@ -1,10 +1,9 @@
-#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/help.hpp"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
-#include "vur/cmdline/values.hpp"
+#include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
 
@@ -21,35 +20,9 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
     return last;
 }
 
-void append_styled(std::string& out, const Style& style, Tone tone, std::string_view text) {
-    if (!style.color || tone == Tone::Plain) {
-        out += text;
-        return;
-    }
-    switch (tone) {
-    case Tone::Error: out += "\x1b[1;31m"; break;
-    case Tone::Header: out += "\x1b[1;4m"; break;
-    case Tone::Literal: out += "\x1b[1m"; break;
-    case Tone::Invalid: out += "\x1b[33m"; break;
-    case Tone::Valid: out += "\x1b[32m"; break;
-    case Tone::Tip: out += "\x1b[1;32m"; break;
-    case Tone::Plain: break;
-    }
-    out += text;
-    out += "\x1b[0m";
-}
-
 namespace {
 
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
-
-// Display width of UTF-8 text: one column a code point, enough for the
-// texts a grammar declares.
-std::size_t columns(std::string_view s) {
-    std::size_t n = 0;
-    for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
 
 std::string positional_usage(const ArgNode& a) {
     std::string s = a.required ? "<" : "[";
@@ -249,59 +222,6 @@ std::string render_help(const Context& ctx, Index cmd) {
     append_rows(out, ctx, "Arguments:", positionals, arg_width);
     append_rows(out, ctx, "Options:", options, arg_width);
     return out;
-}
-
-ParseError make_error(const Context& ctx, Index command, ParseErrorKind kind, std::string_view text,
-                      std::string_view tip) {
-    std::string m;
-    m.reserve(text.size() + tip.size() + 96);
-    append_styled(m, ctx.style, Tone::Error, "error:");
-    m += ' ';
-    m += text;
-    if (!tip.empty()) {
-        m += "\n\n  ";
-        append_styled(m, ctx.style, Tone::Tip, "tip:");
-        m += ' ';
-        m += tip;
-    }
-    m += "\n\n";
-    append_styled(m, ctx.style, Tone::Header, "Usage:");
-    m += ' ';
-    append_styled(m, ctx.style, Tone::Literal, render_usage(ctx, command));
-    m += "\n\nFor more information, try '";
-    append_styled(m, ctx.style, Tone::Literal, "--help");
-    m += "'.";
-    return {kind, std::move(m)};
-}
-
-ParseError complete(const Context& ctx, Index command, ParseError error) {
-    return make_error(ctx, command, error.kind, error.message);
-}
-
-std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t cap) noexcept {
-    // Optimal string alignment distance, so that a swap of two neighbours
-    // ("sned") counts as one edit. Longer words are not compared at all.
-    const std::size_t n = a.size(), m = b.size();
-    if ((n > m ? n - m : m - n) > cap) return cap + 1;
-    constexpr std::size_t max_len = 64;
-    if (n > max_len || m > max_len) return cap + 1;
-    std::array<std::array<std::uint8_t, max_len + 1>, 3> rows{};
-    auto* prev2 = &rows[0];
-    auto* prev = &rows[1];
-    auto* cur = &rows[2];
-    for (std::size_t j = 0; j <= m; ++j) (*prev)[j] = static_cast<std::uint8_t>(j);
-    for (std::size_t i = 1; i <= n; ++i) {
-        (*cur)[0] = static_cast<std::uint8_t>(i);
-        for (std::size_t j = 1; j <= m; ++j) {
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int d = std::min({(*prev)[j] + 1, (*cur)[j - 1] + 1, (*prev)[j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, (*prev2)[j - 2] + 1);
-            (*cur)[j] = static_cast<std::uint8_t>(d);
-        }
-        std::swap(prev2, prev);
-        std::swap(prev, cur);
-    }
-    return (*prev)[m];
 }
 
 } // namespace vur::cmdline

@@ -13,12 +13,14 @@
 
 #include "vur/cli/model.hpp"
 #include "vur/cmdline/error.hpp"
-#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/refusal.hpp"
+#include "vur/cmdline/style.hpp"
 
 namespace vur::cli {
 
 using ParseError = cmdline::ParseError;
 using ParseErrorKind = cmdline::ParseErrorKind;
+using Refusal = cmdline::Refusal;
 using cmdline::to_string;
 
 // How help and error texts are laid out: width to wrap at (0: no wrapping)
@@ -36,6 +38,14 @@ std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv)
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style);
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style);
 std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style);
+
+// The same, with a refusal kept as its facts: `describe_refusal` then writes
+// it in any style, as often as needed, without parsing again. The refusal
+// refers to the argument vector, which must outlive it.
+std::expected<Cli, Refusal> parse_args(std::span<const std::string> args);
+std::expected<Cli, Refusal> parse_args(std::span<const std::string_view> args);
+std::expected<Cli, Refusal> parse_args(int argc, const char* const* argv);
+ParseError describe_refusal(const Refusal& refusal, const OutputStyle& style = {});
 
 std::string render_command(const Commands& command);
 std::string render_live_command(const LiveCommands& command);

@@ -3,18 +3,15 @@
 #pragma once
 
 #include <expected>
+#include <memory_resource>
 #include <string_view>
 
 #include "vur/cli/model.hpp"
-#include "vur/cmdline/error.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cli {
-
-using ParseError = cmdline::ParseError;
-using ParseErrorKind = cmdline::ParseErrorKind;
-using cmdline::to_string;
 
 inline constexpr std::string_view program_name = "vur";
 inline constexpr std::string_view program_about = "Carrier vur messaging for Claude Code";
@@ -24,13 +21,19 @@ inline constexpr std::string_view program_version = "1.10.13";
 // its root. Every call builds anew; nothing is cached.
 cmdline::CommandRef build_vur_command(cmdline::Tree& tree);
 
+// The vur tree in `memory`, sized in one step; its consistency was proven at
+// compile time, so matching does not check it again.
+cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory);
+
 // Append the subcommands of Commands, and of LiveCommands, in their order.
 cmdline::CommandRef declare_commands(cmdline::CommandRef command);
 cmdline::CommandRef declare_live_commands(cmdline::CommandRef command);
 
-std::expected<Cli, ParseError> extract_cli(cmdline::ArgMatches& matches);
-std::expected<Commands, ParseError> extract_commands(cmdline::ArgMatches& matches);
-std::expected<LiveCommands, ParseError> extract_live_commands(cmdline::ArgMatches& matches);
+// Reading a match into the model. A refusal here means the model and the
+// grammar disagree; it is formatted like any other (cmdline/format.hpp).
+std::expected<Cli, cmdline::Refusal> extract_cli(cmdline::ArgMatches& matches);
+std::expected<Commands, cmdline::Refusal> extract_commands(cmdline::ArgMatches& matches);
+std::expected<LiveCommands, cmdline::Refusal> extract_live_commands(cmdline::ArgMatches& matches);
 
 // True exactly for the 29 subcommand names of Commands (aliases excluded).
 bool is_known_command(std::string_view name) noexcept;

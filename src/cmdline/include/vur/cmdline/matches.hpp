@@ -1,4 +1,8 @@
-// Matching an argument vector against a tree, and reading what matched.
+// What a match holds, and reading it as typed values.
+//
+// Every read removes what it reads. Reading an id the command does not
+// declare, or reading it as another kind than declared, is a defect and
+// stops the program.
 #pragma once
 
 #include <cstdint>
@@ -6,18 +10,18 @@
 #include <memory_resource>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "vur/cmdline/error.hpp"
-#include "vur/cmdline/output.hpp"
+#include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
-#include "vur/cmdline/words.hpp"
+#include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline {
 
 namespace detail {
 struct Value {
     std::string_view text;
-    std::uint64_t number = 0;
+    std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
 };
 struct Slot {
@@ -38,19 +42,19 @@ struct Level {
 };
 } // namespace detail
 
-class Matches;
-
 // The values of one argument, or the words of an external subcommand, in
-// command-line order.
-class ValueList {
+// command-line order, read as the kind `K`.
+template <class K> class ValueList {
 public:
     class iterator {
     public:
-        using value_type = std::string_view;
+        using value_type = typename K::type;
         using difference_type = std::ptrdiff_t;
         iterator() = default;
         iterator(const detail::Value* values, Index i) : values_(values), i_(i) {}
-        std::string_view operator*() const { return values_[i_].text; }
+        value_type operator*() const {
+            return detail::unpack<value_type>(values_[i_].text, values_[i_].bits);
+        }
         iterator& operator++() {
             i_ = values_[i_].next;
             return *this;
@@ -69,18 +73,21 @@ public:
     ValueList(const detail::Value* values, Index first) : values_(values), first_(first) {}
     iterator begin() const { return {values_, first_}; }
     iterator end() const { return {values_, none}; }
-    std::size_t size() const;
+    std::size_t size() const {
+        std::size_t n = 0;
+        for (Index i = first_; i != none; i = values_[i].next) ++n;
+        return n;
+    }
 
 private:
     const detail::Value* values_;
     Index first_;
 };
 
+class Matches;
 struct SubcommandMatch;
 
-// A view of one command's part of a match. Every read removes what it reads;
-// reading an id the command does not declare, or reading it as another kind
-// than declared, is a defect and stops the program.
+// A view of one command's part of a match.
 class ArgMatches {
 public:
     ArgMatches(Matches& matches, Index level) noexcept : m_(&matches), level_(level) {}
@@ -88,20 +95,37 @@ public:
     std::optional<std::string_view> subcommand_name() const noexcept;
     std::optional<SubcommandMatch> remove_subcommand() noexcept;
     bool has_external_values() const noexcept;
-    std::optional<ValueList> remove_external_values() noexcept;
+    std::optional<ValueList<Text>> remove_external_values() noexcept;
 
-    std::optional<std::string_view> remove_text(std::string_view id);
-    std::optional<std::string_view> remove_path(std::string_view id);
-    std::optional<std::uint64_t> remove_u64(std::string_view id);
-    std::optional<std::uint32_t> remove_u32(std::string_view id);
-    std::optional<bool> remove_flag(std::string_view id);
-    std::optional<ValueList> remove_texts(std::string_view id);
+    // The one value of `id` (a flag: whether it was given), or nothing when
+    // none is stored or it was read before.
+    template <ValueKind K> std::optional<typename K::type> remove_one(std::string_view id) {
+        const detail::Slot* s = take(id, kind_of<K>);
+        if (s == nullptr) return std::nullopt;
+        if constexpr (std::is_same_v<K, Flag>) return s->occurrences != 0;
+        else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
+    }
+    // Every value of `id`, in command-line order.
+    template <ValueKind K> std::optional<ValueList<K>> remove_many(std::string_view id) {
+        const detail::Slot* s = take(id, kind_of<K>);
+        if (s == nullptr) return std::nullopt;
+        return ValueList<K>(values(), s->first);
+    }
 
     // Whether the argument was given on the command line (not defaulted).
     bool given(std::string_view id) const;
 
+    // Refusals for a caller whose typed model finds the match wanting; format
+    // them like any other (format.hpp).
+    Refusal no_value(std::string_view id) const;
+    Refusal no_subcommand() const;
+    Refusal unknown_subcommand(std::string_view name) const;
+
 private:
-    detail::Slot& slot(std::string_view id, ValueKind kind) const;
+    // The slot of `id`, marked as read; null when it holds no value (a flag
+    // always has one) or was read before.
+    const detail::Slot* take(std::string_view id, const KindInfo& kind);
+    const detail::Value* values() const noexcept;
     detail::Level& level() const noexcept;
     Matches* m_;
     Index level_;
@@ -114,7 +138,7 @@ struct SubcommandMatch {
 
 class Matches {
 public:
-    explicit Matches(const Tree& tree, std::pmr::memory_resource* memory)
+    Matches(const Tree& tree, std::pmr::memory_resource* memory)
         : tree_(&tree), levels_(memory), slots_(memory), values_(memory) {}
 
     ArgMatches root() noexcept { return {*this, 0}; }
@@ -123,17 +147,11 @@ public:
 private:
     friend class ArgMatches;
     friend class Matcher;
+    friend class Validator;
     const Tree* tree_;
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
 };
-
-// Matches `words` (element 0 being the program's name) against the tree.
-// Help, version and help-on-empty come back as refusals carrying their text.
-// The texts of the words are referred to, not copied: the words and the tree
-// must outlive the match.
-std::expected<Matches, ParseError> match(const Tree& tree, Words words, const Style& style = {},
-                                         std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 } // namespace vur::cmdline

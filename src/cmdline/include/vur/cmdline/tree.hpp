@@ -1,32 +1,43 @@
 // The command tree: commands, argument groups and arguments in flat storage.
 //
 // A tree is meant to be built for every parse, so building must cost next to
-// nothing: the tree never copies a text (names, help, ids and id lists are
-// referred to and must outlive it; string literals and constexpr arrays do),
-// and every node lives in one of a few contiguous arrays drawn from the
+// nothing: every node lives in one of a few contiguous arrays drawn from the
 // memory resource the caller hands in (typically a buffer on the stack).
+//
+// Lifetime rule: the tree never copies a text. Names, help, ids, defaults
+// and id lists are referred to and must outlive the tree and every match made
+// with it; string literals and constexpr arrays do. The overloads that would
+// bind a temporary std::string are deleted, so the plainest mistake does not
+// compile; a std::string that dies before the tree is still the caller's bug.
 //
 // Two ways to build, with the same setters: value builders (`Arg`, `Group`,
 // `Command`) that can be constant expressions, appended in one copy; and
 // handles (`ArgRef`, `GroupRef`, `CommandRef`) that set a node already in
-// the tree.
+// the tree. Building works in constant evaluation too, which is how a
+// constant grammar is checked at compile time (check.hpp).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
+#include <ranges>
 #include <span>
+#include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline {
 
 using Index = std::uint32_t;
 inline constexpr Index none = UINT32_MAX;
 
-enum class ValueKind : std::uint8_t { Text, U64, U32, Path, Flag };
+// SetTrue is the action of a flag: choosing it makes the argument a flag,
+// and giving an argument the flag kind chooses it, so the two cannot
+// disagree by accident.
 enum class Action : std::uint8_t { Set, Append, SetTrue };
-
-std::string_view to_string(ValueKind kind) noexcept;
 
 struct ArgNode {
     std::string_view id;
@@ -35,10 +46,9 @@ struct ArgNode {
     std::string_view help;
     std::string_view default_value;
     std::span<const std::string_view> conflicts; // ids, referred to
-    Index next = none;                           // next argument of the same command
-    Index first_conflict = none;                 // further conflicts, into Tree::link
-    char short_name = 0;                         // 0 when none
-    ValueKind kind = ValueKind::Text;
+    const KindInfo* kind = &kind_of<Text>;
+    Index next = none; // next argument of the same command
+    char short_name = 0; // 0 when none
     Action action = Action::Set;
     bool required = false;
     bool has_default = false;
@@ -48,7 +58,7 @@ struct ArgNode {
     bool long_help_none = false;
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
-    constexpr bool takes_value() const noexcept { return action != Action::SetTrue; }
+    constexpr bool takes_value() const noexcept { return !kind->flag; }
     constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
 };
 
@@ -66,12 +76,6 @@ struct AliasNode {
     bool hidden = true;
 };
 
-// One entry of a singly linked list of names (conflict targets).
-struct LinkNode {
-    std::string_view name;
-    Index next = none;
-};
-
 struct CommandNode {
     std::string_view name;
     std::string_view about;
@@ -81,13 +85,19 @@ struct CommandNode {
     Index first_sub = none, last_sub = none, next_sibling = none;
     Index first_alias = none, last_alias = none;
     Index first_group = none, last_group = none;
-    std::uint16_t arg_count = 0;
     bool hidden = false;
     bool subcommand_required = false;
     bool arg_required_else_help = false;
     bool long_about_none = false;
     bool external_subcommands = false;
 };
+
+// A temporary std::string or container of ids would dangle: texts and lists
+// are referred to, not copied. Overloads taking these are deleted.
+template <class S>
+concept temporary_string = std::same_as<S, std::string>;
+template <class R>
+concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::borrowed_range<R>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
@@ -99,21 +109,40 @@ public:
     constexpr Self& help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.help = text; }); }
     constexpr Self& long_help_none() noexcept { return set([](ArgNode& n) { n.long_help_none = true; }); }
     constexpr Self& required(bool on = true) noexcept { return set([&](ArgNode& n) { n.required = on; }); }
-    constexpr Self& kind(ValueKind kind) noexcept { return set([&](ArgNode& n) { n.kind = kind; }); }
-    constexpr Self& action(Action action) noexcept { return set([&](ArgNode& n) { n.action = action; }); }
+    constexpr Self& kind(const KindInfo& kind) noexcept {
+        return set([&](ArgNode& n) {
+            n.kind = &kind;
+            if (kind.flag) n.action = Action::SetTrue;
+            else if (n.action == Action::SetTrue) n.action = Action::Set;
+        });
+    }
+    template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
+    // A flag in one call: takes no word, reads true when given.
+    constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
+    constexpr Self& action(Action action) noexcept {
+        return set([&](ArgNode& n) {
+            n.action = action;
+            if (action == Action::SetTrue) n.kind = &kind_of<Flag>;
+        });
+    }
     constexpr Self& default_value(std::string_view text) noexcept {
         return set([&](ArgNode& n) {
             n.default_value = text;
             n.has_default = true;
         });
     }
-    // The ids are referred to, not copied.
     constexpr Self& conflicts_with_all(std::span<const std::string_view> ids) noexcept {
         return set([&](ArgNode& n) { n.conflicts = ids; });
     }
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
+
+    template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& default_value(S&&) = delete;
+    template <class R> requires temporary_list<R> Self& conflicts_with_all(R&&) = delete;
 
 private:
     template <class F> constexpr Self& set(F&& f) noexcept {
@@ -127,10 +156,10 @@ template <class Self> class GroupSetters {
 public:
     constexpr Self& multiple(bool on = true) noexcept { return set([&](GroupNode& n) { n.multiple = on; }); }
     constexpr Self& required(bool on = true) noexcept { return set([&](GroupNode& n) { n.required = on; }); }
-    // The list is referred to, not copied.
     constexpr Self& members(std::span<const std::string_view> ids) noexcept {
         return set([&](GroupNode& n) { n.members = ids; });
     }
+    template <class R> requires temporary_list<R> Self& members(R&&) = delete;
 
 private:
     template <class F> constexpr Self& set(F&& f) noexcept {
@@ -158,6 +187,9 @@ public:
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
 
+    template <class S> requires temporary_string<S> Self& about(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& version(S&&) = delete;
+
 private:
     template <class F> constexpr Self& set(F&& f) noexcept {
         Self& self = static_cast<Self&>(*this);
@@ -171,6 +203,7 @@ private:
 class Arg : public ArgSetters<Arg> {
 public:
     constexpr explicit Arg(std::string_view id) noexcept { node_.id = id; }
+    template <class S> requires temporary_string<S> explicit Arg(S&&) = delete;
     constexpr ArgNode& node() noexcept { return node_; }
     constexpr const ArgNode& node() const noexcept { return node_; }
 
@@ -181,6 +214,7 @@ private:
 class Group : public GroupSetters<Group> {
 public:
     constexpr explicit Group(std::string_view id) noexcept { node_.id = id; }
+    template <class S> requires temporary_string<S> explicit Group(S&&) = delete;
     constexpr GroupNode& node() noexcept { return node_; }
     constexpr const GroupNode& node() const noexcept { return node_; }
 
@@ -191,11 +225,72 @@ private:
 class Command : public CommandSetters<Command> {
 public:
     constexpr explicit Command(std::string_view name) noexcept { node_.name = name; }
+    template <class S> requires temporary_string<S> explicit Command(S&&) = delete;
     constexpr CommandNode& node() noexcept { return node_; }
     constexpr const CommandNode& node() const noexcept { return node_; }
 
 private:
     CommandNode node_;
+};
+
+// ---- storage --------------------------------------------------------------------------
+
+namespace detail {
+// A growing array of trivially copyable nodes from a memory resource, or from
+// std::allocator during constant evaluation (where no resource can be used).
+template <class T> class NodeArray {
+public:
+    constexpr explicit NodeArray(std::pmr::memory_resource* memory) noexcept : memory_(memory) {}
+    constexpr NodeArray(NodeArray&& other) noexcept
+        : memory_(other.memory_), data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    NodeArray(const NodeArray&) = delete;
+    NodeArray& operator=(const NodeArray&) = delete;
+    NodeArray& operator=(NodeArray&&) = delete;
+    constexpr ~NodeArray() { release(data_, capacity_); }
+
+    constexpr void reserve(std::size_t n) {
+        if (n <= capacity_) return;
+        T* fresh;
+        if consteval {
+            fresh = std::allocator<T>{}.allocate(n);
+        } else {
+            fresh = static_cast<T*>(memory_->allocate(n * sizeof(T), alignof(T)));
+        }
+        for (std::size_t i = 0; i < size_; ++i) std::construct_at(fresh + i, data_[i]);
+        release(data_, capacity_);
+        data_ = fresh;
+        capacity_ = n;
+    }
+    constexpr Index push_back(const T& node) {
+        if (size_ == capacity_) reserve(capacity_ == 0 ? 8 : 2 * capacity_);
+        std::construct_at(data_ + size_, node);
+        return static_cast<Index>(size_++);
+    }
+    constexpr T& operator[](std::size_t i) noexcept { return data_[i]; }
+    constexpr const T& operator[](std::size_t i) const noexcept { return data_[i]; }
+    constexpr std::size_t size() const noexcept { return size_; }
+
+private:
+    constexpr void release(T* data, std::size_t capacity) noexcept {
+        if (data == nullptr) return;
+        if consteval {
+            std::destroy(data, data + size_);
+            std::allocator<T>{}.deallocate(data, capacity);
+        } else {
+            memory_->deallocate(data, capacity * sizeof(T), alignof(T));
+        }
+    }
+
+    std::pmr::memory_resource* memory_;
+    T* data_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+} // namespace detail
+
+// How many nodes of each sort a tree holds: what to reserve for the next one.
+struct TreeSize {
+    std::size_t commands = 0, args = 0, groups = 0, aliases = 0;
 };
 
 // ---- handles --------------------------------------------------------------------------
@@ -204,11 +299,8 @@ class Tree;
 
 class ArgRef : public ArgSetters<ArgRef> {
 public:
-    ArgRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    // Adds one conflict target; may be called several times.
-    ArgRef& conflicts_with(std::string_view id);
-    ArgNode& node() const noexcept;
-    Index index() const noexcept { return index_; }
+    constexpr ArgRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    constexpr ArgNode& node() const noexcept;
 
 private:
     Tree* tree_;
@@ -217,8 +309,8 @@ private:
 
 class GroupRef : public GroupSetters<GroupRef> {
 public:
-    GroupRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    GroupNode& node() const noexcept;
+    constexpr GroupRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    constexpr GroupNode& node() const noexcept;
 
 private:
     Tree* tree_;
@@ -227,101 +319,139 @@ private:
 
 class CommandRef : public CommandSetters<CommandRef> {
 public:
-    CommandRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    constexpr CommandRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
 
-    CommandRef& alias(std::string_view name) { return add_alias(name, false); }
-    CommandRef& hidden_alias(std::string_view name) { return add_alias(name, true); }
+    constexpr CommandRef& alias(std::string_view name) { return add_alias(name, false); }
+    constexpr CommandRef& hidden_alias(std::string_view name) { return add_alias(name, true); }
+    template <class S> requires temporary_string<S> CommandRef& alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& hidden_alias(S&&) = delete;
 
-    GroupRef group(std::string_view id) { return group(Group(id)); }
-    GroupRef group(const Group& group);
-    ArgRef arg(std::string_view id) { return arg(Arg(id)); }
-    ArgRef arg(const Arg& arg);
+    constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
+    constexpr GroupRef group(const Group& group);
+    constexpr ArgRef arg(std::string_view id) { return arg(Arg(id)); }
+    constexpr ArgRef arg(const Arg& arg);
     // Creates a command and appends it to this one's subcommands; the returned
     // handle builds the new command.
-    CommandRef subcommand(std::string_view name) { return subcommand(Command(name)); }
-    CommandRef subcommand(const Command& command);
+    constexpr CommandRef subcommand(std::string_view name) { return subcommand(Command(name)); }
+    constexpr CommandRef subcommand(const Command& command);
+    template <class S> requires temporary_string<S> GroupRef group(S&&) = delete;
+    template <class S> requires temporary_string<S> ArgRef arg(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef subcommand(S&&) = delete;
 
-    CommandNode& node() const noexcept;
-    Index index() const noexcept { return index_; }
-    Tree& tree() const noexcept { return *tree_; }
+    constexpr CommandNode& node() const noexcept;
 
 private:
-    CommandRef& add_alias(std::string_view name, bool hidden);
+    constexpr CommandRef& add_alias(std::string_view name, bool hidden);
     Tree* tree_;
     Index index_;
 };
 
 class Tree {
 public:
-    explicit Tree(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+    // Without a resource, the default one (or, in constant evaluation, std::allocator).
+    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr)
+        : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
+          aliases_(resource(memory)) {}
+
+    constexpr void reserve(const TreeSize& size) {
+        commands_.reserve(size.commands);
+        args_.reserve(size.args);
+        groups_.reserve(size.groups);
+        aliases_.reserve(size.aliases);
+    }
+    constexpr TreeSize size() const noexcept {
+        return {commands_.size(), args_.size(), groups_.size(), aliases_.size()};
+    }
 
     // Creates the root command (index 0). A tree has exactly one root.
-    CommandRef root(std::string_view name) { return root(Command(name)); }
-    CommandRef root(const Command& command);
+    constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
+    constexpr CommandRef root(const Command& command) {
+        if (commands_.size() != 0) second_root_ = true; // a defect the check reports
+        commands_.push_back(command.node());
+        return {*this, static_cast<Index>(commands_.size() - 1)};
+    }
+    template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
 
-    const CommandNode& command(Index i) const noexcept { return commands_[i]; }
-    const ArgNode& arg(Index i) const noexcept { return args_[i]; }
-    const GroupNode& group(Index i) const noexcept { return groups_[i]; }
-    const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
-    const LinkNode& link(Index i) const noexcept { return links_[i]; }
-    std::size_t command_count() const noexcept { return commands_.size(); }
-    std::size_t arg_count() const noexcept { return args_.size(); }
+    constexpr const CommandNode& command(Index i) const noexcept { return commands_[i]; }
+    constexpr const ArgNode& arg(Index i) const noexcept { return args_[i]; }
+    constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
+    constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
+    constexpr std::size_t command_count() const noexcept { return commands_.size(); }
+    constexpr bool has_second_root() const noexcept { return second_root_; }
 
     // Iteration over the linked children of a command.
-    template <class F> void for_each_arg(Index cmd, F&& f) const {
+    template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
     }
-    template <class F> void for_each_sub(Index cmd, F&& f) const {
+    template <class F> constexpr void for_each_sub(Index cmd, F&& f) const {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) f(s, commands_[s]);
     }
-    template <class F> void for_each_alias(Index cmd, F&& f) const {
+    template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
-    }
-    // Every id an argument is declared to conflict with.
-    template <class F> void for_each_conflict(const ArgNode& arg, F&& f) const {
-        for (std::string_view id : arg.conflicts) f(id);
-        for (Index l = arg.first_conflict; l != none; l = links_[l].next) f(links_[l].name);
     }
 
     // The subcommand of `cmd` whose name or alias is `word`, or none.
-    Index find_subcommand(Index cmd, std::string_view word) const noexcept;
+    constexpr Index find_subcommand(Index cmd, std::string_view word) const noexcept {
+        for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
+            const CommandNode& sub = commands_[s];
+            if (sub.name == word) return s;
+            for (Index a = sub.first_alias; a != none; a = aliases_[a].next)
+                if (aliases_[a].name == word) return s;
+        }
+        return none;
+    }
     // The argument of `cmd` with this id, or none.
-    Index find_arg(Index cmd, std::string_view id) const noexcept;
+    constexpr Index find_arg(Index cmd, std::string_view id) const noexcept {
+        for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
+            if (args_[a].id == id) return a;
+        return none;
+    }
+
+    // Whether the tree's consistency was proven when it was built (a grammar
+    // checked at compile time, see check.hpp); matching checks the others.
+    constexpr bool verified() const noexcept { return verified_; }
 
 private:
     friend class CommandRef;
     friend class ArgRef;
     friend class GroupRef;
+    template <auto Build> friend Tree build_checked(std::pmr::memory_resource*);
 
-    std::pmr::vector<CommandNode> commands_;
-    std::pmr::vector<ArgNode> args_;
-    std::pmr::vector<GroupNode> groups_;
-    std::pmr::vector<AliasNode> aliases_;
-    std::pmr::vector<LinkNode> links_;
+    static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
+        if consteval {
+            return memory;
+        } else {
+            return memory != nullptr ? memory : std::pmr::get_default_resource();
+        }
+    }
+
+    detail::NodeArray<CommandNode> commands_;
+    detail::NodeArray<ArgNode> args_;
+    detail::NodeArray<GroupNode> groups_;
+    detail::NodeArray<AliasNode> aliases_;
+    bool second_root_ = false;
+    bool verified_ = false;
 };
 
 // ---- handle operations, inline: a tree is built for every parse ---------------------
 
-inline ArgNode& ArgRef::node() const noexcept { return tree_->args_[index_]; }
-inline GroupNode& GroupRef::node() const noexcept { return tree_->groups_[index_]; }
-inline CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
+constexpr ArgNode& ArgRef::node() const noexcept { return tree_->args_[index_]; }
+constexpr GroupNode& GroupRef::node() const noexcept { return tree_->groups_[index_]; }
+constexpr CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
 
-inline ArgRef CommandRef::arg(const Arg& arg) {
+constexpr ArgRef CommandRef::arg(const Arg& arg) {
     auto& args = tree_->args_;
-    const auto a = static_cast<Index>(args.size());
-    args.push_back(arg.node());
+    const Index a = args.push_back(arg.node());
     CommandNode& n = node();
     if (n.last_arg == none) n.first_arg = a;
     else args[n.last_arg].next = a;
     n.last_arg = a;
-    ++n.arg_count;
     return {*tree_, a};
 }
 
-inline GroupRef CommandRef::group(const Group& group) {
+constexpr GroupRef CommandRef::group(const Group& group) {
     auto& groups = tree_->groups_;
-    const auto g = static_cast<Index>(groups.size());
-    groups.push_back(group.node());
+    const Index g = groups.push_back(group.node());
     CommandNode& n = node();
     if (n.last_group == none) n.first_group = g;
     else groups[n.last_group].next = g;
@@ -329,11 +459,10 @@ inline GroupRef CommandRef::group(const Group& group) {
     return {*tree_, g};
 }
 
-inline CommandRef CommandRef::subcommand(const Command& command) {
+constexpr CommandRef CommandRef::subcommand(const Command& command) {
     auto& commands = tree_->commands_;
-    const auto s = static_cast<Index>(commands.size());
-    commands.push_back(command.node());
-    commands.back().parent = index_;
+    const Index s = commands.push_back(command.node());
+    commands[s].parent = index_;
     CommandNode& n = node(); // after the insertion: it may have moved
     if (n.last_sub == none) n.first_sub = s;
     else commands[n.last_sub].next_sibling = s;
@@ -341,15 +470,14 @@ inline CommandRef CommandRef::subcommand(const Command& command) {
     return {*tree_, s};
 }
 
-// Stops the program with a message naming what is wrong when the tree is
-// inconsistent: duplicate ids, names or aliases within a command, a group
-// member or conflict target that does not exist, a required positional after
-// an optional one, a list positional that is not the last, a default that
-// its own value kind refuses. Such a tree is a defect of the program, not
-// something a user can cause, so it is never reported as a refusal.
-void check_tree(const Tree& tree);
-
-// Stops the program: a defect, reported with the offending id.
-[[noreturn]] void defect(std::string_view what, std::string_view id);
+constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
+    auto& aliases = tree_->aliases_;
+    const Index a = aliases.push_back({name, none, hidden});
+    CommandNode& n = node();
+    if (n.last_alias == none) n.first_alias = a;
+    else aliases[n.last_alias].next = a;
+    n.last_alias = a;
+    return *this;
+}
 
 } // namespace vur::cmdline

@@ -1,0 +1,67 @@
+// The facts of a refusal: what matching, validation or reading found wrong,
+// with no wording. format.hpp turns a refusal into the text a user reads, in
+// a style the caller picks, as often as it likes.
+//
+// A refusal refers to the tree it was made against (by index) and to the
+// words of the argument vector (by view): both must outlive it, or the
+// refusal must be formatted against an identical tree and words.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/value_kind.hpp"
+
+namespace vur::cmdline {
+
+enum class Reason : std::uint8_t {
+    HelpRequested,       // `command`'s help
+    HelpOnEmpty,         // `command`'s help: given nothing
+    VersionRequested,    // `command`'s version
+    UnknownSubcommand,   // `word` in subcommand place (or after `help`)
+    UnexpectedWord,      // `word` (or `-letter`): an option not declared, or a positional too many
+    MissingValue,        // `arg` given without a value
+    InvalidValue,        // `word` refused as the value of `arg` with `fault`
+    ValueForFlag,        // `word` given as the value of the flag `arg`
+    Repeated,            // `arg` given a second time
+    Conflict,            // `other` (given first) and `arg`
+    RequiredMissing,     // `missing`: arguments of `command` not given
+    RequiredGroupMissing, // `group` of `command`: none of its members given
+    SubcommandMissing,   // `command` needs a subcommand
+    // Refusals of reading a match into a caller's typed model:
+    NoValue,             // nothing stored for the argument id `word`
+    NoSubcommand,        // a subcommand was needed, the match holds none
+    SubcommandUnknown,   // the matched subcommand `word` names no alternative of the model
+};
+
+// Which hint follows the message.
+enum class Tip : std::uint8_t {
+    None,
+    SimilarSubcommand, // `suggestion` is a subcommand
+    SimilarArgument,   // `suggestion` is a long name
+    DashDash,          // pass `tip_word` after "--"
+    WithEquals,        // pass `tip_word` as `typed`=`tip_word`
+};
+
+struct Refusal {
+    ParseErrorKind kind{};
+    Reason reason{};
+    Tip tip = Tip::None;
+    ValueFault fault = ValueFault::None;
+    Index command = 0;     // the command whose usage is shown
+    Index arg = none;      // the argument concerned
+    Index other = none;    // the argument it clashes with
+    Index group = none;    // the group concerned
+    std::string_view program;    // element 0 of the words: the name usage shows
+    std::string_view word;       // the offending word, as typed
+    std::string_view tip_word;   // the word a tip is about
+    std::string_view typed;      // the option as typed, for a tip
+    std::string_view suggestion; // a name the user probably meant
+    char letter = 0;             // an unknown short option, shown as "-letter"
+    std::vector<Index> missing; // arguments not given, in declaration order
+};
+
+} // namespace vur::cmdline

@@ -1,0 +1,67 @@
+// UTF-8 and the display of outside words. Nothing here assumes that a word
+// is valid UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace vur::cmdline {
+
+// Length of the valid UTF-8 sequence at the start of `s` (not empty), or 0.
+constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) return 1;
+    std::size_t n;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F; // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else
+        return 0;
+    if (s.size() < n) return 0;
+    if (b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+    return n;
+}
+
+constexpr bool is_valid_utf8(std::string_view text) noexcept {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // Runs of ASCII are the common case: eight bytes at a time.
+        if !consteval {
+            while (i + 8 <= text.size()) {
+                std::uint64_t chunk;
+                std::memcpy(&chunk, text.data() + i, 8);
+                if (chunk & 0x8080808080808080u) break;
+                i += 8;
+            }
+        }
+        while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+        if (i == text.size()) break;
+        const std::size_t n = utf8_sequence(text.substr(i));
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and
+// control characters are written as \u{..} so that a word can never steer
+// the terminal that shows the message.
+void append_printable(std::string& out, std::string_view text);
+
+// Display width of UTF-8 text, one column a code point.
+std::size_t columns(std::string_view text) noexcept;
+
+} // namespace vur::cmdline

@@ -1,0 +1,189 @@
+// Value kinds: how a word on the command line becomes a value.
+//
+// A kind is a small type:
+//
+//     struct Celsius {
+//         using type = std::int64_t;                        // what reading yields
+//         static constexpr std::string_view name = "celsius"; // how defects name it
+//         static constexpr bool negative_numbers = true;   // optional: "-5" is a value, not an option
+//         static constexpr bool completes_files = false;   // optional: shells offer file names
+//         static ValueFault convert(std::string_view word, type& out) noexcept;
+//     };
+//
+// `type` is `std::string_view` (the word itself, referred to) or a trivially
+// copyable type of at most eight bytes (stored by value). The tree keeps a
+// kind as a pointer to its `KindInfo`, so the engine has no closed list of
+// kinds; `kind_of<K>` makes that pointer. A flag is the one kind that takes
+// no word: its value is whether it was given.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+
+#include "vur/cmdline/text.hpp"
+
+namespace vur::cmdline {
+
+// Why a word was refused; the formatter words each one.
+enum class ValueFault : std::uint8_t { None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8 };
+
+template <class K>
+concept ValueKind = requires(std::string_view word, typename K::type& out) {
+    { K::name } -> std::convertible_to<std::string_view>;
+    { K::convert(word, out) } -> std::same_as<ValueFault>;
+} && (std::is_same_v<typename K::type, std::string_view> ||
+      (std::is_trivially_copyable_v<typename K::type> && sizeof(typename K::type) <= sizeof(std::uint64_t)));
+
+// The type-erased face of a kind, as the tree and the matcher see it.
+struct KindInfo {
+    std::string_view name;
+    // Converts `word`; a value that is not the word itself goes to `bits`.
+    ValueFault (*convert)(std::string_view word, std::uint64_t& bits) noexcept = nullptr;
+    bool flag = false;             // takes no word
+    bool negative_numbers = false; // a word like "-5" after the option is its value
+    bool completes_files = false;  // shells offer file names for its values
+};
+
+namespace detail {
+template <class K> constexpr bool negative_numbers_of() {
+    if constexpr (requires { K::negative_numbers; }) return K::negative_numbers;
+    else return false;
+}
+template <class K> constexpr bool completes_files_of() {
+    if constexpr (requires { K::completes_files; }) return K::completes_files;
+    else return false;
+}
+// Values other than the word itself live in 64 bits. Integers, enums and
+// bool are packed by conversion, so that a default can be converted at
+// compile time too; other small types by their bytes.
+template <class T> constexpr std::uint64_t pack(const T& value) noexcept {
+    if constexpr (std::is_same_v<T, bool>) return value ? 1 : 0;
+    else if constexpr (std::is_integral_v<T>) return static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value));
+    else if constexpr (std::is_enum_v<T>) return pack(static_cast<std::underlying_type_t<T>>(value));
+    else {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        return bits;
+    }
+}
+template <class T> constexpr T unpack(std::string_view text, std::uint64_t bits) noexcept {
+    if constexpr (std::is_same_v<T, std::string_view>) {
+        (void)bits;
+        return text;
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return bits != 0;
+    } else if constexpr (std::is_integral_v<T>) {
+        return static_cast<T>(bits);
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(unpack<std::underlying_type_t<T>>(text, bits));
+    } else {
+        T value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+}
+template <class K> constexpr ValueFault convert_erased(std::string_view word, std::uint64_t& bits) noexcept {
+    typename K::type value{};
+    const ValueFault fault = K::convert(word, value);
+    if constexpr (!std::is_same_v<typename K::type, std::string_view>) bits = pack(value);
+    return fault;
+}
+} // namespace detail
+
+// ---- the kinds the engine brings ------------------------------------------------
+
+// Valid UTF-8, the empty word included.
+struct Text {
+    using type = std::string_view;
+    static constexpr std::string_view name = "text";
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        out = word;
+        return is_valid_utf8(word) ? ValueFault::None : ValueFault::InvalidUtf8;
+    }
+};
+
+// Any non-empty word, taken as given (a path need not be UTF-8).
+struct Path {
+    using type = std::string_view;
+    static constexpr std::string_view name = "path";
+    static constexpr bool completes_files = true;
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        out = word;
+        return word.empty() ? ValueFault::EmptyPath : ValueFault::None;
+    }
+};
+
+// Decimal digits with at most one leading '+' (or '-' where the type is
+// signed), within the range of `Int`.
+template <class Int> struct Integer {
+    static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
+    using type = Int;
+    static constexpr std::string_view name = std::is_signed_v<Int> ? (sizeof(Int) == 8 ? "i64" : "i32")
+                                                                   : (sizeof(Int) == 8 ? "u64" : "u32");
+    static constexpr bool negative_numbers = true;
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
+};
+using U64 = Integer<std::uint64_t>;
+using U32 = Integer<std::uint32_t>;
+using I64 = Integer<std::int64_t>;
+
+// Set when given, false otherwise; takes no word.
+struct Flag {
+    using type = bool;
+    static constexpr std::string_view name = "flag";
+    static ValueFault convert(std::string_view, type& out) noexcept {
+        out = true;
+        return ValueFault::None;
+    }
+};
+
+template <ValueKind K>
+inline constexpr KindInfo kind_of{K::name, &detail::convert_erased<K>, std::is_same_v<K, Flag>,
+                                  detail::negative_numbers_of<K>(), detail::completes_files_of<K>()};
+
+// The digits-and-sign rule shared by every integer kind: `negative` is set
+// for a leading '-' (where allowed), `magnitude` holds the absolute value,
+// at most `limit_positive` or `limit_negative`.
+constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, std::uint64_t limit_positive,
+                                     std::uint64_t limit_negative, std::uint64_t& magnitude, bool& negative) noexcept {
+    std::size_t i = 0;
+    negative = false;
+    if (!word.empty() && (word[0] == '+' || (allow_minus && word[0] == '-'))) {
+        negative = word[0] == '-';
+        i = 1;
+    }
+    if (i == word.size()) return ValueFault::EmptyNumber;
+    const std::uint64_t max = negative ? limit_negative : limit_positive;
+    std::uint64_t value = 0;
+    bool too_large = false;
+    // Every byte is looked at once, also after an overflow, so that a bad
+    // digit anywhere is reported as such, like the value's own text says.
+    for (; i < word.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(word[i]);
+        if (c < '0' || c > '9') return ValueFault::InvalidDigit;
+        const unsigned digit = c - '0';
+        if (!too_large && (value > (max - digit) / 10)) too_large = true;
+        if (!too_large) value = value * 10 + digit;
+    }
+    if (too_large) return negative ? ValueFault::TooSmall : ValueFault::TooLarge;
+    magnitude = value;
+    return ValueFault::None;
+}
+
+template <class Int> constexpr ValueFault Integer<Int>::convert(std::string_view word, type& out) noexcept {
+    using U = std::make_unsigned_t<Int>;
+    const std::uint64_t max = static_cast<U>(std::numeric_limits<Int>::max());
+    const std::uint64_t min_magnitude =
+        std::is_signed_v<Int> ? static_cast<std::uint64_t>(max) + 1 : 0; // |min|
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    const ValueFault fault = convert_integer(word, std::is_signed_v<Int>, max, min_magnitude, magnitude, negative);
+    if (fault == ValueFault::None)
+        out = negative ? static_cast<Int>(U(0) - static_cast<U>(magnitude)) : static_cast<Int>(magnitude);
+    return fault;
+}
+
+} // namespace vur::cmdline

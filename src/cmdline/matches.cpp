@@ -1,0 +1,92 @@
+#include "vur/cmdline/matches.hpp"
+
+#include <string>
+
+#include "vur/cmdline/check.hpp"
+
+namespace vur::cmdline {
+
+using detail::Level;
+using detail::Slot;
+
+detail::Level& ArgMatches::level() const noexcept { return m_->levels_[level_]; }
+const detail::Value* ArgMatches::values() const noexcept { return m_->values_.data(); }
+
+std::optional<std::string_view> ArgMatches::subcommand_name() const noexcept {
+    const Level& lv = level();
+    if (lv.sub_level == none || lv.sub_removed) return std::nullopt;
+    return lv.sub_name;
+}
+
+std::optional<SubcommandMatch> ArgMatches::remove_subcommand() noexcept {
+    Level& lv = level();
+    if (lv.sub_level == none || lv.sub_removed) return std::nullopt;
+    lv.sub_removed = true;
+    return SubcommandMatch{lv.sub_name, ArgMatches(*m_, lv.sub_level)};
+}
+
+bool ArgMatches::has_external_values() const noexcept {
+    const Level& lv = level();
+    return lv.command == none && !lv.external_removed;
+}
+
+std::optional<ValueList<Text>> ArgMatches::remove_external_values() noexcept {
+    Level& lv = level();
+    if (lv.command != none || lv.external_removed) return std::nullopt;
+    lv.external_removed = true;
+    return ValueList<Text>(values(), lv.external_first);
+}
+
+const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) {
+    const Level& lv = level();
+    const Tree& t = *m_->tree_;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        Slot& slot = m_->slots_[s];
+        const ArgNode& a = t.arg(slot.arg);
+        if (a.id != id) continue;
+        if (a.kind != &kind) {
+            std::string what = "reading as ";
+            what += kind.name;
+            what += " what is declared as ";
+            what += a.kind->name;
+            what += ", the argument";
+            defect(what, id);
+        }
+        if (slot.removed || (!kind.flag && slot.first == none)) return nullptr;
+        slot.removed = true;
+        return &slot;
+    }
+    defect("reading an undeclared argument id", id);
+}
+
+bool ArgMatches::given(std::string_view id) const {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (m_->tree_->arg(m_->slots_[s].arg).id == id) return m_->slots_[s].occurrences != 0;
+    defect("reading an undeclared argument id", id);
+}
+
+// Refusals of a typed reading are shown with the usage of the root command:
+// the model, not the user, is what disagrees.
+namespace {
+Refusal reading_refusal(ParseErrorKind kind, Reason reason, std::string_view word) {
+    Refusal r;
+    r.kind = kind;
+    r.reason = reason;
+    r.command = 0;
+    r.word = word;
+    return r;
+}
+} // namespace
+
+Refusal ArgMatches::no_value(std::string_view id) const {
+    return reading_refusal(ParseErrorKind::RequiredArgumentMissing, Reason::NoValue, id);
+}
+Refusal ArgMatches::no_subcommand() const {
+    return reading_refusal(ParseErrorKind::SubcommandMissing, Reason::NoSubcommand, {});
+}
+Refusal ArgMatches::unknown_subcommand(std::string_view name) const {
+    return reading_refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::SubcommandUnknown, name);
+}
+
+} // namespace vur::cmdline

@@ -1,0 +1,81 @@
+#include "validate.hpp"
+
+#include "vur/cmdline/check.hpp"
+
+namespace vur::cmdline {
+
+namespace {
+
+Refusal refusal(ParseErrorKind kind, Reason reason, Index command, std::string_view program) {
+    Refusal r;
+    r.kind = kind;
+    r.reason = reason;
+    r.command = command;
+    r.program = program;
+    return r;
+}
+
+} // namespace
+
+std::optional<Refusal> Validator::finish_level(Matches& m, bool at_end, std::string_view program) {
+    const Tree& t = *m.tree_;
+    detail::Level& lv = m.levels_.back();
+    const Index cmd = lv.command;
+    const CommandNode& c = t.command(cmd);
+    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
+    // Words that gave the command nothing ("--" alone) count as no words.
+    if (c.arg_required_else_help && lv.sub_level == none && at_end) {
+        bool given = false;
+        for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
+        if (!given) return refusal(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty, cmd, program);
+    }
+    std::optional<Refusal> missing;
+    for (Index s = first; s < end; ++s) {
+        detail::Slot& slot = m.slots_[s];
+        const ArgNode& a = t.arg(slot.arg);
+        if (slot.occurrences != 0) continue;
+        if (a.has_default && !a.kind->flag) {
+            std::uint64_t bits = 0;
+            if (a.kind->convert(a.default_value, bits) != ValueFault::None)
+                defect("a default that its value kind refuses, argument", a.id);
+            const auto v = static_cast<Index>(m.values_.size());
+            m.values_.push_back({a.default_value, bits, none});
+            slot.first = slot.last = v;
+        } else if (a.required) {
+            if (!missing)
+                missing = refusal(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredMissing, cmd, program);
+            missing->missing.push_back(slot.arg);
+        }
+    }
+    if (missing) return missing;
+
+    // A group that takes one member at most, or needs one at least. Groups
+    // that allow several members and need none (the usual case) cost nothing.
+    for (Index g = c.first_group; g != none; g = t.group(g).next) {
+        const GroupNode& group = t.group(g);
+        if (group.multiple && !group.required) continue;
+        Index found = none;
+        for (std::string_view member : group.members)
+            for (Index s = first; s < end; ++s) {
+                if (t.arg(m.slots_[s].arg).id != member || m.slots_[s].occurrences == 0) continue;
+                if (found == none) {
+                    found = s;
+                } else if (!group.multiple) {
+                    Refusal r = refusal(ParseErrorKind::ConflictingArguments, Reason::Conflict, cmd, program);
+                    r.other = m.slots_[found].arg;
+                    r.arg = m.slots_[s].arg;
+                    return r;
+                }
+            }
+        if (group.required && found == none) {
+            Refusal r = refusal(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredGroupMissing, cmd, program);
+            r.group = g;
+            return r;
+        }
+    }
+    if (c.subcommand_required && lv.sub_level == none && at_end)
+        return refusal(ParseErrorKind::SubcommandMissing, Reason::SubcommandMissing, cmd, program);
+    return std::nullopt;
+}
+
+} // namespace vur::cmdline
