@@ -101,7 +101,17 @@ concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::borrowe
 
 // ---- setters, shared by value builders and handles ------------------------------
 
-template <class Self> class ArgSetters {
+// Applies a change to the node of `Self` (a value builder or a handle).
+template <class Self, class Node> class Setter {
+protected:
+    template <class F> constexpr Self& set(F&& f) noexcept {
+        Self& self = static_cast<Self&>(*this);
+        f(static_cast<Node&>(self.node()));
+        return self;
+    }
+};
+
+template <class Self> class ArgSetters : public Setter<Self, ArgNode> {
 public:
     constexpr Self& long_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.long_name = name; }); }
     constexpr Self& short_name(char name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
@@ -145,14 +155,10 @@ public:
     template <class R> requires temporary_list<R> Self& conflicts_with_all(R&&) = delete;
 
 private:
-    template <class F> constexpr Self& set(F&& f) noexcept {
-        Self& self = static_cast<Self&>(*this);
-        f(self.node());
-        return self;
-    }
+    using Setter<Self, ArgNode>::set;
 };
 
-template <class Self> class GroupSetters {
+template <class Self> class GroupSetters : public Setter<Self, GroupNode> {
 public:
     constexpr Self& multiple(bool on = true) noexcept { return set([&](GroupNode& n) { n.multiple = on; }); }
     constexpr Self& required(bool on = true) noexcept { return set([&](GroupNode& n) { n.required = on; }); }
@@ -162,14 +168,10 @@ public:
     template <class R> requires temporary_list<R> Self& members(R&&) = delete;
 
 private:
-    template <class F> constexpr Self& set(F&& f) noexcept {
-        Self& self = static_cast<Self&>(*this);
-        f(self.node());
-        return self;
-    }
+    using Setter<Self, GroupNode>::set;
 };
 
-template <class Self> class CommandSetters {
+template <class Self> class CommandSetters : public Setter<Self, CommandNode> {
 public:
     constexpr Self& about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.about = text; }); }
     constexpr Self& long_about_none() noexcept { return set([](CommandNode& n) { n.long_about_none = true; }); }
@@ -191,47 +193,27 @@ public:
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
 
 private:
-    template <class F> constexpr Self& set(F&& f) noexcept {
-        Self& self = static_cast<Self&>(*this);
-        f(self.node());
-        return self;
-    }
+    using Setter<Self, CommandNode>::set;
 };
 
 // ---- value builders -----------------------------------------------------------------
 
-class Arg : public ArgSetters<Arg> {
+// A node made as a value, constant-expression friendly, appended in one copy.
+template <class Node, template <class> class Setters, std::string_view Node::*Name>
+class ValueBuilder : public Setters<ValueBuilder<Node, Setters, Name>> {
 public:
-    constexpr explicit Arg(std::string_view id) noexcept { node_.id = id; }
-    template <class S> requires temporary_string<S> explicit Arg(S&&) = delete;
-    constexpr ArgNode& node() noexcept { return node_; }
-    constexpr const ArgNode& node() const noexcept { return node_; }
+    constexpr explicit ValueBuilder(std::string_view name) noexcept { node_.*Name = name; }
+    template <class S> requires temporary_string<S> explicit ValueBuilder(S&&) = delete;
+    constexpr Node& node() noexcept { return node_; }
+    constexpr const Node& node() const noexcept { return node_; }
 
 private:
-    ArgNode node_;
+    Node node_;
 };
 
-class Group : public GroupSetters<Group> {
-public:
-    constexpr explicit Group(std::string_view id) noexcept { node_.id = id; }
-    template <class S> requires temporary_string<S> explicit Group(S&&) = delete;
-    constexpr GroupNode& node() noexcept { return node_; }
-    constexpr const GroupNode& node() const noexcept { return node_; }
-
-private:
-    GroupNode node_;
-};
-
-class Command : public CommandSetters<Command> {
-public:
-    constexpr explicit Command(std::string_view name) noexcept { node_.name = name; }
-    template <class S> requires temporary_string<S> explicit Command(S&&) = delete;
-    constexpr CommandNode& node() noexcept { return node_; }
-    constexpr const CommandNode& node() const noexcept { return node_; }
-
-private:
-    CommandNode node_;
-};
+using Arg = ValueBuilder<ArgNode, ArgSetters, &ArgNode::id>;
+using Group = ValueBuilder<GroupNode, GroupSetters, &GroupNode::id>;
+using Command = ValueBuilder<CommandNode, CommandSetters, &CommandNode::name>;
 
 // ---- storage --------------------------------------------------------------------------
 
@@ -263,7 +245,8 @@ public:
         capacity_ = n;
     }
     constexpr Index push_back(const T& node) {
-        if (size_ == capacity_) reserve(capacity_ == 0 ? 8 : 2 * capacity_);
+        if (size_ == capacity_) [[unlikely]]
+            grow();
         std::construct_at(data_ + size_, node);
         return static_cast<Index>(size_++);
     }
@@ -272,6 +255,9 @@ public:
     constexpr std::size_t size() const noexcept { return size_; }
 
 private:
+    // Out of line, so that an append that fits (the usual case once the tree
+    // is reserved) stays a copy and a link.
+    [[gnu::noinline]] constexpr void grow() { reserve(capacity_ == 0 ? 8 : 2 * capacity_); }
     constexpr void release(T* data, std::size_t capacity) noexcept {
         if (data == nullptr) return;
         if consteval {
@@ -297,25 +283,19 @@ struct TreeSize {
 
 class Tree;
 
-class ArgRef : public ArgSetters<ArgRef> {
+// A handle on an argument or a group already in the tree.
+template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
-    constexpr ArgRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    constexpr ArgNode& node() const noexcept;
+    constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    constexpr Node& node() const noexcept;
 
 private:
     Tree* tree_;
     Index index_;
 };
 
-class GroupRef : public GroupSetters<GroupRef> {
-public:
-    constexpr GroupRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    constexpr GroupNode& node() const noexcept;
-
-private:
-    Tree* tree_;
-    Index index_;
-};
+using ArgRef = NodeRef<ArgNode, ArgSetters>;
+using GroupRef = NodeRef<GroupNode, GroupSetters>;
 
 class CommandRef : public CommandSetters<CommandRef> {
 public:
@@ -413,8 +393,7 @@ public:
 
 private:
     friend class CommandRef;
-    friend class ArgRef;
-    friend class GroupRef;
+    template <class Node, template <class> class Setters> friend class NodeRef;
     template <auto Build> friend Tree build_checked(std::pmr::memory_resource*);
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
@@ -423,6 +402,11 @@ private:
         } else {
             return memory != nullptr ? memory : std::pmr::get_default_resource();
         }
+    }
+
+    template <class Node> constexpr detail::NodeArray<Node>& nodes() noexcept {
+        if constexpr (std::is_same_v<Node, ArgNode>) return args_;
+        else return groups_;
     }
 
     detail::NodeArray<CommandNode> commands_;
@@ -435,27 +419,31 @@ private:
 
 // ---- handle operations, inline: a tree is built for every parse ---------------------
 
-constexpr ArgNode& ArgRef::node() const noexcept { return tree_->args_[index_]; }
-constexpr GroupNode& GroupRef::node() const noexcept { return tree_->groups_[index_]; }
+template <class Node, template <class> class Setters>
+constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
+    return tree_->template nodes<Node>()[index_];
+}
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
 
+namespace detail {
+// Links node `i` of `array` last in a command's list of such nodes.
+template <class Node>
+constexpr void link_last(NodeArray<Node>& array, Index i, Index& first, Index& last, Index Node::*next) noexcept {
+    if (last == none) first = i;
+    else array[last].*next = i;
+    last = i;
+}
+} // namespace detail
+
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
-    auto& args = tree_->args_;
-    const Index a = args.push_back(arg.node());
-    CommandNode& n = node();
-    if (n.last_arg == none) n.first_arg = a;
-    else args[n.last_arg].next = a;
-    n.last_arg = a;
+    const Index a = tree_->args_.push_back(arg.node());
+    detail::link_last(tree_->args_, a, node().first_arg, node().last_arg, &ArgNode::next);
     return {*tree_, a};
 }
 
 constexpr GroupRef CommandRef::group(const Group& group) {
-    auto& groups = tree_->groups_;
-    const Index g = groups.push_back(group.node());
-    CommandNode& n = node();
-    if (n.last_group == none) n.first_group = g;
-    else groups[n.last_group].next = g;
-    n.last_group = g;
+    const Index g = tree_->groups_.push_back(group.node());
+    detail::link_last(tree_->groups_, g, node().first_group, node().last_group, &GroupNode::next);
     return {*tree_, g};
 }
 
@@ -463,20 +451,14 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
     auto& commands = tree_->commands_;
     const Index s = commands.push_back(command.node());
     commands[s].parent = index_;
-    CommandNode& n = node(); // after the insertion: it may have moved
-    if (n.last_sub == none) n.first_sub = s;
-    else commands[n.last_sub].next_sibling = s;
-    n.last_sub = s;
+    // node() after the insertion: the array may have moved.
+    detail::link_last(commands, s, node().first_sub, node().last_sub, &CommandNode::next_sibling);
     return {*tree_, s};
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
-    auto& aliases = tree_->aliases_;
-    const Index a = aliases.push_back({name, none, hidden});
-    CommandNode& n = node();
-    if (n.last_alias == none) n.first_alias = a;
-    else aliases[n.last_alias].next = a;
-    n.last_alias = a;
+    const Index a = tree_->aliases_.push_back({name, none, hidden});
+    detail::link_last(tree_->aliases_, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
 }
 
