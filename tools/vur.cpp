@@ -66,7 +66,7 @@ int print_completion(std::string_view shell_name) {
     }
     vur::cmdline::Tree tree;
     vur::cli::build_vur_command(tree);
-    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name), exit_ok);
+    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE"), exit_ok);
 }
 
 } // namespace
