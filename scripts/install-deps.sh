@@ -3,7 +3,9 @@
 # silent when everything is there already.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev "$@")
+# groff-base renders the manual page for its test. Further packages may be
+# named as arguments (the CI adds zsh and fish for their completion tests).
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

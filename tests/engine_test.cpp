@@ -57,7 +57,7 @@ constexpr std::string_view dry_run_conflicts[] = {"force"};
 //   queue [-a] <list|flush [--now]>
 //   status                              (takes nothing)
 //   setup [name] [--mode M]             (help when given nothing)
-//   num <big:u64> [small:u32]
+//   num <big:u64> [small:u32] [-o OFFSET:i64]
 //   zdebug (hidden; hidden alias zdbg)
 void build(vur::cmdline::Tree& t) {
     auto root = t.root("tool");
@@ -106,6 +106,7 @@ void build(vur::cmdline::Tree& t) {
     num.about("Take two numbers");
     num.arg("big").required().kind<U64>();
     num.arg("small").kind<U32>();
+    num.arg("offset").short_name('o').long_name("offset").kind<I64>().help("Signed shift");
 
     root.subcommand("zdebug").hide().hidden_alias("zdbg");
 }
@@ -405,6 +406,25 @@ TEST(EngineMatch, NumberEdges) {
          ok("[send] to=alice items=[box] count=18446744073709551615 limit=4294967295")},
         {{"send", "alice", "box", "-l4294967296"}, refused(Kind::ValueRejected, "number too large")},
         {{"send", "alice", "box", "--limit", ""}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
+        // A signed kind takes a negative number in every spelling, within its bounds.
+        {{"num", "1", "--offset", "-5"}, ok("[num] big=1 offset=-5")},
+        {{"num", "1", "-o", "-5"}, ok("[num] big=1 offset=-5")},
+        {{"num", "1", "-o-5"}, ok("[num] big=1 offset=-5")},
+        {{"num", "1", "--offset=+5"}, ok("[num] big=1 offset=5")},
+        {{"num", "1", "--offset", "-9223372036854775808"}, ok("[num] big=1 offset=-9223372036854775808")},
+        {{"num", "1", "--offset", "9223372036854775807"}, ok("[num] big=1 offset=9223372036854775807")},
+        {{"num", "1", "--offset", "-9223372036854775809"},
+         refused(Kind::ValueRejected,
+                 "invalid value '-9223372036854775809' for '--offset <offset>': number too small to fit in target type")},
+        {{"num", "1", "--offset", "9223372036854775808"}, refused(Kind::ValueRejected, "number too large to fit")},
+        {{"num", "1", "--offset", "-"}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
+        {{"num", "1", "--offset", "-x"}, refused(Kind::ValueRejected, "use '--offset=-x'")},
+        {{"num", "1", "--offset", "--5"}, refused(Kind::ValueRejected, "a value is required for '--offset <offset>'")},
+        // An unsigned kind given a negative number: one refusal naming the digit, no tip.
+        {{"send", "alice", "box", "--count", "-5"},
+         refused(Kind::ValueRejected, "invalid value '-5' for '--count <count>': invalid digit found in string", "tip:")},
+        {{"num", "-5"}, refused(Kind::ValueRejected, "invalid value '-5' for '<big>': invalid digit found in string", "tip:")},
+        {{"num", "1", "-5"}, refused(Kind::ValueRejected, "for '<small>': invalid digit", "tip:")},
     };
     check_all(rows);
 }
@@ -750,6 +770,57 @@ TEST(EngineStyle, HelpWrapsAtWidth) {
             EXPECT_NE(flat.find(text), std::string::npos) << text << " in:\n" << help;
         EXPECT_NE(flat.find(std::string(depot_help) + " [default: central]"), std::string::npos) << help;
     }
+}
+
+// A command that takes external subcommands hands an unknown word and every
+// later word over as one, for the caller to run: known subcommands and the
+// command's own options still match first.
+TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
+    auto make = [](vur::cmdline::Tree& t) {
+        auto root = t.root("cargo");
+        root.allow_external_subcommands();
+        root.arg("verbose").short_name('v').flag();
+        root.subcommand("build").arg("release").long_name("release").flag();
+    };
+    struct Case {
+        std::vector<std::string_view> argv;
+        std::string_view name;  // empty: no external subcommand
+        std::string_view words; // its words, joined by '|'
+    };
+    const Case cases[] = {
+        {{"cargo", "install", "foo", "--force", "-v"}, "install", "foo|--force|-v"},
+        {{"cargo", "-v", "fmt"}, "fmt", ""},
+        {{"cargo", "build", "--release"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        vur::cmdline::Tree t;
+        make(t);
+        auto m = match_shown(t, vur::cmdline::Words(std::span(c.argv)));
+        ASSERT_TRUE(m.has_value()) << m.error().message;
+        auto root = m->root();
+        auto sub = root.remove_subcommand();
+        ASSERT_TRUE(sub.has_value());
+        if (c.name.empty()) {
+            EXPECT_FALSE(sub->matches.has_external_values());
+            EXPECT_EQ(sub->matches.remove_external_values(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(sub->name, c.name);
+        ASSERT_TRUE(sub->matches.has_external_values());
+        const auto words = sub->matches.remove_external_values();
+        ASSERT_TRUE(words.has_value());
+        std::string joined;
+        for (std::string_view w : *words) joined += (joined.empty() ? "" : "|") + std::string(w);
+        EXPECT_EQ(joined, c.words);
+        EXPECT_FALSE(sub->matches.has_external_values()); // read once
+    }
+    // A word that is not UTF-8 is no subcommand name.
+    vur::cmdline::Tree t;
+    make(t);
+    const std::vector<std::string_view> bad{"cargo", "\xff"};
+    auto m = match_shown(t, vur::cmdline::Words(std::span(bad)));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_EQ(m.error().kind, Kind::UnrecognizedSubcommand);
 }
 
 // ---- defects: the program's own mistakes stop it -------------------------------

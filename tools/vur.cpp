@@ -6,10 +6,8 @@
 //   any other refusal            the message on stderr, exit 2 (a bare `vur`
 //                                or `vur live` shows help there: nothing was asked)
 //   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
-#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -20,6 +18,7 @@
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/style.hpp"
+#include "vur/cmdline/terminal.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace {
@@ -28,24 +27,8 @@ constexpr int exit_ok = 0;
 constexpr int exit_write_failed = 1;
 constexpr int exit_usage = 2;
 
-// Help is wrapped at COLUMNS when it holds a positive number, else at the
-// width of the terminal the text goes to, else at 100 columns.
-std::size_t width_for(int fd) {
-    if (const char* env = std::getenv("COLUMNS")) {
-        const std::string_view text(env);
-        std::size_t n = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-        if (ec == std::errc() && end == text.data() + text.size() && n > 0) return n;
-    }
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    return 100;
-}
-
-// Colour only for a terminal, and never when NO_COLOR is set, whatever its value.
-vur::cli::OutputStyle style_for(int fd) {
-    return {.width = width_for(fd), .color = std::getenv("NO_COLOR") == nullptr && isatty(fd) == 1};
-}
+// Colour and width follow the user's terminal conventions, per stream.
+vur::cli::OutputStyle style_for(int fd) { return vur::cmdline::stream_style(fd); }
 
 // Writes `text` as one line (adding the line break if it has none).
 bool write_line(std::FILE* stream, std::string_view text) {
@@ -79,7 +62,7 @@ int print_completion(std::string_view shell_name) {
     }
     vur::cmdline::Tree tree;
     vur::cli::build_vur_command(tree);
-    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name), exit_ok);
+    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE"), exit_ok);
 }
 
 } // namespace

@@ -157,13 +157,24 @@ std::vector<std::pair<Index, std::vector<std::string>>> steps_by_target(const En
     return out;
 }
 
-std::string bash_script(const std::vector<Entry>& entries, std::string_view bin) {
+// The `case` arms that name what the value of each option of each command
+// is: "value=path" or "value=text".
+std::string bash_value_arms(const std::vector<Entry>& entries) {
+    std::string s;
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued)
+            s += "        " + labels(e.index, option_words(o), " | ", sh_quote) + ") value=" + (o.path ? "path" : "text") +
+                 " ;;\n";
+    return s;
+}
+
+std::string bash_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
     const std::string fn = function_name(bin);
     std::string s;
     s += "# bash completion for " + std::string(bin) + ". Load it with:\n";
-    s += "#   source <(VUR_COMPLETE=bash " + std::string(bin) + ")\n";
+    s += "#   source <(" + std::string(env_switch) + "=bash " + std::string(bin) + ")\n";
     s += fn + "() {\n";
-    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 i w\n";
+    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n";
     s += "    COMPREPLY=()\n";
     s += "    # Walk the words before the cursor to the command being typed;\n";
     s += "    # the value of an option is skipped, and nothing follows '--'.\n";
@@ -171,20 +182,40 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin)
     s += "        w=${COMP_WORDS[i]}\n";
     s += "        case ${cmd}:${w} in\n";
     s += "        *:--) return 0 ;;\n";
+    s += bash_value_arms(entries);
     for (const Entry& e : entries) {
-        for (const Option& o : e.valued) {
-            s += "        " + labels(e.index, option_words(o), " | ", sh_quote) + ")\n";
-            if (o.path)
-                s += "            ((++i < COMP_CWORD)) || { compopt -o filenames 2>/dev/null; "
-                     "mapfile -t COMPREPLY < <(compgen -f -- \"$cur\"); return 0; } ;;\n";
-            else s += "            ((++i < COMP_CWORD)) || return 0 ;;\n";
-        }
         if (e.has_subs) s += "        " + sh_quote(std::to_string(e.index) + ":help") + ") help=1 ;;\n";
         for (const auto& [target, words] : steps_by_target(e))
             s += "        " + labels(e.index, words, " | ", sh_quote) + ") cmd=" + std::to_string(target) + " ;;\n";
     }
     s += "        esac\n";
+    s += "        if [[ -n $value ]]; then\n";
+    s += "            # The value is the next word, or the one after the '=' that\n";
+    s += "            # bash makes a word of its own in --option=value.\n";
+    s += "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((++i))\n";
+    s += "            ((++i < COMP_CWORD)) || break\n";
+    s += "            value=\n";
+    s += "        fi\n";
     s += "    done\n";
+    s += "    if [[ -n $value ]]; then\n";
+    s += "        [[ $cur == = ]] && cur=\n";
+    s += "    elif [[ $cur == -*=* ]]; then\n";
+    s += "        # --option=value as one word, when '=' is not a word break.\n";
+    s += "        case ${cmd}:${cur%%=*} in\n";
+    s += bash_value_arms(entries);
+    s += "        *) return 0 ;;\n";
+    s += "        esac\n";
+    s += "        prefix=${cur%%=*}= cur=${cur#*=}\n";
+    s += "    fi\n";
+    s += "    case $value in\n";
+    s += "    path)\n";
+    // Readline would quote the '=' of the prefix as part of a file name.
+    s += "        [[ -n $prefix ]] || compopt -o filenames 2>/dev/null\n";
+    s += "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n";
+    s += "        COMPREPLY=(\"${COMPREPLY[@]/#/\"$prefix\"}\")\n";
+    s += "        return 0 ;;\n";
+    s += "    text) return 0 ;;\n";
+    s += "    esac\n";
     s += "    if [[ $cur == -* ]]; then\n";
     s += "        ((help)) && return 0\n";
     s += "        case $cmd in\n";
@@ -217,12 +248,12 @@ std::string zsh_item(std::string_view word, std::string_view help) {
     return sh_quote(std::string(word) + ":" + one_line(help));
 }
 
-std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin) {
+std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
     const std::string fn = function_name(bin);
     std::string s;
     s += "#compdef " + std::string(bin) + "\n";
     s += "# zsh completion for " + std::string(bin) + ". Load it, after compinit, with:\n";
-    s += "#   source <(VUR_COMPLETE=zsh " + std::string(bin) + ")\n";
+    s += "#   source <(" + std::string(env_switch) + "=zsh " + std::string(bin) + ")\n";
     s += fn + "() {\n";
     s += "    local cmd=0 help=0 i w\n";
     s += "    local -a items\n";
@@ -246,6 +277,18 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin) 
     }
     s += "        esac\n";
     s += "    done\n";
+    s += "    if [[ ${words[CURRENT]} == -*=* ]]; then\n";
+    s += "        # --option=value: the value is completed after the '='.\n";
+    s += "        case ${cmd}:${words[CURRENT]%%=*} in\n";
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued) {
+            s += "        (" + labels(e.index, option_words(o), "|", sh_quote) + ")\n";
+            if (o.path) s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            _files\n            return ;;\n";
+            else s += "            _message -e values " + sh_quote(o.value_name) + "\n            return 0 ;;\n";
+        }
+    s += "        esac\n";
+    s += "        return 1\n";
+    s += "    fi\n";
     s += "    if [[ ${words[CURRENT]} == -* ]]; then\n";
     s += "        ((help)) && return 1\n";
     s += "        case $cmd in\n";
@@ -289,13 +332,13 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin) 
     return s;
 }
 
-std::string fish_script(const std::vector<Entry>& entries, std::string_view bin) {
+std::string fish_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
     const std::string b(bin);
     const std::string state = "_" + function_name(bin) + "_state";
     const std::string at = "_" + function_name(bin) + "_at";
     std::string s;
     s += "# fish completion for " + b + ". Load it with:\n";
-    s += "#   VUR_COMPLETE=fish " + b + " | source\n";
+    s += "#   " + std::string(env_switch) + "=fish " + b + " | source\n";
     s += "complete -c " + b + " -e\n";
     // The walk prints the number of the command being typed (with an h before
     // it after `help`), `path` or `value` when an option's value is being
@@ -349,7 +392,8 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin)
             s += "complete -c " + b + " -n '" + at + " " + n + "'";
             if (o.short_name != 0) s += " -s " + std::string(1, o.short_name);
             if (!o.long_name.empty()) s += " -l " + std::string(o.long_name);
-            if (o.takes_value) s += " -r";
+            // -x: a value, but no file names unless the value is a path.
+            if (o.takes_value) s += o.path ? " -r -F" : " -x";
             if (!o.help.empty()) s += " -d " + fish_quote(one_line(o.help));
             s += "\n";
         }
@@ -359,12 +403,12 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin)
 
 } // namespace
 
-std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name) {
+std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name, std::string_view env_switch) {
     const std::vector<Entry> entries = collect(tree);
     switch (shell) {
-    case Shell::Bash: return bash_script(entries, bin_name);
-    case Shell::Zsh: return zsh_script(entries, bin_name);
-    case Shell::Fish: return fish_script(entries, bin_name);
+    case Shell::Bash: return bash_script(entries, bin_name, env_switch);
+    case Shell::Zsh: return zsh_script(entries, bin_name, env_switch);
+    case Shell::Fish: return fish_script(entries, bin_name, env_switch);
     }
     return {};
 }

@@ -55,6 +55,7 @@ private:
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
     Index next_positional_slot();
+    bool negative_positional(std::string_view word);
     std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
 
     Refusal refusal(ParseErrorKind kind, Reason reason) const {
@@ -113,7 +114,7 @@ std::optional<Refusal> Matcher::run() {
             ++pos_;
             continue;
         }
-        if (!options_ended_ && looks_like_option(word)) {
+        if (!options_ended_ && looks_like_option(word) && !negative_positional(word)) {
             if (auto e = short_cluster(word)) return e;
             ++pos_;
             continue;
@@ -214,6 +215,14 @@ Index Matcher::next_positional_slot() {
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// "-5" where the open positional takes numbers is that positional's value,
+// unless a short option is named by the digit.
+bool Matcher::negative_positional(std::string_view word) {
+    if (!looks_like_negative_number(word) || find_slot_short(word[1]) != none) return false;
+    const Index s = many_slot_ != none ? many_slot_ : next_positional_slot();
+    return s != none && arg_of(s).kind->negative_numbers;
 }
 
 std::optional<Refusal> Matcher::occur(Index s) {

@@ -9,14 +9,45 @@ scratch=$(mktemp -d) && trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" && : >note.txt
 failed=0
 
-# Completes the words "$@" (the last one being typed) into COMPREPLY.
+# Bash hands a completion function the words split at the characters of
+# COMP_WORDBREAKS, where '=' is by default: "--opt=value" arrives as "--opt"
+# "=" "value", and what is offered replaces only the text after the '='.
+# Every case runs both with '=' a word break and without.
+equals_breaks=1
+
+# Appends the words bash makes of $1 to COMP_WORDS.
+split_word() {
+    local w=$1
+    if ((!equals_breaks)); then
+        COMP_WORDS+=("$w")
+        return
+    fi
+    while [[ $w == *=* ]]; do
+        [[ -n ${w%%=*} ]] && COMP_WORDS+=("${w%%=*}")
+        COMP_WORDS+=(=)
+        w=${w#*=}
+    done
+    [[ -n $w ]] && COMP_WORDS+=("$w")
+}
+
+# Completes the words "$@" (the last one being typed) into COMPREPLY, as
+# whole words: with the text before the last '=' put back.
 complete_words() {
-    COMP_WORDS=("$@")
-    COMP_CWORD=$(($# - 1))
+    local w last=${!#} prefix=
+    COMP_WORDS=()
+    for w in "${@:1:$# - 1}"; do split_word "$w"; done
+    if ((equals_breaks)) && [[ $last == *=* ]]; then
+        prefix=${last%"${last##*=}"}
+        split_word "$last"
+    else
+        COMP_WORDS+=("$last")
+    fi
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
     COMP_LINE="$*"
     COMP_POINT=${#COMP_LINE}
     COMPREPLY=()
     _vur vur "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    COMPREPLY=("${COMPREPLY[@]/#/"$prefix"}")
 }
 
 # Fails the case named $1 unless COMPREPLY holds exactly the words $2...,
@@ -35,14 +66,17 @@ expect_offered() {
     fi
 }
 
-while IFS= read -r line; do
-    [[ -z $line || $line == '#'* ]] && continue
-    read -ra words <<<"${line%%=>*}"
-    read -ra wanted <<<"${line#*=>}"
-    [[ ${words[-1]} == "''" ]] && words[-1]=
-    complete_words "${words[@]}"
-    expect_offered "$line" "${wanted[@]}"
-done <"$cases"
+for equals_breaks in 1 0; do
+    while IFS= read -r line; do
+        [[ -z $line || $line == '#'* ]] && continue
+        read -ra words <<<"${line%%=>*}"
+        read -ra wanted <<<"${line#*=>}"
+        [[ ${words[-1]} == "''" ]] && words[-1]=
+        complete_words "${words[@]}"
+        expect_offered "$line ('=' $( ((equals_breaks)) || echo "not ")a word break)" "${wanted[@]}"
+    done <"$cases"
+done
+equals_breaks=1
 
 # Completion offers exactly what help shows: every visible subcommand, and
 # every option of every visible command.

@@ -3,6 +3,9 @@
 # `CURRENT`. Outside an interactive completion zsh's own helpers cannot run,
 # so the three the script calls are stood in for: _describe and _files print
 # the candidates that match the word being completed, _message offers none.
+# As in a completion, PREFIX holds the word being completed and IPREFIX the
+# part of it the script set aside (the "--opt=" of "--opt=value"), which
+# _files puts back before each file name.
 # Usage: zsh -f completion_zsh.zsh VUR CASES
 vur=${1:A} cases=${2:A}
 [[ -r $cases ]] || exit 1
@@ -11,7 +14,10 @@ _describe() { # -t TAG DESCRIPTION ARRAY
     local -a names=(${(@)${(P@)4}%%:*})
     print -rl -- ${(M)names:#${words[CURRENT]}*}
 }
-_files() { print -rl -- ${words[CURRENT]}*(N) }
+_files() {
+    local -a names=($PREFIX*(N))
+    print -rl -- ${names/#/$IPREFIX}
+}
 _message() { }
 source <(VUR_COMPLETE=zsh $vur) || exit 1
 scratch=$(mktemp -d) && trap 'rm -rf $scratch' EXIT
@@ -20,7 +26,7 @@ failed=0
 
 offered() {
     local -a words=("$@")
-    local CURRENT=$#words
+    local CURRENT=$#words PREFIX=${words[-1]} IPREFIX=
     print -l -- $(_vur) | sort | xargs
 }
 

@@ -29,13 +29,13 @@ if(NOT output STREQUAL "Send { target: \"alice\", from: None, reply_to: Some(\"b
   message(FATAL_ERROR "the consumer printed: ${output}")
 endif()
 
-# The program and its completion scripts are installed too.
+# The program, its completion scripts and its manual page are installed too.
 run(${prefix}/bin/vur --version)
 if(NOT output STREQUAL "vur 1.10.13\n")
   message(FATAL_ERROR "the installed vur printed: ${output}")
 endif()
 foreach(file share/bash-completion/completions/vur share/zsh/site-functions/_vur
-             share/fish/vendor_completions.d/vur.fish)
+             share/fish/vendor_completions.d/vur.fish share/man/man1/vur.1)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()

@@ -203,7 +203,7 @@ private:
 // with util-linux) the terminal cases cannot be made.
 bool have_script() { return run({"script", "-qec", "true", "/dev/null"}, environment()).status == 0; }
 
-TEST(Colour, OnlyOnATerminalDecidedPerStreamAndNeverWithNoColor) {
+TEST(Colour, OnlyOnATerminalDecidedPerStreamAndAsTheVariablesSay) {
     if (!have_script()) GTEST_SKIP() << "no `script` program to give vur a terminal";
     const struct Case {
         std::string command; // run on the terminal; {file} is a scratch file
@@ -213,7 +213,16 @@ TEST(Colour, OnlyOnATerminalDecidedPerStreamAndNeverWithNoColor) {
         {"{vur} sned", {}, true},
         {"{vur} --help", {}, true},
         {"{vur} sned", {"NO_COLOR=1"}, false},
-        {"{vur} --help", {"NO_COLOR="}, false},
+        // An empty NO_COLOR is no request.
+        {"{vur} --help", {"NO_COLOR="}, true},
+        {"{vur} --help", {"TERM=dumb"}, false},
+        {"{vur} sned", {"TERM=dumb"}, false},
+        {"{vur} --help", {"TERM=xterm"}, true},
+        // Forced colour reaches a file too, unless NO_COLOR says otherwise.
+        {"{vur} sned 2>{file}", {"CLICOLOR_FORCE=1"}, true},
+        {"{vur} --help >{file}", {"CLICOLOR_FORCE=1", "TERM=dumb"}, true},
+        {"{vur} --help >{file}", {"CLICOLOR_FORCE=0"}, false},
+        {"{vur} sned", {"CLICOLOR_FORCE=1", "NO_COLOR=1"}, false},
         // One stream on the terminal, the other into a file: the stream the
         // text goes to decides.
         {"{vur} sned 2>{file}", {}, false},
@@ -226,7 +235,9 @@ TEST(Colour, OnlyOnATerminalDecidedPerStreamAndNeverWithNoColor) {
         std::string command = c.command;
         command.replace(command.find("{vur}"), 5, sh_quoted(vur));
         if (const auto at = command.find("{file}"); at != std::string::npos) command.replace(at, 6, sh_quoted(file.path()));
-        SCOPED_TRACE(c.command + (c.env.empty() ? "" : " with " + c.env[0]));
+        std::string with;
+        for (const std::string& v : c.env) with += " " + v;
+        SCOPED_TRACE(c.command + (with.empty() ? "" : " with" + with));
         const Outcome o = run({"script", "-qec", command, "/dev/null"}, environment(c.env));
         const std::string text = o.out + file.read();
         EXPECT_NE(text.find("Usage:"), std::string::npos) << text;

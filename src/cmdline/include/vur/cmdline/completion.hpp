@@ -20,12 +20,17 @@ std::optional<Shell> shell_named(std::string_view name) noexcept;
 inline constexpr std::string_view shell_names = "bash, zsh, fish";
 
 // A script that, sourced in `shell`, completes `bin_name` (a plain command
-// name such as "vur") from the tree rooted at its command 0: the subcommand
+// name such as "git") from the tree rooted at its command 0: the subcommand
 // names and, after a '-', the long and short options of the command being
-// typed, including the built-in help subcommand and the -h and -V options.
+// typed, including the built-in help subcommand and the -h and -V options;
+// file names for the value of a path option, given as the next word or after
+// '=' in the same word. `env_switch` names the environment variable with
+// which the program prints the script, for the loading instructions at its
+// top (`source <(SWITCH=bash git)`).
 // Hidden subcommands, hidden options and aliases are never offered, though
 // an alias or hidden name already typed is followed to its command. Names that
 // a shell could not take as one plain word are left out.
-std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name);
+std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                              std::string_view env_switch);
 
 } // namespace vur::cmdline

@@ -1,0 +1,252 @@
+#include "vur/cmdline/manpage.hpp"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "vur/cmdline/help.hpp"
+
+namespace vur::cmdline {
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+
+// The code point at text[i], advancing i past it; an invalid or truncated
+// sequence (overlong, surrogate, beyond U+10FFFF) gives U+FFFD for its first
+// byte alone.
+char32_t next_code_point(std::string_view text, std::size_t& i) noexcept {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = byte(i);
+    std::size_t length = 0;
+    char32_t cp = 0, min = 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2, cp = b0 & 0x1F, min = 0x80;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, cp = b0 & 0x0F, min = 0x800;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, cp = b0 & 0x07, min = 0x10000;
+    if (length == 0 || i + length > text.size()) {
+        ++i;
+        return replacement;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return replacement;
+        }
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return replacement;
+    }
+    i += length;
+    return cp;
+}
+
+// Text for a roff input line. Backslashes are printed as such, every '-' is
+// the minus sign (groff prints a plain '-' as a hyphen, which cannot be typed
+// or searched for), a '.' or '\'' that could begin a line cannot be taken for
+// a request, and characters beyond ASCII are named by code point so that
+// the page reads the same whatever encoding the formatter expects. Control
+// characters become blanks, and so do line breaks unless `lines` keeps them
+// (in running text; a heading, a tag or an argument is one line).
+void append_escaped(std::string& out, std::string_view text, bool lines = false) {
+    bool line_start = true;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            char name[16];
+            const int n = std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(next_code_point(text, i)));
+            out.append(name, static_cast<std::size_t>(n));
+            line_start = false;
+            continue;
+        }
+        ++i;
+        if (c == '\n' && lines) {
+            out += '\n';
+            line_start = true;
+            continue;
+        }
+        if (line_start && (c == '.' || c == '\'')) out += "\\&";
+        line_start = false;
+        if (c == '\\') out += "\\e";
+        else if (c == '-') out += "\\-";
+        else if (c < 0x20 || c == 0x7F) out += ' ';
+        else out += static_cast<char>(c);
+    }
+}
+
+std::string escaped(std::string_view text) {
+    std::string s;
+    append_escaped(s, text);
+    return s;
+}
+
+// A quoted argument of a macro line.
+std::string argument(std::string_view text) {
+    std::string s = "\"";
+    for (char c : escaped(text)) {
+        if (c == '"') s += "\\(dq";
+        else s += c;
+    }
+    s += '"';
+    return s;
+}
+
+std::string bold(std::string_view text) { return "\\fB" + escaped(text) + "\\fR"; }
+
+// Paragraphs separated by blank lines, each one a paragraph of the page.
+void append_paragraphs(std::string& out, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find("\n\n");
+        std::string_view paragraph = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+        while (!paragraph.empty() && paragraph.front() == '\n') paragraph.remove_prefix(1);
+        if (paragraph.empty()) continue;
+        out += ".PP\n";
+        append_escaped(out, paragraph, true);
+        out += '\n';
+    }
+}
+
+void append_tagged(std::string& out, std::string_view tag, std::string_view text) {
+    out += ".TP\n";
+    out += tag;
+    out += '\n';
+    if (!text.empty()) {
+        append_escaped(out, text, true);
+        out += '\n';
+    }
+}
+
+void append_items(std::string& out, std::string_view title, std::span<const ManItem> items) {
+    if (items.empty()) return;
+    out += ".SH ";
+    out += title;
+    out += '\n';
+    for (const ManItem& item : items) append_tagged(out, bold(item.term), item.text);
+}
+
+std::string_view shown_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
+
+// As help shows them: "<ID>", "[MODE]", "[MESSAGE]...".
+std::string positional_tag(const ArgNode& a) {
+    std::string s = a.required ? "<" : "[";
+    s += shown_name(a);
+    s += a.required ? ">" : "]";
+    if (a.many()) s += "...";
+    return escaped(s);
+}
+
+// "-m, --message <MESSAGE>", the names in bold.
+std::string option_tag(const ArgNode& a) {
+    std::string s;
+    if (a.short_name != 0) s += bold(std::string{'-', a.short_name});
+    if (!a.long_name.empty()) {
+        if (!s.empty()) s += ", ";
+        s += bold("--" + std::string(a.long_name));
+    }
+    const std::string display = arg_display(a);
+    if (const std::size_t value = display.find(' '); value != std::string::npos) s += escaped(display.substr(value));
+    return s;
+}
+
+std::string with_default(const ArgNode& a) {
+    std::string help(a.help);
+    if (a.has_default) {
+        if (!help.empty()) help += ' ';
+        help += "[default: ";
+        help += a.default_value;
+        help += ']';
+    }
+    return help;
+}
+
+// The usage line with the command's path in bold.
+std::string usage_line(const Context& ctx, Index command) {
+    const std::string path = command_path(ctx, command);
+    const std::string usage = render_usage(ctx, command);
+    if (!usage.starts_with(path)) return escaped(usage);
+    return bold(path) + escaped(std::string_view(usage).substr(path.size()));
+}
+
+void append_arguments(std::string& out, const Tree& tree, Index command) {
+    tree.for_each_arg(command, [&](Index, const ArgNode& a) {
+        if (!a.hidden && a.positional()) append_tagged(out, positional_tag(a), with_default(a));
+    });
+    tree.for_each_arg(command, [&](Index, const ArgNode& a) {
+        if (!a.hidden && !a.positional()) append_tagged(out, option_tag(a), with_default(a));
+    });
+}
+
+void append_subcommands(std::string& out, const Context& ctx, Index command);
+
+void append_command(std::string& out, const Context& ctx, Index command) {
+    const Tree& tree = *ctx.tree;
+    out += ".SS\n" + escaped(command_path(ctx, command)) + '\n';
+    append_paragraphs(out, tree.command(command).about);
+    out += ".PP\n" + usage_line(ctx, command) + '\n';
+    std::string aliases;
+    tree.for_each_alias(command, [&](const AliasNode& alias) {
+        if (alias.hidden) return;
+        aliases += aliases.empty() ? "Aliases: " : ", ";
+        aliases += bold(alias.name);
+    });
+    if (!aliases.empty()) out += ".PP\n" + aliases + '\n';
+    append_arguments(out, tree, command);
+    append_subcommands(out, ctx, command);
+}
+
+// The visible subcommands of `command`, depth first, then the built-in help
+// subcommand that help lists after them.
+void append_subcommands(std::string& out, const Context& ctx, Index command) {
+    const Tree& tree = *ctx.tree;
+    if (tree.command(command).first_sub == none) return;
+    tree.for_each_sub(command, [&](Index sub, const CommandNode& s) {
+        if (!s.hidden) append_command(out, ctx, sub);
+    });
+    const std::string path = command_path(ctx, command);
+    out += ".SS\n" + escaped(path + " help") + '\n';
+    out += ".PP\nPrint the help of " + bold(path) + ", or of the subcommand(s) named after " + bold("help") + ".\n";
+    out += ".PP\n" + bold(path + " help") + " [" + escaped("COMMAND") + "]...\n";
+}
+
+} // namespace
+
+std::string manual_page(const Tree& tree, const ManPageInfo& info) {
+    const Context ctx{&tree, info.name, Style{}};
+    const CommandNode& root = tree.command(0);
+    std::string title;
+    for (char c : info.name) title += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+
+    std::string out;
+    out += ".TH " + argument(title) + ' ' + argument(info.section) + ' ' + argument(info.date) + ' ' +
+           argument(info.source) + ' ' + argument(info.manual) + '\n';
+    out += ".SH NAME\n";
+    out += escaped(info.name);
+    if (!root.about.empty()) out += " \\- " + escaped(root.about);
+    out += '\n';
+
+    out += ".SH SYNOPSIS\n";
+    out += usage_line(ctx, 0);
+    out += '\n';
+
+    out += ".SH DESCRIPTION\n";
+    append_paragraphs(out, root.about);
+    append_paragraphs(out, info.description);
+
+    out += ".SH OPTIONS\n";
+    append_arguments(out, tree, 0);
+    append_tagged(out, bold("-h") + ", " + bold("--help"), "Print help; after a subcommand, the help of that subcommand");
+    if (!root.version.empty()) append_tagged(out, bold("-V") + ", " + bold("--version"), "Print version");
+
+    if (tree.command(0).first_sub != none) {
+        out += ".SH COMMANDS\n";
+        append_subcommands(out, ctx, 0);
+    }
+
+    append_items(out, "EXIT STATUS", info.exit_status);
+    append_items(out, "ENVIRONMENT", info.environment);
+    append_items(out, "FILES", info.files);
+    return out;
+}
+
+} // namespace vur::cmdline

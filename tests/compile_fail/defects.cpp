@@ -1,0 +1,44 @@
+// Mistakes in a tree that must not compile. Built once per DEFECT value by
+// tests/CMakeLists.txt: 0 is the sound tree (it must compile, so that the
+// others are known to fail for their own reason), every other value one
+// mistake.
+#include <string>
+#include <string_view>
+
+#include "vur/cmdline/check.hpp"
+
+namespace {
+
+constexpr std::string_view ghost[] = {"ghost"};
+
+constexpr void build(vur::cmdline::Tree& tree) {
+    auto root = tree.root("tool");
+    root.arg("name").long_name("name");
+    auto sub = root.subcommand("fetch");
+    sub.arg("url").required();
+#if DEFECT == 1 // a duplicate long name
+    root.arg("label").long_name("name");
+#elif DEFECT == 2 // a conflict that names no argument
+    sub.arg("fast").long_name("fast").flag().conflicts_with_all(ghost);
+#elif DEFECT == 3 // a default that its own kind refuses
+    sub.arg("retries").long_name("retries").kind<vur::cmdline::U32>().default_value("many");
+#elif DEFECT == 4 // a required positional after an optional one
+    sub.arg("mirror"), sub.arg("target").required();
+#elif DEFECT == 5 // a flag kind paired with a value-taking action
+    sub.arg("quiet").long_name("quiet").flag().action(vur::cmdline::Action::Append);
+#elif DEFECT == 6 // a subcommand name taken twice
+    root.subcommand("fetch");
+#endif
+}
+
+} // namespace
+
+vur::cmdline::Tree make() {
+#if DEFECT == 7 // a name that would dangle: a temporary string
+    vur::cmdline::Tree tree;
+    tree.root("tool").arg(std::string("temporary"));
+    return tree;
+#else
+    return vur::cmdline::build_checked<build>(nullptr);
+#endif
+}
