@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "vur/cli/unicode_tables.hpp"
+#include "vur/cmdline/unicode_tables.hpp"
 
 namespace {
 
 using vur::cli::detail::append_escaped;
-using vur::cli::detail::escape_ranges;
+using vur::cmdline::escape_ranges;
 using vur::cli::detail::quoted;
 
 struct Row {
@@ -94,9 +94,13 @@ TEST(EscapeTable, SortedNonOverlappingAndMerged) {
     for (std::size_t i = 0; i < escape_ranges.size(); ++i) {
         EXPECT_LE(escape_ranges[i].first, escape_ranges[i].last) << "range " << i;
         EXPECT_LE(escape_ranges[i].last, 0x10FFFFu) << "range " << i;
+        EXPECT_NE(escape_ranges[i].where, vur::cmdline::Escape::Never) << "range " << i;
         if (i > 0) {
-            // Adjacent ranges would have been merged, so a gap is required.
-            EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last + 1) << "range " << i;
+            // Adjacent ranges of the same kind would have been merged.
+            EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last) << "range " << i;
+            if (escape_ranges[i].where == escape_ranges[i - 1].where) {
+                EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last + 1) << "range " << i;
+            }
         }
     }
 }

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "vur/cli/unicode_tables.hpp"
+#include "vur/cmdline/text.hpp"
+#include "vur/cmdline/unicode_tables.hpp"
 
 namespace vur::cli::detail {
 namespace {
@@ -18,21 +19,9 @@ constexpr bool is_plain_ascii(unsigned char b) noexcept {
     return b >= 0x20 && b <= 0x7E && b != '"' && b != '\\';
 }
 
-bool must_escape(std::uint32_t cp) noexcept {
-    // First range starting after cp; only the one before it can hold cp.
-    const auto it = std::upper_bound(
-        escape_ranges.begin(), escape_ranges.end(), cp,
-        [](std::uint32_t value, const CodePointRange& r) { return value < r.first; });
-    return it != escape_ranges.begin() && cp <= std::prev(it)->last;
-}
+bool must_escape(std::uint32_t cp) noexcept { return cmdline::escape_of(cp) != cmdline::Escape::Never; }
 
-void append_code_point_escape(std::string& out, std::uint32_t cp) {
-    char buf[8];
-    const auto res = std::to_chars(buf, buf + sizeof buf, cp, 16);
-    out += "\\u{";
-    out.append(buf, res.ptr);
-    out += '}';
-}
+using cmdline::append_code_point_escape;
 
 void append_byte_escape(std::string& out, unsigned char b) {
     const char esc[] = {'\\', 'x', hex_digits[b >> 4], hex_digits[b & 0xF]};
@@ -49,41 +38,6 @@ void append_ascii_escape(std::string& out, unsigned char b) {
     case '\0': out += "\\0"; break;
     default: append_code_point_escape(out, b); break;
     }
-}
-
-constexpr bool is_continuation(unsigned char b) noexcept { return (b & 0xC0) == 0x80; }
-
-// Length of the well-formed UTF-8 sequence at p[0..n), or 0 if p[0] does not
-// start one. The second-byte bounds reject overlong forms, surrogates and code
-// points above U+10FFFF, so the decoded value never needs checking.
-std::size_t sequence_length(const unsigned char* p, std::size_t n) noexcept {
-    const unsigned char b = p[0];
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        len = 3;
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        len = 4;
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (n < len || p[1] < lo || p[1] > hi) return 0;
-    for (std::size_t i = 2; i < len; ++i) {
-        if (!is_continuation(p[i])) return 0;
-    }
-    return len;
-}
-
-std::uint32_t decode(const unsigned char* p, std::size_t len) noexcept {
-    std::uint32_t cp = p[0] & (0x7F >> len);
-    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-    return cp;
 }
 
 } // namespace
@@ -105,13 +59,13 @@ void append_escaped(std::string& out, std::string_view text) {
             ++i;
             continue;
         }
-        const std::size_t len = sequence_length(p + i, n - i);
+        const std::size_t len = cmdline::utf8_sequence(text.substr(i));
         if (len == 0) {
             append_byte_escape(out, p[i]);
             ++i;
             continue;
         }
-        const std::uint32_t cp = decode(p + i, len);
+        const std::uint32_t cp = cmdline::decode_utf8(text.data() + i, len);
         if (must_escape(cp)) {
             append_code_point_escape(out, cp);
         } else {

@@ -10,13 +10,9 @@ namespace vur::cmdline {
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept {
     const std::size_t slash = argv0.find_last_of('/');
     const std::string_view last = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
-    if (last.empty() || !is_valid_utf8(last)) return fallback;
-    for (std::size_t i = 0; i < last.size(); ++i) {
-        const auto c = static_cast<unsigned char>(last[i]);
-        if (c < 0x20 || c == 0x7F) return fallback;
-        // C1 controls (U+0080..U+009F, C2 80..C2 9F) act on terminals too.
-        if (c == 0xC2 && static_cast<unsigned char>(last[i + 1]) < 0xA0) return fallback;
-    }
+    // A name that would need escaping could steer the terminal or hide what
+    // surrounds it: the program's own name is shown instead.
+    if (last.empty() || !is_printable(last)) return fallback;
     return last;
 }
 

@@ -1,44 +1,71 @@
 #include "vur/cmdline/text.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+#include "vur/cmdline/unicode_tables.hpp"
 
 namespace vur::cmdline {
 
+Escape escape_of(std::uint32_t cp) noexcept {
+    if (cp >= 0x20 && cp < 0x7F) return Escape::Never;
+    // First range starting after cp; only the one before it can hold cp.
+    const auto it = std::upper_bound(escape_ranges.begin(), escape_ranges.end(), cp,
+                                     [](std::uint32_t value, const CodePointRange& r) { return value < r.first; });
+    if (it == escape_ranges.begin() || cp > std::prev(it)->last) return Escape::Never;
+    return std::prev(it)->where;
+}
+
+void append_code_point_escape(std::string& out, std::uint32_t cp) {
+    char buf[8];
+    const auto res = std::to_chars(buf, buf + sizeof buf, cp, 16);
+    out += "\\u{";
+    out.append(buf, res.ptr);
+    out += '}';
+}
+
 namespace {
 
-// \u{1b}: a control character (below U+0100), lower-case hex, no leading zeros.
-void append_code_point_escape(std::string& out, unsigned c) {
-    constexpr char hex[] = "0123456789abcdef";
-    out += "\\u{";
-    if (c >= 0x10) out += hex[c >> 4];
-    out += hex[c & 0xF];
-    out += '}';
+// Calls `plain(bytes)` for what is shown as typed and `escaped(cp)` or
+// `invalid()` for the rest, in order.
+template <class Plain, class Escaped, class Invalid>
+void walk_printable(std::string_view text, Plain&& plain, Escaped&& escaped, Invalid&& invalid) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t run = i;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
+               static_cast<unsigned char>(text[run]) < 0x7F)
+            ++run;
+        if (run != i) plain(text.substr(i, run - i));
+        i = run;
+        if (i == text.size()) break;
+        const std::size_t n = utf8_sequence(text.substr(i));
+        if (n == 0) {
+            invalid();
+            ++i;
+            continue;
+        }
+        const std::uint32_t cp = decode_utf8(text.data() + i, n);
+        if (escape_of(cp) == Escape::Everywhere) escaped(cp);
+        else plain(text.substr(i, n));
+        i += n;
+    }
 }
 
 } // namespace
 
 void append_printable(std::string& out, std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            append_code_point_escape(out, c);
-            ++i;
-            continue;
-        }
-        const std::size_t n = utf8_sequence(text.substr(i));
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        // C1 controls (U+0080..U+009F) are two bytes: C2 80..C2 9F.
-        if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            append_code_point_escape(out, static_cast<unsigned char>(text[i + 1]));
-        } else {
-            out.append(text.substr(i, n));
-        }
-        i += n;
-    }
+    walk_printable(
+        text, [&](std::string_view bytes) { out += bytes; }, [&](std::uint32_t cp) { append_code_point_escape(out, cp); },
+        [&] { out += "\xEF\xBF\xBD"; });
+}
+
+bool is_printable(std::string_view text) noexcept {
+    bool printable = true;
+    walk_printable(
+        text, [](std::string_view) {}, [&](std::uint32_t) { printable = false; }, [&] { printable = false; });
+    return printable;
 }
 
 std::size_t columns(std::string_view s) noexcept {

@@ -56,10 +56,31 @@ constexpr bool is_valid_utf8(std::string_view text) noexcept {
     return true;
 }
 
-// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and
-// control characters are written as \u{..} so that a word can never steer
-// the terminal that shows the message.
+// The code point of the valid sequence of `len` bytes at `p` (see utf8_sequence).
+constexpr std::uint32_t decode_utf8(const char* p, std::size_t len) noexcept {
+    std::uint32_t cp = static_cast<unsigned char>(p[0]) & (0x7F >> len);
+    if (len == 1) return static_cast<unsigned char>(p[0]);
+    for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(p[i]) & 0x3F);
+    return cp;
+}
+
+// Where a code point is escaped (unicode_tables.hpp): everywhere, in the
+// one-line rendering only, or never.
+enum class Escape : std::uint8_t;
+Escape escape_of(std::uint32_t cp) noexcept;
+
+// \u{202e}: lower-case hex, no leading zeros.
+void append_code_point_escape(std::string& out, std::uint32_t cp);
+
+// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and what
+// can steer a terminal or hide or reorder the text around it (controls,
+// format characters such as bidirectional overrides and zero-width ones,
+// line and paragraph separators, private-use and unassigned code points) is
+// written as \u{..}. Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);
+
+// Whether append_printable would show `text` exactly as it is.
+bool is_printable(std::string_view text) noexcept;
 
 // Display width of UTF-8 text, one column a code point.
 std::size_t columns(std::string_view text) noexcept;
