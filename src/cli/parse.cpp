@@ -1,4 +1,3 @@
-#include <array>
 #include <cstddef>
 #include <memory_resource>
 
@@ -11,6 +10,10 @@ namespace vur::cli {
 
 namespace {
 
+// A generous estimate of what a match of `words` words takes: its levels and
+// slots, and a value per word beside the defaults.
+constexpr std::size_t match_bytes(std::size_t words) { return 2048 + 32 * words; }
+
 cmdline::Words words_of(int argc, const char* const* argv) {
     return cmdline::Words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
 }
@@ -19,10 +22,11 @@ cmdline::Words words_of(int argc, const char* const* argv) {
 // made against still lives, and its result is returned in place of a Cli.
 template <class Error, class OnRefusal>
 std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
-    // The tree, the match and their bookkeeping live in this buffer; a larger
-    // input spills over to the heap.
-    alignas(std::max_align_t) std::array<std::byte, 40 * 1024> buffer;
-    std::pmr::monotonic_buffer_resource arena(buffer.data(), buffer.size());
+    // The tree, the match and their bookkeeping come from one block of the
+    // heap, sized for the tree and a match of this many words: kept on the
+    // stack it would take some 20 KiB of every caller's stack, more than a
+    // small thread, fibre or coroutine has.
+    std::pmr::monotonic_buffer_resource arena(vur_tree_bytes() + match_bytes(words.size()));
 
     const cmdline::Tree tree = make_vur_tree(&arena);
     auto matched = cmdline::match(tree, words, &arena);

@@ -2,6 +2,7 @@
 // extracting the typed model from a match. Most callers want cli/cli.hpp.
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <memory_resource>
 #include <string_view>
@@ -24,6 +25,8 @@ cmdline::CommandRef build_vur_command(cmdline::Tree& tree);
 // The vur tree in `memory`, sized in one step; its consistency was proven at
 // compile time, so matching does not check it again.
 cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory);
+// What that tree takes from its memory resource.
+std::size_t vur_tree_bytes() noexcept;
 
 // Append the subcommands of Commands, and of LiveCommands, in their order.
 cmdline::CommandRef declare_commands(cmdline::CommandRef command);

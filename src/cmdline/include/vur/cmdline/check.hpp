@@ -108,14 +108,16 @@ template <auto Build> consteval TreeSize checked_size() {
 }
 } // namespace detail
 
+// The size of the tree `Build` makes, measured (and checked) at compile time.
+template <auto Build> inline constexpr TreeSize checked_size = detail::checked_size<Build>();
+
 // Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
 // runs once at compile time, where the tree is checked and measured, and
 // again here into `memory`, sized in one step and marked as checked so that
 // matching does not check it again. A defect in the grammar does not compile.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
-    static constexpr TreeSize size = detail::checked_size<Build>();
     Tree tree(memory);
-    tree.reserve(size);
+    tree.reserve(checked_size<Build>);
     Build(tree);
     tree.verified_ = true;
     return tree;

@@ -277,6 +277,13 @@ private:
 // How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
     std::size_t commands = 0, args = 0, groups = 0, aliases = 0;
+
+    // Bytes a tree of this size takes from its memory resource, alignment included.
+    constexpr std::size_t bytes() const noexcept {
+        constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
+        return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
+               padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode));
+    }
 };
 
 // ---- handles --------------------------------------------------------------------------
