@@ -45,6 +45,7 @@ private:
     Result positional(std::string_view word);
     Result subcommand_word(std::string_view word);
     Result help_subcommand();
+    Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
     Result add_value(Index slot, std::string_view text);
     Result take_option_value(Index slot, std::string_view typed);
@@ -159,13 +160,20 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         pos_ = w_.size();
         return std::nullopt;
     }
+    return unknown_subcommand(word);
+}
+
+// A word that names no subcommand of the current command, with the visible
+// subcommand it most plausibly means (aliases and hidden ones never offered).
+Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
     r.word = word;
     std::array<std::string_view, 64> names{};
     std::size_t n = 0;
     t_.for_each_sub(cmd_, [&](Index, const CommandNode& s) {
-        if (!s.hidden && n < names.size()) names[n++] = s.name;
+        if (!s.hidden && n + 1 < names.size()) names[n++] = s.name;
     });
+    if (t_.command(cmd_).first_sub != none) names[n++] = "help";
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
@@ -389,9 +397,7 @@ std::optional<Refusal> Matcher::help_subcommand() {
         const Index sub = t_.find_subcommand(target, w_[i]);
         if (sub == none) {
             cmd_ = target;
-            Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
-            r.word = w_[i];
-            return r;
+            return unknown_subcommand(w_[i]);
         }
         target = sub;
     }

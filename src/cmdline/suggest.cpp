@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace vur::cmdline {
 
@@ -10,7 +11,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
     // A swap of two neighbours ("sned") counts as one edit.
     const std::size_t n = a.size(), m = b.size();
     if ((n > m ? n - m : m - n) > cap) return cap + 1;
-    constexpr std::size_t max_len = 64;
+    constexpr std::size_t max_len = max_suggestion_word;
     if (n > max_len || m > max_len) return cap + 1;
     std::array<std::array<std::uint8_t, max_len + 1>, 3> rows{};
     auto* prev2 = &rows[0];
@@ -28,22 +29,38 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
         std::swap(prev2, prev);
         std::swap(prev, cur);
     }
-    return (*prev)[m];
+    return std::min<std::size_t>((*prev)[m], cap + 1);
 }
 
 std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) noexcept {
-    // Modest cap: one edit for short words, two for longer ones.
-    const std::size_t cap = word.size() < 5 ? 1 : 2;
+    // One or two bytes say too little to know what was meant (`st`: `set`,
+    // `stop` or `start`?), and a longer word than any name is cut off, which
+    // keeps the cost fixed however long the word.
+    const std::size_t n = word.size();
+    if (n < 3 || n > max_suggestion_word) return {};
+    // Few edits, so that the word is plainly the name: two edits leave too
+    // little of a short word (`fetch` is two from `patch`, `stash` from
+    // `start`).
+    const std::size_t cap = n < 8 ? 1 : 2;
+    // Ranked by a truncation first (`list-` means `list-working` rather
+    // than `list`), then by edits; equals make no suggestion.
+    using Rank = std::pair<bool, std::size_t>; // (not a start of it, edits)
     std::string_view best;
-    std::size_t best_d = cap + 1;
+    Rank best_rank{true, cap + 1};
+    bool tied = false;
     for (std::string_view c : candidates) {
-        const std::size_t d = edit_distance(word, c, cap);
-        if (d < best_d) {
-            best_d = d;
+        if (c == word) continue; // offering what was typed helps nobody
+        const Rank rank{!c.starts_with(word), edit_distance(word, c, cap)};
+        if (rank.first && rank.second > cap) continue;
+        if (rank < best_rank) {
             best = c;
+            best_rank = rank;
+            tied = false;
+        } else if (rank == best_rank && c != best) {
+            tied = true;
         }
     }
-    return best;
+    return tied ? std::string_view() : best;
 }
 
 } // namespace vur::cmdline

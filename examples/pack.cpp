@@ -1,0 +1,58 @@
+// A small archiver's command line on the engine alone:
+//   pack add [--dry-run] [--level <LEVEL>] <FILE>...
+//   pack list
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory_resource>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/terminal.hpp"
+
+namespace cl = vur::cmdline;
+
+// Constant, so a mistake in it (a duplicate name, a default the kind
+// refuses) does not compile.
+constexpr void grammar(cl::Tree& t) {
+    auto root = t.root("pack");
+    root.about("Packs files into an archive").version("0.1.0").subcommand_required();
+    auto add = root.subcommand("add");
+    add.about("Add files to the archive");
+    add.arg("dry-run").short_name('n').long_name("dry-run").flag().help("Only say what would be added");
+    add.arg("level").short_name('l').long_name("level").kind<cl::U32>().value_name("LEVEL").default_value("6").help(
+        "Compression level");
+    add.arg("files").kind<cl::Path>().required().one_or_more().value_name("FILE").help("Files to add");
+    root.subcommand("list").about("List what the archive holds");
+}
+
+int main(int argc, char** argv) {
+    const cl::Tree tree = cl::build_checked<grammar>(std::pmr::get_default_resource());
+    auto m = cl::match(tree, std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+    if (!m) {
+        // Help and version were asked for: standard output, success. The
+        // rest are mistakes: standard error. Each stream is styled on its own.
+        const bool asked = m.error().kind == cl::ParseErrorKind::HelpRequested ||
+                           m.error().kind == cl::ParseErrorKind::VersionRequested;
+        const cl::Style style = cl::stream_style(asked ? STDOUT_FILENO : STDERR_FILENO);
+        const std::string text = cl::format(m.error(), tree, style).message;
+        std::fputs((text.ends_with('\n') ? text : text + '\n').c_str(), asked ? stdout : stderr);
+        return asked ? 0 : 2;
+    }
+    auto sub = m->root().remove_subcommand();
+    if (sub->name == "list") {
+        std::puts("nothing packed yet");
+        return 0;
+    }
+    const bool dry_run = *sub->matches.remove_one<cl::Flag>("dry-run");
+    const std::uint32_t level = *sub->matches.remove_one<cl::U32>("level");
+    const auto files = sub->matches.remove_many<cl::Path>("files");
+    for (std::string_view file : *files)
+        std::printf("%s %.*s at level %u\n", dry_run ? "would add" : "add", static_cast<int>(file.size()), file.data(),
+                    static_cast<unsigned>(level));
+}
