@@ -51,8 +51,7 @@ int main(int argc, char** argv) {
     }
     const bool dry_run = *sub->matches.remove_one<cl::Flag>("dry-run");
     const std::uint32_t level = *sub->matches.remove_one<cl::U32>("level");
-    const auto files = sub->matches.remove_many<cl::Path>("files");
-    for (std::string_view file : *files)
+    for (std::string_view file : sub->matches.remove_many<cl::Path>("files"))
         std::printf("%s %.*s at level %u\n", dry_run ? "would add" : "add", static_cast<int>(file.size()), file.data(),
                     static_cast<unsigned>(level));
 }

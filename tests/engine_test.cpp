@@ -146,7 +146,7 @@ std::string dump(vur::cmdline::Matches& m) {
                     if (auto list = level.remove_many<Text>(id)) {
                         std::string s = id + "=[";
                         bool first = true;
-                        for (std::string_view v : *list) {
+                        for (std::string_view v : list) {
                             if (!first) s += ',';
                             first = false;
                             s += v;
@@ -580,14 +580,15 @@ TEST(EngineReading, EachValueIsReadOnce) {
     EXPECT_EQ(send.remove_one<Text>("to"), "alice");
     EXPECT_EQ(send.remove_one<Text>("to"), std::nullopt);
     auto items = send.remove_many<Text>("items");
-    ASSERT_TRUE(items.has_value());
-    EXPECT_EQ(items->size(), 2u);
-    EXPECT_EQ(std::vector<std::string_view>(items->begin(), items->end()),
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.size(), 2u);
+    EXPECT_EQ(std::vector<std::string_view>(items.begin(), items.end()),
               (std::vector<std::string_view>{"box", "crate"}));
-    EXPECT_FALSE(send.remove_many<Text>("items").has_value());
-    auto tags = send.remove_many<Text>("tag");
-    ASSERT_TRUE(tags.has_value());
-    EXPECT_EQ(std::vector<std::string_view>(tags->begin(), tags->end()), (std::vector<std::string_view>{"x", "y"}));
+    EXPECT_TRUE(send.remove_many<Text>("items").empty());
+    // Read straight from the call: the list is a value, nothing dangles.
+    std::vector<std::string_view> tags;
+    for (std::string_view tag : send.remove_many<Text>("tag")) tags.push_back(tag);
+    EXPECT_EQ(tags, (std::vector<std::string_view>{"x", "y"}));
     EXPECT_EQ(send.remove_one<U64>("count"), 500u);
     EXPECT_EQ(send.remove_one<U64>("count"), std::nullopt);
     EXPECT_EQ(send.remove_one<Flag>("all"), false);
@@ -802,15 +803,13 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
         ASSERT_TRUE(sub.has_value());
         if (c.name.empty()) {
             EXPECT_FALSE(sub->matches.has_external_values());
-            EXPECT_EQ(sub->matches.remove_external_values(), std::nullopt);
+            EXPECT_TRUE(sub->matches.remove_external_values().empty());
             continue;
         }
         EXPECT_EQ(sub->name, c.name);
         ASSERT_TRUE(sub->matches.has_external_values());
-        const auto words = sub->matches.remove_external_values();
-        ASSERT_TRUE(words.has_value());
         std::string joined;
-        for (std::string_view w : *words) joined += (joined.empty() ? "" : "|") + std::string(w);
+        for (std::string_view w : sub->matches.remove_external_values()) joined += (joined.empty() ? "" : "|") + std::string(w);
         EXPECT_EQ(joined, c.words);
         EXPECT_FALSE(sub->matches.has_external_values()); // read once
     }

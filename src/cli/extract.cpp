@@ -28,10 +28,9 @@ template <class F, class T> bool read_field(cmdline::ArgMatches& m, const F& fie
         if (auto v = m.remove_one<typename Map::kind>(F::id)) out = Map::read(*v);
     } else if constexpr (is_list<V>::value) {
         using Map = FieldKind<typename V::value_type>;
-        if (auto values = m.remove_many<typename Map::kind>(F::id)) {
-            out.reserve(values->size());
-            for (auto v : *values) out.push_back(Map::read(v));
-        }
+        const auto values = m.remove_many<typename Map::kind>(F::id);
+        out.reserve(values.size());
+        for (auto v : values) out.push_back(Map::read(v));
     } else {
         auto v = m.remove_one<typename FieldKind<V>::kind>(F::id);
         if (!v) {

@@ -30,9 +30,9 @@ bool ArgMatches::has_external_values() const noexcept {
     return lv.command == none && !lv.external_removed;
 }
 
-std::optional<ValueList<Text>> ArgMatches::remove_external_values() noexcept {
+ValueList<Text> ArgMatches::remove_external_values() noexcept {
     Level& lv = level();
-    if (lv.command != none || lv.external_removed) return std::nullopt;
+    if (lv.command != none || lv.external_removed) return {};
     lv.external_removed = true;
     return ValueList<Text>(values(), lv.external_first);
 }

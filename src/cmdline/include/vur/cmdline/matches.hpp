@@ -43,7 +43,8 @@ struct Level {
 } // namespace detail
 
 // The values of one argument, or the words of an external subcommand, in
-// command-line order, read as the kind `K`.
+// command-line order, read as the kind `K`; empty when none are stored. A
+// plain value, so `for (auto v : m.remove_many<K>(id))` is safe.
 template <class K> class ValueList {
 public:
     class iterator {
@@ -70,9 +71,12 @@ public:
         const detail::Value* values_ = nullptr;
         Index i_ = none;
     };
+    ValueList() = default;
     ValueList(const detail::Value* values, Index first) : values_(values), first_(first) {}
     iterator begin() const { return {values_, first_}; }
     iterator end() const { return {values_, none}; }
+    bool empty() const noexcept { return first_ == none; }
+    explicit operator bool() const noexcept { return !empty(); }
     std::size_t size() const {
         std::size_t n = 0;
         for (Index i = first_; i != none; i = values_[i].next) ++n;
@@ -80,8 +84,8 @@ public:
     }
 
 private:
-    const detail::Value* values_;
-    Index first_;
+    const detail::Value* values_ = nullptr;
+    Index first_ = none;
 };
 
 class Matches;
@@ -95,7 +99,7 @@ public:
     std::optional<std::string_view> subcommand_name() const noexcept;
     std::optional<SubcommandMatch> remove_subcommand() noexcept;
     bool has_external_values() const noexcept;
-    std::optional<ValueList<Text>> remove_external_values() noexcept;
+    ValueList<Text> remove_external_values() noexcept;
 
     // The one value of `id` (a flag: whether it was given), or nothing when
     // none is stored or it was read before.
@@ -105,10 +109,11 @@ public:
         if constexpr (std::is_same_v<K, Flag>) return s->occurrences != 0;
         else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
     }
-    // Every value of `id`, in command-line order.
-    template <ValueKind K> std::optional<ValueList<K>> remove_many(std::string_view id) {
+    // Every value of `id`, in command-line order; an empty list when none
+    // is stored or they were read before.
+    template <ValueKind K> ValueList<K> remove_many(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
-        if (s == nullptr) return std::nullopt;
+        if (s == nullptr) return {};
         return ValueList<K>(values(), s->first);
     }
 
