@@ -39,7 +39,7 @@ private:
     using Result = std::optional<Refusal>;
 
     Result enter_level(Index cmd);
-    Result finish_level() { return Validator::finish_level(out_, pos_ >= w_.size(), program()); }
+    Result finish();
     Result long_option(std::string_view word);
     Result short_cluster(std::string_view word);
     Result positional(std::string_view word);
@@ -97,7 +97,7 @@ private:
 std::optional<Refusal> Matcher::run() {
     if (auto e = enter_level(0)) return e;
     for (;;) {
-        if (pos_ >= w_.size()) return finish_level();
+        if (pos_ >= w_.size()) return finish();
         const std::string_view word = w_[pos_];
         if (trailing_slot_ != none) {
             if (auto e = add_value(trailing_slot_, word)) return e;
@@ -124,7 +124,6 @@ std::optional<Refusal> Matcher::run() {
             if (c.first_sub != none && word == "help") return help_subcommand();
             const Index sub = t_.find_subcommand(cmd_, word);
             if (sub != none) {
-                if (auto e = finish_level()) return e;
                 level().sub_level = static_cast<Index>(out_.levels_.size());
                 level().sub_name = t_.command(sub).name;
                 ++pos_;
@@ -143,7 +142,6 @@ std::optional<Refusal> Matcher::run() {
 std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
-        if (auto e = finish_level()) return e;
         Level ext;
         Index last = none;
         for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
@@ -157,7 +155,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         level().sub_name = word;
         out_.levels_.push_back(ext);
         pos_ = w_.size();
-        return std::nullopt;
+        return finish();
     }
     Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
     r.word = word;
@@ -169,6 +167,16 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
+}
+
+// Every word is consumed: now the commands are validated, innermost first,
+// so that what the command the line ends in lacks is reported before what a
+// command passed through lacks.
+std::optional<Refusal> Matcher::finish() {
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
+        if (out_.levels_[l].command != none)
+            if (auto e = Validator::finish_level(out_, l, program())) return e;
+    return std::nullopt;
 }
 
 std::optional<Refusal> Matcher::enter_level(Index cmd) {
