@@ -38,6 +38,67 @@ constexpr Build parent = [](Tree& t) {
     root.subcommand("setup").arg_required_else_help().arg(Arg("name"));
 };
 
+// A required option, beside an optional one or alone.
+constexpr Build required_option = [](Tree& t) {
+    auto root = t.root("test");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    root.arg(Arg("target").long_name("target").required());
+    root.arg(Arg("file").value_name("FILE"));
+};
+constexpr Build only_required_option = [](Tree& t) { t.root("prog").arg(Arg("target").long_name("target").required()); };
+
+constexpr std::string_view just_a[] = {"a"};
+constexpr std::string_view arg1_arg2[] = {"arg1", "arg2"};
+constexpr std::string_view base_delete[] = {"base", "delete"};
+constexpr std::string_view versions[] = {"set-ver", "major", "minor"};
+
+// A required group whose one member is a positional.
+constexpr Build positional_group = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("a").value_name("A"));
+    root.group(Group("g").required().members(just_a));
+};
+// A required group of two positionals.
+constexpr Build ctest = [](Tree& t) {
+    auto root = t.root("ctest");
+    root.arg(Arg("arg1"));
+    root.arg(Arg("arg2"));
+    root.group(Group("arg1_or_arg2").required().members(arg1_arg2));
+};
+// A required group of a positional and a flag.
+constexpr Build req_group = [](Tree& t) {
+    auto root = t.root("req_group");
+    root.arg(Arg("base").help("Base commit"));
+    root.arg(Arg("delete").short_name('d').long_name("delete").flag().help("Remove the base commit information"));
+    root.group(Group("base_or_delete").required().members(base_delete));
+};
+// A required group of options, with an optional option and positional beside it.
+constexpr Build relations = [](Tree& t) {
+    auto root = t.root("rel");
+    root.arg(Arg("set-ver").long_name("set-ver").value_name("VER"));
+    root.arg(Arg("major").long_name("major").flag());
+    root.arg(Arg("minor").long_name("minor").flag());
+    root.arg(Arg("config").short_name('c').value_name("CONFIG"));
+    root.arg(Arg("input").value_name("INPUT_FILE"));
+    root.group(Group("vers").required().members(versions));
+};
+
+// Every subcommand hidden, with a subcommand needed or not.
+constexpr Build hidden_subcommands = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag().help("Say more"));
+    root.subcommand("alpha").hide();
+    root.subcommand("beta").hide();
+};
+
+// Defaults that would not show as one word.
+constexpr Build defaults = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("sep").long_name("sep").default_value("").help("Between fields"));
+    root.arg(Arg("title").long_name("title").default_value("a b"));
+    root.arg(Arg("mode").long_name("mode").default_value("fast"));
+};
+
 constexpr std::string_view self_only[] = {"me"};
 
 // ---- the rows -------------------------------------------------------------------
@@ -85,6 +146,61 @@ constexpr Case cases[] = {
      refused(Kind::UnexpectedArgument), "Usage: parent test [OPTIONS]"},
     {"what the innermost command lacks first", parent, "parent deep", refused(Kind::RequiredArgumentMissing),
      "required arguments were not provided:\n  <X>\n\nUsage: parent deep <X>\n", "TARGET"},
+
+    // Usage shows what must be given: [OPTIONS], required options, required
+    // groups, positionals, [COMMAND].
+    {"a required option after [OPTIONS]", required_option, "test --help", refused(Kind::HelpRequested),
+     "Usage: test [OPTIONS] --target <target> [FILE]\n"},
+    {"a required option missing", required_option, "test -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --target <target>\n\n"
+     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
+     "Usage: prog --target <target>\n"},
+    {"a required option given", required_option, "test --target t", accepted, "target=t"},
+    {"a positional in a required group is required", positional_group, "prog", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <A>\n\nUsage: prog <A>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"the group's positional given", positional_group, "prog x", accepted, "a=x"},
+    {"a required group of positionals", ctest, "ctest", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <arg1|arg2>\n\nUsage: ctest <arg1|arg2>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"one of the group", ctest, "ctest x", accepted, "arg1=x"},
+    {"two of a group that takes one", ctest, "ctest x y", refused(Kind::ConflictingArguments),
+     "the argument '[arg1]' cannot be used with '[arg2]'"},
+    {"a required group of options", relations, "rel --help", refused(Kind::HelpRequested),
+     "Usage: rel [OPTIONS] <--set-ver <VER>|--major|--minor> [INPUT_FILE]\n"},
+    {"a required group of options missing", relations, "rel in.txt", refused(Kind::RequiredArgumentMissing),
+     "required arguments were not provided:\n  <--set-ver <VER>|--major|--minor>\n"},
+    {"a group's option given", relations, "rel --major in.txt", accepted, "major input=in.txt"},
+
+    // One name per argument, wherever it is shown.
+    {"a required group with a positional", req_group, "req_group", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <base|--delete>\n\n"
+     "Usage: req_group <base|--delete>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
+     "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
+    {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
+     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]        Base commit\n"},
+    {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
+     "for '[base]'"},
+
+    // Hidden subcommands leave no trace.
+    {"no commands in help", hidden_subcommands, "prog --help", refused(Kind::HelpRequested),
+     "Usage: prog [OPTIONS]\n\nOptions:\n  -v, --verbose  Say more\n  -h, --help     Print help", {}, true},
+    {"no [COMMAND] in usage", hidden_subcommands, "prog bogus", refused(Kind::UnrecognizedSubcommand),
+     "Usage: prog [OPTIONS]\n", "COMMAND"},
+    {"a hidden subcommand still works", hidden_subcommands, "prog beta", accepted, "[beta]"},
+    {"and has help", hidden_subcommands, "prog help alpha", refused(Kind::HelpRequested), "Usage: prog alpha"},
+
+    // A default shows as a value.
+    {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),
+     "      --sep <sep>      Between fields [default: \"\"]\n      --title <title>  [default: \"a b\"]\n"
+     "      --mode <mode>    [default: fast]\n"},
+    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow"},
 
     // Mistakes in a tree are the program's: it stops before matching.
     {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,

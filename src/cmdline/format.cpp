@@ -104,15 +104,11 @@ private:
             }
             break;
         case Reason::RequiredGroupMissing: {
-            std::string names;
-            for (std::string_view member : t_.group(r_.group).members) {
-                const Index a = t_.find_arg(r_.command, member);
-                if (a == none) continue;
-                if (!names.empty()) names += '|';
-                names += arg_display(t_.arg(a));
-            }
+            const GroupNode& group = t_.group(r_.group);
+            std::string names = group_display(t_, r_.command, group);
+            if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
             m += "the following required arguments were not provided:\n  ";
-            styled(m, Tone::Valid, "<" + names + ">");
+            styled(m, Tone::Valid, names);
             break;
         }
         case Reason::SubcommandMissing: {
