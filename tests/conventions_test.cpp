@@ -90,6 +90,19 @@ constexpr Build hidden_subcommands = [](Tree& t) {
     root.subcommand("alpha").hide();
     root.subcommand("beta").hide();
 };
+constexpr Build hidden_required_subcommand = [](Tree& t) {
+    auto root = t.root("prog");
+    root.subcommand_required();
+    root.subcommand("alpha").hide();
+};
+
+// A subcommand needed; one visible, one hidden, the visible one with one of its own.
+constexpr Build needs_subcommand = [](Tree& t) {
+    auto root = t.root("prog");
+    root.subcommand_required();
+    root.subcommand("sub1").about("The first").subcommand("leaf");
+    root.subcommand("sub2").hide();
+};
 
 // Defaults that would not show as one word.
 constexpr Build defaults = [](Tree& t) {
@@ -195,6 +208,29 @@ constexpr Case cases[] = {
      "Usage: prog [OPTIONS]\n", "COMMAND"},
     {"a hidden subcommand still works", hidden_subcommands, "prog beta", accepted, "[beta]"},
     {"and has help", hidden_subcommands, "prog help alpha", refused(Kind::HelpRequested), "Usage: prog alpha"},
+    {"a needed subcommand, all hidden", hidden_required_subcommand, "prog", refused(Kind::SubcommandMissing),
+     "error: 'prog' requires a subcommand but one was not provided\n\nUsage: prog\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+
+    // The built-in help subcommand is one like any other.
+    {"help of help", needs_subcommand, "prog help help", refused(Kind::HelpRequested),
+     "Print this message or the help of the given subcommand(s)\n\nUsage: prog help [COMMAND]...\n\n"
+     "Arguments:\n  [COMMAND]...  Print help for the subcommand(s)",
+     {}, true},
+    {"help of a subcommand's help", needs_subcommand, "prog help sub1 help", refused(Kind::HelpRequested),
+     "Usage: prog sub1 help [COMMAND]...\n"},
+    {"help has no subcommands", needs_subcommand, "prog help help sub1", refused(Kind::UnrecognizedSubcommand),
+     "unrecognized subcommand 'sub1'"},
+    {"no help of help where there is no help", needs_subcommand, "prog help sub1 leaf help",
+     refused(Kind::UnrecognizedSubcommand), "unrecognized subcommand 'help'"},
+    {"help listed in help", needs_subcommand, "prog --help", refused(Kind::HelpRequested),
+     "Commands:\n  sub1  The first\n  help  Print this message or the help of the given subcommand(s)\n", "sub2"},
+    {"help listed with the needed subcommands", needs_subcommand, "prog", refused(Kind::SubcommandMissing),
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, help]\n\n"
+     "Usage: prog <COMMAND>\n",
+     "sub2"},
+    {"at every depth", needs_subcommand, "prog sub1", accepted, "[sub1]"},
 
     // A default shows as a value.
     {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),

@@ -300,10 +300,10 @@ TEST(EngineMatch, Refusals) {
         {{"exec"}, refused(Kind::RequiredArgumentMissing, "\n  <program>")},
         {{"-v"}, refused(Kind::SubcommandMissing,
                          "'tool' requires a subcommand but one was not provided\n"
-                         "  [subcommands: send, exec, queue, status, setup, num]")},
+                         "  [subcommands: send, exec, queue, status, setup, num, help]")},
         {{"-c", "x"}, refused(Kind::SubcommandMissing)},
         {{"queue"}, refused(Kind::SubcommandMissing, "'tool queue' requires a subcommand", "zdebug")},
-        {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush]")},
+        {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush, help]")},
 
         {{"bogus"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 'bogus'", "tip:")},
         {{"sned", "alice", "box"}, refused(Kind::UnrecognizedSubcommand, "tip: a similar subcommand exists: 'send'")},

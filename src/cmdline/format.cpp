@@ -31,6 +31,7 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty: return {r_.kind, render_help(ctx_, r_.command)};
+        case Reason::HelpOfHelp: return {r_.kind, render_help_subcommand(ctx_, r_.command)};
         case Reason::VersionRequested: return {r_.kind, render_version(ctx_, r_.command)};
         default: break;
         }
@@ -114,14 +115,16 @@ private:
         case Reason::SubcommandMissing: {
             m += "'";
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
-            m += "' requires a subcommand but one was not provided\n  [subcommands: ";
-            bool first = true;
+            m += "' requires a subcommand but one was not provided";
+            // The subcommands help lists, and nothing when it lists none.
+            if (!lists_subcommands(t_, r_.command)) break;
+            m += "\n  [subcommands: ";
             t_.for_each_sub(r_.command, [&](Index, const CommandNode& s) {
                 if (s.hidden) return;
-                if (!first) m += ", ";
-                first = false;
                 styled(m, Tone::Valid, s.name);
+                m += ", ";
             });
+            styled(m, Tone::Valid, "help");
             m += "]";
             break;
         }
@@ -136,6 +139,7 @@ private:
             m += "' wasn't recognized";
             break;
         case Reason::HelpRequested:
+        case Reason::HelpOfHelp:
         case Reason::HelpOnEmpty:
         case Reason::VersionRequested: break;
         }

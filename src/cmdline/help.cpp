@@ -266,4 +266,16 @@ std::string render_help(const Context& ctx, Index cmd) {
     return out;
 }
 
+std::string render_help_subcommand(const Context& ctx, Index cmd) {
+    std::string out;
+    append_wrapped(out, help_subcommand_about, 0, 0, ctx.style.width);
+    out += "\n\n";
+    append_styled(out, ctx.style, Tone::Header, "Usage:");
+    out += ' ';
+    append_styled(out, ctx.style, Tone::Literal, command_path(ctx, cmd) + " help [COMMAND]...");
+    const std::vector<Row> args = {{"[COMMAND]...", "Print help for the subcommand(s)", {}}};
+    append_rows(out, ctx, "Arguments:", args, columns(args[0].left));
+    return out;
+}
+
 } // namespace vur::cmdline

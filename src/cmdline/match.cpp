@@ -394,6 +394,14 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 std::optional<Refusal> Matcher::help_subcommand() {
     Index target = cmd_;
     for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
+        // The built-in help is a subcommand too, one without subcommands.
+        if (w_[i] == "help" && t_.command(target).first_sub != none) {
+            cmd_ = target;
+            if (i + 1 == w_.size()) return refusal(ParseErrorKind::HelpRequested, Reason::HelpOfHelp);
+            Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
+            r.word = w_[i + 1];
+            return r;
+        }
         const Index sub = t_.find_subcommand(target, w_[i]);
         if (sub == none) {
             cmd_ = target;

@@ -21,6 +21,8 @@ struct Context {
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
 std::string render_help(const Context& ctx, Index command);
+// The help of the built-in `help` subcommand of `command`.
+std::string render_help_subcommand(const Context& ctx, Index command);
 // "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
 // [OPTIONS] when an option may be left out; then what must be given, each
 // required option and required group; then the positionals not in such a

@@ -19,6 +19,7 @@ namespace vur::cmdline {
 
 enum class Reason : std::uint8_t {
     HelpRequested,       // `command`'s help
+    HelpOfHelp,          // the help of `command`'s built-in help subcommand
     HelpOnEmpty,         // `command`'s help: given nothing
     VersionRequested,    // `command`'s version
     UnknownSubcommand,   // `word` in subcommand place (or after `help`)
