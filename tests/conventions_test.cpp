@@ -112,6 +112,30 @@ constexpr Build defaults = [](Tree& t) {
     root.arg(Arg("mode").long_name("mode").default_value("fast"));
 };
 
+// An option of a subcommand; a subcommand beside an optional positional.
+constexpr Build dym = [](Tree& t) {
+    auto root = t.root("dym");
+    root.subcommand("subcmd").arg(Arg("subcmdarg").short_name('s').long_name("subcmdarg"));
+};
+constexpr Build cmd = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.subcommand("subcmd");
+    root.subcommand("secret").hide();
+};
+constexpr Build cmd_with_positional = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.arg(Arg("word"));
+    root.subcommand("subcmd");
+};
+
+// External subcommands beside a built-in one.
+constexpr Build cargo = [](Tree& t) {
+    auto root = t.root("cargo");
+    root.allow_external_subcommands();
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.subcommand("build");
+};
+
 constexpr std::string_view self_only[] = {"me"};
 
 // ---- the rows -------------------------------------------------------------------
@@ -237,6 +261,32 @@ constexpr Case cases[] = {
      "      --sep <sep>      Between fields [default: \"\"]\n      --title <title>  [default: \"a b\"]\n"
      "      --mode <mode>    [default: fast]\n"},
     {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow"},
+
+    // Tips for what was nearly right.
+    {"a subcommand's option too early", dym, "dym --subcmarg subcmd", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--subcmarg' found\n\n  tip: 'subcmd --subcmdarg' exists\n\nUsage: dym [COMMAND]\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"spelled right, still too early", dym, "dym --subcmdarg x subcmd", refused(Kind::UnexpectedArgument),
+     "tip: 'subcmd --subcmdarg' exists"},
+    {"no subcommand named, no tip", dym, "dym --subcmarg", refused(Kind::UnexpectedArgument), {}, "tip:"},
+    {"in its place, the similar argument", dym, "dym subcmd --subcmarg", refused(Kind::UnexpectedArgument),
+     "tip: a similar argument exists: '--subcmdarg'"},
+    {"given where it belongs", dym, "dym subcmd --subcmdarg x", accepted, "[subcmd] subcmdarg=x"},
+    {"a subcommand after --", cmd, "cmd -- subcmd", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'subcmd' found\n\n"
+     "  tip: subcommand 'subcmd' exists; to use it, remove the '--' before it\n\n"
+     "Usage: cmd [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"help after --", cmd, "cmd -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
+    {"a hidden one is not told of", cmd, "cmd -- secret", refused(Kind::UnexpectedArgument), {}, "tip:"},
+    {"a subcommand's name after -- as a value", cmd_with_positional, "cmd -- subcmd", accepted, "word=subcmd"},
+
+    // External subcommands.
+    {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
+    {"an external subcommand", cargo, "cargo -v install foo -v", accepted, "verbose [install external] foo -v"},
+    {"after --, a built-in name is an external one", cargo, "cargo -- build", accepted, "[build external]"},
+    {"the built-in one", cargo, "cargo build", accepted, "[build]"},
 
     // Mistakes in a tree are the program's: it stops before matching.
     {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,

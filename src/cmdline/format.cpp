@@ -168,6 +168,22 @@ private:
             tip += "'";
             break;
         }
+        case Tip::SubcommandArgument: {
+            tip += "'";
+            std::string use(r_.tip_word);
+            use += " --";
+            use += r_.suggestion;
+            styled(tip, Tone::Valid, use);
+            tip += "' exists";
+            break;
+        }
+        case Tip::SubcommandAfterDashDash:
+            tip += "subcommand '";
+            outside(tip, Tone::Valid, r_.tip_word);
+            tip += "' exists; to use it, remove the '";
+            styled(tip, Tone::Valid, "--");
+            tip += "' before it";
+            break;
         case Tip::WithEquals: {
             tip += "to pass '";
             outside(tip, Tone::Valid, r_.tip_word);

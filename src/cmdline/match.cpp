@@ -7,6 +7,7 @@
 
 #include "validate.hpp"
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/help.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -55,6 +56,8 @@ private:
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
     Index next_positional_slot();
+    bool names_visible_subcommand(std::string_view word);
+    void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
     std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
 
@@ -132,6 +135,10 @@ std::optional<Refusal> Matcher::run() {
             }
             if (next_positional_slot() == none) return subcommand_word(word);
         }
+        // After "--" no word names one of the tree's subcommands, but where a
+        // subcommand would stand it is still an external one.
+        if (options_ended_ && many_slot_ == none && c.external_subcommands && next_positional_slot() == none)
+            return subcommand_word(word);
         if (auto e = positional(word)) return e;
         ++pos_;
     }
@@ -223,6 +230,36 @@ Index Matcher::next_positional_slot() {
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// Whether `word` is a name of a subcommand of the current command that help
+// shows: the built-in help, or a name or alias not hidden.
+bool Matcher::names_visible_subcommand(std::string_view word) {
+    bool found = word == "help" && lists_subcommands(t_, cmd_);
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        if (sub.hidden) return;
+        found |= sub.name == word;
+        t_.for_each_alias(s, [&](const AliasNode& alias) { found |= !alias.hidden && alias.name == word; });
+    });
+    return found;
+}
+
+// An unknown "--name" that a subcommand named later on the line takes, or
+// nearly: given too early.
+void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
+    Index sub = none;
+    for (std::size_t i = pos_ + 1; i < w_.size() && sub == none && w_[i] != "--"; ++i)
+        sub = t_.find_subcommand(cmd_, w_[i]);
+    if (sub == none) return;
+    std::array<std::string_view, 64> names{};
+    std::size_t n = 0;
+    t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
+        if (!a.hidden && !a.long_name.empty() && n < names.size()) names[n++] = a.long_name;
+    });
+    r.suggestion = closest(name, std::span(names.data(), n));
+    if (r.suggestion.empty()) return;
+    r.tip = Tip::SubcommandArgument;
+    r.tip_word = t_.command(sub).name;
 }
 
 // "-5" where the open positional takes numbers is that positional's value,
@@ -326,7 +363,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word) {
         if (!c.version.empty()) names[n++] = "version";
         r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
-        else tip_dash_dash(r, word);
+        else if (!name.empty()) tip_subcommand_argument(r, name);
+        if (r.tip == Tip::None) tip_dash_dash(r, word);
         return r;
     }
     const ArgNode& a = arg_of(s);
@@ -380,7 +418,14 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     Index s = many_slot_;
     if (s == none) {
         s = next_positional_slot();
-        if (s == none) return unexpected(word);
+        if (s == none) {
+            Refusal r = unexpected(word);
+            if (options_ended_ && names_visible_subcommand(word)) {
+                r.tip = Tip::SubcommandAfterDashDash;
+                r.tip_word = word;
+            }
+            return r;
+        }
         ++positional_cursor_;
     }
     const ArgNode& a = arg_of(s);

@@ -45,6 +45,8 @@ enum class Tip : std::uint8_t {
     SimilarArgument,   // `suggestion` is a long name
     DashDash,          // pass `tip_word` after "--"
     WithEquals,        // pass `tip_word` as `typed`=`tip_word`
+    SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
+    SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
 };
 
 struct Refusal {
