@@ -291,6 +291,10 @@ constexpr Case cases[] = {
     // Mistakes in a tree are the program's: it stops before matching.
     {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,
      "a long name written with its dashes, argument 'file'"},
+    {"a long name with '='", [](Tree& t) { t.root("p").arg(Arg("kv").long_name("k=v")); }, "p", defect,
+     "a long name holding '=', argument 'kv'"},
+    {"a short name '-'", [](Tree& t) { t.root("p").arg(Arg("dash").short_name('-').flag()); }, "p", defect,
+     "a short name '-', argument 'dash'"},
     {"an argument in conflict with itself",
      [](Tree& t) { t.root("p").arg(Arg("me").long_name("me").conflicts_with_all(self_only)); }, "p", defect,
      "an argument that conflicts with itself 'me'"},
