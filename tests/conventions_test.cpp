@@ -10,6 +10,7 @@
 
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
+#include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/match.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
@@ -399,6 +400,31 @@ TEST(ConventionsDeathTest, TreeMistakesStopTheProgram) {
         const std::vector<std::string_view> words = words_of(c.line);
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
                      std::string(c.text));
+    }
+}
+
+// The manual page shows arguments, defaults and subcommands as help does.
+TEST(Conventions, ManualPageAsHelp) {
+    struct Page {
+        Build tree;
+        std::string_view present, absent;
+    };
+    const Page pages[] = {
+        {req_group, ".SH SYNOPSIS\n\\fBreq_group\\fR <base|\\-\\-delete>\n", {}},
+        {req_group, ".TP\n[base]\nBase commit\n", "<base>"},
+        {defaults, "Between fields [default: \"\"]\n", "[default: ]"},
+        {hidden_subcommands, ".SH SYNOPSIS\n\\fBprog\\fR [OPTIONS]\n", ".SH COMMANDS"},
+        {hidden_subcommands, {}, "prog help"},
+    };
+    for (const Page& p : pages) {
+        Tree t;
+        p.tree(t);
+        const std::string page = vur::cmdline::manual_page(t, {.name = t.command(0).name});
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(p.present), std::string::npos) << p.present;
+        if (!p.absent.empty()) {
+            EXPECT_EQ(page.find(p.absent), std::string::npos) << p.absent;
+        }
     }
 }
 

@@ -34,18 +34,6 @@ bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
     return false;
 }
 
-// "[default: x]"; a value that would not show, or would not show as one
-// word, in quotes.
-std::string default_display(std::string_view value) {
-    const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
-    std::string s = "[default: ";
-    if (quoted) s += '"';
-    s += value;
-    if (quoted) s += '"';
-    s += ']';
-    return s;
-}
-
 // Appends `text` wrapped so that no line passes `width` columns, every line
 // after the first indented by `indent` columns. The first line starts at
 // column `start`. A width of 0 leaves the text as it is.
@@ -128,6 +116,16 @@ std::string command_path(const Context& ctx, Index cmd) {
         path += *it == 0 ? ctx.bin_name : ctx.tree->command(*it).name;
     }
     return path;
+}
+
+std::string default_display(std::string_view value) {
+    const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
+    std::string s = "[default: ";
+    if (quoted) s += '"';
+    s += value;
+    if (quoted) s += '"';
+    s += ']';
+    return s;
 }
 
 bool lists_subcommands(const Tree& tree, Index cmd) {

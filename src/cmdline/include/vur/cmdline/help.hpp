@@ -43,6 +43,10 @@ std::string arg_display(const ArgNode& arg);
 // it. Hidden members are left out; empty when no member is shown.
 std::string group_display(const Tree& tree, Index command, const GroupNode& group);
 
+// How a default is shown: "[default: fast]"; one that would not show, or
+// not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
+std::string default_display(std::string_view value);
+
 // Whether help lists subcommands of `command`, the built-in help among them:
 // only when one of its own is not hidden.
 bool lists_subcommands(const Tree& tree, Index command);
