@@ -300,10 +300,10 @@ TEST(EngineMatch, Refusals) {
         {{"exec"}, refused(Kind::RequiredArgumentMissing, "\n  <program>")},
         {{"-v"}, refused(Kind::SubcommandMissing,
                          "'tool' requires a subcommand but one was not provided\n"
-                         "  [subcommands: send, exec, queue, status, setup, num]")},
+                         "  [subcommands: send, exec, queue, status, setup, num, help]")},
         {{"-c", "x"}, refused(Kind::SubcommandMissing)},
         {{"queue"}, refused(Kind::SubcommandMissing, "'tool queue' requires a subcommand", "zdebug")},
-        {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush]")},
+        {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush, help]")},
 
         {{"bogus"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 'bogus'", "tip:")},
         {{"sned", "alice", "box"}, refused(Kind::UnrecognizedSubcommand, "tip: a similar subcommand exists: 'send'")},
@@ -385,7 +385,7 @@ TEST(EngineMatch, NumberEdges) {
         {{"num", "0", "0"}, ok("[num] big=0 small=0")},
         {{"num", "18446744073709551615", "4294967295"}, ok("[num] big=18446744073709551615 small=4294967295")},
         {{"num", "18446744073709551616"}, refused(Kind::ValueRejected, "number too large to fit in target type")},
-        {{"num", "1", "4294967296"}, refused(Kind::ValueRejected, "for '<small>': number too large")},
+        {{"num", "1", "4294967296"}, refused(Kind::ValueRejected, "for '[small]': number too large")},
         {{"num", "+7", "+7"}, ok("[num] big=7 small=7")},
         {{"num", "++7"}, refused(Kind::ValueRejected, "invalid digit found in string")},
         {{"num", "1", "++7"}, refused(Kind::ValueRejected, "invalid digit found in string")},
@@ -396,7 +396,7 @@ TEST(EngineMatch, NumberEdges) {
         {{"num", "1 "}, refused(Kind::ValueRejected, "invalid digit found in string")},
         {{"num", "1_000"}, refused(Kind::ValueRejected, "invalid digit found in string")},
         {{"num", "--", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '<big>': invalid digit")},
-        {{"num", "--", "1", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '<small>': invalid digit")},
+        {{"num", "--", "1", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '[small]': invalid digit")},
         {{"num", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
         {{"num", "1", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
         {{"num", nines + "x"}, refused(Kind::ValueRejected, "invalid digit found in string")},
@@ -424,7 +424,7 @@ TEST(EngineMatch, NumberEdges) {
         {{"send", "alice", "box", "--count", "-5"},
          refused(Kind::ValueRejected, "invalid value '-5' for '--count <count>': invalid digit found in string", "tip:")},
         {{"num", "-5"}, refused(Kind::ValueRejected, "invalid value '-5' for '<big>': invalid digit found in string", "tip:")},
-        {{"num", "1", "-5"}, refused(Kind::ValueRejected, "for '<small>': invalid digit", "tip:")},
+        {{"num", "1", "-5"}, refused(Kind::ValueRejected, "for '[small]': invalid digit", "tip:")},
     };
     check_all(rows);
 }

@@ -31,6 +31,7 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty: return {r_.kind, render_help(ctx_, r_.command)};
+        case Reason::HelpOfHelp: return {r_.kind, render_help_subcommand(ctx_, r_.command)};
         case Reason::VersionRequested: return {r_.kind, render_version(ctx_, r_.command)};
         default: break;
         }
@@ -104,28 +105,26 @@ private:
             }
             break;
         case Reason::RequiredGroupMissing: {
-            std::string names;
-            for (std::string_view member : t_.group(r_.group).members) {
-                const Index a = t_.find_arg(r_.command, member);
-                if (a == none) continue;
-                if (!names.empty()) names += '|';
-                names += arg_display(t_.arg(a));
-            }
+            const GroupNode& group = t_.group(r_.group);
+            std::string names = group_display(t_, r_.command, group);
+            if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
             m += "the following required arguments were not provided:\n  ";
-            styled(m, Tone::Valid, "<" + names + ">");
+            styled(m, Tone::Valid, names);
             break;
         }
         case Reason::SubcommandMissing: {
             m += "'";
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
-            m += "' requires a subcommand but one was not provided\n  [subcommands: ";
-            bool first = true;
+            m += "' requires a subcommand but one was not provided";
+            // The subcommands help lists, and nothing when it lists none.
+            if (!lists_subcommands(t_, r_.command)) break;
+            m += "\n  [subcommands: ";
             t_.for_each_sub(r_.command, [&](Index, const CommandNode& s) {
                 if (s.hidden) return;
-                if (!first) m += ", ";
-                first = false;
                 styled(m, Tone::Valid, s.name);
+                m += ", ";
             });
+            styled(m, Tone::Valid, "help");
             m += "]";
             break;
         }
@@ -140,6 +139,7 @@ private:
             m += "' wasn't recognized";
             break;
         case Reason::HelpRequested:
+        case Reason::HelpOfHelp:
         case Reason::HelpOnEmpty:
         case Reason::VersionRequested: break;
         }
@@ -168,6 +168,22 @@ private:
             tip += "'";
             break;
         }
+        case Tip::SubcommandArgument: {
+            tip += "'";
+            std::string use(r_.tip_word);
+            use += " --";
+            use += r_.suggestion;
+            styled(tip, Tone::Valid, use);
+            tip += "' exists";
+            break;
+        }
+        case Tip::SubcommandAfterDashDash:
+            tip += "subcommand '";
+            outside(tip, Tone::Valid, r_.tip_word);
+            tip += "' exists; to use it, remove the '";
+            styled(tip, Tone::Valid, "--");
+            tip += "' before it";
+            break;
         case Tip::WithEquals: {
             tip += "to pass '";
             outside(tip, Tone::Valid, r_.tip_word);

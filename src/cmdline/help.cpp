@@ -18,14 +18,16 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
 
 namespace {
 
+constexpr std::string_view help_subcommand_about = "Print this message or the help of the given subcommand(s)";
+
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
 
-std::string positional_usage(const ArgNode& a) {
-    std::string s = a.required ? "<" : "[";
-    s += shown_value_name(a);
-    s += a.required ? ">" : "]";
-    if (a.many()) s += "...";
-    return s;
+bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
+    for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
+        if (t.group(g).required)
+            for (std::string_view member : t.group(g).members)
+                if (member == a.id) return true;
+    return false;
 }
 
 // Appends `text` wrapped so that no line passes `width` columns, every line
@@ -112,15 +114,31 @@ std::string command_path(const Context& ctx, Index cmd) {
     return path;
 }
 
+std::string default_display(std::string_view value) {
+    const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
+    std::string s = "[default: ";
+    if (quoted) s += '"';
+    s += value;
+    if (quoted) s += '"';
+    s += ']';
+    return s;
+}
+
+bool lists_subcommands(const Tree& tree, Index cmd) {
+    bool visible = false;
+    tree.for_each_sub(cmd, [&](Index, const CommandNode& s) { visible |= !s.hidden; });
+    return visible;
+}
+
 std::string arg_display(const ArgNode& a) {
+    std::string s;
     if (a.positional()) {
-        std::string s = "<";
+        s = a.required ? "<" : "[";
         s += shown_value_name(a);
-        s += ">";
+        s += a.required ? ">" : "]";
         if (a.many()) s += "...";
         return s;
     }
-    std::string s;
     if (!a.long_name.empty()) {
         s = "--";
         s += a.long_name;
@@ -136,20 +154,46 @@ std::string arg_display(const ArgNode& a) {
     return s;
 }
 
+std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
+    std::string names;
+    for (std::string_view member : group.members) {
+        const Index a = tree.find_arg(cmd, member);
+        if (a == none || tree.arg(a).hidden) continue;
+        const ArgNode& arg = tree.arg(a);
+        if (!names.empty()) names += '|';
+        if (arg.positional()) {
+            // The group's brackets say whether it is needed, for this member too.
+            names += shown_value_name(arg);
+            if (arg.many()) names += "...";
+        } else {
+            names += arg_display(arg);
+        }
+    }
+    return names.empty() ? names : "<" + names + ">";
+}
+
 std::string render_usage(const Context& ctx, Index cmd) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
     std::string u = command_path(ctx, cmd);
+    auto shown_alone = [&](const ArgNode& a) { return !a.hidden && !in_required_group(t, cmd, a); };
+    auto append = [&](const std::string& part) {
+        if (part.empty()) return;
+        u += ' ';
+        u += part;
+    };
     bool options = false;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { options |= !a.positional() && !a.hidden; });
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { options |= !a.positional() && !a.required && shown_alone(a); });
     if (options) u += " [OPTIONS]";
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (a.positional() && !a.hidden) {
-            u += ' ';
-            u += positional_usage(a);
-        }
+        if (!a.positional() && a.required && shown_alone(a)) append(arg_display(a));
     });
-    if (c.first_sub != none || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    for (Index g = c.first_group; g != none; g = t.group(g).next)
+        if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        if (a.positional() && shown_alone(a)) append(arg_display(a));
+    });
+    if (lists_subcommands(t, cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
     return u;
 }
 
@@ -185,7 +229,7 @@ std::string render_help(const Context& ctx, Index cmd) {
         if (!row.extra.empty()) row.extra += ']';
         commands.push_back(std::move(row));
     });
-    if (c.first_sub != none) commands.push_back({"help", "Print this message or the help of the given subcommand(s)", {}});
+    if (!commands.empty()) commands.push_back({"help", help_subcommand_about, {}});
     std::size_t command_width = 0;
     for (const Row& r : commands) command_width = std::max(command_width, columns(r.left));
 
@@ -194,13 +238,9 @@ std::string render_help(const Context& ctx, Index cmd) {
         if (a.hidden) return;
         Row r;
         r.right = a.help;
-        if (a.has_default) {
-            r.extra = "[default: ";
-            r.extra += a.default_value;
-            r.extra += "]";
-        }
+        if (a.has_default) r.extra = default_display(a.default_value);
         if (a.positional()) {
-            r.left = positional_usage(a);
+            r.left = arg_display(a);
             positionals.push_back(std::move(r));
         } else {
             if (a.long_name.empty()) r.left = arg_display(a);
@@ -217,6 +257,18 @@ std::string render_help(const Context& ctx, Index cmd) {
     append_rows(out, ctx, "Commands:", commands, command_width);
     append_rows(out, ctx, "Arguments:", positionals, arg_width);
     append_rows(out, ctx, "Options:", options, arg_width);
+    return out;
+}
+
+std::string render_help_subcommand(const Context& ctx, Index cmd) {
+    std::string out;
+    append_wrapped(out, help_subcommand_about, 0, 0, ctx.style.width);
+    out += "\n\n";
+    append_styled(out, ctx.style, Tone::Header, "Usage:");
+    out += ' ';
+    append_styled(out, ctx.style, Tone::Literal, command_path(ctx, cmd) + " help [COMMAND]...");
+    const std::vector<Row> args = {{"[COMMAND]...", "Print help for the subcommand(s)", {}}};
+    append_rows(out, ctx, "Arguments:", args, columns(args[0].left));
     return out;
 }
 

@@ -125,16 +125,8 @@ void append_items(std::string& out, std::string_view title, std::span<const ManI
     for (const ManItem& item : items) append_tagged(out, bold(item.term), item.text);
 }
 
-std::string_view shown_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
-
 // As help shows them: "<ID>", "[MODE]", "[MESSAGE]...".
-std::string positional_tag(const ArgNode& a) {
-    std::string s = a.required ? "<" : "[";
-    s += shown_name(a);
-    s += a.required ? ">" : "]";
-    if (a.many()) s += "...";
-    return escaped(s);
-}
+std::string positional_tag(const ArgNode& a) { return escaped(arg_display(a)); }
 
 // "-m, --message <MESSAGE>", the names in bold.
 std::string option_tag(const ArgNode& a) {
@@ -153,9 +145,7 @@ std::string with_default(const ArgNode& a) {
     std::string help(a.help);
     if (a.has_default) {
         if (!help.empty()) help += ' ';
-        help += "[default: ";
-        help += a.default_value;
-        help += ']';
+        help += default_display(a.default_value);
     }
     return help;
 }
@@ -199,7 +189,7 @@ void append_command(std::string& out, const Context& ctx, Index command) {
 // subcommand that help lists after them.
 void append_subcommands(std::string& out, const Context& ctx, Index command) {
     const Tree& tree = *ctx.tree;
-    if (tree.command(command).first_sub == none) return;
+    if (!lists_subcommands(tree, command)) return;
     tree.for_each_sub(command, [&](Index sub, const CommandNode& s) {
         if (!s.hidden) append_command(out, ctx, sub);
     });
@@ -238,7 +228,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     append_tagged(out, bold("-h") + ", " + bold("--help"), "Print help; after a subcommand, the help of that subcommand");
     if (!root.version.empty()) append_tagged(out, bold("-V") + ", " + bold("--version"), "Print version");
 
-    if (tree.command(0).first_sub != none) {
+    if (lists_subcommands(tree, 0)) {
         out += ".SH COMMANDS\n";
         append_subcommands(out, ctx, 0);
     }

@@ -7,6 +7,7 @@
 
 #include "validate.hpp"
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/help.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -39,7 +40,7 @@ private:
     using Result = std::optional<Refusal>;
 
     Result enter_level(Index cmd);
-    Result finish_level() { return Validator::finish_level(out_, pos_ >= w_.size(), program()); }
+    Result finish();
     Result long_option(std::string_view word);
     Result short_cluster(std::string_view word);
     Result positional(std::string_view word);
@@ -56,6 +57,8 @@ private:
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
     Index next_positional_slot();
+    bool names_visible_subcommand(std::string_view word);
+    void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
     std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
 
@@ -98,7 +101,7 @@ private:
 std::optional<Refusal> Matcher::run() {
     if (auto e = enter_level(0)) return e;
     for (;;) {
-        if (pos_ >= w_.size()) return finish_level();
+        if (pos_ >= w_.size()) return finish();
         const std::string_view word = w_[pos_];
         if (trailing_slot_ != none) {
             if (auto e = add_value(trailing_slot_, word)) return e;
@@ -125,7 +128,6 @@ std::optional<Refusal> Matcher::run() {
             if (c.first_sub != none && word == "help") return help_subcommand();
             const Index sub = t_.find_subcommand(cmd_, word);
             if (sub != none) {
-                if (auto e = finish_level()) return e;
                 level().sub_level = static_cast<Index>(out_.levels_.size());
                 level().sub_name = t_.command(sub).name;
                 ++pos_;
@@ -134,6 +136,10 @@ std::optional<Refusal> Matcher::run() {
             }
             if (next_positional_slot() == none) return subcommand_word(word);
         }
+        // After "--" no word names one of the tree's subcommands, but where a
+        // subcommand would stand it is still an external one.
+        if (options_ended_ && many_slot_ == none && c.external_subcommands && next_positional_slot() == none)
+            return subcommand_word(word);
         if (auto e = positional(word)) return e;
         ++pos_;
     }
@@ -144,7 +150,6 @@ std::optional<Refusal> Matcher::run() {
 std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
-        if (auto e = finish_level()) return e;
         Level ext;
         Index last = none;
         for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
@@ -158,7 +163,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         level().sub_name = word;
         out_.levels_.push_back(ext);
         pos_ = w_.size();
-        return std::nullopt;
+        return finish();
     }
     return unknown_subcommand(word);
 }
@@ -177,6 +182,16 @@ Refusal Matcher::unknown_subcommand(std::string_view word) const {
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
+}
+
+// Every word is consumed: now the commands are validated, innermost first,
+// so that what the command the line ends in lacks is reported before what a
+// command passed through lacks.
+std::optional<Refusal> Matcher::finish() {
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
+        if (out_.levels_[l].command != none)
+            if (auto e = Validator::finish_level(out_, l, program())) return e;
+    return std::nullopt;
 }
 
 std::optional<Refusal> Matcher::enter_level(Index cmd) {
@@ -223,6 +238,36 @@ Index Matcher::next_positional_slot() {
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// Whether `word` is a name of a subcommand of the current command that help
+// shows: the built-in help, or a name or alias not hidden.
+bool Matcher::names_visible_subcommand(std::string_view word) {
+    bool found = word == "help" && lists_subcommands(t_, cmd_);
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        if (sub.hidden) return;
+        found |= sub.name == word;
+        t_.for_each_alias(s, [&](const AliasNode& alias) { found |= !alias.hidden && alias.name == word; });
+    });
+    return found;
+}
+
+// An unknown "--name" that a subcommand named later on the line takes, or
+// nearly: given too early.
+void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
+    Index sub = none;
+    for (std::size_t i = pos_ + 1; i < w_.size() && sub == none && w_[i] != "--"; ++i)
+        sub = t_.find_subcommand(cmd_, w_[i]);
+    if (sub == none) return;
+    std::array<std::string_view, 64> names{};
+    std::size_t n = 0;
+    t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
+        if (!a.hidden && !a.long_name.empty() && n < names.size()) names[n++] = a.long_name;
+    });
+    r.suggestion = closest(name, std::span(names.data(), n));
+    if (r.suggestion.empty()) return;
+    r.tip = Tip::SubcommandArgument;
+    r.tip_word = t_.command(sub).name;
 }
 
 // "-5" where the open positional takes numbers is that positional's value,
@@ -326,7 +371,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word) {
         if (!c.version.empty()) names[n++] = "version";
         r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
-        else tip_dash_dash(r, word);
+        else if (!name.empty()) tip_subcommand_argument(r, name);
+        if (r.tip == Tip::None) tip_dash_dash(r, word);
         return r;
     }
     const ArgNode& a = arg_of(s);
@@ -380,7 +426,14 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     Index s = many_slot_;
     if (s == none) {
         s = next_positional_slot();
-        if (s == none) return unexpected(word);
+        if (s == none) {
+            Refusal r = unexpected(word);
+            if (options_ended_ && names_visible_subcommand(word)) {
+                r.tip = Tip::SubcommandAfterDashDash;
+                r.tip_word = word;
+            }
+            return r;
+        }
         ++positional_cursor_;
     }
     const ArgNode& a = arg_of(s);
@@ -394,6 +447,14 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 std::optional<Refusal> Matcher::help_subcommand() {
     Index target = cmd_;
     for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
+        // The built-in help is a subcommand too, one without subcommands.
+        if (w_[i] == "help" && t_.command(target).first_sub != none) {
+            cmd_ = target;
+            if (i + 1 == w_.size()) return refusal(ParseErrorKind::HelpRequested, Reason::HelpOfHelp);
+            Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
+            r.word = w_[i + 1];
+            return r;
+        }
         const Index sub = t_.find_subcommand(target, w_[i]);
         if (sub == none) {
             cmd_ = target;

@@ -17,14 +17,14 @@ Refusal refusal(ParseErrorKind kind, Reason reason, Index command, std::string_v
 
 } // namespace
 
-std::optional<Refusal> Validator::finish_level(Matches& m, bool at_end, std::string_view program) {
+std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
     const Tree& t = *m.tree_;
-    detail::Level& lv = m.levels_.back();
+    detail::Level& lv = m.levels_[level];
     const Index cmd = lv.command;
     const CommandNode& c = t.command(cmd);
     const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
     // Words that gave the command nothing ("--" alone) count as no words.
-    if (c.arg_required_else_help && lv.sub_level == none && at_end) {
+    if (c.arg_required_else_help && lv.sub_level == none) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
         if (!given) return refusal(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty, cmd, program);
@@ -73,7 +73,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, bool at_end, std::str
             return r;
         }
     }
-    if (c.subcommand_required && lv.sub_level == none && at_end)
+    if (c.subcommand_required && lv.sub_level == none)
         return refusal(ParseErrorKind::SubcommandMissing, Reason::SubcommandMissing, cmd, program);
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
-// Validation of one command's part of a match, once its words are consumed
-// (all of them, or those before its subcommand): help on an empty command,
-// defaults, required arguments, groups, a required subcommand.
+// Validation of one command's part of a match, once every word is consumed:
+// help on an empty command, defaults, required arguments, groups, a required
+// subcommand. It waits for the last word, so that a request for help or
+// version anywhere on the line wins over what a command passed through lacks.
 #pragma once
 
 #include <optional>
@@ -13,9 +14,9 @@ namespace vur::cmdline {
 
 class Validator {
 public:
-    // Validates the last level of `m`; `at_end` tells whether every word has
-    // been consumed.
-    static std::optional<Refusal> finish_level(Matches& m, bool at_end, std::string_view program);
+    // Validates level `level` of `m`, a command's (not an external
+    // subcommand's).
+    static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
 };
 
 } // namespace vur::cmdline

@@ -32,6 +32,10 @@ constexpr void check_args(const Tree& tree, Index cmd) {
             if (arg.short_name != 0 && other.short_name == arg.short_name) defect("duplicate short name of", arg.id);
         }
         if (arg.long_name.starts_with('-')) defect("a long name written with its dashes, argument", arg.id);
+        // Neither can be given as meant: '=' ends the name in "--name=x", and
+        // "-" alone is a value, "--" the end of options.
+        if (arg.long_name.contains('=')) defect("a long name holding '=', argument", arg.id);
+        if (arg.short_name == '-') defect("a short name '-', argument", arg.id);
         if (arg.long_name == "help" || arg.short_name == 'h') defect("a name reserved for help taken by", arg.id);
         if (!c.version.empty() && (arg.long_name == "version" || arg.short_name == 'V'))
             defect("a name reserved for version taken by", arg.id);
@@ -92,7 +96,7 @@ constexpr void check_command(const Tree& tree, Index cmd) {
 // member or conflict target that does not exist, a required positional after
 // an optional one, a positional after a list, a default that its own value
 // kind refuses, a name reserved for help or version, a flag kind paired with
-// a value-taking action.
+// a value-taking action, a name that could never be typed.
 constexpr void check_tree(const Tree& tree) {
     if (tree.command_count() == 0) defect("an empty tree without a root", "");
     if (tree.has_second_root()) defect("a second root command", tree.command(1).name);

@@ -21,12 +21,34 @@ struct Context {
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
 std::string render_help(const Context& ctx, Index command);
+// The help of the built-in `help` subcommand of `command`.
+std::string render_help_subcommand(const Context& ctx, Index command);
+// "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
+// [OPTIONS] when an option may be left out; then what must be given, each
+// required option and required group; then the positionals not in such a
+// group; then [COMMAND] (<COMMAND> when one is needed) where a subcommand is
+// listed in help or external subcommands are taken.
 std::string render_usage(const Context& ctx, Index command);
 // "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);
 
-// How an argument is named in messages: "--long <VALUE>", "--flag", "<NAME>".
+// How an argument is named everywhere (messages, usage, help): "--long <VALUE>",
+// "-s <VALUE>", "--flag"; a positional "<NAME>" when it must be given,
+// "[NAME]" when not; "..." after one that takes a list.
 std::string arg_display(const ArgNode& arg);
+
+// How a group of `command` is named: "<name|--long <VALUE>|--flag>", a
+// positional member by its bare name since the group's brackets speak for
+// it. Hidden members are left out; empty when no member is shown.
+std::string group_display(const Tree& tree, Index command, const GroupNode& group);
+
+// How a default is shown: "[default: fast]"; one that would not show, or
+// not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
+std::string default_display(std::string_view value);
+
+// Whether help lists subcommands of `command`, the built-in help among them:
+// only when one of its own is not hidden.
+bool lists_subcommands(const Tree& tree, Index command);
 
 } // namespace vur::cmdline

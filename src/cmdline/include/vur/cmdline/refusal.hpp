@@ -19,6 +19,7 @@ namespace vur::cmdline {
 
 enum class Reason : std::uint8_t {
     HelpRequested,       // `command`'s help
+    HelpOfHelp,          // the help of `command`'s built-in help subcommand
     HelpOnEmpty,         // `command`'s help: given nothing
     VersionRequested,    // `command`'s version
     UnknownSubcommand,   // `word` in subcommand place (or after `help`)
@@ -44,6 +45,8 @@ enum class Tip : std::uint8_t {
     SimilarArgument,   // `suggestion` is a long name
     DashDash,          // pass `tip_word` after "--"
     WithEquals,        // pass `tip_word` as `typed`=`tip_word`
+    SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
+    SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
 };
 
 struct Refusal {

@@ -1,0 +1,431 @@
+// The conventions a user of the common command-line parsers expects, one row
+// each: a small tree, an argument vector, and what must come of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/manpage.hpp"
+#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::Arg;
+using vur::cmdline::Flag;
+using vur::cmdline::Group;
+using vur::cmdline::Text;
+using vur::cmdline::Tree;
+using Kind = vur::cmdline::ParseErrorKind;
+using Build = void (*)(Tree&);
+
+// ---- the trees ------------------------------------------------------------------
+
+// parent <TARGET> <ARGS> [COMMAND], version 1.0; its subcommands need nothing
+// of their own (test), a word (deep), or help when given nothing (setup).
+constexpr Build parent = [](Tree& t) {
+    auto root = t.root("parent");
+    root.version("1.0");
+    root.arg(Arg("target").value_name("TARGET").required());
+    root.arg(Arg("args").value_name("ARGS").required());
+    root.subcommand("test").about("Run the tests").arg(Arg("quick").long_name("quick").flag());
+    root.subcommand("deep").arg(Arg("x").value_name("X").required());
+    root.subcommand("setup").arg_required_else_help().arg(Arg("name"));
+};
+
+// A required option, beside an optional one or alone.
+constexpr Build required_option = [](Tree& t) {
+    auto root = t.root("test");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    root.arg(Arg("target").long_name("target").required());
+    root.arg(Arg("file").value_name("FILE"));
+};
+constexpr Build only_required_option = [](Tree& t) { t.root("prog").arg(Arg("target").long_name("target").required()); };
+
+constexpr std::string_view just_a[] = {"a"};
+constexpr std::string_view arg1_arg2[] = {"arg1", "arg2"};
+constexpr std::string_view base_delete[] = {"base", "delete"};
+constexpr std::string_view versions[] = {"set-ver", "major", "minor"};
+
+// A required group whose one member is a positional.
+constexpr Build positional_group = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("a").value_name("A"));
+    root.group(Group("g").required().members(just_a));
+};
+// A required group of two positionals.
+constexpr Build ctest = [](Tree& t) {
+    auto root = t.root("ctest");
+    root.arg(Arg("arg1"));
+    root.arg(Arg("arg2"));
+    root.group(Group("arg1_or_arg2").required().members(arg1_arg2));
+};
+// A required group of a positional and a flag.
+constexpr Build req_group = [](Tree& t) {
+    auto root = t.root("req_group");
+    root.arg(Arg("base").help("Base commit"));
+    root.arg(Arg("delete").short_name('d').long_name("delete").flag().help("Remove the base commit information"));
+    root.group(Group("base_or_delete").required().members(base_delete));
+};
+// A required group of options, with an optional option and positional beside it.
+constexpr Build relations = [](Tree& t) {
+    auto root = t.root("rel");
+    root.arg(Arg("set-ver").long_name("set-ver").value_name("VER"));
+    root.arg(Arg("major").long_name("major").flag());
+    root.arg(Arg("minor").long_name("minor").flag());
+    root.arg(Arg("config").short_name('c').value_name("CONFIG"));
+    root.arg(Arg("input").value_name("INPUT_FILE"));
+    root.group(Group("vers").required().members(versions));
+};
+
+// Every subcommand hidden, with a subcommand needed or not.
+constexpr Build hidden_subcommands = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag().help("Say more"));
+    root.subcommand("alpha").hide();
+    root.subcommand("beta").hide();
+};
+constexpr Build hidden_required_subcommand = [](Tree& t) {
+    auto root = t.root("prog");
+    root.subcommand_required();
+    root.subcommand("alpha").hide();
+};
+
+// A subcommand needed; one visible, one hidden, the visible one with one of its own.
+constexpr Build needs_subcommand = [](Tree& t) {
+    auto root = t.root("prog");
+    root.subcommand_required();
+    root.subcommand("sub1").about("The first").subcommand("leaf");
+    root.subcommand("sub2").hide();
+};
+
+// Defaults that would not show as one word.
+constexpr Build defaults = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("sep").long_name("sep").default_value("").help("Between fields"));
+    root.arg(Arg("title").long_name("title").default_value("a b"));
+    root.arg(Arg("mode").long_name("mode").default_value("fast"));
+};
+
+// An option of a subcommand; a subcommand beside an optional positional.
+constexpr Build dym = [](Tree& t) {
+    auto root = t.root("dym");
+    root.subcommand("subcmd").arg(Arg("subcmdarg").short_name('s').long_name("subcmdarg"));
+};
+constexpr Build cmd = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.subcommand("subcmd");
+    root.subcommand("secret").hide();
+};
+constexpr Build cmd_with_positional = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.arg(Arg("word"));
+    root.subcommand("subcmd");
+};
+
+// External subcommands beside a built-in one.
+constexpr Build cargo = [](Tree& t) {
+    auto root = t.root("cargo");
+    root.allow_external_subcommands();
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.subcommand("build");
+};
+
+constexpr std::string_view self_only[] = {"me"};
+
+// ---- the rows -------------------------------------------------------------------
+
+enum class Is : std::uint8_t { Accepted, Refused, Defect };
+struct Outcome {
+    Is is;
+    Kind kind{};
+};
+constexpr Outcome accepted{Is::Accepted};
+constexpr Outcome defect{Is::Defect};
+constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
+
+struct Case {
+    std::string_view convention; // what a user expects
+    Build tree;
+    std::string_view line;       // the words, the program's name first, between single spaces
+    Outcome outcome;
+    // Accepted: what the match holds (see dump). Refused: a part of the
+    // message, or all of it when `whole`. Defect: a part of the report.
+    std::string_view text;
+    std::string_view absent = {}; // nowhere in the message
+    bool whole = false;
+};
+
+constexpr Case cases[] = {
+    // Help and version win over what a command passed through lacks.
+    {"help below a parent missing its arguments", parent, "parent test --help", refused(Kind::HelpRequested),
+     "Run the tests\n\nUsage: parent test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help", {}, true},
+    {"short help there too", parent, "parent test -h", refused(Kind::HelpRequested), "Usage: parent test [OPTIONS]"},
+    {"help after the subcommand's own words", parent, "parent deep x --help", refused(Kind::HelpRequested),
+     "Usage: parent deep <X>"},
+    {"the help subcommand", parent, "parent help test", refused(Kind::HelpRequested), "Usage: parent test"},
+    {"help on an empty subcommand", parent, "parent setup", refused(Kind::HelpOnEmptyCommand),
+     "Usage: parent setup [name]"},
+    {"version before the subcommand", parent, "parent -V test", refused(Kind::VersionRequested), "parent 1.0"},
+    {"version is the root's", parent, "parent test --version", refused(Kind::UnexpectedArgument),
+     "unexpected argument '--version' found"},
+    {"the parent's arguments still needed", parent, "parent test", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <TARGET>\n  <ARGS>\n\n"
+     "Usage: parent <TARGET> <ARGS> [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"the parent's arguments given", parent, "parent a b test --quick", accepted, "target=a args=b [test] quick"},
+    {"a word wrong in the subcommand, then what the parent lacks", parent, "parent test --bogus",
+     refused(Kind::UnexpectedArgument), "Usage: parent test [OPTIONS]"},
+    {"what the innermost command lacks first", parent, "parent deep", refused(Kind::RequiredArgumentMissing),
+     "required arguments were not provided:\n  <X>\n\nUsage: parent deep <X>\n", "TARGET"},
+
+    // Usage shows what must be given: [OPTIONS], required options, required
+    // groups, positionals, [COMMAND].
+    {"a required option after [OPTIONS]", required_option, "test --help", refused(Kind::HelpRequested),
+     "Usage: test [OPTIONS] --target <target> [FILE]\n"},
+    {"a required option missing", required_option, "test -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --target <target>\n\n"
+     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
+     "Usage: prog --target <target>\n"},
+    {"a required option given", required_option, "test --target t", accepted, "target=t"},
+    {"a positional in a required group is required", positional_group, "prog", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <A>\n\nUsage: prog <A>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"the group's positional given", positional_group, "prog x", accepted, "a=x"},
+    {"a required group of positionals", ctest, "ctest", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <arg1|arg2>\n\nUsage: ctest <arg1|arg2>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"one of the group", ctest, "ctest x", accepted, "arg1=x"},
+    {"two of a group that takes one", ctest, "ctest x y", refused(Kind::ConflictingArguments),
+     "the argument '[arg1]' cannot be used with '[arg2]'"},
+    {"a required group of options", relations, "rel --help", refused(Kind::HelpRequested),
+     "Usage: rel [OPTIONS] <--set-ver <VER>|--major|--minor> [INPUT_FILE]\n"},
+    {"a required group of options missing", relations, "rel in.txt", refused(Kind::RequiredArgumentMissing),
+     "required arguments were not provided:\n  <--set-ver <VER>|--major|--minor>\n"},
+    {"a group's option given", relations, "rel --major in.txt", accepted, "major input=in.txt"},
+
+    // One name per argument, wherever it is shown.
+    {"a required group with a positional", req_group, "req_group", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <base|--delete>\n\n"
+     "Usage: req_group <base|--delete>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
+     "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
+    {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
+     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]        Base commit\n"},
+    {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
+     "for '[base]'"},
+
+    // Hidden subcommands leave no trace.
+    {"no commands in help", hidden_subcommands, "prog --help", refused(Kind::HelpRequested),
+     "Usage: prog [OPTIONS]\n\nOptions:\n  -v, --verbose  Say more\n  -h, --help     Print help", {}, true},
+    {"no [COMMAND] in usage", hidden_subcommands, "prog bogus", refused(Kind::UnrecognizedSubcommand),
+     "Usage: prog [OPTIONS]\n", "COMMAND"},
+    {"a hidden subcommand still works", hidden_subcommands, "prog beta", accepted, "[beta]"},
+    {"and has help", hidden_subcommands, "prog help alpha", refused(Kind::HelpRequested), "Usage: prog alpha"},
+    {"a needed subcommand, all hidden", hidden_required_subcommand, "prog", refused(Kind::SubcommandMissing),
+     "error: 'prog' requires a subcommand but one was not provided\n\nUsage: prog\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+
+    // The built-in help subcommand is one like any other.
+    {"help of help", needs_subcommand, "prog help help", refused(Kind::HelpRequested),
+     "Print this message or the help of the given subcommand(s)\n\nUsage: prog help [COMMAND]...\n\n"
+     "Arguments:\n  [COMMAND]...  Print help for the subcommand(s)",
+     {}, true},
+    {"help of a subcommand's help", needs_subcommand, "prog help sub1 help", refused(Kind::HelpRequested),
+     "Usage: prog sub1 help [COMMAND]...\n"},
+    {"help has no subcommands", needs_subcommand, "prog help help sub1", refused(Kind::UnrecognizedSubcommand),
+     "unrecognized subcommand 'sub1'"},
+    {"no help of help where there is no help", needs_subcommand, "prog help sub1 leaf help",
+     refused(Kind::UnrecognizedSubcommand), "unrecognized subcommand 'help'"},
+    {"help listed in help", needs_subcommand, "prog --help", refused(Kind::HelpRequested),
+     "Commands:\n  sub1  The first\n  help  Print this message or the help of the given subcommand(s)\n", "sub2"},
+    {"help listed with the needed subcommands", needs_subcommand, "prog", refused(Kind::SubcommandMissing),
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, help]\n\n"
+     "Usage: prog <COMMAND>\n",
+     "sub2"},
+    {"at every depth", needs_subcommand, "prog sub1", accepted, "[sub1]"},
+
+    // A default shows as a value.
+    {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),
+     "      --sep <sep>      Between fields [default: \"\"]\n      --title <title>  [default: \"a b\"]\n"
+     "      --mode <mode>    [default: fast]\n"},
+    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow"},
+
+    // Tips for what was nearly right.
+    {"a subcommand's option too early", dym, "dym --subcmarg subcmd", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--subcmarg' found\n\n  tip: 'subcmd --subcmdarg' exists\n\nUsage: dym [COMMAND]\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"spelled right, still too early", dym, "dym --subcmdarg x subcmd", refused(Kind::UnexpectedArgument),
+     "tip: 'subcmd --subcmdarg' exists"},
+    {"no subcommand named, no tip", dym, "dym --subcmarg", refused(Kind::UnexpectedArgument), {}, "tip:"},
+    {"in its place, the similar argument", dym, "dym subcmd --subcmarg", refused(Kind::UnexpectedArgument),
+     "tip: a similar argument exists: '--subcmdarg'"},
+    {"given where it belongs", dym, "dym subcmd --subcmdarg x", accepted, "[subcmd] subcmdarg=x"},
+    {"a subcommand after --", cmd, "cmd -- subcmd", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'subcmd' found\n\n"
+     "  tip: subcommand 'subcmd' exists; to use it, remove the '--' before it\n\n"
+     "Usage: cmd [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"help after --", cmd, "cmd -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
+    {"a hidden one is not told of", cmd, "cmd -- secret", refused(Kind::UnexpectedArgument), {}, "tip:"},
+    {"a subcommand's name after -- as a value", cmd_with_positional, "cmd -- subcmd", accepted, "word=subcmd"},
+
+    // External subcommands.
+    {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
+    {"an external subcommand", cargo, "cargo -v install foo -v", accepted, "verbose [install external] foo -v"},
+    {"after --, a built-in name is an external one", cargo, "cargo -- build", accepted, "[build external]"},
+    {"the built-in one", cargo, "cargo build", accepted, "[build]"},
+
+    // Mistakes in a tree are the program's: it stops before matching.
+    {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,
+     "a long name written with its dashes, argument 'file'"},
+    {"a long name with '='", [](Tree& t) { t.root("p").arg(Arg("kv").long_name("k=v")); }, "p", defect,
+     "a long name holding '=', argument 'kv'"},
+    {"a short name '-'", [](Tree& t) { t.root("p").arg(Arg("dash").short_name('-').flag()); }, "p", defect,
+     "a short name '-', argument 'dash'"},
+    {"an argument in conflict with itself",
+     [](Tree& t) { t.root("p").arg(Arg("me").long_name("me").conflicts_with_all(self_only)); }, "p", defect,
+     "an argument that conflicts with itself 'me'"},
+    {"a positional flag", [](Tree& t) { t.root("p").arg(Arg("on").flag()); }, "p", defect,
+     "a positional of flag kind 'on'"},
+    {"required and defaulted", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").required().default_value("1")); },
+     "p", defect, "an argument both required and defaulted 'x'"},
+    {"a subcommand named help", [](Tree& t) { t.root("p").subcommand("help"); }, "p", defect,
+     "a subcommand named like the built-in help 'help'"},
+};
+
+// ---- checking -------------------------------------------------------------------
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0;;) {
+        const std::size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space - at));
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+// What a match holds, command by command: "id" for a flag given, "id=value"
+// or "id=[a,b]" for values, "[name]" for a subcommand and "[name external]"
+// for an external one, followed by its words.
+std::string dump(vur::cmdline::Matches& m) {
+    const Tree& t = m.tree();
+    std::string out;
+    auto put = [&](std::string_view token) {
+        if (!out.empty()) out += ' ';
+        out += token;
+    };
+    vur::cmdline::ArgMatches level = m.root();
+    vur::cmdline::Index command = 0;
+    for (;;) {
+        t.for_each_arg(command, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+            if (a.kind->flag) {
+                if (level.remove_one<Flag>(a.id).value_or(false)) put(a.id);
+                return;
+            }
+            const auto values = level.remove_many<Text>(a.id);
+            if (!values) return;
+            std::string token(a.id);
+            token += '=';
+            if (values.size() > 1) token += '[';
+            for (std::string_view v : values) token += std::string(v) + ',';
+            if (!token.ends_with('=')) token.pop_back();
+            if (values.size() > 1) token += ']';
+            put(token);
+        });
+        auto sub = level.remove_subcommand();
+        if (!sub) return out;
+        if (sub->matches.has_external_values()) {
+            put("[" + std::string(sub->name) + " external]");
+            const auto words = sub->matches.remove_external_values();
+            for (std::string_view w : words) put(w);
+            return out;
+        }
+        command = t.find_subcommand(command, sub->name);
+        put("[" + std::string(sub->name) + "]");
+        level = sub->matches;
+    }
+}
+
+void check(const Case& c) {
+    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
+    Tree t;
+    c.tree(t);
+    const std::vector<std::string_view> words = words_of(c.line);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    if (c.outcome.is == Is::Accepted) {
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        EXPECT_EQ(dump(*m), c.text);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
+    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
+    if (c.whole) {
+        EXPECT_EQ(e.message, c.text);
+    } else {
+        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
+    }
+}
+
+TEST(Conventions, EachRowAsAUserExpects) {
+    for (const Case& c : cases)
+        if (c.outcome.is != Is::Defect) check(c);
+}
+
+TEST(ConventionsDeathTest, TreeMistakesStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        if (c.outcome.is != Is::Defect) continue;
+        SCOPED_TRACE(c.convention);
+        Tree t;
+        c.tree(t);
+        const std::vector<std::string_view> words = words_of(c.line);
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
+                     std::string(c.text));
+    }
+}
+
+// The manual page shows arguments, defaults and subcommands as help does.
+TEST(Conventions, ManualPageAsHelp) {
+    struct Page {
+        Build tree;
+        std::string_view present, absent;
+    };
+    const Page pages[] = {
+        {req_group, ".SH SYNOPSIS\n\\fBreq_group\\fR <base|\\-\\-delete>\n", {}},
+        {req_group, ".TP\n[base]\nBase commit\n", "<base>"},
+        {defaults, "Between fields [default: \"\"]\n", "[default: ]"},
+        {hidden_subcommands, ".SH SYNOPSIS\n\\fBprog\\fR [OPTIONS]\n", ".SH COMMANDS"},
+        {hidden_subcommands, {}, "prog help"},
+    };
+    for (const Page& p : pages) {
+        Tree t;
+        p.tree(t);
+        const std::string page = vur::cmdline::manual_page(t, {.name = t.command(0).name});
+        SCOPED_TRACE(page);
+        EXPECT_NE(page.find(p.present), std::string::npos) << p.present;
+        if (!p.absent.empty()) {
+            EXPECT_EQ(page.find(p.absent), std::string::npos) << p.absent;
+        }
+    }
+}
+
+} // namespace
