@@ -261,10 +261,14 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     if (sub == none) return;
     std::array<std::string_view, 64> names{};
     std::size_t n = 0;
+    std::string_view exact;
     t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
-        if (!a.hidden && !a.long_name.empty() && n < names.size()) names[n++] = a.long_name;
+        if (a.hidden || a.long_name.empty()) return;
+        if (a.long_name == name) exact = a.long_name;
+        if (n < names.size()) names[n++] = a.long_name;
     });
-    r.suggestion = closest(name, std::span(names.data(), n));
+    // Spelled right is the likeliest case; closest() never offers the word itself.
+    r.suggestion = !exact.empty() ? exact : closest(name, std::span(names.data(), n));
     if (r.suggestion.empty()) return;
     r.tip = Tip::SubcommandArgument;
     r.tip_word = t_.command(sub).name;
