@@ -33,7 +33,7 @@ namespace {
 
 using vur::test::Outcome;
 using vur::test::Words;
-using Kind = vur::cli::ParseErrorKind;
+using Kind = vur::test::Kind;
 
 struct Case {
     std::vector<std::string> args; // element 0 is "vur"
@@ -78,10 +78,14 @@ std::vector<Case> cases() {
 }
 
 // Plain, and wrapped with colour: the styled layout must be as stable.
-const vur::cli::OutputStyle styles[] = {{}, {80, true}};
+struct Style {
+    std::size_t width;
+    bool color;
+};
+constexpr Style styles[] = {{0, false}, {80, true}};
 
-Outcome parse(const Case& c, const vur::cli::OutputStyle& style) {
-    return vur::test::parse_args(std::span<const std::string>(c.args), style);
+Outcome parse(const Case& c, const Style& style) {
+    return vur::test::parse_args(std::span<const std::string>(c.args), style.width, style.color);
 }
 
 std::size_t rounds() {

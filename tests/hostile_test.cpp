@@ -26,7 +26,7 @@ using namespace std::string_view_literals;
 using vur::test::Outcome;
 using vur::test::shown;
 using vur::test::Words;
-using Kind = vur::cli::ParseErrorKind;
+using Kind = vur::test::Kind;
 using Args = std::vector<std::string>;
 
 // ---- invariants ------------------------------------------------------------------------
@@ -167,7 +167,7 @@ TEST(Hostile, ProgramNameIsNeverMatchedAndFallsBackToVur) {
         "\x01\x00U\x91\x9dX7\x15\xe6/:+\xc2\x8f"sv,
     };
     for (std::string_view name : names) {
-        SCOPED_TRACE(vur::cli::render_value(name));
+        SCOPED_TRACE(vur::test::escaped(name));
         const Outcome ok = parse({std::string(name), "send", "t"});
         ASSERT_TRUE(ok.accepted) << describe(ok);
         EXPECT_EQ(ok.rendering, send_to("t"));
@@ -305,7 +305,7 @@ TEST(Hostile, RefusalsNeverCarryTheWordsControlBytes) {
     check_rows(rows, esc);
     // With colour on, the only escape sequences are the styling's own.
     const Args coloured_args = with_vur({std::string(esc)});
-    const Outcome coloured = vur::test::parse_args(std::span<const std::string>(coloured_args), {0, true});
+    const Outcome coloured = vur::test::parse_args(std::span<const std::string>(coloured_args), 0, true);
     ASSERT_FALSE(coloured.accepted);
     EXPECT_TRUE(valid_utf8(coloured.message));
     EXPECT_EQ(coloured.message.find("\x1b]"), std::string::npos);
@@ -501,7 +501,7 @@ TEST(Hostile, ExtremeOutputStyles) {
                                     SIZE_MAX}) {
         for (const Words& w : words) {
             const Args args(w.begin(), w.end());
-            const Outcome r = vur::test::parse_args(std::span<const std::string>(args), {width, false});
+            const Outcome r = vur::test::parse_args(std::span<const std::string>(args), width, false);
             expect_sane(r);
             ASSERT_FALSE(r.accepted);
             EXPECT_NE(r.message.find("Usage:"), std::string::npos) << width;

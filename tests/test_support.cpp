@@ -5,6 +5,7 @@
 #include <ostream>
 #include <type_traits>
 
+#include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 
 namespace vur::test {
@@ -91,16 +92,16 @@ Outcome parse_args(std::span<const std::string_view> args) { return summarise(cl
 Outcome parse_args(std::span<const std::string> args) { return summarise(cli::try_parse_args(args)); }
 Outcome parse_args(int argc, const char* const* argv) { return summarise(cli::try_parse_args(argc, argv)); }
 
-Outcome parse_args(std::span<const std::string_view> args, const cli::OutputStyle& style) {
-    return summarise(cli::try_parse_args(args, style));
+Outcome parse_args(std::span<const std::string_view> args, std::size_t width, bool color) {
+    return summarise(cli::try_parse_args(args, cli::OutputStyle{width, color}));
 }
 
-Outcome parse_args(std::span<const std::string> args, const cli::OutputStyle& style) {
-    return summarise(cli::try_parse_args(args, style));
+Outcome parse_args(std::span<const std::string> args, std::size_t width, bool color) {
+    return summarise(cli::try_parse_args(args, cli::OutputStyle{width, color}));
 }
 
-Outcome parse_args(int argc, const char* const* argv, const cli::OutputStyle& style) {
-    return summarise(cli::try_parse_args(argc, argv, style));
+Outcome parse_args(int argc, const char* const* argv, std::size_t width, bool color) {
+    return summarise(cli::try_parse_args(argc, argv, cli::OutputStyle{width, color}));
 }
 
 Outcome extracted_cli(cmdline::ArgMatches& matches) { return summarise(cli::extract_cli(matches)); }
@@ -111,6 +112,8 @@ Outcome extracted_live_commands(cmdline::ArgMatches& matches) {
 
 std::string shown(std::span<const std::string_view> words) { return shown_words(words); }
 std::string shown(std::span<const std::string> words) { return shown_words(words); }
+
+std::string escaped(std::string_view text) { return cli::render_value(text); }
 
 std::vector<std::string> filled(std::span<const std::string_view> words, std::string_view filler) {
     constexpr std::string_view hole = "{}";

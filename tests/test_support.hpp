@@ -3,7 +3,8 @@
 // rendering of the command or the kind and text of the refusal. Tests compare
 // those strings, so the typed model's copies, comparisons and visits (a
 // variant of 29 alternatives, one of them holding 15 more) are instantiated
-// in this library's one file, not again in every test file.
+// in this library's one file, not again in every test file; and a test that
+// needs no more than outcomes does not even read the model's headers.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vur/cli/cli.hpp"
+#include "vur/cmdline/error.hpp"
 #include "words.hpp"
 
 namespace vur::cmdline {
@@ -23,7 +24,7 @@ class ArgMatches;
 
 namespace vur::test {
 
-using Kind = cli::ParseErrorKind;
+using Kind = cmdline::ParseErrorKind;
 
 struct Outcome {
     bool accepted = false;
@@ -46,13 +47,14 @@ Outcome parse(std::span<const std::string> words);
 Outcome parse(std::initializer_list<std::string_view> words);
 
 // Parses the whole argument vector, element 0 the program's name, through
-// the overload of try_parse_args that takes the same arguments.
+// the overload of try_parse_args that takes the same arguments; with `width`
+// and `color`, through the one that also takes an output style of them.
 Outcome parse_args(std::span<const std::string_view> args);
 Outcome parse_args(std::span<const std::string> args);
 Outcome parse_args(int argc, const char* const* argv);
-Outcome parse_args(std::span<const std::string_view> args, const cli::OutputStyle& style);
-Outcome parse_args(std::span<const std::string> args, const cli::OutputStyle& style);
-Outcome parse_args(int argc, const char* const* argv, const cli::OutputStyle& style);
+Outcome parse_args(std::span<const std::string_view> args, std::size_t width, bool color);
+Outcome parse_args(std::span<const std::string> args, std::size_t width, bool color);
+Outcome parse_args(int argc, const char* const* argv, std::size_t width, bool color);
 
 // What extract_cli, extract_commands and extract_live_commands make of a
 // match (a live command renders without its `Live { command: ... }`).
@@ -65,6 +67,9 @@ Outcome extracted_live_commands(cmdline::ArgMatches& matches);
 // quoted and escaped; a word over 200 bytes is cut, with "..." after it.
 std::string shown(std::span<const std::string_view> words);
 std::string shown(std::span<const std::string> words);
+
+// `text` quoted, with what is not printable escaped, as a command renders it.
+std::string escaped(std::string_view text);
 
 // The words with every "{}" in them replaced by `filler`: one row of a
 // table written once for many hostile words.
