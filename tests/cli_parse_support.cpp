@@ -145,4 +145,10 @@ void register_checks(std::span<const Entry> entries) {
     }
 }
 
+int run_checks(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    register_checks(registry());
+    return RUN_ALL_TESTS();
+}
+
 } // namespace vur::cli_parse

@@ -213,4 +213,8 @@ void run_entry(const Entry& entry);
 // The entries must outlive the run.
 void register_checks(std::span<const Entry> entries);
 
+// The check program: GoogleTest's options from the command line, every check
+// of the registry registered, all run; returns the exit status.
+int run_checks(int argc, char** argv);
+
 } // namespace vur::cli_parse
