@@ -37,6 +37,7 @@ enum class Mode { parse, match, build, trailing, word, copy };
 struct Job {
     Mode mode;
     std::vector<Vector> vectors; // parse, match, trailing, word
+    std::vector<bool> accepts;   // parse, match: for each vector, whether the grammar takes it
     std::string word;            // word, copy
 };
 
@@ -55,8 +56,7 @@ std::size_t round(const Job& job) {
         for (std::size_t i = 0; i < job.vectors.size(); ++i) {
             const bool accepted = job.mode == Mode::parse ? vur::bench::parse_once(job.vectors[i])
                                                           : vur::bench::build_and_match_once(job.vectors[i]);
-            // The refusal vector is the last one.
-            check(accepted, i + 1 != job.vectors.size());
+            check(accepted, job.accepts[i]);
         }
         break;
     case Mode::build: {
@@ -117,7 +117,10 @@ int main(int argc, char** argv) {
     Job job{};
     if (name == "parse" || name == "match") {
         job.mode = name == "parse" ? Mode::parse : Mode::match;
-        for (auto& check : vur::bench::check_vectors()) job.vectors.push_back(std::move(check.words));
+        for (const vur::test::CheckVector& check : vur::test::check_vectors) {
+            job.vectors.emplace_back(check.args.begin(), check.args.end());
+            job.accepts.push_back(!check.refusal);
+        }
     } else if (name == "build") {
         job.mode = Mode::build;
     } else if (args.size() != 4 || !to_size(args[3], size)) {

@@ -19,6 +19,7 @@ namespace {
 
 using vur::bench::alloc_stats;
 using Vector = std::vector<std::string_view>;
+using Words = std::span<const std::string_view>;
 
 // Runs `body` (which makes `calls` parses or builds) once per iteration and
 // reports the allocations per call.
@@ -36,12 +37,12 @@ template <class Body> void run(benchmark::State& state, std::size_t calls, Body&
 // The vectors of one family, or of all families when `family` is empty.
 // False when a vector no longer parses as its check expects: timing a
 // refusal instead would flatter the figures.
-bool select(std::string_view family, std::vector<Vector>& out) {
-    for (auto& check : vur::bench::check_vectors()) {
+bool select(std::string_view family, std::vector<Words>& out) {
+    for (const vur::test::CheckVector& check : vur::test::check_vectors) {
         if (!family.empty() && check.family != family) continue;
-        const bool accepted = vur::bench::parse_once(check.words);
-        if (accepted != (check.family != "reject")) return false;
-        out.push_back(std::move(check.words));
+        const Words words(check.args);
+        if (vur::bench::parse_once(words) != !check.refusal) return false;
+        out.push_back(words);
     }
     return !out.empty();
 }
@@ -49,7 +50,7 @@ bool select(std::string_view family, std::vector<Vector>& out) {
 // Runs `once` over the check vectors of `family` (all of them when empty),
 // every vector once per iteration.
 void over_checks(benchmark::State& state, std::string_view family, bool (*once)(std::span<const std::string_view>)) {
-    std::vector<Vector> vectors;
+    std::vector<Words> vectors;
     if (!select(family, vectors)) {
         state.SkipWithError("a check vector parses differently than its check expects");
         return;

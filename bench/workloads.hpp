@@ -2,14 +2,17 @@
 // the tree alone, building and matching, and the whole parse. The first two
 // copy the first half of try_parse_args (src/cli/parse.cpp) so that the
 // differences between them split a parse into building, matching and
-// extraction; keep them in step with it.
+// extraction; keep them in step with it. And the inputs of the scaling runs.
+// The argument vectors of the 43 checks come from tests/check_vectors.hpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
@@ -43,5 +46,16 @@ inline bool build_and_match_once(std::span<const std::string_view> words) {
 inline bool parse_once(std::span<const std::string_view> words) {
     return cli::try_parse_args(words).has_value();
 }
+
+// `vur live amend-signoff me` followed by `count` trailing words, which all
+// land in the message list.
+inline std::vector<std::string_view> trailing_words(std::size_t count) {
+    std::vector<std::string_view> words{"vur", "live", "amend-signoff", "me"};
+    words.resize(words.size() + count, "word");
+    return words;
+}
+
+// A single word of `bytes` bytes, for `vur send <word>`.
+inline std::string long_word(std::size_t bytes) { return std::string(bytes, 'x'); }
 
 } // namespace vur::bench

@@ -443,11 +443,3 @@ constexpr auto checks = sorted_by_name(checks_on_lines(std::make_integer_sequenc
 std::span<const Entry> vur::cli_parse::registry() {
     return checks;
 }
-
-#ifndef VUR_CLI_PARSE_NO_MAIN
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    register_checks(checks);
-    return RUN_ALL_TESTS();
-}
-#endif

@@ -2,9 +2,13 @@
 // the registry entry, the assertions the checks make (each returns a
 // testing::AssertionResult whose message is the exact failure text), and the
 // glue that hands registry entries to GoogleTest.
+//
+// Whatever does not depend on a check's own types is compiled once, in
+// cli_parse_support.cpp: 43 checks and their two hundred assertions then
+// expand to little more than calls, and the templates below only pick the
+// variant and compare the field.
 #pragma once
 
-#include <cstdint>
 #include <expected>
 #include <initializer_list>
 #include <optional>
@@ -13,9 +17,7 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
-#include <vector>
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "vur/cli/cli.hpp"
@@ -23,7 +25,12 @@
 // Ends the running check with exactly the message of `result` when it failed.
 // Use it in check bodies only: a fatal failure returns from the enclosing
 // function, so inside a helper it would end the helper, not the check.
-#define VUR_ASSERT(result) ASSERT_PRED_FORMAT1(::vur::cli_parse::holds, result)
+#define VUR_ASSERT(result)                                                        \
+    GTEST_AMBIGUOUS_ELSE_BLOCKER_                                                 \
+    if (const ::testing::AssertionResult vur_assertion_result = (result))         \
+        ;                                                                         \
+    else                                                                          \
+        return ::vur::cli_parse::fail_check(vur_assertion_result, __FILE__, __LINE__)
 
 namespace vur::cli_parse {
 
@@ -93,19 +100,37 @@ std::span<const Entry> registry();
 // ---------------------------------------------------------------------------
 // Assertions
 
-using Parsed = std::expected<cli::Cli, cli::ParseError>;
+// The result of a parse, held as try_parse_args returns it. Made, moved and
+// destroyed out of line: the destructor of the model's variants is then
+// compiled once here, not inlined into every check.
+class Parsed {
+public:
+    Parsed(std::expected<cli::Cli, cli::ParseError>&& result);
+    Parsed(cli::Cli accepted);
+    explicit Parsed(cli::Commands&& accepted);
+    Parsed(std::unexpected<cli::ParseError> refused);
+    Parsed(Parsed&&) noexcept;
+    Parsed(const Parsed&) = delete;
+    Parsed& operator=(const Parsed&) = delete;
+    ~Parsed();
+
+    explicit operator bool() const noexcept { return result_.has_value(); }
+    const cli::Cli& operator*() const noexcept { return *result_; }
+    const cli::Cli* operator->() const noexcept { return &*result_; }
+    const cli::ParseError& error() const noexcept { return result_.error(); }
+
+private:
+    std::expected<cli::Cli, cli::ParseError> result_;
+};
+
+// Reports the fatal failure of `result` at `file`:`line`, as ASSERT_* does.
+void fail_check(const testing::AssertionResult& result, const char* file, int line);
 
 // Parses "vur" followed by `words`.
-inline Parsed parse(std::initializer_list<std::string_view> words) {
-    std::vector<std::string_view> args{"vur"};
-    args.insert(args.end(), words);
-    return cli::try_parse_args(std::span<const std::string_view>{args});
-}
+Parsed parse(std::initializer_list<std::string_view> words);
 
-// The predicate-formatter behind VUR_ASSERT: the result is already the verdict.
-inline testing::AssertionResult holds(const char* /*expression*/, const testing::AssertionResult& result) {
-    return result;
-}
+// The failure of `equals`: both values as their kind renders them.
+testing::AssertionResult unequal(const std::string& left, const std::string& right);
 
 // Equality of a field with its expected value, both shown as their kind renders.
 // The expected value converts to the field's type, so the rendering follows
@@ -115,37 +140,19 @@ testing::AssertionResult equals(const T& left, const std::type_identity_t<T>& ri
     if (left == right) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "assertion `left == right` failed\n  left: " << cli::render_value(left)
-                                       << "\n right: " << cli::render_value(right);
+    return unequal(cli::render_value(left), cli::render_value(right));
 }
 
-inline testing::AssertionResult is_set(bool flag, std::string_view name) {
-    if (flag) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "assertion failed: " << name;
-}
-
-inline testing::AssertionResult is_clear(bool flag, std::string_view name) {
-    if (!flag) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "assertion failed: !" << name;
-}
+testing::AssertionResult is_set(bool flag, std::string_view name);
+testing::AssertionResult is_clear(bool flag, std::string_view name);
 
 // Accepted, and naming a command: what every check but the refusal check needs
 // before it looks at the variant.
-inline testing::AssertionResult command_of(const Parsed& parsed, const cli::Commands*& command) {
-    command = nullptr;
-    if (!parsed) {
-        return testing::AssertionFailure() << "the parse was refused: " << cli::render_parse_error(parsed.error());
-    }
-    if (!parsed->command) {
-        return testing::AssertionFailure() << "the command is absent: the argument vector named no subcommand";
-    }
-    command = &*parsed->command;
-    return testing::AssertionSuccess();
-}
+testing::AssertionResult command_of(const Parsed& parsed, const cli::Commands*& command);
+
+// The failure of `take` and `take_live`: `wrong_variant` followed by the
+// rendering of the whole command.
+testing::AssertionResult other_variant(std::string_view wrong_variant, const cli::Commands& command);
 
 // Points `out` at the command when it is of variant T; otherwise fails with
 // `wrong_variant` followed by the rendering of the whole command.
@@ -158,7 +165,7 @@ testing::AssertionResult take(const Parsed& parsed, const T*& out, std::string_v
     }
     out = std::get_if<T>(command);
     if (out == nullptr) {
-        return testing::AssertionFailure() << wrong_variant << cli::render_command(*command);
+        return other_variant(wrong_variant, *command);
     }
     return testing::AssertionSuccess();
 }
@@ -180,7 +187,7 @@ testing::AssertionResult take_live(const Parsed& parsed, const T*& out, std::str
         out = nullptr;
     }
     if (out == nullptr) {
-        return testing::AssertionFailure() << wrong_variant << cli::render_command(*command);
+        return other_variant(wrong_variant, *command);
     }
     return testing::AssertionSuccess();
 }
@@ -190,92 +197,24 @@ template <class T> testing::AssertionResult take(const Parsed&&, const T*&, std:
 template <class T, class... Rest> testing::AssertionResult take_live(const Parsed&&, const T*&, Rest&&...) = delete;
 
 // The command equals `pattern`, which fixes a variant and every field it has.
-inline testing::AssertionResult matches(const Parsed& parsed, const cli::Commands& pattern) {
-    const cli::Commands* command = nullptr;
-    if (auto accepted = command_of(parsed, command); !accepted) {
-        return accepted;
-    }
-    if (*command == pattern) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << "assertion failed: command matches " << cli::render_command(pattern);
-}
+testing::AssertionResult matches(const Parsed& parsed, const cli::Commands& pattern);
 
 // The parse was refused; any refusal will do.
-inline testing::AssertionResult refused(const Parsed& parsed, std::string_view text_if_accepted) {
-    if (!parsed) {
-        return testing::AssertionSuccess();
-    }
-    return testing::AssertionFailure() << text_if_accepted;
-}
+testing::AssertionResult refused(const Parsed& parsed, std::string_view text_if_accepted);
 
 // ---------------------------------------------------------------------------
 // Running entries under GoogleTest
 
 // Runs one entry as the body of the current test, honouring its flags.
-inline void run_entry(const Entry& entry) {
-    if (entry.ignored) {
-        GTEST_SKIP() << entry.ignore_message.value_or("ignored");
-    }
-    if (entry.compile_fail) {
-        GTEST_SKIP() << "compile-fail check: proven by the build failing, never run";
-    }
-    if (entry.no_run) {
-        GTEST_SKIP() << "no-run check: built, never run";
-    }
-    if (entry.should_fail.kind == ExpectFailure::no) {
-        entry.check();
-        return;
-    }
-
-    // The check's own failures are the expected outcome, so they are caught
-    // here instead of reaching the runner.
-    testing::TestPartResultArray results;
-    {
-        const testing::ScopedFakeTestPartResultReporter capture(
-            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &results);
-        entry.check();
-    }
-    bool failed = false;
-    bool matched = false;
-    std::string messages;
-    for (int i = 0; i < results.size(); ++i) {
-        const testing::TestPartResult& result = results.GetTestPartResult(i);
-        if (!result.failed()) {
-            continue;
-        }
-        failed = true;
-        const std::string_view message = result.message();
-        matched = matched || message.find(entry.should_fail.message) != std::string_view::npos;
-        messages += "\n  ";
-        messages += message;
-    }
-    if (!failed) {
-        ADD_FAILURE() << "the check passed but should have failed";
-    } else if (entry.should_fail.kind == ExpectFailure::with_message && !matched) {
-        ADD_FAILURE() << "the check failed, but no failure message contains \"" << entry.should_fail.message
-                      << "\"; the messages were:" << messages;
-    }
-}
-
-class CheckTest : public testing::Test {
-public:
-    explicit CheckTest(const Entry& entry) : entry_(entry) {}
-    void TestBody() override { run_entry(entry_); }
-
-private:
-    const Entry& entry_;
-};
+void run_entry(const Entry& entry);
 
 // Registers each entry as test suite <name> with the single test <kind>, so
 // that a filter on check names (`--gtest_filter=parse_live_*`) selects checks.
 // The entries must outlive the run.
-inline void register_checks(std::span<const Entry> entries) {
-    for (const Entry& entry : entries) {
-        testing::RegisterTest(entry.name.data(), to_string(entry.kind), nullptr, nullptr, entry.span.file,
-                              static_cast<int>(entry.span.start_line),
-                              [&entry]() -> CheckTest* { return new CheckTest(entry); });
-    }
-}
+void register_checks(std::span<const Entry> entries);
+
+// The check program: GoogleTest's options from the command line, every check
+// of the registry registered, all run; returns the exit status.
+int run_checks(int argc, char** argv);
 
 } // namespace vur::cli_parse

@@ -1,17 +1,23 @@
 // Tests of the parse-check program itself: that its registry tells the truth
-// about the checks, that each kind of failure reads exactly as intended, and
-// that entry flags change how a check is reported.
+// about the checks, that the shared table of check vectors holds what the
+// checks parse, that each kind of failure reads exactly as intended, and that
+// entry flags change how a check is reported.
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "check_vectors.hpp"
 #include "cli_parse_support.hpp"
 
 namespace {
@@ -63,20 +69,31 @@ TEST(CliParseRegistry, NoEntryIsSkippedOrReversedByItsFlags) {
     }
 }
 
-TEST(CliParseRegistry, EverySpanPointsAtItsNameInTheSource) {
-    std::map<std::string, std::vector<std::string>> sources;
-    for (const Entry& entry : registry()) {
-        SCOPED_TRACE(entry.name);
-        const SourceSpan& span = entry.span;
-        auto [at, added] = sources.try_emplace(span.file);
+// The lines of a source file named from the top of the tree, read once each.
+class Sources {
+public:
+    const std::vector<std::string>& lines(const std::string& file) {
+        auto [at, added] = files_.try_emplace(file);
         if (added) {
-            std::ifstream in(std::string(VUR_SOURCE_DIR) + "/" + span.file);
-            ASSERT_TRUE(in) << "cannot open " << span.file;
+            std::ifstream in(std::string(VUR_SOURCE_DIR) + "/" + file);
             for (std::string line; std::getline(in, line);) {
                 at->second.push_back(line);
             }
         }
-        const auto& lines = at->second;
+        return at->second;
+    }
+
+private:
+    std::map<std::string, std::vector<std::string>> files_;
+};
+
+TEST(CliParseRegistry, EverySpanPointsAtItsNameInTheSource) {
+    Sources sources;
+    for (const Entry& entry : registry()) {
+        SCOPED_TRACE(entry.name);
+        const SourceSpan& span = entry.span;
+        const auto& lines = sources.lines(span.file);
+        ASSERT_FALSE(lines.empty()) << "cannot read " << span.file;
         EXPECT_EQ(span.end_line, span.start_line);
         EXPECT_EQ(span.end_column - span.start_column, entry.name.size());
         ASSERT_GE(span.start_line, 1u);
@@ -88,21 +105,86 @@ TEST(CliParseRegistry, EverySpanPointsAtItsNameInTheSource) {
     }
 }
 
+// The words of the one `parse({...})` in the check that starts on line
+// `start` (from 1) and ends at the first line that is "}": the string
+// literals between the braces, in order. None when the check has no such
+// call or more than one, or a word is written with an escape.
+std::optional<std::vector<std::string>> parsed_words(const std::vector<std::string>& lines, unsigned start) {
+    std::string body;
+    for (std::size_t i = start - 1; i < lines.size() && (i == start - 1 || lines[i] != "}"); ++i) {
+        body += lines[i];
+        body += '\n';
+    }
+    const std::size_t open = body.find("parse({");
+    if (open == std::string::npos || body.find("parse({", open + 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t close = body.find("})", open);
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::vector<std::string> words;
+    const std::string_view list = std::string_view(body).substr(open, close - open);
+    for (std::size_t at = list.find('"'); at != std::string_view::npos; at = list.find('"', at + 1)) {
+        const std::size_t end = list.find('"', at + 1);
+        if (end == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::string_view word = list.substr(at + 1, end - at - 1);
+        if (word.find('\\') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        words.emplace_back(word);
+        at = end;
+    }
+    return words;
+}
+
+// tests/check_vectors.hpp, which the benchmarks and the concurrency test
+// parse, holds the vector of every check under the check's name, in the
+// order the checks are written.
+TEST(CliParseRegistry, CheckVectorsTableHoldsWhatEachCheckParses) {
+    std::vector<const Entry*> written;
+    for (const Entry& entry : registry()) {
+        written.push_back(&entry);
+    }
+    std::ranges::sort(written, [](const Entry* a, const Entry* b) {
+        return std::string_view(a->span.file) != b->span.file ? std::string_view(a->span.file) < b->span.file
+                                                               : a->span.start_line < b->span.start_line;
+    });
+    ASSERT_EQ(std::size(vur::test::check_vectors), written.size());
+    Sources sources;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const Entry& entry = *written[i];
+        const vur::test::CheckVector& vector = vur::test::check_vectors[i];
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(vector.name, entry.name) << "at position " << i + 1;
+        const auto& lines = sources.lines(entry.span.file);
+        ASSERT_FALSE(lines.empty()) << "cannot read " << entry.span.file;
+        const auto words = parsed_words(lines, entry.span.start_line);
+        ASSERT_TRUE(words) << "the check has no single parse({...}) of plain string literals";
+        ASSERT_FALSE(vector.args.empty());
+        EXPECT_EQ(vector.args[0], "vur");
+        const std::vector<std::string> after_vur(vector.args.begin() + 1, vector.args.end());
+        EXPECT_EQ(after_vur, *words);
+    }
+}
+
 // --------------------------------------------------------------------------
 // Failure messages, each shown with values that the grammar never yields for
 // the check concerned, so that the message is all that is under test.
 
-Parsed accepted(Commands command) {
-    return Cli{std::move(command)};
+Parsed accepted(Commands&& command) {
+    return Parsed(std::move(command));
 }
 
 struct MessageCase {
     const char* what;
-    std::function<testing::AssertionResult()> assertion;
-    std::string message;
+    testing::AssertionResult (*assertion)();
+    std::string_view message;
 };
 
-const MessageCase message_cases[] = {
+constexpr MessageCase message_cases[] = {
     {"equality of texts",
      [] { return equals(std::string("waffle"), "waffel"); },
      "assertion `left == right` failed\n  left: \"waffle\"\n right: \"waffel\""},

@@ -1,6 +1,7 @@
 // try_parse_args keeps no state between calls, so threads may parse at once.
 // Many threads parse the same vectors over and over, each starting at another
-// place in the list, and every result must equal the one computed alone.
+// place in the list, and every result must equal the one computed alone: the
+// same rendering of the command, or the same kind and text of refusal.
 //
 // Rounds per thread: VUR_CONCURRENCY_ROUNDS from the environment when set;
 // otherwise fewer under a sanitizer, which slows parsing tenfold or more.
@@ -16,7 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "vur/cli/cli.hpp"
+#include "check_vectors.hpp"
+#include "test_support.hpp"
+#include "words.hpp"
 
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define VUR_SANITIZED 1
@@ -28,104 +31,61 @@
 
 namespace {
 
-using vur::cli::Cli;
-using vur::cli::ParseError;
-using vur::cli::render_command;
-using vur::cli::render_parse_error;
-using Kind = vur::cli::ParseErrorKind;
-using Words = std::vector<std::string>;
-using Result = std::expected<Cli, ParseError>;
+using vur::test::Outcome;
+using vur::test::Words;
+using Kind = vur::test::Kind;
 
 struct Case {
-    Words args;                  // after element 0, "vur"
-    std::optional<Kind> refused; // the kind of refusal, or none for a success
+    std::vector<std::string> args; // element 0 is "vur"
+    std::optional<Kind> refused;   // the kind of refusal, or none for a success
 };
 
-const std::vector<Case>& cases() {
-    static const std::vector<Case> rows = [] {
-        std::vector<Case> v = {
-            // The vectors of the 43 named checks.
-            {{"setup", "testid"}, {}},
-            {{"setup", "testid", "wait"}, {}},
-            {{"poll", "myid"}, {}},
-            {{"poll", "myid", "listen", "--setup", "--live", "--psyche"}, {}},
-            {{"poll", "myid", "--session-id", "abc-123-uuid"}, {}},
-            {{"doctor"}, {}},
-            {{"doctor", "--fix"}, {}},
-            {{"send", "target", "from"}, {}},
-            {{"send", "target"}, {}},
-            {{"send", "target", "--reply-to", "myid"}, {}},
-            {{"send", "target", "from", "--deferred"}, {}},
-            {{"deliver", "target", "from"}, {}},
-            {{"ring", "target", "from"}, {}},
-            {{"ring", "target"}, {}},
-            {{"ask", "target", "from"}, {}},
-            {{"reply", "sender", "myid"}, {}},
-            {{"list"}, {}},
-            {{"stop", "myid"}, {}},
-            {{"stop", "--all"}, {}},
-            {{"cleanup-session"}, {}},
-            {{"cleanup-session", "sess123"}, {}},
-            {{"gsd-setup"}, {}},
-            {{"reboot", "myid"}, {}},
-            {{"reboot"}, {}},
-            {{"stash", "myid"}, {}},
-            {{"stash", "myid", "has_psyche"}, {}},
-            {{"session-resume"}, {}},
-            {{"live", "start", "waffle"}, {}},
-            {{"live", "start", "waffle", "--period", "600"}, {}},
-            {{"live", "stop", "myid"}, {}},
-            {{"live", "stop", "--all"}, {}},
-            {{"live", "list"}, {}},
-            {{"live", "commune", "selfid"}, {}},
-            {{"live", "commune"}, {}},
-            {{"live", "amend-signoff", "zorvo", "extra", "work", "done"}, {}},
-            {{"live", "pulse-wait", "120"}, {}},
-            {{"live", "list-psyches"}, {}},
-            {{"live", "context-save", "selfid", "summary", "text"}, {}},
-            {{"live", "psyche-download", "selfid"}, {}},
-            {{"live", "clear-psyche", "selfid"}, {}},
-            {{"live", "revive", "myid"}, {}},
-            {{"live", "revive", "myid", "--period", "300"}, {}},
-            {{"foobar"}, Kind::UnrecognizedSubcommand},
-            // Refusals of every sort, help and version texts included.
-            {{}, Kind::HelpOnEmptyCommand},
-            {{"live"}, Kind::HelpOnEmptyCommand},
-            {{"--help"}, Kind::HelpRequested},
-            {{"-h"}, Kind::HelpRequested},
-            {{"help", "live", "signoff"}, Kind::HelpRequested},
-            {{"send", "--help"}, Kind::HelpRequested},
-            {{"--version"}, Kind::VersionRequested},
-            {{"-V"}, Kind::VersionRequested},
-            {{"sned", "target"}, Kind::UnrecognizedSubcommand},
-            {{"live", "foobar"}, Kind::UnrecognizedSubcommand},
-            {{"live", "pulse-wait", "soon"}, Kind::ValueRejected},
-            {{"_psyche-wrapper", "self", "600", "4294967296", "name"}, Kind::ValueRejected},
-            {{"live", "start", "waffle", "--period"}, Kind::ValueRejected},
-            {{"list", "--all", "--offline"}, Kind::ConflictingArguments},
-            {{"stop", "--all", "--all"}, Kind::ConflictingArguments},
-            {{"send"}, Kind::RequiredArgumentMissing},
-            {{"_spine-wrapper", "spine"}, Kind::RequiredArgumentMissing},
-            {{"send", "target", "from", "extra"}, Kind::UnexpectedArgument},
-            {{"send", "\xff\xfe"}, Kind::ValueRejected},
-            {{"send", "ok", "caf\xc3"}, Kind::ValueRejected},
-        };
-        for (Case& c : v) c.args.insert(c.args.begin(), "vur");
-        return v;
-    }();
-    return rows;
+// Refusals of every sort, help and version texts included.
+struct Refusal {
+    Words args;
+    Kind kind;
+};
+constexpr Refusal refusals[] = {
+    {{"vur"}, Kind::HelpOnEmptyCommand},
+    {{"vur", "live"}, Kind::HelpOnEmptyCommand},
+    {{"vur", "--help"}, Kind::HelpRequested},
+    {{"vur", "-h"}, Kind::HelpRequested},
+    {{"vur", "help", "live", "signoff"}, Kind::HelpRequested},
+    {{"vur", "send", "--help"}, Kind::HelpRequested},
+    {{"vur", "--version"}, Kind::VersionRequested},
+    {{"vur", "-V"}, Kind::VersionRequested},
+    {{"vur", "sned", "target"}, Kind::UnrecognizedSubcommand},
+    {{"vur", "live", "foobar"}, Kind::UnrecognizedSubcommand},
+    {{"vur", "live", "pulse-wait", "soon"}, Kind::ValueRejected},
+    {{"vur", "_psyche-wrapper", "self", "600", "4294967296", "name"}, Kind::ValueRejected},
+    {{"vur", "live", "start", "waffle", "--period"}, Kind::ValueRejected},
+    {{"vur", "list", "--all", "--offline"}, Kind::ConflictingArguments},
+    {{"vur", "stop", "--all", "--all"}, Kind::ConflictingArguments},
+    {{"vur", "send"}, Kind::RequiredArgumentMissing},
+    {{"vur", "_spine-wrapper", "spine"}, Kind::RequiredArgumentMissing},
+    {{"vur", "send", "target", "from", "extra"}, Kind::UnexpectedArgument},
+    {{"vur", "send", "\xff\xfe"}, Kind::ValueRejected},
+    {{"vur", "send", "ok", "caf\xc3"}, Kind::ValueRejected},
+};
+
+// The vectors of the 43 named checks, then the refusals.
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const auto& check : vur::test::check_vectors)
+        all.push_back({{check.args.begin(), check.args.end()}, check.refusal});
+    for (const Refusal& refusal : refusals) all.push_back({{refusal.args.begin(), refusal.args.end()}, refusal.kind});
+    return all;
 }
 
 // Plain, and wrapped with colour: the styled layout must be as stable.
-const vur::cli::OutputStyle styles[] = {{}, {80, true}};
+struct Style {
+    std::size_t width;
+    bool color;
+};
+constexpr Style styles[] = {{0, false}, {80, true}};
 
-Result parse(const Case& c, const vur::cli::OutputStyle& style) {
-    return vur::cli::try_parse_args(std::span<const std::string>(c.args), style);
-}
-
-std::string describe(const Result& r) {
-    if (!r) return render_parse_error(r.error());
-    return r->command ? render_command(*r->command) : "Cli without a command";
+Outcome parse(const Case& c, const Style& style) {
+    return vur::test::parse_args(std::span<const std::string>(c.args), style.width, style.color);
 }
 
 std::size_t rounds() {
@@ -147,22 +107,22 @@ struct Mismatch {
 };
 
 TEST(Concurrency, ThreadsParsingAtOnceGetTheSingleThreadedResults) {
-    const std::vector<Case>& all = cases();
+    const std::vector<Case> all = cases();
     const std::size_t per_round = all.size() * std::size(styles);
 
     // The single-threaded results, and a check that they are what they seem.
-    std::vector<Result> expected;
+    std::vector<Outcome> expected;
     expected.reserve(per_round);
     for (const auto& style : styles) {
         for (const Case& c : all) {
             expected.push_back(parse(c, style));
-            const Result& r = expected.back();
+            const Outcome& r = expected.back();
             if (c.refused) {
-                ASSERT_FALSE(r.has_value()) << describe(r);
-                EXPECT_EQ(r.error().kind, *c.refused) << describe(r);
+                ASSERT_FALSE(r.accepted) << r.line;
+                EXPECT_EQ(r.kind, *c.refused) << r.line;
             } else {
-                ASSERT_TRUE(r.has_value()) << describe(r);
-                EXPECT_TRUE(r->command.has_value());
+                ASSERT_TRUE(r.accepted) << r.line;
+                EXPECT_TRUE(r.has_command);
             }
         }
     }
@@ -182,11 +142,11 @@ TEST(Concurrency, ThreadsParsingAtOnceGetTheSingleThreadedResults) {
                         // Each thread walks the list from another place, so that
                         // different vectors are in flight at the same time.
                         const std::size_t i = (k + t * 7 + round) % per_round;
-                        const Result r = parse(all[i % all.size()], styles[i / all.size()]);
+                        const Outcome r = parse(all[i % all.size()], styles[i / all.size()]);
                         if (r == expected[i]) continue;
                         if (mine.count++ == 0)
-                            mine.first = "vector " + std::to_string(i) + ": got " + describe(r) + ", alone " +
-                                         describe(expected[i]);
+                            mine.first = "vector " + std::to_string(i) + ": got " + r.line + ", alone " +
+                                         expected[i].line;
                     }
                 }
             });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,10 @@ constexpr Row rows[] = {
     {"never-valid bytes", "\xc1\xf5\xfe\xff"sv, "\\xc1\\xf5\\xfe\\xff"sv},
     {"invalid then valid", "\xff\u00e9"sv, "\\xff\u00e9"sv},
 };
+
+// A row is shown by its name, so that test names and their parameters read the
+// same in every build.
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 class EscapeTest : public testing::TestWithParam<Row> {};
 

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "test_support.hpp"
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/error.hpp"
@@ -28,58 +29,39 @@
 namespace {
 
 using namespace std::string_view_literals;
-using vur::cli::Cli;
 using vur::cli::Commands;
 using vur::cli::LiveCommands;
 using vur::cli::ParseError;
 using vur::cli::render_command;
 using vur::cli::render_parse_error;
 using vur::cli::render_value;
+using vur::test::extracted_cli;
+using vur::test::extracted_commands;
+using vur::test::extracted_live_commands;
+using vur::test::parse;
+using vur::test::shown;
+using vur::test::Words;
 using Kind = vur::cli::ParseErrorKind;
 namespace live = vur::cli::live;
 
 // ---- helpers -------------------------------------------------------------------------
 
-using Words = std::vector<std::string>;
-
-// Parses `vur` followed by `words`.
-std::expected<Cli, ParseError> parse(const Words& words) {
-    Words argv{"vur"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    return vur::cli::try_parse_args(std::span<const std::string>(argv));
-}
-
-// The command line as a reader would type it; empty words shown as "".
-std::string shown(const Words& words) {
-    std::string out = "vur";
-    for (const std::string& w : words) out += w.empty() ? std::string(" \"\"") : " " + w;
-    return out;
-}
-
-std::string outcome(const std::expected<Cli, ParseError>& result) {
-    if (!result) return render_parse_error(result.error());
-    return result->command ? render_command(*result->command) : "Cli with no command";
-}
-
 // A test name from the row number and the words, as gtest wants it.
 std::string case_name(std::size_t index, const Words& words) {
     std::string name = std::to_string(index);
-    for (const std::string& w : words) {
-        name += '_';
-        for (char c : w) name += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
-    }
+    for (std::string_view w : words) name += '_' + vur::test::identifier(w);
     return name;
 }
 
 // The help or version text that `words` ask for; empty (with a failure) when
 // the parse does not answer with one.
 std::string message_of(const Words& words) {
-    auto result = parse(words);
-    if (result) {
-        ADD_FAILURE() << shown(words) << " was accepted: " << outcome(result);
+    const vur::test::Outcome outcome = parse(words);
+    if (outcome.accepted) {
+        ADD_FAILURE() << shown(words) << " was accepted: " << outcome.line;
         return {};
     }
-    return result.error().message;
+    return outcome.message;
 }
 
 // The command names of the "Commands:" section of a help text, in order,
@@ -112,7 +94,6 @@ constexpr std::string_view live_names[] = {
     "start", "stop", "list", "commune", "pulse-wait", "list-psyches", "context-save", "psyche-download",
     "clear-psyche", "revive", "boot-spine", "signoff", "amend-signoff", "fork", "pick-spec",
 };
-
 // ---- accepted command lines ------------------------------------------------------------
 
 struct Accepted {
@@ -120,177 +101,174 @@ struct Accepted {
     std::string_view rendering;
 };
 
-const std::vector<Accepted>& accepted() {
-    static const std::vector<Accepted> rows = {
-        // The reference renderings, exactly.
-        {{"ring", "target", "from"}, R"(Ring { target: "target", from: Some("from") })"},
-        {{"poll", "myid"},
-         R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: None, pulse_interval: None, once: false })"},
-        {{"gsd-setup"}, "GsdSetup"},
-        {{"live", "stop", "--all"}, "Live { command: Stop { id: None, all: true } }"},
-        {{"live", "start", "waffle", "--period", "600"}, R"(Live { command: Start { id: "waffle", period: Some(600) } })"},
-        {{"live", "amend-signoff", "zorvo", "extra", "work", "done"},
-         R"(Live { command: AmendSignoff { self_id: "zorvo", message: ["extra", "work", "done"] } })"},
-        {{"live", "list-psyches"}, "Live { command: ListPsyches }"},
+constexpr Accepted accepted[] = {
+    // The reference renderings, exactly.
+    {{"ring", "target", "from"}, R"(Ring { target: "target", from: Some("from") })"},
+    {{"poll", "myid"},
+     R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: None, pulse_interval: None, once: false })"},
+    {{"gsd-setup"}, "GsdSetup"},
+    {{"live", "stop", "--all"}, "Live { command: Stop { id: None, all: true } }"},
+    {{"live", "start", "waffle", "--period", "600"}, R"(Live { command: Start { id: "waffle", period: Some(600) } })"},
+    {{"live", "amend-signoff", "zorvo", "extra", "work", "done"},
+     R"(Live { command: AmendSignoff { self_id: "zorvo", message: ["extra", "work", "done"] } })"},
+    {{"live", "list-psyches"}, "Live { command: ListPsyches }"},
 
-        // setup: mode defaults to "listen" and accepts any text.
-        {{"setup", "testid"}, R"(Setup { id: "testid", mode: "listen" })"},
-        {{"setup", "testid", "wait"}, R"(Setup { id: "testid", mode: "wait" })"},
-        {{"setup", "--", "--x"}, R"(Setup { id: "--x", mode: "listen" })"},
+    // setup: mode defaults to "listen" and accepts any text.
+    {{"setup", "testid"}, R"(Setup { id: "testid", mode: "listen" })"},
+    {{"setup", "testid", "wait"}, R"(Setup { id: "testid", mode: "wait" })"},
+    {{"setup", "--", "--x"}, R"(Setup { id: "--x", mode: "listen" })"},
 
-        // poll: options before, between and after the positionals; u64 bounds.
-        {{"poll", "myid", "listen", "--setup", "--live", "--psyche"},
-         R"(Poll { id: "myid", mode: "listen", setup: true, live: true, psyche: true, timeout: 500, session_id: None, pulse_interval: None, once: false })"},
-        {{"poll", "myid", "--session-id", "abc-123-uuid"},
-         R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: Some("abc-123-uuid"), pulse_interval: None, once: false })"},
-        {{"poll", "--timeout", "0", "myid", "--once", "wait", "--pulse-interval", "30"},
-         R"(Poll { id: "myid", mode: "wait", setup: false, live: false, psyche: false, timeout: 0, session_id: None, pulse_interval: Some(30), once: true })"},
-        {{"poll", "myid", "--timeout=18446744073709551615"},
-         R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 18446744073709551615, session_id: None, pulse_interval: None, once: false })"},
-        {{"poll", "myid", "--timeout", "+5"},
-         R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 5, session_id: None, pulse_interval: None, once: false })"},
-        {{"poll", "myid", "--timeout", "007"},
-         R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 7, session_id: None, pulse_interval: None, once: false })"},
+    // poll: options before, between and after the positionals; u64 bounds.
+    {{"poll", "myid", "listen", "--setup", "--live", "--psyche"},
+     R"(Poll { id: "myid", mode: "listen", setup: true, live: true, psyche: true, timeout: 500, session_id: None, pulse_interval: None, once: false })"},
+    {{"poll", "myid", "--session-id", "abc-123-uuid"},
+     R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 500, session_id: Some("abc-123-uuid"), pulse_interval: None, once: false })"},
+    {{"poll", "--timeout", "0", "myid", "--once", "wait", "--pulse-interval", "30"},
+     R"(Poll { id: "myid", mode: "wait", setup: false, live: false, psyche: false, timeout: 0, session_id: None, pulse_interval: Some(30), once: true })"},
+    {{"poll", "myid", "--timeout=18446744073709551615"},
+     R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 18446744073709551615, session_id: None, pulse_interval: None, once: false })"},
+    {{"poll", "myid", "--timeout", "+5"},
+     R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 5, session_id: None, pulse_interval: None, once: false })"},
+    {{"poll", "myid", "--timeout", "007"},
+     R"(Poll { id: "myid", mode: "listen", setup: false, live: false, psyche: false, timeout: 7, session_id: None, pulse_interval: None, once: false })"},
 
-        // send and its hidden alias; an empty sender is present, not absent.
-        {{"send", "target", "from"}, R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: false })"},
-        {{"send", "target"}, R"(Send { target: "target", from: None, reply_to: None, deferred: false })"},
-        {{"send", "target", ""}, R"(Send { target: "target", from: Some(""), reply_to: None, deferred: false })"},
-        {{"send", "target", "--reply-to", "myid"},
-         R"(Send { target: "target", from: None, reply_to: Some("myid"), deferred: false })"},
-        {{"send", "target", "from", "--deferred"},
-         R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: true })"},
-        {{"deliver", "target", "from"}, R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: false })"},
-        {{"deliver", "waffle"}, R"(Send { target: "waffle", from: None, reply_to: None, deferred: false })"},
+    // send and its hidden alias; an empty sender is present, not absent.
+    {{"send", "target", "from"}, R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: false })"},
+    {{"send", "target"}, R"(Send { target: "target", from: None, reply_to: None, deferred: false })"},
+    {{"send", "target", ""}, R"(Send { target: "target", from: Some(""), reply_to: None, deferred: false })"},
+    {{"send", "target", "--reply-to", "myid"},
+     R"(Send { target: "target", from: None, reply_to: Some("myid"), deferred: false })"},
+    {{"send", "target", "from", "--deferred"},
+     R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: true })"},
+    {{"deliver", "target", "from"}, R"(Send { target: "target", from: Some("from"), reply_to: None, deferred: false })"},
+    {{"deliver", "waffle"}, R"(Send { target: "waffle", from: None, reply_to: None, deferred: false })"},
 
-        {{"ring", "target"}, R"(Ring { target: "target", from: None })"},
-        {{"ask", "target", "from"}, R"(Ring { target: "target", from: Some("from") })"},
+    {{"ring", "target"}, R"(Ring { target: "target", from: None })"},
+    {{"ask", "target", "from"}, R"(Ring { target: "target", from: Some("from") })"},
 
-        // list: --offline conflicts with --all only.
-        {{"list"}, "List { all: false, offline: false, here: false }"},
-        {{"list", "--all"}, "List { all: true, offline: false, here: false }"},
-        {{"list", "--offline", "--here"}, "List { all: false, offline: true, here: true }"},
-        {{"list", "--here", "--all"}, "List { all: true, offline: false, here: true }"},
+    // list: --offline conflicts with --all only.
+    {{"list"}, "List { all: false, offline: false, here: false }"},
+    {{"list", "--all"}, "List { all: true, offline: false, here: false }"},
+    {{"list", "--offline", "--here"}, "List { all: false, offline: true, here: true }"},
+    {{"list", "--here", "--all"}, "List { all: true, offline: false, here: true }"},
 
-        {{"whoami"}, "Whoami"},
+    {{"whoami"}, "Whoami"},
 
-        // stop: id and --all do not conflict.
-        {{"stop"}, "Stop { id: None, all: false }"},
-        {{"stop", "myid"}, R"(Stop { id: Some("myid"), all: false })"},
-        {{"stop", "--all"}, "Stop { id: None, all: true }"},
-        {{"stop", "myid", "--all"}, R"(Stop { id: Some("myid"), all: true })"},
+    // stop: id and --all do not conflict.
+    {{"stop"}, "Stop { id: None, all: false }"},
+    {{"stop", "myid"}, R"(Stop { id: Some("myid"), all: false })"},
+    {{"stop", "--all"}, "Stop { id: None, all: true }"},
+    {{"stop", "myid", "--all"}, R"(Stop { id: Some("myid"), all: true })"},
 
-        {{"cleanup-session"}, "CleanupSession { session_id: None }"},
-        {{"cleanup-session", "sess123"}, R"(CleanupSession { session_id: Some("sess123") })"},
+    {{"cleanup-session"}, "CleanupSession { session_id: None }"},
+    {{"cleanup-session", "sess123"}, R"(CleanupSession { session_id: Some("sess123") })"},
 
-        {{"reboot"}, "Reboot { id: None }"},
-        {{"reboot", "myid"}, R"(Reboot { id: Some("myid") })"},
+    {{"reboot"}, "Reboot { id: None }"},
+    {{"reboot", "myid"}, R"(Reboot { id: Some("myid") })"},
 
-        // Hidden subcommands parse like any other; has_psyche is free text.
-        {{"signoff", "myid"}, R"(Signoff { id: "myid", has_psyche: None })"},
-        {{"signoff", "myid", "yes"}, R"(Signoff { id: "myid", has_psyche: Some("yes") })"},
-        {{"stash", "myid"}, R"(Stash { id: "myid", has_psyche: None })"},
-        {{"stash", "myid", "has_psyche"}, R"(Stash { id: "myid", has_psyche: Some("has_psyche") })"},
-        {{"reply", "sender", "myid"}, R"(Reply { sender: "sender", my_id: Some("myid") })"},
-        {{"reply", "sender"}, R"(Reply { sender: "sender", my_id: None })"},
+    // Hidden subcommands parse like any other; has_psyche is free text.
+    {{"signoff", "myid"}, R"(Signoff { id: "myid", has_psyche: None })"},
+    {{"signoff", "myid", "yes"}, R"(Signoff { id: "myid", has_psyche: Some("yes") })"},
+    {{"stash", "myid"}, R"(Stash { id: "myid", has_psyche: None })"},
+    {{"stash", "myid", "has_psyche"}, R"(Stash { id: "myid", has_psyche: Some("has_psyche") })"},
+    {{"reply", "sender", "myid"}, R"(Reply { sender: "sender", my_id: Some("myid") })"},
+    {{"reply", "sender"}, R"(Reply { sender: "sender", my_id: None })"},
 
-        {{"session-resume"}, "SessionResume"},
-        {{"plugin-session-start"}, "PluginSessionStart"},
+    {{"session-resume"}, "SessionResume"},
+    {{"plugin-session-start"}, "PluginSessionStart"},
 
-        // new-alarm: --message-file counts only before the first message word.
-        {{"new-alarm", "self", "10m"}, R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: [] })"},
-        {{"new-alarm", "self", "10m", "take", "a", "break"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["take", "a", "break"] })"},
-        {{"new-alarm", "self", "10m", "--message-file", "body.txt"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: [] })"},
-        {{"new-alarm", "self", "10m", "--message-file=body.txt"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: [] })"},
-        {{"new-alarm", "self", "10m", "--message-file", "body.txt", "wake", "up"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: ["wake", "up"] })"},
-        {{"new-alarm", "--message-file", "body.txt", "self", "10m", "wake"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: ["wake"] })"},
-        {{"new-alarm", "self", "10m", "wake", "--message-file", "body.txt"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["wake", "--message-file", "body.txt"] })"},
-        {{"new-alarm", "self", "10m", "note", "--", "-x"},
-         R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["note", "--", "-x"] })"},
+    // new-alarm: --message-file counts only before the first message word.
+    {{"new-alarm", "self", "10m"}, R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: [] })"},
+    {{"new-alarm", "self", "10m", "take", "a", "break"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["take", "a", "break"] })"},
+    {{"new-alarm", "self", "10m", "--message-file", "body.txt"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: [] })"},
+    {{"new-alarm", "self", "10m", "--message-file=body.txt"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: [] })"},
+    {{"new-alarm", "self", "10m", "--message-file", "body.txt", "wake", "up"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: ["wake", "up"] })"},
+    {{"new-alarm", "--message-file", "body.txt", "self", "10m", "wake"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("body.txt"), message: ["wake"] })"},
+    {{"new-alarm", "self", "10m", "wake", "--message-file", "body.txt"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["wake", "--message-file", "body.txt"] })"},
+    {{"new-alarm", "self", "10m", "note", "--", "-x"},
+     R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: None, message: ["note", "--", "-x"] })"},
 
-        {{"version-remind", "1.10.9"}, R"(VersionRemind { old: "1.10.9" })"},
-        {{"hook-subagent-start"}, "HookSubagentStart"},
-        {{"hook-subagent-stop"}, "HookSubagentStop"},
-        {{"list-working"}, "ListWorking { self_id: None }"},
-        {{"list-working", "me"}, R"(ListWorking { self_id: Some("me") })"},
+    {{"version-remind", "1.10.9"}, R"(VersionRemind { old: "1.10.9" })"},
+    {{"hook-subagent-start"}, "HookSubagentStart"},
+    {{"hook-subagent-stop"}, "HookSubagentStop"},
+    {{"list-working"}, "ListWorking { self_id: None }"},
+    {{"list-working", "me"}, R"(ListWorking { self_id: Some("me") })"},
 
-        // _psyche-wrapper: period is u64, gen is u32, both to their limits.
-        {{"_psyche-wrapper", "self", "300", "2", "sess"},
-         R"(PsycheWrapper { self_id: "self", period: 300, gen: 2, session_name: "sess" })"},
-        {{"_psyche-wrapper", "self", "0", "0", "sess"},
-         R"(PsycheWrapper { self_id: "self", period: 0, gen: 0, session_name: "sess" })"},
-        {{"_psyche-wrapper", "self", "18446744073709551615", "4294967295", "sess"},
-         R"(PsycheWrapper { self_id: "self", period: 18446744073709551615, gen: 4294967295, session_name: "sess" })"},
-        {{"_spine-wrapper", "s1", "t1"}, R"(SpineWrapper { spine_id: "s1", touch_id: "t1" })"},
-        {{"_touch-wrapper", "s1", "t1"}, R"(TouchWrapper { spine_id: "s1", touch_id: "t1" })"},
+    // _psyche-wrapper: period is u64, gen is u32, both to their limits.
+    {{"_psyche-wrapper", "self", "300", "2", "sess"},
+     R"(PsycheWrapper { self_id: "self", period: 300, gen: 2, session_name: "sess" })"},
+    {{"_psyche-wrapper", "self", "0", "0", "sess"},
+     R"(PsycheWrapper { self_id: "self", period: 0, gen: 0, session_name: "sess" })"},
+    {{"_psyche-wrapper", "self", "18446744073709551615", "4294967295", "sess"},
+     R"(PsycheWrapper { self_id: "self", period: 18446744073709551615, gen: 4294967295, session_name: "sess" })"},
+    {{"_spine-wrapper", "s1", "t1"}, R"(SpineWrapper { spine_id: "s1", touch_id: "t1" })"},
+    {{"_touch-wrapper", "s1", "t1"}, R"(TouchWrapper { spine_id: "s1", touch_id: "t1" })"},
 
-        {{"hook-check"}, "HookCheck"},
-        {{"hook-idle"}, "HookIdle"},
-        {{"hook-prompt"}, "HookPrompt"},
+    {{"hook-check"}, "HookCheck"},
+    {{"hook-idle"}, "HookIdle"},
+    {{"hook-prompt"}, "HookPrompt"},
 
-        {{"doctor"}, "Doctor { fix: false }"},
-        {{"doctor", "--fix"}, "Doctor { fix: true }"},
+    {{"doctor"}, "Doctor { fix: false }"},
+    {{"doctor", "--fix"}, "Doctor { fix: true }"},
 
-        // _echo-commune: flags anywhere among the three positionals.
-        {{"_echo-commune", "u1", "me", "p1"},
-         R"(EchoCommune { force: false, forward_to_self: false, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
-        {{"_echo-commune", "--force", "u1", "me", "p1", "--forward-to-self"},
-         R"(EchoCommune { force: true, forward_to_self: true, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
-        {{"_echo-commune", "u1", "--forward-to-self", "me", "p1"},
-         R"(EchoCommune { force: false, forward_to_self: true, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
+    // _echo-commune: flags anywhere among the three positionals.
+    {{"_echo-commune", "u1", "me", "p1"},
+     R"(EchoCommune { force: false, forward_to_self: false, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
+    {{"_echo-commune", "--force", "u1", "me", "p1", "--forward-to-self"},
+     R"(EchoCommune { force: true, forward_to_self: true, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
+    {{"_echo-commune", "u1", "--forward-to-self", "me", "p1"},
+     R"(EchoCommune { force: false, forward_to_self: true, session_uuid: "u1", self_id: "me", psyche_id: "p1" })"},
 
-        // live: `live stop` is the live Stop, not the top-level one.
-        {{"live", "start", "waffle"}, R"(Live { command: Start { id: "waffle", period: None } })"},
-        {{"live", "start", "--period", "1", "--", "-x"}, R"(Live { command: Start { id: "-x", period: Some(1) } })"},
-        {{"live", "stop"}, "Live { command: Stop { id: None, all: false } }"},
-        {{"live", "stop", "myid"}, R"(Live { command: Stop { id: Some("myid"), all: false } })"},
-        {{"live", "list"}, "Live { command: List { all: false, offline: false, here: false } }"},
-        {{"live", "list", "--all", "--here"}, "Live { command: List { all: true, offline: false, here: true } }"},
-        {{"live", "commune"}, "Live { command: Commune { self_id: None } }"},
-        {{"live", "commune", "selfid"}, R"(Live { command: Commune { self_id: Some("selfid") } })"},
-        {{"live", "pulse-wait", "120"}, "Live { command: PulseWait { seconds: 120 } }"},
-        {{"live", "pulse-wait", "18446744073709551615"},
-         "Live { command: PulseWait { seconds: 18446744073709551615 } }"},
-        {{"live", "context-save", "selfid"}, R"(Live { command: ContextSave { self_id: "selfid", summary: [] } })"},
-        {{"live", "context-save", "selfid", "summary", "text"},
-         R"(Live { command: ContextSave { self_id: "selfid", summary: ["summary", "text"] } })"},
-        {{"live", "context-save", "selfid", "note", "--all", "--", "-m"},
-         R"(Live { command: ContextSave { self_id: "selfid", summary: ["note", "--all", "--", "-m"] } })"},
-        {{"live", "psyche-download"}, "Live { command: PsycheDownload { self_id: None } }"},
-        {{"live", "psyche-download", "me"}, R"(Live { command: PsycheDownload { self_id: Some("me") } })"},
-        {{"live", "clear-psyche"}, "Live { command: ClearPsyche { self_id: None } }"},
-        {{"live", "clear-psyche", "me"}, R"(Live { command: ClearPsyche { self_id: Some("me") } })"},
-        {{"live", "revive", "myid"}, R"(Live { command: Revive { id: "myid", period: None } })"},
-        {{"live", "revive", "myid", "--period", "300"}, R"(Live { command: Revive { id: "myid", period: Some(300) } })"},
-        {{"live", "boot-spine", "sp"}, R"(Live { command: BootSpine { id: "sp" } })"},
-        {{"live", "signoff", "myid"}, R"(Live { command: Signoff { id: "myid", has_psyche: None, message: None } })"},
-        {{"live", "signoff", "myid", "has_psyche", "-m", "done"},
-         R"(Live { command: Signoff { id: "myid", has_psyche: Some("has_psyche"), message: Some("done") } })"},
-        {{"live", "signoff", "myid", "--message=done"},
-         R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("done") } })"},
-        {{"live", "signoff", "myid", "-mdone"},
-         R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("done") } })"},
-        {{"live", "signoff", "-m", "done", "myid", "yes"},
-         R"(Live { command: Signoff { id: "myid", has_psyche: Some("yes"), message: Some("done") } })"},
-        {{"live", "signoff", "myid", "--message", ""},
-         R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("") } })"},
-        {{"live", "amend-signoff", "zorvo"}, R"(Live { command: AmendSignoff { self_id: "zorvo", message: [] } })"},
-        {{"live", "amend-signoff", "zorvo", "note", "-m", "x"},
-         R"(Live { command: AmendSignoff { self_id: "zorvo", message: ["note", "-m", "x"] } })"},
-        {{"live", "fork", "waffle", "myid"}, R"(Live { command: Fork { src: "waffle", new_id: "myid", period: None } })"},
-        {{"live", "fork", "waffle", "myid", "--period", "7"},
-         R"(Live { command: Fork { src: "waffle", new_id: "myid", period: Some(7) } })"},
-        {{"live", "pick-spec"}, "Live { command: PickSpec { resolve: None } }"},
-        {{"live", "pick-spec", "--resolve", "waffle"}, R"(Live { command: PickSpec { resolve: Some("waffle") } })"},
-    };
-    return rows;
-}
+    // live: `live stop` is the live Stop, not the top-level one.
+    {{"live", "start", "waffle"}, R"(Live { command: Start { id: "waffle", period: None } })"},
+    {{"live", "start", "--period", "1", "--", "-x"}, R"(Live { command: Start { id: "-x", period: Some(1) } })"},
+    {{"live", "stop"}, "Live { command: Stop { id: None, all: false } }"},
+    {{"live", "stop", "myid"}, R"(Live { command: Stop { id: Some("myid"), all: false } })"},
+    {{"live", "list"}, "Live { command: List { all: false, offline: false, here: false } }"},
+    {{"live", "list", "--all", "--here"}, "Live { command: List { all: true, offline: false, here: true } }"},
+    {{"live", "commune"}, "Live { command: Commune { self_id: None } }"},
+    {{"live", "commune", "selfid"}, R"(Live { command: Commune { self_id: Some("selfid") } })"},
+    {{"live", "pulse-wait", "120"}, "Live { command: PulseWait { seconds: 120 } }"},
+    {{"live", "pulse-wait", "18446744073709551615"},
+     "Live { command: PulseWait { seconds: 18446744073709551615 } }"},
+    {{"live", "context-save", "selfid"}, R"(Live { command: ContextSave { self_id: "selfid", summary: [] } })"},
+    {{"live", "context-save", "selfid", "summary", "text"},
+     R"(Live { command: ContextSave { self_id: "selfid", summary: ["summary", "text"] } })"},
+    {{"live", "context-save", "selfid", "note", "--all", "--", "-m"},
+     R"(Live { command: ContextSave { self_id: "selfid", summary: ["note", "--all", "--", "-m"] } })"},
+    {{"live", "psyche-download"}, "Live { command: PsycheDownload { self_id: None } }"},
+    {{"live", "psyche-download", "me"}, R"(Live { command: PsycheDownload { self_id: Some("me") } })"},
+    {{"live", "clear-psyche"}, "Live { command: ClearPsyche { self_id: None } }"},
+    {{"live", "clear-psyche", "me"}, R"(Live { command: ClearPsyche { self_id: Some("me") } })"},
+    {{"live", "revive", "myid"}, R"(Live { command: Revive { id: "myid", period: None } })"},
+    {{"live", "revive", "myid", "--period", "300"}, R"(Live { command: Revive { id: "myid", period: Some(300) } })"},
+    {{"live", "boot-spine", "sp"}, R"(Live { command: BootSpine { id: "sp" } })"},
+    {{"live", "signoff", "myid"}, R"(Live { command: Signoff { id: "myid", has_psyche: None, message: None } })"},
+    {{"live", "signoff", "myid", "has_psyche", "-m", "done"},
+     R"(Live { command: Signoff { id: "myid", has_psyche: Some("has_psyche"), message: Some("done") } })"},
+    {{"live", "signoff", "myid", "--message=done"},
+     R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("done") } })"},
+    {{"live", "signoff", "myid", "-mdone"},
+     R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("done") } })"},
+    {{"live", "signoff", "-m", "done", "myid", "yes"},
+     R"(Live { command: Signoff { id: "myid", has_psyche: Some("yes"), message: Some("done") } })"},
+    {{"live", "signoff", "myid", "--message", ""},
+     R"(Live { command: Signoff { id: "myid", has_psyche: None, message: Some("") } })"},
+    {{"live", "amend-signoff", "zorvo"}, R"(Live { command: AmendSignoff { self_id: "zorvo", message: [] } })"},
+    {{"live", "amend-signoff", "zorvo", "note", "-m", "x"},
+     R"(Live { command: AmendSignoff { self_id: "zorvo", message: ["note", "-m", "x"] } })"},
+    {{"live", "fork", "waffle", "myid"}, R"(Live { command: Fork { src: "waffle", new_id: "myid", period: None } })"},
+    {{"live", "fork", "waffle", "myid", "--period", "7"},
+     R"(Live { command: Fork { src: "waffle", new_id: "myid", period: Some(7) } })"},
+    {{"live", "pick-spec"}, "Live { command: PickSpec { resolve: None } }"},
+    {{"live", "pick-spec", "--resolve", "waffle"}, R"(Live { command: PickSpec { resolve: Some("waffle") } })"},
+};
 
 void PrintTo(const Accepted& row, std::ostream* os) { *os << shown(row.words); }
 
@@ -298,12 +276,12 @@ class Accepts : public testing::TestWithParam<Accepted> {};
 
 TEST_P(Accepts, Renders) {
     const Accepted& row = GetParam();
-    const auto result = parse(row.words);
-    ASSERT_TRUE(result && result->command) << shown(row.words) << " gave " << outcome(result);
-    EXPECT_EQ(render_command(*result->command), row.rendering) << shown(row.words);
+    const vur::test::Outcome outcome = parse(row.words);
+    ASSERT_TRUE(outcome.has_command) << shown(row.words) << " gave " << outcome.line;
+    EXPECT_EQ(outcome.rendering, row.rendering) << shown(row.words);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, Accepts, testing::ValuesIn(accepted()),
+INSTANTIATE_TEST_SUITE_P(Grammar, Accepts, testing::ValuesIn(accepted),
                          [](const testing::TestParamInfo<Accepted>& info) {
                              return case_name(info.index, info.param.words);
                          });
@@ -311,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(Grammar, Accepts, testing::ValuesIn(accepted()),
 // Every subcommand, top-level and live, is reached by some accepted row.
 TEST(GrammarAcceptsCoverage, EverySubcommandHasARow) {
     auto covered = [](std::string_view first, std::string_view second) {
-        for (const Accepted& row : accepted())
+        for (const Accepted& row : accepted)
             if (!row.words.empty() && row.words[0] == first &&
                 (second.empty() || (row.words.size() > 1 && row.words[1] == second)))
                 return true;
@@ -329,118 +307,115 @@ struct Refused {
     std::string_view mentions; // a text the message must carry
 };
 
-const std::vector<Refused>& refused() {
-    static const std::vector<Refused> rows = {
-        // Nothing after a command that wants something: its help.
-        {{}, Kind::HelpOnEmptyCommand, "Carrier vur messaging for Claude Code"},
-        {{"live"}, Kind::HelpOnEmptyCommand, "Live agent subcommands"},
+constexpr Refused refused[] = {
+    // Nothing after a command that wants something: its help.
+    {{}, Kind::HelpOnEmptyCommand, "Carrier vur messaging for Claude Code"},
+    {{"live"}, Kind::HelpOnEmptyCommand, "Live agent subcommands"},
 
-        // Unknown subcommand words; names are exact and case-sensitive.
-        {{"foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
-        {{"live", "foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
-        {{"Send", "x"}, Kind::UnrecognizedSubcommand, "'Send'"},
-        {{"DELIVER", "x"}, Kind::UnrecognizedSubcommand, "'DELIVER'"},
-        {{"list-psyches"}, Kind::UnrecognizedSubcommand, "'list-psyches'"},
-        {{"help", "foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
+    // Unknown subcommand words; names are exact and case-sensitive.
+    {{"foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
+    {{"live", "foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
+    {{"Send", "x"}, Kind::UnrecognizedSubcommand, "'Send'"},
+    {{"DELIVER", "x"}, Kind::UnrecognizedSubcommand, "'DELIVER'"},
+    {{"list-psyches"}, Kind::UnrecognizedSubcommand, "'list-psyches'"},
+    {{"help", "foobar"}, Kind::UnrecognizedSubcommand, "'foobar'"},
 
-        {{"--version"}, Kind::VersionRequested, "1.10.13"},
-        {{"-V"}, Kind::VersionRequested, "1.10.13"},
+    {{"--version"}, Kind::VersionRequested, "1.10.13"},
+    {{"-V"}, Kind::VersionRequested, "1.10.13"},
 
-        {{"-h"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
-        {{"--help"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
-        {{"help"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
-        {{"help", "live", "start"}, Kind::HelpRequested, "Start a live agent"},
-        {{"live", "help"}, Kind::HelpRequested, "Live agent subcommands"},
-        {{"live", "start", "-h"}, Kind::HelpRequested, "Start a live agent"},
-        {{"send", "-h", "x"}, Kind::HelpRequested, "Send a message to a target perch (fire-and-forget)"},
-        {{"signoff", "--help"}, Kind::HelpRequested, "Deprecated: use `live signoff` instead"},
+    {{"-h"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
+    {{"--help"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
+    {{"help"}, Kind::HelpRequested, "Carrier vur messaging for Claude Code"},
+    {{"help", "live", "start"}, Kind::HelpRequested, "Start a live agent"},
+    {{"live", "help"}, Kind::HelpRequested, "Live agent subcommands"},
+    {{"live", "start", "-h"}, Kind::HelpRequested, "Start a live agent"},
+    {{"send", "-h", "x"}, Kind::HelpRequested, "Send a message to a target perch (fire-and-forget)"},
+    {{"signoff", "--help"}, Kind::HelpRequested, "Deprecated: use `live signoff` instead"},
 
-        // Required positionals missing.
-        {{"setup"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"poll", "--setup"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"send"}, Kind::RequiredArgumentMissing, "<TARGET>"},
-        {{"ring"}, Kind::RequiredArgumentMissing, "<TARGET>"},
-        {{"signoff"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"stash"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"reply"}, Kind::RequiredArgumentMissing, "<SENDER>"},
-        {{"new-alarm", "self"}, Kind::RequiredArgumentMissing, "<TIME_SPEC>"},
-        {{"version-remind"}, Kind::RequiredArgumentMissing, "<OLD>"},
-        {{"_psyche-wrapper", "self", "300", "2"}, Kind::RequiredArgumentMissing, "<SESSION_NAME>"},
-        {{"_spine-wrapper", "s1"}, Kind::RequiredArgumentMissing, "<TOUCH_ID>"},
-        {{"_touch-wrapper"}, Kind::RequiredArgumentMissing, "<SPINE_ID>"},
-        {{"_echo-commune", "--force", "u1", "me"}, Kind::RequiredArgumentMissing, "<PSYCHE_ID>"},
-        {{"live", "start"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"live", "pulse-wait"}, Kind::RequiredArgumentMissing, "<SECONDS>"},
-        {{"live", "context-save"}, Kind::RequiredArgumentMissing, "<SELF_ID>"},
-        {{"live", "revive", "--period", "3"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"live", "boot-spine"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"live", "signoff", "-m", "done"}, Kind::RequiredArgumentMissing, "<ID>"},
-        {{"live", "amend-signoff"}, Kind::RequiredArgumentMissing, "<SELF_ID>"},
-        {{"live", "fork", "waffle"}, Kind::RequiredArgumentMissing, "<NEW_ID>"},
+    // Required positionals missing.
+    {{"setup"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"poll", "--setup"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"send"}, Kind::RequiredArgumentMissing, "<TARGET>"},
+    {{"ring"}, Kind::RequiredArgumentMissing, "<TARGET>"},
+    {{"signoff"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"stash"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"reply"}, Kind::RequiredArgumentMissing, "<SENDER>"},
+    {{"new-alarm", "self"}, Kind::RequiredArgumentMissing, "<TIME_SPEC>"},
+    {{"version-remind"}, Kind::RequiredArgumentMissing, "<OLD>"},
+    {{"_psyche-wrapper", "self", "300", "2"}, Kind::RequiredArgumentMissing, "<SESSION_NAME>"},
+    {{"_spine-wrapper", "s1"}, Kind::RequiredArgumentMissing, "<TOUCH_ID>"},
+    {{"_touch-wrapper"}, Kind::RequiredArgumentMissing, "<SPINE_ID>"},
+    {{"_echo-commune", "--force", "u1", "me"}, Kind::RequiredArgumentMissing, "<PSYCHE_ID>"},
+    {{"live", "start"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"live", "pulse-wait"}, Kind::RequiredArgumentMissing, "<SECONDS>"},
+    {{"live", "context-save"}, Kind::RequiredArgumentMissing, "<SELF_ID>"},
+    {{"live", "revive", "--period", "3"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"live", "boot-spine"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"live", "signoff", "-m", "done"}, Kind::RequiredArgumentMissing, "<ID>"},
+    {{"live", "amend-signoff"}, Kind::RequiredArgumentMissing, "<SELF_ID>"},
+    {{"live", "fork", "waffle"}, Kind::RequiredArgumentMissing, "<NEW_ID>"},
 
-        // A word after a unit subcommand, an extra positional, an undeclared option.
-        {{"whoami", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"gsd-setup", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"session-resume", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"plugin-session-start", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"hook-subagent-start", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"hook-subagent-stop", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"hook-check", "now"}, Kind::UnexpectedArgument, "'now'"},
-        {{"hook-idle", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"hook-prompt", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"send", "a", "b", "c"}, Kind::UnexpectedArgument, "'c'"},
-        {{"list-working", "me", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"version-remind", "a", "b"}, Kind::UnexpectedArgument, "'b'"},
-        {{"_psyche-wrapper", "s", "1", "2", "n", "extra"}, Kind::UnexpectedArgument, "'extra'"},
-        {{"_spine-wrapper", "s1", "t1", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"send", "a", "--bogus"}, Kind::UnexpectedArgument, "'--bogus'"},
-        {{"list", "-a"}, Kind::UnexpectedArgument, "'-a'"},
-        {{"--bogus"}, Kind::UnexpectedArgument, "'--bogus'"},
-        {{"setup", "x", "-V"}, Kind::UnexpectedArgument, "'-V'"},
-        {{"live", "-V"}, Kind::UnexpectedArgument, "'-V'"},
-        {{"live", "stop", "a", "b"}, Kind::UnexpectedArgument, "'b'"},
-        {{"live", "list-psyches", "x"}, Kind::UnexpectedArgument, "'x'"},
-        {{"live", "context-save", "selfid", "--all"}, Kind::UnexpectedArgument, "'--all'"},
-        {{"live", "amend-signoff", "zorvo", "-m", "x"}, Kind::UnexpectedArgument, "'-m'"},
+    // A word after a unit subcommand, an extra positional, an undeclared option.
+    {{"whoami", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"gsd-setup", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"session-resume", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"plugin-session-start", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"hook-subagent-start", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"hook-subagent-stop", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"hook-check", "now"}, Kind::UnexpectedArgument, "'now'"},
+    {{"hook-idle", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"hook-prompt", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"send", "a", "b", "c"}, Kind::UnexpectedArgument, "'c'"},
+    {{"list-working", "me", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"version-remind", "a", "b"}, Kind::UnexpectedArgument, "'b'"},
+    {{"_psyche-wrapper", "s", "1", "2", "n", "extra"}, Kind::UnexpectedArgument, "'extra'"},
+    {{"_spine-wrapper", "s1", "t1", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"send", "a", "--bogus"}, Kind::UnexpectedArgument, "'--bogus'"},
+    {{"list", "-a"}, Kind::UnexpectedArgument, "'-a'"},
+    {{"--bogus"}, Kind::UnexpectedArgument, "'--bogus'"},
+    {{"setup", "x", "-V"}, Kind::UnexpectedArgument, "'-V'"},
+    {{"live", "-V"}, Kind::UnexpectedArgument, "'-V'"},
+    {{"live", "stop", "a", "b"}, Kind::UnexpectedArgument, "'b'"},
+    {{"live", "list-psyches", "x"}, Kind::UnexpectedArgument, "'x'"},
+    {{"live", "context-save", "selfid", "--all"}, Kind::UnexpectedArgument, "'--all'"},
+    {{"live", "amend-signoff", "zorvo", "-m", "x"}, Kind::UnexpectedArgument, "'-m'"},
 
-        // Values the value kind refuses, and options without their value.
-        {{"poll", "myid", "--timeout", "soon"}, Kind::ValueRejected, "'soon'"},
-        {{"poll", "myid", "--timeout", ""}, Kind::ValueRejected, "--timeout"},
-        {{"poll", "myid", "--timeout"}, Kind::ValueRejected, "--timeout"},
-        {{"poll", "myid", "--timeout=-5"}, Kind::ValueRejected, "'-5'"},
-        {{"poll", "myid", "--timeout", "++5"}, Kind::ValueRejected, "'++5'"},
-        {{"poll", "myid", "--timeout", " 5"}, Kind::ValueRejected, "' 5'"},
-        {{"poll", "myid", "--timeout", "0x10"}, Kind::ValueRejected, "'0x10'"},
-        {{"poll", "myid", "--pulse-interval", "18446744073709551616"}, Kind::ValueRejected, "'18446744073709551616'"},
-        {{"_psyche-wrapper", "self", "600", "4294967296", "name"}, Kind::ValueRejected, "'4294967296'"},
-        {{"_psyche-wrapper", "self", "18446744073709551616", "1", "name"}, Kind::ValueRejected,
-         "'18446744073709551616'"},
-        {{"_psyche-wrapper", "self", "5m", "1", "name"}, Kind::ValueRejected, "'5m'"},
-        {{"new-alarm", "self", "10m", "--message-file", ""}, Kind::ValueRejected, "--message-file"},
-        {{"new-alarm", "self", "10m", "--message-file"}, Kind::ValueRejected, "--message-file"},
-        {{"send", "\xff"}, Kind::ValueRejected, "<TARGET>"},
-        {{"live", "pulse-wait", "18446744073709551616"}, Kind::ValueRejected, "'18446744073709551616'"},
-        {{"live", "start", "waffle", "--period"}, Kind::ValueRejected, "--period"},
-        {{"live", "start", "waffle", "--period", "10m"}, Kind::ValueRejected, "'10m'"},
-        {{"live", "signoff", "myid", "-m"}, Kind::ValueRejected, "--message"},
-        {{"live", "pick-spec", "--resolve"}, Kind::ValueRejected, "--resolve"},
+    // Values the value kind refuses, and options without their value.
+    {{"poll", "myid", "--timeout", "soon"}, Kind::ValueRejected, "'soon'"},
+    {{"poll", "myid", "--timeout", ""}, Kind::ValueRejected, "--timeout"},
+    {{"poll", "myid", "--timeout"}, Kind::ValueRejected, "--timeout"},
+    {{"poll", "myid", "--timeout=-5"}, Kind::ValueRejected, "'-5'"},
+    {{"poll", "myid", "--timeout", "++5"}, Kind::ValueRejected, "'++5'"},
+    {{"poll", "myid", "--timeout", " 5"}, Kind::ValueRejected, "' 5'"},
+    {{"poll", "myid", "--timeout", "0x10"}, Kind::ValueRejected, "'0x10'"},
+    {{"poll", "myid", "--pulse-interval", "18446744073709551616"}, Kind::ValueRejected, "'18446744073709551616'"},
+    {{"_psyche-wrapper", "self", "600", "4294967296", "name"}, Kind::ValueRejected, "'4294967296'"},
+    {{"_psyche-wrapper", "self", "18446744073709551616", "1", "name"}, Kind::ValueRejected,
+     "'18446744073709551616'"},
+    {{"_psyche-wrapper", "self", "5m", "1", "name"}, Kind::ValueRejected, "'5m'"},
+    {{"new-alarm", "self", "10m", "--message-file", ""}, Kind::ValueRejected, "--message-file"},
+    {{"new-alarm", "self", "10m", "--message-file"}, Kind::ValueRejected, "--message-file"},
+    {{"send", "\xff"}, Kind::ValueRejected, "<TARGET>"},
+    {{"live", "pulse-wait", "18446744073709551616"}, Kind::ValueRejected, "'18446744073709551616'"},
+    {{"live", "start", "waffle", "--period"}, Kind::ValueRejected, "--period"},
+    {{"live", "start", "waffle", "--period", "10m"}, Kind::ValueRejected, "'10m'"},
+    {{"live", "signoff", "myid", "-m"}, Kind::ValueRejected, "--message"},
+    {{"live", "pick-spec", "--resolve"}, Kind::ValueRejected, "--resolve"},
 
-        // Conflicts, in both orders, and an argument given twice.
-        {{"list", "--all", "--offline"}, Kind::ConflictingArguments, "--offline"},
-        {{"list", "--offline", "--all"}, Kind::ConflictingArguments, "--all"},
-        {{"list", "--all", "--all"}, Kind::ConflictingArguments, "--all"},
-        {{"live", "list", "--offline", "--all"}, Kind::ConflictingArguments, "--all"},
-        {{"live", "list", "--all", "--offline"}, Kind::ConflictingArguments, "--offline"},
-        {{"doctor", "--fix", "--fix"}, Kind::ConflictingArguments, "--fix"},
-        {{"_echo-commune", "--force", "--force", "u1", "me", "p1"}, Kind::ConflictingArguments, "--force"},
-        {{"new-alarm", "self", "10m", "--message-file", "a", "--message-file", "b"}, Kind::ConflictingArguments,
-         "--message-file"},
-        {{"poll", "myid", "--session-id", "a", "--session-id", "b"}, Kind::ConflictingArguments, "--session-id"},
-        {{"live", "start", "x", "--period", "1", "--period", "2"}, Kind::ConflictingArguments, "--period"},
-        {{"live", "signoff", "x", "-m", "a", "--message", "b"}, Kind::ConflictingArguments, "--message"},
-    };
-    return rows;
-}
+    // Conflicts, in both orders, and an argument given twice.
+    {{"list", "--all", "--offline"}, Kind::ConflictingArguments, "--offline"},
+    {{"list", "--offline", "--all"}, Kind::ConflictingArguments, "--all"},
+    {{"list", "--all", "--all"}, Kind::ConflictingArguments, "--all"},
+    {{"live", "list", "--offline", "--all"}, Kind::ConflictingArguments, "--all"},
+    {{"live", "list", "--all", "--offline"}, Kind::ConflictingArguments, "--offline"},
+    {{"doctor", "--fix", "--fix"}, Kind::ConflictingArguments, "--fix"},
+    {{"_echo-commune", "--force", "--force", "u1", "me", "p1"}, Kind::ConflictingArguments, "--force"},
+    {{"new-alarm", "self", "10m", "--message-file", "a", "--message-file", "b"}, Kind::ConflictingArguments,
+     "--message-file"},
+    {{"poll", "myid", "--session-id", "a", "--session-id", "b"}, Kind::ConflictingArguments, "--session-id"},
+    {{"live", "start", "x", "--period", "1", "--period", "2"}, Kind::ConflictingArguments, "--period"},
+    {{"live", "signoff", "x", "-m", "a", "--message", "b"}, Kind::ConflictingArguments, "--message"},
+};
 
 void PrintTo(const Refused& row, std::ostream* os) { *os << shown(row.words); }
 
@@ -448,14 +423,14 @@ class Refuses : public testing::TestWithParam<Refused> {};
 
 TEST_P(Refuses, WithKind) {
     const Refused& row = GetParam();
-    const auto result = parse(row.words);
-    ASSERT_FALSE(result) << shown(row.words) << " was accepted: " << outcome(result);
-    EXPECT_EQ(result.error().kind, row.kind) << shown(row.words) << ": " << render_parse_error(result.error());
-    EXPECT_NE(result.error().message.find(row.mentions), std::string::npos)
-        << shown(row.words) << " should mention " << row.mentions << ": " << render_parse_error(result.error());
+    const vur::test::Outcome outcome = parse(row.words);
+    ASSERT_FALSE(outcome.accepted) << shown(row.words) << " was accepted: " << outcome.line;
+    EXPECT_EQ(outcome.kind, row.kind) << shown(row.words) << ": " << outcome.line;
+    EXPECT_NE(outcome.message.find(row.mentions), std::string::npos)
+        << shown(row.words) << " should mention " << row.mentions << ": " << outcome.line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grammar, Refuses, testing::ValuesIn(refused()),
+INSTANTIATE_TEST_SUITE_P(Grammar, Refuses, testing::ValuesIn(refused),
                          [](const testing::TestParamInfo<Refused>& info) {
                              return case_name(info.index, info.param.words);
                          });
@@ -463,22 +438,22 @@ INSTANTIATE_TEST_SUITE_P(Grammar, Refuses, testing::ValuesIn(refused()),
 // Which kind a malformed flag gets is the parser's choice; that it is refused is not.
 TEST(GrammarRefusesAnyKind, ValueAttachedToFlag) {
     for (const Words& words : {Words{"list", "--all=yes"}, Words{"list", "--all="}, Words{"doctor", "--fix=1"}})
-        EXPECT_FALSE(parse(words)) << shown(words);
+        EXPECT_FALSE(parse(words).accepted) << shown(words);
 }
 
 // ---- the entry itself ---------------------------------------------------------------------
 
 TEST(GrammarEntry, OverloadsAgree) {
     for (const Words& words : {Words{"live", "signoff", "myid", "-m", "done"}, Words{"list", "--all", "--offline"}}) {
-        Words argv{"vur"};
+        std::vector<std::string> argv{"vur"};
         argv.insert(argv.end(), words.begin(), words.end());
         std::vector<std::string_view> views(argv.begin(), argv.end());
         std::vector<const char*> pointers;
         for (const std::string& w : argv) pointers.push_back(w.c_str());
 
-        const auto from_strings = vur::cli::try_parse_args(std::span<const std::string>(argv));
-        const auto from_views = vur::cli::try_parse_args(std::span<const std::string_view>(views));
-        const auto from_argv = vur::cli::try_parse_args(static_cast<int>(pointers.size()), pointers.data());
+        const auto from_strings = vur::test::parse_args(std::span<const std::string>(argv));
+        const auto from_views = vur::test::parse_args(std::span<const std::string_view>(views));
+        const auto from_argv = vur::test::parse_args(static_cast<int>(pointers.size()), pointers.data());
         EXPECT_EQ(from_strings, from_views) << shown(words);
         EXPECT_EQ(from_strings, from_argv) << shown(words);
     }
@@ -487,25 +462,25 @@ TEST(GrammarEntry, OverloadsAgree) {
 TEST(GrammarEntry, ElementZeroIsOnlyTheProgramName) {
     // A subcommand name in element 0 is not matched (no multicall).
     const std::vector<std::string> only_name{"setup"};
-    const auto alone = vur::cli::try_parse_args(std::span<const std::string>(only_name));
-    ASSERT_FALSE(alone);
-    EXPECT_EQ(alone.error().kind, Kind::HelpOnEmptyCommand);
+    const auto alone = vur::test::parse_args(std::span<const std::string>(only_name));
+    ASSERT_FALSE(alone.accepted);
+    EXPECT_EQ(alone.kind, Kind::HelpOnEmptyCommand);
 
     // Its last path component names the program in usage lines.
     const std::vector<std::string> with_path{"/usr/local/bin/vur-dev", "foobar"};
-    const auto refused_word = vur::cli::try_parse_args(std::span<const std::string>(with_path));
-    ASSERT_FALSE(refused_word);
-    EXPECT_NE(refused_word.error().message.find("Usage: vur-dev "), std::string::npos) << refused_word.error().message;
-    EXPECT_EQ(refused_word.error().message.find("/usr/local/bin"), std::string::npos) << refused_word.error().message;
+    const auto refused_word = vur::test::parse_args(std::span<const std::string>(with_path));
+    ASSERT_FALSE(refused_word.accepted);
+    EXPECT_NE(refused_word.message.find("Usage: vur-dev "), std::string::npos) << refused_word.message;
+    EXPECT_EQ(refused_word.message.find("/usr/local/bin"), std::string::npos) << refused_word.message;
 }
 
 TEST(GrammarEntry, PathTakesAnyNonEmptyBytes) {
-    const auto result = parse({"new-alarm", "self", "10m", "--message-file", "\xff"});
-    ASSERT_TRUE(result && result->command) << outcome(result);
-    const auto* alarm = std::get_if<vur::cli::NewAlarm>(&*result->command);
-    ASSERT_NE(alarm, nullptr) << outcome(result);
-    ASSERT_TRUE(alarm->message_file);
-    EXPECT_EQ(alarm->message_file->native(), "\xff");
+    // The rendering shows the path's bytes exactly: the one byte 0xFF as \xff,
+    // where a converted byte or the text "\xff" would read otherwise.
+    const auto outcome = parse({"new-alarm", "self", "10m", "--message-file", "\xff"});
+    ASSERT_TRUE(outcome.has_command) << outcome.line;
+    EXPECT_EQ(outcome.rendering,
+              R"(NewAlarm { self_id: "self", time_spec: "10m", message_file: Some("\xff"), message: [] })");
 }
 
 // ---- help and version ----------------------------------------------------------------------
@@ -556,7 +531,7 @@ TEST(GrammarHelp, TrickyTextsVerbatim) {
         Words words;
         std::string_view text;
     };
-    const Row rows[] = {
+    constexpr Row rows[] = {
         {{"version-remind", "-h"},
          "DEPRECATED (hotfix-260517-6om): 'Remind me later' AUQ option removed in v1.10.12 due to infinite-loop risk "
          "(sentinel rollback \u2192 next Stop fires immediately \u2192 loop). Subcommand retained for any in-flight "
@@ -655,9 +630,9 @@ TEST(RenderParseError, NamesKindOnOneLine) {
         EXPECT_NE(rendered.find(R"(first line\nsecond \"line\"\r\n)"), std::string::npos) << rendered;
     }
     // And a real refusal, multi-line as the parser lays it out.
-    const auto result = parse({"foobar"});
-    ASSERT_FALSE(result);
-    const std::string rendered = render_parse_error(result.error());
+    const auto outcome = parse({"foobar"});
+    ASSERT_FALSE(outcome.accepted);
+    const std::string& rendered = outcome.line;
     EXPECT_NE(rendered.find("UnrecognizedSubcommand"), std::string::npos) << rendered;
     EXPECT_NE(rendered.find("foobar"), std::string::npos) << rendered;
     EXPECT_EQ(rendered.find('\n'), std::string::npos) << rendered;
@@ -679,7 +654,7 @@ void build_disagreeing(vur::cmdline::Tree& tree) {
 
 // Matches `words` against the tree that `build` makes and hands the root of
 // the match to `check`.
-template <class Build, class Check> void with_match(Build build, std::vector<std::string_view> words, Check check) {
+void with_match(void (*build)(vur::cmdline::Tree&), const Words& words, void (*check)(vur::cmdline::ArgMatches&)) {
     vur::cmdline::Tree tree;
     build(tree);
     auto matched = vur::cmdline::match(tree, vur::cmdline::Words(std::span<const std::string_view>(words)));
@@ -689,77 +664,74 @@ template <class Build, class Check> void with_match(Build build, std::vector<std
 }
 
 // An extraction refusal reads as its text in the error layout of `vur`.
-void expect_refusal(const auto& result, Kind kind, std::string_view text) {
-    ASSERT_FALSE(result);
-    const ParseError shown = vur::cli::describe_refusal(result.error());
-    EXPECT_EQ(shown.kind, kind);
-    EXPECT_EQ(shown.message, "error: " + std::string(text) +
-                                 "\n\nUsage: vur [COMMAND]\n\nFor more information, try '--help'.");
+void expect_refusal(const vur::test::Outcome& outcome, Kind kind, std::string_view text) {
+    ASSERT_FALSE(outcome.accepted) << outcome.line;
+    EXPECT_EQ(outcome.kind, kind);
+    EXPECT_EQ(outcome.message,
+              "error: " + std::string(text) + "\n\nUsage: vur [COMMAND]\n\nFor more information, try '--help'.");
 }
-
-std::string shown(const vur::cli::Refusal& refusal) { return render_parse_error(vur::cli::describe_refusal(refusal)); }
 
 TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
     with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        const auto cli = vur::cli::extract_cli(m);
-        ASSERT_TRUE(cli) << shown(cli.error());
-        EXPECT_FALSE(cli->command);
+        const auto cli = extracted_cli(m);
+        ASSERT_TRUE(cli.accepted) << cli.line;
+        EXPECT_FALSE(cli.has_command);
     });
     with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        const auto cli = vur::cli::extract_cli(m);
-        ASSERT_TRUE(cli) << shown(cli.error());
-        EXPECT_FALSE(cli->command);
+        const auto cli = extracted_cli(m);
+        ASSERT_TRUE(cli.accepted) << cli.line;
+        EXPECT_FALSE(cli.has_command);
     });
 }
 
 TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_cli(m), Kind::RequiredArgumentMissing,
+        expect_refusal(extracted_cli(m), Kind::RequiredArgumentMissing,
                        "the following required argument was not provided: id");
     });
 }
 
 TEST(ExtractCommands, UnknownSubcommand) {
     with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_commands(m), Kind::UnrecognizedSubcommand,
+        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
     with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_live_commands(m), Kind::UnrecognizedSubcommand,
+        expect_refusal(extracted_live_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
     // Inside live, without a name check first.
     with_match(build_disagreeing, {"prog", "live", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_commands(m), Kind::UnrecognizedSubcommand,
+        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
                        "the subcommand 'bogus' wasn't recognized");
     });
 }
 
 TEST(ExtractCommands, NoSubcommand) {
     with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_commands(m), Kind::SubcommandMissing,
+        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
     with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_live_commands(m), Kind::SubcommandMissing,
+        expect_refusal(extracted_live_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
     with_match(build_disagreeing, {"prog", "live"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_commands(m), Kind::SubcommandMissing,
+        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
                        "a subcommand is required but one was not provided");
     });
 }
 
 TEST(ExtractCommands, PlainFieldWithoutValue) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(vur::cli::extract_commands(m), Kind::RequiredArgumentMissing,
+        expect_refusal(extracted_commands(m), Kind::RequiredArgumentMissing,
                        "the following required argument was not provided: id");
     });
     // With a value the same tree extracts normally, the default filled in.
     with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
-        const auto command = vur::cli::extract_commands(m);
-        ASSERT_TRUE(command) << shown(command.error());
-        EXPECT_EQ(render_command(*command), R"(Setup { id: "x", mode: "listen" })");
+        const auto command = extracted_commands(m);
+        ASSERT_TRUE(command.has_command) << command.line;
+        EXPECT_EQ(command.rendering, R"(Setup { id: "x", mode: "listen" })");
     });
 }
 
@@ -767,9 +739,9 @@ TEST(ExtractCommands, AliasReportedByOwnName) {
     auto build_vur = [](vur::cmdline::Tree& tree) { vur::cli::build_vur_command(tree); };
     with_match(build_vur, {"vur", "ask", "waffle"}, [](vur::cmdline::ArgMatches& m) {
         EXPECT_EQ(m.subcommand_name(), std::optional<std::string_view>("ring"));
-        const auto command = vur::cli::extract_commands(m);
-        ASSERT_TRUE(command) << shown(command.error());
-        EXPECT_EQ(render_command(*command), R"(Ring { target: "waffle", from: None })");
+        const auto command = extracted_commands(m);
+        ASSERT_TRUE(command.has_command) << command.line;
+        EXPECT_EQ(command.rendering, R"(Ring { target: "waffle", from: None })");
     });
 }
 

@@ -3,31 +3,31 @@
 // row names its exact outcome; every outcome is also held to the invariants
 // a caller relies on when it prints what came back (one-line renderings,
 // non-empty valid UTF-8 refusal messages free of terminal control bytes).
+//
+// The rows are constant tables of words. Where "{}" appears in a word, the
+// word under test is put in its place: one table serves many hostile words.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "vur/cli/cli.hpp"
 #include "invariants.hpp"
+#include "test_support.hpp"
+#include "words.hpp"
 
 namespace {
 
-using vur::cli::Cli;
-using vur::cli::ParseError;
-using vur::cli::render_command;
-using vur::cli::render_parse_error;
-using Kind = vur::cli::ParseErrorKind;
-using Words = std::vector<std::string>;
-using Result = std::expected<Cli, ParseError>;
+using namespace std::string_view_literals;
+using vur::test::Outcome;
+using vur::test::shown;
+using vur::test::Words;
+using Kind = vur::test::Kind;
+using Args = std::vector<std::string>;
 
 // ---- invariants ------------------------------------------------------------------------
 
@@ -39,74 +39,70 @@ bool known_kind(Kind kind) {
 }
 
 // What every outcome must satisfy, whatever the input was.
-void expect_sane(const Result& r) {
-    if (r) {
-        if (!r->command) return;
-        const std::string line = render_command(*r->command);
+void expect_sane(const Outcome& r) {
+    if (r.accepted) {
+        if (!r.has_command) return;
+        const std::string& line = r.rendering;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line.substr(0, 200);
         EXPECT_TRUE(valid_utf8(line)) << line.substr(0, 200);
         return;
     }
-    const ParseError& e = r.error();
-    EXPECT_TRUE(known_kind(e.kind)) << static_cast<int>(e.kind);
-    EXPECT_FALSE(e.message.empty());
-    EXPECT_TRUE(valid_utf8(e.message)) << e.message.substr(0, 200);
-    EXPECT_FALSE(has_terminal_controls(e.message)) << e.message.substr(0, 200);
-    EXPECT_EQ(render_parse_error(e).find('\n'), std::string::npos);
+    EXPECT_TRUE(known_kind(r.kind)) << static_cast<int>(r.kind);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_TRUE(valid_utf8(r.message)) << r.message.substr(0, 200);
+    EXPECT_FALSE(has_terminal_controls(r.message)) << r.message.substr(0, 200);
+    EXPECT_EQ(r.line.find('\n'), std::string::npos);
 }
 
-Words with_vur(Words args) {
+Args with_vur(Args args) {
     args.insert(args.begin(), "vur");
     return args;
 }
 
-Result parse(const Words& words) {
-    Result r = vur::cli::try_parse_args(std::span<const std::string>(words));
+// Parses the whole vector, element 0 the program's name.
+Outcome parse(const Args& args) {
+    Outcome r = vur::test::parse_args(std::span<const std::string>(args));
     expect_sane(r);
     return r;
 }
 
-std::string describe(const Result& r) {
-    if (!r) return render_parse_error(r.error()).substr(0, 400);
-    return r->command ? render_command(*r->command).substr(0, 400) : "Cli without a command";
-}
+std::string describe(const Outcome& r) { return r.line.substr(0, 400); }
 
 // ---- rows ------------------------------------------------------------------------------
 
 // A row expects a refusal of a kind, or a success with this rendering.
-using Expected = std::variant<Kind, std::string>;
+struct Expected {
+    constexpr Expected(Kind kind) : refused(true), kind(kind) {}
+    constexpr Expected(std::string_view rendering) : rendering(rendering) {}
+    constexpr Expected(const char* rendering) : rendering(rendering) {}
+
+    bool refused = false;
+    Kind kind{};
+    std::string_view rendering;
+};
 
 struct Row {
-    Words args; // after element 0, which is "vur"
+    Words words; // after element 0, which is "vur"
     Expected expected;
     std::string_view mentions = {}; // a text the refusal message must carry
 };
 
-std::string shown(const Words& args) {
-    std::string s = "vur";
-    for (const std::string& a : args) {
-        s += ' ';
-        std::string w = render_parse_error({Kind::ValueRejected, a});
-        w = w.substr(w.find("message: ") + 9);
-        s += w.substr(0, std::min<std::size_t>(w.size() - 2, 200));
-    }
-    return s;
-}
-
-void check_rows(const std::vector<Row>& rows) {
+// Checks every row, with `filler` in place of "{}".
+void check_rows(std::span<const Row> rows, std::string_view filler = {}) {
     for (const Row& row : rows) {
-        SCOPED_TRACE(shown(row.args));
-        const Result r = parse(with_vur(row.args));
-        if (const Kind* kind = std::get_if<Kind>(&row.expected)) {
-            ASSERT_FALSE(r.has_value()) << describe(r);
-            EXPECT_EQ(r.error().kind, *kind) << describe(r);
+        const Args args = vur::test::filled(row.words, filler);
+        SCOPED_TRACE(shown(args));
+        const Outcome r = parse(with_vur(args));
+        if (row.expected.refused) {
+            ASSERT_FALSE(r.accepted) << describe(r);
+            EXPECT_EQ(r.kind, row.expected.kind) << describe(r);
             if (!row.mentions.empty()) {
-                EXPECT_NE(r.error().message.find(row.mentions), std::string::npos) << describe(r);
+                EXPECT_NE(r.message.find(row.mentions), std::string::npos) << describe(r);
             }
         } else {
-            ASSERT_TRUE(r.has_value()) << describe(r);
-            ASSERT_TRUE(r->command.has_value());
-            EXPECT_EQ(render_command(*r->command), std::get<std::string>(row.expected));
+            ASSERT_TRUE(r.accepted) << describe(r);
+            ASSERT_TRUE(r.has_command);
+            EXPECT_EQ(r.rendering, row.expected.rendering);
         }
     }
 }
@@ -115,75 +111,84 @@ std::string send_to(std::string_view rendered_target) {
     return "Send { target: \"" + std::string(rendered_target) + "\", from: None, reply_to: None, deferred: false }";
 }
 
+// `n` items, each rendered as `item`, in a rendered list.
+std::string list_of(std::string_view item, std::size_t n) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < n; ++i) out.append(i == 0 ? "" : ", ").append(item);
+    return out + "]";
+}
+
 // Not UTF-8: a lone continuation byte, bytes that never occur, a truncated
 // sequence, an overlong form, a surrogate, a code point past U+10FFFF, and
 // a bad byte after good text.
-const std::vector<std::string> not_utf8 = {
+constexpr std::string_view not_utf8[] = {
     "\x80", "\xff", "\xfe\xfe", "\xe2\x82", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "caf\xc3",
 };
 
 TEST(Hostile, WordsThatAreNotUtf8InEveryPosition) {
-    for (const std::string& bad : not_utf8) {
-        check_rows({
-            {{bad}, Kind::UnrecognizedSubcommand},
-            {{"live", bad}, Kind::UnrecognizedSubcommand},
-            {{"help", bad}, Kind::UnrecognizedSubcommand},
-            {{"send", bad}, Kind::ValueRejected, "invalid UTF-8"},
-            {{"send", "t", bad}, Kind::ValueRejected},
-            {{"send", "t", "--reply-to", bad}, Kind::ValueRejected},
-            {{"send", "t", "--reply-to=" + bad}, Kind::ValueRejected},
-            {{"live", "signoff", "me", "-m" + bad}, Kind::ValueRejected},
-            {{"live", "amend-signoff", bad}, Kind::ValueRejected},
-            {{"live", "amend-signoff", "me", "w", bad}, Kind::ValueRejected},
-            {{"live", "amend-signoff", "me", "w", "w", bad, "w"}, Kind::ValueRejected},
-            {{"live", "pulse-wait", bad}, Kind::ValueRejected, "invalid digit"},
-            {{"live", "start", "me", "--period", bad}, Kind::ValueRejected},
-            {{"list", "--all=" + bad}, Kind::ValueRejected},
-            {{"--" + bad}, Kind::UnexpectedArgument},
-            {{"send", "t", "--" + bad}, Kind::UnexpectedArgument},
-            {{"-" + bad}, Kind::UnexpectedArgument},
-            {{"list", "-" + bad}, Kind::UnexpectedArgument},
-        });
-    }
+    static constexpr Row rows[] = {
+        {{"{}"}, Kind::UnrecognizedSubcommand},
+        {{"live", "{}"}, Kind::UnrecognizedSubcommand},
+        {{"help", "{}"}, Kind::UnrecognizedSubcommand},
+        {{"send", "{}"}, Kind::ValueRejected, "invalid UTF-8"},
+        {{"send", "t", "{}"}, Kind::ValueRejected},
+        {{"send", "t", "--reply-to", "{}"}, Kind::ValueRejected},
+        {{"send", "t", "--reply-to={}"}, Kind::ValueRejected},
+        {{"live", "signoff", "me", "-m{}"}, Kind::ValueRejected},
+        {{"live", "amend-signoff", "{}"}, Kind::ValueRejected},
+        {{"live", "amend-signoff", "me", "w", "{}"}, Kind::ValueRejected},
+        {{"live", "amend-signoff", "me", "w", "w", "{}", "w"}, Kind::ValueRejected},
+        {{"live", "pulse-wait", "{}"}, Kind::ValueRejected, "invalid digit"},
+        {{"live", "start", "me", "--period", "{}"}, Kind::ValueRejected},
+        {{"list", "--all={}"}, Kind::ValueRejected},
+        {{"--{}"}, Kind::UnexpectedArgument},
+        {{"send", "t", "--{}"}, Kind::UnexpectedArgument},
+        {{"-{}"}, Kind::UnexpectedArgument},
+        {{"list", "-{}"}, Kind::UnexpectedArgument},
+    };
+    for (std::string_view bad : not_utf8) check_rows(rows, bad);
 }
 
 TEST(Hostile, PathsTakeAnyBytesAndStillRenderOnOneLine) {
-    check_rows({
+    static constexpr Row rows[] = {
         {{"new-alarm", "me", "10m", "--message-file", "\xff"},
          R"(NewAlarm { self_id: "me", time_spec: "10m", message_file: Some("\xff"), message: [] })"},
         {{"new-alarm", "me", "10m", "--message-file=notes/\xc0\xaf\n.txt"},
          R"(NewAlarm { self_id: "me", time_spec: "10m", message_file: Some("notes/\xc0\xaf\n.txt"), message: [] })"},
-    });
+    };
+    check_rows(rows);
 }
 
 TEST(Hostile, ProgramNameIsNeverMatchedAndFallsBackToVur) {
-    for (const std::string& name : {std::string("\xff"), std::string("/usr/bin/\xc3"), std::string(""),
-                                    std::string("/"), std::string("bin/"), std::string("a\x1b[2Jb"),
-                                    // Regression: C1 controls once passed into usage lines.
-                                    std::string("a\xc2\x9b" "31m"),
-                                    std::string("\x01\x00U\x91\x9dX7\x15\xe6/:+\xc2\x8f", 14)}) {
-        SCOPED_TRACE(render_parse_error({Kind::ValueRejected, name}));
-        const Result ok = parse({name, "send", "t"});
-        ASSERT_TRUE(ok.has_value()) << describe(ok);
-        EXPECT_EQ(render_command(*ok->command), send_to("t"));
+    static constexpr std::string_view names[] = {
+        "\xff", "/usr/bin/\xc3", "", "/", "bin/", "a\x1b[2Jb",
+        // Regression: C1 controls once passed into usage lines.
+        "a\xc2\x9b" "31m",
+        "\x01\x00U\x91\x9dX7\x15\xe6/:+\xc2\x8f"sv,
+    };
+    for (std::string_view name : names) {
+        SCOPED_TRACE(vur::test::escaped(name));
+        const Outcome ok = parse({std::string(name), "send", "t"});
+        ASSERT_TRUE(ok.accepted) << describe(ok);
+        EXPECT_EQ(ok.rendering, send_to("t"));
 
-        const Result refused = parse({name, "send"});
-        ASSERT_FALSE(refused.has_value());
-        EXPECT_EQ(refused.error().kind, Kind::RequiredArgumentMissing);
-        EXPECT_NE(refused.error().message.find("Usage: vur send"), std::string::npos) << refused.error().message;
+        const Outcome refused = parse({std::string(name), "send"});
+        ASSERT_FALSE(refused.accepted);
+        EXPECT_EQ(refused.kind, Kind::RequiredArgumentMissing);
+        EXPECT_NE(refused.message.find("Usage: vur send"), std::string::npos) << refused.message;
     }
     // A readable name is shown as given, by its last path component.
-    const Result named = parse({"/opt/tools/vur-dev", "send"});
-    ASSERT_FALSE(named.has_value());
-    EXPECT_NE(named.error().message.find("Usage: vur-dev send"), std::string::npos) << named.error().message;
+    const Outcome named = parse({"/opt/tools/vur-dev", "send"});
+    ASSERT_FALSE(named.accepted);
+    EXPECT_NE(named.message.find("Usage: vur-dev send"), std::string::npos) << named.message;
 }
 
 TEST(Hostile, EmptyWords) {
-    check_rows({
+    static constexpr Row rows[] = {
         {{""}, Kind::UnrecognizedSubcommand},
         {{"live", ""}, Kind::UnrecognizedSubcommand},
         {{"help", ""}, Kind::UnrecognizedSubcommand},
-        {{"send", ""}, send_to("")},
+        {{"send", ""}, R"(Send { target: "", from: None, reply_to: None, deferred: false })"},
         {{"send", "", ""}, R"(Send { target: "", from: Some(""), reply_to: None, deferred: false })"},
         {{"send", "t", "--reply-to", ""}, R"(Send { target: "t", from: None, reply_to: Some(""), deferred: false })"},
         {{"send", "t", "--reply-to="}, R"(Send { target: "t", from: None, reply_to: Some(""), deferred: false })"},
@@ -195,11 +200,12 @@ TEST(Hostile, EmptyWords) {
         {{"new-alarm", "me", "10m", "--message-file="}, Kind::ValueRejected},
         {{"list", ""}, Kind::UnexpectedArgument},
         {{"gsd-setup", ""}, Kind::UnexpectedArgument},
-    });
+    };
+    check_rows(rows);
 }
 
 TEST(Hostile, DashWordsInSeveralPlaces) {
-    check_rows({
+    static constexpr Row rows[] = {
         // Where a subcommand is expected.
         {{"-"}, Kind::UnrecognizedSubcommand},
         {{"---"}, Kind::UnexpectedArgument},
@@ -218,11 +224,11 @@ TEST(Hostile, DashWordsInSeveralPlaces) {
         {{"--", "--"}, Kind::UnexpectedArgument},
         {{"live", "--"}, Kind::HelpOnEmptyCommand, "Usage: vur live <COMMAND>"},
         // As a positional value.
-        {{"send", "-"}, send_to("-")},
+        {{"send", "-"}, R"(Send { target: "-", from: None, reply_to: None, deferred: false })"},
         {{"send", "--"}, Kind::RequiredArgumentMissing},
-        {{"send", "--", "--"}, send_to("--")},
-        {{"send", "--", "---"}, send_to("---")},
-        {{"send", "--", "--=x"}, send_to("--=x")},
+        {{"send", "--", "--"}, R"(Send { target: "--", from: None, reply_to: None, deferred: false })"},
+        {{"send", "--", "---"}, R"(Send { target: "---", from: None, reply_to: None, deferred: false })"},
+        {{"send", "--", "--=x"}, R"(Send { target: "--=x", from: None, reply_to: None, deferred: false })"},
         {{"send", "---"}, Kind::UnexpectedArgument},
         {{"send", "-="}, Kind::UnexpectedArgument},
         {{"send", "--="}, Kind::UnexpectedArgument},
@@ -250,76 +256,83 @@ TEST(Hostile, DashWordsInSeveralPlaces) {
         {{"live", "amend-signoff", "me", "---"}, Kind::UnexpectedArgument},
         {{"live", "amend-signoff", "me", "w", "-", "--", "---", "-=", "--=", "--=x", "--help", "-V"},
          R"(Live { command: AmendSignoff { self_id: "me", message: ["w", "-", "--", "---", "-=", "--=", "--=x", "--help", "-V"] } })"},
-    });
+    };
+    check_rows(rows);
 }
 
 TEST(Hostile, ControlBytesAreTextThatRendersEscaped) {
-    using namespace std::string_literals;
-    check_rows({
-        {{"send", "a\0b"s}, send_to(R"(a\0b)")},
-        {{"send", "\x1b[31mred\x1b[0m"}, send_to(R"(\u{1b}[31mred\u{1b}[0m)")},
-        {{"send", "line\nfeed\r\ttab"}, send_to(R"(line\nfeed\r\ttab)")},
-        {{"send", "\x07\x08\x7f"}, send_to(R"(\u{7}\u{8}\u{7f})")},
-        {{"send", "\xc2\x9b" "2J"}, send_to(R"(\u{9b}2J)")},
-        {{"send", "q\"b\\"}, send_to(R"(q\"b\\)")},
-        {{"live", "amend-signoff", "me", "\n", "\0"s},
+    static constexpr Row rows[] = {
+        {{"send", "a\0b"sv}, R"(Send { target: "a\0b", from: None, reply_to: None, deferred: false })"},
+        {{"send", "\x1b[31mred\x1b[0m"},
+         R"(Send { target: "\u{1b}[31mred\u{1b}[0m", from: None, reply_to: None, deferred: false })"},
+        {{"send", "line\nfeed\r\ttab"}, R"(Send { target: "line\nfeed\r\ttab", from: None, reply_to: None, deferred: false })"},
+        {{"send", "\x07\x08\x7f"}, R"(Send { target: "\u{7}\u{8}\u{7f}", from: None, reply_to: None, deferred: false })"},
+        {{"send", "\xc2\x9b" "2J"}, R"(Send { target: "\u{9b}2J", from: None, reply_to: None, deferred: false })"},
+        {{"send", "q\"b\\"}, R"(Send { target: "q\"b\\", from: None, reply_to: None, deferred: false })"},
+        {{"live", "amend-signoff", "me", "\n", "\0"sv},
          R"(Live { command: AmendSignoff { self_id: "me", message: ["\n", "\0"] } })"},
-    });
+    };
+    check_rows(rows);
 }
 
 TEST(Hostile, RefusalsNeverCarryTheWordsControlBytes) {
-    using namespace std::string_literals;
     // expect_sane checks every message for control bytes; these rows put an
     // escape sequence into each place a refusal quotes a word from.
-    const std::string esc = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\r\n";
-    check_rows({
-        {{esc}, Kind::UnrecognizedSubcommand},
-        {{"help", esc}, Kind::UnrecognizedSubcommand},
-        {{"live", esc}, Kind::UnrecognizedSubcommand},
-        {{"--" + esc}, Kind::UnexpectedArgument},
-        {{"-" + esc}, Kind::UnexpectedArgument},
-        {{"--all=" + esc}, Kind::UnexpectedArgument},
-        {{"list", "--all=" + esc}, Kind::ValueRejected},
-        {{"list", esc}, Kind::UnexpectedArgument},
-        {{"send", "t", "f", esc}, Kind::UnexpectedArgument},
-        {{"send", "t", "--reply-to", "-" + esc}, Kind::ValueRejected},
-        {{"live", "pulse-wait", esc}, Kind::ValueRejected},
-        {{"live", "start", "me", "--period=" + esc}, Kind::ValueRejected},
+    const std::string_view esc = "\x1b]0;owned\x07\x1b[2J\xc2\x9b\r\n";
+    static constexpr Row rows[] = {
+        {{"{}"}, Kind::UnrecognizedSubcommand},
+        {{"help", "{}"}, Kind::UnrecognizedSubcommand},
+        {{"live", "{}"}, Kind::UnrecognizedSubcommand},
+        {{"--{}"}, Kind::UnexpectedArgument},
+        {{"-{}"}, Kind::UnexpectedArgument},
+        {{"--all={}"}, Kind::UnexpectedArgument},
+        {{"list", "--all={}"}, Kind::ValueRejected},
+        {{"list", "{}"}, Kind::UnexpectedArgument},
+        {{"send", "t", "f", "{}"}, Kind::UnexpectedArgument},
+        {{"send", "t", "--reply-to", "-{}"}, Kind::ValueRejected},
+        {{"live", "pulse-wait", "{}"}, Kind::ValueRejected},
+        {{"live", "start", "me", "--period={}"}, Kind::ValueRejected},
         {{"send", "t", "-\x1b"}, Kind::UnexpectedArgument},
         // Regression: a NUL in a flag cluster once picked the first argument
         // without a short name (short name 0), here setting --all or filling
         // <TARGET> and <ID> through the option path.
-        {{"live", "signoff", "me", "-\0"s}, Kind::UnexpectedArgument},
-        {{"live", "signoff", "me", "-\0"s, "hi"}, Kind::UnexpectedArgument},
-        {{"list", "-\0"s}, Kind::UnexpectedArgument},
-        {{"send", "-\0"s, "x"}, Kind::UnexpectedArgument},
-        {{"send", "t", "-\0\0"s}, Kind::UnexpectedArgument},
-    });
+        {{"live", "signoff", "me", "-\0"sv}, Kind::UnexpectedArgument},
+        {{"live", "signoff", "me", "-\0"sv, "hi"}, Kind::UnexpectedArgument},
+        {{"list", "-\0"sv}, Kind::UnexpectedArgument},
+        {{"send", "-\0"sv, "x"}, Kind::UnexpectedArgument},
+        {{"send", "t", "-\0\0"sv}, Kind::UnexpectedArgument},
+    };
+    check_rows(rows, esc);
     // With colour on, the only escape sequences are the styling's own.
-    const Result coloured = vur::cli::try_parse_args(std::span<const std::string>(with_vur({esc})), {0, true});
-    ASSERT_FALSE(coloured.has_value());
-    EXPECT_TRUE(valid_utf8(coloured.error().message));
-    EXPECT_EQ(coloured.error().message.find("\x1b]"), std::string::npos);
-    EXPECT_EQ(coloured.error().message.find("\x1b[2J"), std::string::npos);
-    EXPECT_EQ(coloured.error().message.find('\x07'), std::string::npos);
+    const Args coloured_args = with_vur({std::string(esc)});
+    const Outcome coloured = vur::test::parse_args(std::span<const std::string>(coloured_args), 0, true);
+    ASSERT_FALSE(coloured.accepted);
+    EXPECT_TRUE(valid_utf8(coloured.message));
+    EXPECT_EQ(coloured.message.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(coloured.message.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(coloured.message.find('\x07'), std::string::npos);
 }
 
 TEST(Hostile, NumbersWithThousandsOfDigits) {
-    const std::string nines(5000, '9');
-    const std::string zeros(5000, '0');
-    check_rows({
-        {{"live", "pulse-wait", nines}, Kind::ValueRejected, "number too large"},
-        {{"live", "pulse-wait", "+" + nines}, Kind::ValueRejected, "number too large"},
-        {{"live", "start", "me", "--period", "1" + zeros}, Kind::ValueRejected, "number too large"},
-        {{"live", "start", "me", "--period=" + nines}, Kind::ValueRejected, "number too large"},
-        {{"_psyche-wrapper", "me", "1", nines, "name"}, Kind::ValueRejected, "number too large"},
-        {{"poll", "me", "--timeout", nines}, Kind::ValueRejected, "number too large"},
+    // "{}" stands for 5000 nines.
+    static constexpr Row nines[] = {
+        {{"live", "pulse-wait", "{}"}, Kind::ValueRejected, "number too large"},
+        {{"live", "pulse-wait", "+{}"}, Kind::ValueRejected, "number too large"},
+        {{"live", "start", "me", "--period={}"}, Kind::ValueRejected, "number too large"},
+        {{"_psyche-wrapper", "me", "1", "{}", "name"}, Kind::ValueRejected, "number too large"},
+        {{"poll", "me", "--timeout", "{}"}, Kind::ValueRejected, "number too large"},
         // A bad digit anywhere is reported as such, also past an overflow.
-        {{"live", "pulse-wait", nines + "x"}, Kind::ValueRejected, "invalid digit"},
-        {{"live", "pulse-wait", nines + "\xff"}, Kind::ValueRejected, "invalid digit"},
+        {{"live", "pulse-wait", "{}x"}, Kind::ValueRejected, "invalid digit"},
+        {{"live", "pulse-wait", "{}\xff"}, Kind::ValueRejected, "invalid digit"},
+    };
+    // "{}" stands for 5000 zeros.
+    static constexpr Row zeros[] = {
+        {{"live", "start", "me", "--period", "1{}"}, Kind::ValueRejected, "number too large"},
         // Leading zeros do not make a number large.
-        {{"live", "pulse-wait", zeros + "120"}, R"(Live { command: PulseWait { seconds: 120 } })"},
-        {{"live", "pulse-wait", "+" + zeros}, R"(Live { command: PulseWait { seconds: 0 } })"},
+        {{"live", "pulse-wait", "{}120"}, R"(Live { command: PulseWait { seconds: 120 } })"},
+        {{"live", "pulse-wait", "+{}"}, R"(Live { command: PulseWait { seconds: 0 } })"},
+    };
+    static constexpr Row edges[] = {
         // The edges of the ranges.
         {{"live", "pulse-wait", "18446744073709551615"}, R"(Live { command: PulseWait { seconds: 18446744073709551615 } })"},
         {{"live", "pulse-wait", "18446744073709551616"}, Kind::ValueRejected, "number too large"},
@@ -332,7 +345,10 @@ TEST(Hostile, NumbersWithThousandsOfDigits) {
         {{"live", "pulse-wait", " 1"}, Kind::ValueRejected, "invalid digit"},
         {{"live", "pulse-wait", "0x10"}, Kind::ValueRejected, "invalid digit"},
         {{"live", "pulse-wait", "\xd9\xa3"}, Kind::ValueRejected, "invalid digit"}, // ARABIC-INDIC DIGIT THREE
-    });
+    };
+    check_rows(nines, std::string(5000, '9'));
+    check_rows(zeros, std::string(5000, '0'));
+    check_rows(edges);
 }
 
 // ---- size ------------------------------------------------------------------------------
@@ -342,148 +358,153 @@ constexpr std::size_t mib = 1024 * 1024;
 TEST(Hostile, AWordOfOneMebibyte) {
     const std::string word(mib, 'w');
     {
-        const Result r = parse(with_vur({"send", word}));
-        ASSERT_TRUE(r.has_value()) << describe(r);
-        EXPECT_EQ(render_command(*r->command), send_to(word));
+        const Outcome r = parse(with_vur({"send", word}));
+        ASSERT_TRUE(r.accepted) << describe(r);
+        EXPECT_EQ(r.rendering, send_to(word));
     }
     {
-        const Result r = parse(with_vur({"live", "amend-signoff", word, word}));
-        ASSERT_TRUE(r.has_value()) << describe(r);
-        EXPECT_EQ(*r, (Cli{vur::cli::Live{vur::cli::live::AmendSignoff{word, {word}}}}));
+        const Outcome r = parse(with_vur({"live", "amend-signoff", word, word}));
+        ASSERT_TRUE(r.accepted) << describe(r);
+        EXPECT_EQ(r.rendering,
+                  "Live { command: AmendSignoff { self_id: \"" + word + "\", message: [\"" + word + "\"] } }");
     }
     // A refusal quotes the word, once or twice, but does not multiply it.
-    const std::vector<Words> refused = {
-        {word},
-        {"help", word},
-        {"live", word},
-        {"--" + word},
-        {"-" + word},
-        {"list", word},
-        {"send", "t", "--reply-to", "-" + word},
-        {"live", "pulse-wait", word},
+    static constexpr Words refused[] = {
+        {"{}"},
+        {"help", "{}"},
+        {"live", "{}"},
+        {"--{}"},
+        {"-{}"},
+        {"list", "{}"},
+        {"send", "t", "--reply-to", "-{}"},
+        {"live", "pulse-wait", "{}"},
     };
-    for (const Words& args : refused) {
-        SCOPED_TRACE(args.back().substr(0, 20));
-        const Result r = parse(with_vur(args));
-        ASSERT_FALSE(r.has_value());
-        EXPECT_LT(r.error().message.size(), 3 * mib);
+    for (const Words& words : refused) {
+        const Args args = vur::test::filled(words, word);
+        SCOPED_TRACE(shown(args));
+        const Outcome r = parse(with_vur(args));
+        ASSERT_FALSE(r.accepted);
+        EXPECT_LT(r.message.size(), 3 * mib);
     }
     // Escaped bytes take a few bytes each: still a constant factor.
     for (const std::string& hostile : {std::string(mib, '\x1b'), std::string(mib, '\xff')}) {
-        const Result r = parse(with_vur({hostile}));
-        ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().kind, Kind::UnrecognizedSubcommand);
-        EXPECT_LT(r.error().message.size(), 8 * mib);
+        const Outcome r = parse(with_vur({hostile}));
+        ASSERT_FALSE(r.accepted);
+        EXPECT_EQ(r.kind, Kind::UnrecognizedSubcommand);
+        EXPECT_LT(r.message.size(), 8 * mib);
     }
     // A digit string of a mebibyte is too large, not slow.
-    const Result big = parse(with_vur({"live", "pulse-wait", std::string(mib, '7')}));
-    ASSERT_FALSE(big.has_value());
-    EXPECT_EQ(big.error().kind, Kind::ValueRejected);
-    EXPECT_NE(big.error().message.find("number too large"), std::string::npos);
+    const Outcome big = parse(with_vur({"live", "pulse-wait", std::string(mib, '7')}));
+    ASSERT_FALSE(big.accepted);
+    EXPECT_EQ(big.kind, Kind::ValueRejected);
+    EXPECT_NE(big.message.find("number too large"), std::string::npos);
 }
 
 constexpr std::size_t many = 100'000;
 
-Words repeated(Words head, std::string_view word, std::size_t n) {
-    head.insert(head.begin(), "vur");
-    head.insert(head.end(), n, std::string(word));
-    return head;
+// "vur", the words of `head`, then `n` times `word`.
+Args repeated(const Words& head, std::string_view word, std::size_t n) {
+    Args args{"vur"};
+    args.insert(args.end(), head.begin(), head.end());
+    args.insert(args.end(), n, std::string(word));
+    return args;
 }
 
 TEST(Hostile, OneHundredThousandWords) {
     {
-        const Result r = parse(repeated({"live", "amend-signoff", "me"}, "w", many));
-        ASSERT_TRUE(r.has_value()) << describe(r);
-        const auto& alarm = std::get<vur::cli::Live>(*r->command);
-        const auto& amend = std::get<vur::cli::live::AmendSignoff>(alarm.command);
-        EXPECT_EQ(amend.self_id, "me");
-        EXPECT_EQ(amend.message, Words(many, "w"));
+        const Outcome r = parse(repeated({"live", "amend-signoff", "me"}, "w", many));
+        ASSERT_TRUE(r.accepted) << describe(r);
+        EXPECT_EQ(r.rendering,
+                  "Live { command: AmendSignoff { self_id: \"me\", message: " + list_of("\"w\"", many) + " } }");
     }
     {
-        const Result r = parse(repeated({"new-alarm", "me", "10m", "--message-file", "f"}, "w", many));
-        ASSERT_TRUE(r.has_value()) << describe(r);
-        EXPECT_EQ(std::get<vur::cli::NewAlarm>(*r->command).message.size(), many);
+        const Outcome r = parse(repeated({"new-alarm", "me", "10m", "--message-file", "f"}, "w", many));
+        ASSERT_TRUE(r.accepted) << describe(r);
+        EXPECT_EQ(r.rendering, R"(NewAlarm { self_id: "me", time_spec: "10m", message_file: Some("f"), message: )" +
+                                   list_of("\"w\"", many) + " }");
     }
     {
         // A bad word at the very end still refuses the whole vector.
-        Words words = repeated({"live", "context-save", "me"}, "w", many);
+        Args words = repeated({"live", "context-save", "me"}, "w", many);
         words.back() = "\xff";
-        const Result r = parse(words);
-        ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().kind, Kind::ValueRejected);
+        const Outcome r = parse(words);
+        ASSERT_FALSE(r.accepted);
+        EXPECT_EQ(r.kind, Kind::ValueRejected);
     }
     struct Refusal {
         Words head;
         std::string_view word;
         Kind kind;
     };
-    for (const Refusal& row : std::vector<Refusal>{
-             {{"list"}, "--all", Kind::ConflictingArguments},
-             {{"list", "--all"}, "--offline", Kind::ConflictingArguments},
-             {{"send", "t"}, "--deferred", Kind::ConflictingArguments},
-             {{"live", "stop"}, "--all", Kind::ConflictingArguments},
-             {{"send", "t", "--reply-to"}, "x", Kind::UnexpectedArgument},
-             {{"send"}, "-", Kind::UnexpectedArgument},
-             {{"send", "t", "--"}, "--", Kind::UnexpectedArgument},
-             {{"live"}, "live", Kind::UnrecognizedSubcommand},
-             {{"help"}, "live", Kind::UnrecognizedSubcommand},
-             {{}, "--version", Kind::VersionRequested},
-             {{"send"}, "--help", Kind::HelpRequested},
-         }) {
+    static constexpr Refusal refusals[] = {
+        {{"list"}, "--all", Kind::ConflictingArguments},
+        {{"list", "--all"}, "--offline", Kind::ConflictingArguments},
+        {{"send", "t"}, "--deferred", Kind::ConflictingArguments},
+        {{"live", "stop"}, "--all", Kind::ConflictingArguments},
+        {{"send", "t", "--reply-to"}, "x", Kind::UnexpectedArgument},
+        {{"send"}, "-", Kind::UnexpectedArgument},
+        {{"send", "t", "--"}, "--", Kind::UnexpectedArgument},
+        {{"live"}, "live", Kind::UnrecognizedSubcommand},
+        {{"help"}, "live", Kind::UnrecognizedSubcommand},
+        {{}, "--version", Kind::VersionRequested},
+        {{"send"}, "--help", Kind::HelpRequested},
+    };
+    for (const Refusal& row : refusals) {
         SCOPED_TRACE(shown(row.head) + " " + std::string(row.word) + " ...");
-        const Result r = parse(repeated(row.head, row.word, many));
-        ASSERT_FALSE(r.has_value()) << describe(r);
-        EXPECT_EQ(r.error().kind, row.kind);
+        const Outcome r = parse(repeated(row.head, row.word, many));
+        ASSERT_FALSE(r.accepted) << describe(r);
+        EXPECT_EQ(r.kind, row.kind);
     }
     // One word that clusters a hundred thousand short flags.
-    const Result cluster = parse(with_vur({"list", "-" + std::string(many, 'a')}));
-    ASSERT_FALSE(cluster.has_value());
-    EXPECT_EQ(cluster.error().kind, Kind::UnexpectedArgument);
-    const Result attached = parse(with_vur({"live", "signoff", "me", "-" + std::string(many, 'm')}));
-    ASSERT_TRUE(attached.has_value()) << describe(attached);
-    EXPECT_EQ(std::get<vur::cli::live::Signoff>(std::get<vur::cli::Live>(*attached->command).command).message,
-              std::string(many - 1, 'm'));
+    const Outcome cluster = parse(with_vur({"list", "-" + std::string(many, 'a')}));
+    ASSERT_FALSE(cluster.accepted);
+    EXPECT_EQ(cluster.kind, Kind::UnexpectedArgument);
+    const Outcome attached = parse(with_vur({"live", "signoff", "me", "-" + std::string(many, 'm')}));
+    ASSERT_TRUE(attached.accepted) << describe(attached);
+    EXPECT_EQ(attached.rendering, "Live { command: Signoff { id: \"me\", has_psyche: None, message: Some(\"" +
+                                      std::string(many - 1, 'm') + "\") } }");
 }
 
 // ---- vectors without the usual shape ---------------------------------------------------
 
 TEST(Hostile, EmptyArgumentVector) {
-    for (const Result& r : {vur::cli::try_parse_args(std::span<const std::string>()),
-                            vur::cli::try_parse_args(std::span<const std::string_view>()),
-                            vur::cli::try_parse_args(0, nullptr)}) {
+    for (const Outcome& r : {vur::test::parse_args(std::span<const std::string>()),
+                             vur::test::parse_args(std::span<const std::string_view>()),
+                             vur::test::parse_args(0, nullptr)}) {
         expect_sane(r);
-        ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().kind, Kind::HelpOnEmptyCommand);
-        EXPECT_NE(r.error().message.find("Usage: vur [COMMAND]"), std::string::npos) << r.error().message;
+        ASSERT_FALSE(r.accepted);
+        EXPECT_EQ(r.kind, Kind::HelpOnEmptyCommand);
+        EXPECT_NE(r.message.find("Usage: vur [COMMAND]"), std::string::npos) << r.message;
     }
     const char* const argv[] = {"vur", "send", "t", nullptr};
-    const Result negative = vur::cli::try_parse_args(-1, argv);
-    ASSERT_FALSE(negative.has_value());
-    EXPECT_EQ(negative.error().kind, Kind::HelpOnEmptyCommand);
+    const Outcome negative = vur::test::parse_args(-1, argv);
+    ASSERT_FALSE(negative.accepted);
+    EXPECT_EQ(negative.kind, Kind::HelpOnEmptyCommand);
 }
 
 TEST(Hostile, NullElementOfArgvIsAnEmptyWord) {
     const char* const argv[] = {"vur", "send", nullptr, nullptr};
-    const Result r = vur::cli::try_parse_args(3, argv);
+    const Outcome r = vur::test::parse_args(3, argv);
     expect_sane(r);
-    ASSERT_TRUE(r.has_value()) << describe(r);
-    EXPECT_EQ(render_command(*r->command), send_to(""));
+    ASSERT_TRUE(r.accepted) << describe(r);
+    EXPECT_EQ(r.rendering, send_to(""));
     const char* const no_name[] = {nullptr, "send", "t", nullptr};
-    const Result unnamed = vur::cli::try_parse_args(2, no_name);
-    ASSERT_FALSE(unnamed.has_value());
-    EXPECT_NE(unnamed.error().message.find("Usage: vur send"), std::string::npos);
+    const Outcome unnamed = vur::test::parse_args(2, no_name);
+    ASSERT_FALSE(unnamed.accepted);
+    EXPECT_NE(unnamed.message.find("Usage: vur send"), std::string::npos);
 }
 
 TEST(Hostile, ExtremeOutputStyles) {
-    const Words words[] = {with_vur({}), with_vur({"--help"}), with_vur({"live", "signoff", "--help"}),
-                           with_vur({"poll", "--bogus"}), with_vur({"\xff"})};
+    static constexpr Words words[] = {{"vur"}, {"vur", "--help"}, {"vur", "live", "signoff", "--help"},
+                                      {"vur", "poll", "--bogus"}, {"vur", "\xff"}};
     for (const std::size_t width : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{40}, std::size_t{100000},
                                     SIZE_MAX}) {
         for (const Words& w : words) {
-            const Result r = vur::cli::try_parse_args(std::span<const std::string>(w), {width, false});
+            const Args args(w.begin(), w.end());
+            const Outcome r = vur::test::parse_args(std::span<const std::string>(args), width, false);
             expect_sane(r);
-            ASSERT_FALSE(r.has_value());
-            EXPECT_NE(r.error().message.find("Usage:"), std::string::npos) << width;
+            ASSERT_FALSE(r.accepted);
+            EXPECT_NE(r.message.find("Usage:"), std::string::npos) << width;
         }
     }
 }
