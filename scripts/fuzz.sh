@@ -29,8 +29,10 @@ cmake --build --preset fuzz -j2 --target "${fuzzers[@]/%/_fuzzer}"
 # A quarantine of 16 MiB still holds every block one input frees for far
 # longer than the input runs, and saves touching fresh pages on every
 # allocation until the default 256 MiB have filled: 40% more executions in a
-# short run. Leaks and use after return are still detected.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=16}
+# short run. Recording 8 frames per allocation instead of 30 saves another
+# 10%; replay a finding with ASAN_OPTIONS=malloc_context_size=30 for longer
+# stacks. Leaks and use after return are still detected.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:quarantine_size_mb=16:malloc_context_size=8}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 artifacts=build/fuzz/artifacts
