@@ -504,9 +504,10 @@ std::string unknown_option(Source& s, std::span<const FieldInfo> fields, bool ha
     return "--\x7F"; // no option is named by a control character
 }
 
-// A word naming no subcommand of the level whose names are `level`.
-template <class Variant, class Other>
-std::string unknown_subcommand(Source& s, const Variant& level, const Other& other, std::string_view real) {
+// A word naming no subcommand of `level` (where `real` is the one chosen),
+// nor help, and not read as an option.
+template <class Level, class OtherLevel>
+std::string unknown_subcommand(Source& s, const Level& level, const OtherLevel& other, std::string_view real) {
     std::string w;
     switch (s.below(5)) {
     case 0: {
