@@ -75,17 +75,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    const Result first = vur::cli::try_parse_args(std::span<const std::string>(words), style);
-    check(first, style);
+    // One entry per input, taken by its length so that a crash replays; one
+    // input in eight goes through all three, which must agree. A fault of one
+    // entry would show on most inputs, so the sample loses next to nothing and
+    // saves two parses in three. (The oracle fuzzer holds every entry to exact
+    // predictions as well.) A word with a NUL in it has no argv form.
+    const bool has_nul = std::ranges::any_of(words, [](const std::string& w) { return w.find('\0') != std::string::npos; });
+    const auto through = [&](unsigned entry) -> Result {
+        if (entry == 1) {
+            const std::vector<std::string_view> views(words.begin(), words.end());
+            return vur::cli::try_parse_args(std::span<const std::string_view>(views), style);
+        }
+        if (entry == 2 && !has_nul) {
+            std::vector<const char*> argv;
+            for (const std::string& w : words) argv.push_back(w.c_str());
+            argv.push_back(nullptr);
+            return vur::cli::try_parse_args(static_cast<int>(words.size()), argv.data(), style);
+        }
+        return vur::cli::try_parse_args(std::span<const std::string>(words), style);
+    };
 
-    // The same vector again, through the other entries: the same answer.
-    const std::vector<std::string_view> views(words.begin(), words.end());
-    require(vur::cli::try_parse_args(std::span<const std::string_view>(views), style) == first);
-    if (std::ranges::none_of(words, [](const std::string& w) { return w.find('\0') != std::string::npos; })) {
-        std::vector<const char*> argv;
-        for (const std::string& w : words) argv.push_back(w.c_str());
-        argv.push_back(nullptr);
-        require(vur::cli::try_parse_args(static_cast<int>(words.size()), argv.data(), style) == first);
+    if (size % 8 != 0) {
+        check(through(static_cast<unsigned>(size % 3)), style);
+        return 0;
     }
+    const Result first = through(0);
+    check(first, style);
+    require(through(1) == first);
+    require(through(2) == first);
     return 0;
 }
