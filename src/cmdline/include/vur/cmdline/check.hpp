@@ -39,7 +39,9 @@ constexpr void check_args(const Tree& tree, Index cmd) {
         if (arg.long_name == "help" || arg.short_name == 'h') defect("a name reserved for help taken by", arg.id);
         if (!c.version.empty() && (arg.long_name == "version" || arg.short_name == 'V'))
             defect("a name reserved for version taken by", arg.id);
-        if (arg.kind == nullptr || arg.kind->convert == nullptr) defect("an argument without a value kind", arg.id);
+        // Kinds are static objects (kind_of<K>), never null: only a
+        // hand-made KindInfo can lack its name and conversion.
+        if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
         if (arg.kind->flag != (arg.action == Action::SetTrue))
             defect("a flag kind with a value-taking action, or the reverse, argument", arg.id);
         if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);

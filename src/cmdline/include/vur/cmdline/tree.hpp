@@ -127,6 +127,7 @@ public:
         });
     }
     template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
+    Self& kind(const KindInfo&&) = delete; // the tree refers to the kind
     // A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
     constexpr Self& action(Action action) noexcept {
