@@ -40,7 +40,9 @@ bool plain_text(std::string_view s) { return !vur::invariants::has_terminal_cont
 
 bool one_line(std::string_view s) { return s.find('\n') == std::string_view::npos && s.find('\r') == std::string_view::npos; }
 
-void check(const Result& r, const vur::cli::OutputStyle& style) {
+// `thorough` adds what holds of the functions that show an outcome rather
+// than of the parse itself.
+void check(const Result& r, const vur::cli::OutputStyle& style, bool thorough) {
     if (r) {
         // Nothing on the command line never makes a command-less Cli: that
         // is answered with help.
@@ -53,7 +55,7 @@ void check(const Result& r, const vur::cli::OutputStyle& style) {
     require(std::ranges::find(vur::cmdline::all_parse_error_kinds, e.kind) != std::end(vur::cmdline::all_parse_error_kinds));
     require(!e.message.empty() && valid_utf8(e.message));
     if (!style.color) require(plain_text(e.message));
-    require(one_line(vur::cli::render_parse_error(e)));
+    if (thorough) require(one_line(vur::cli::render_parse_error(e)));
 }
 
 } // namespace
@@ -76,10 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // One entry per input, taken by its length so that a crash replays; one
-    // input in eight goes through all three, which must agree. A fault of one
-    // entry would show on most inputs, so the sample loses next to nothing and
-    // saves two parses in three. (The oracle fuzzer holds every entry to exact
-    // predictions as well.) A word with a NUL in it has no argv form.
+    // input in eight goes through all three, which must agree, and has its
+    // refusal rendered on one line. A fault of one entry, or of the
+    // rendering, would show on many inputs, so the sample loses little and
+    // saves two parses in three and the escaping of every help text. (The
+    // oracle fuzzer holds every entry to exact predictions as well.) A word
+    // with a NUL in it has no argv form.
     const bool has_nul = std::ranges::any_of(words, [](const std::string& w) { return w.find('\0') != std::string::npos; });
     const auto through = [&](unsigned entry) -> Result {
         if (entry == 1) {
@@ -96,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     if (size % 8 != 0) {
-        check(through(static_cast<unsigned>(size % 3)), style);
+        check(through(static_cast<unsigned>(size % 3)), style, false);
         return 0;
     }
     const Result first = through(0);
-    check(first, style);
+    check(first, style, true);
     require(through(1) == first);
     require(through(2) == first);
     return 0;

@@ -294,33 +294,29 @@ std::string grammar_word(Source& s) {
     }
 }
 
-// Valid UTF-8, the empty word included.
+// Valid UTF-8, the empty word included. Now and then a long one, which
+// matters to the suggestions that compare words but costs every step after.
 std::string text_word(Source& s) {
-    switch (s.below(8)) {
-    case 0:
-    case 1: return ascii_word(s, 8);
-    case 2: return "";
-    case 3: return grammar_word(s);
-    case 4:
-    case 5: {
-        std::string w;
-        for (std::size_t n = s.below(9); n != 0; --n) append_utf8(w, code_point(s));
-        return w;
-    }
-    case 6: {
-        std::string w;
-        for (std::size_t n = 1 + s.below(12); n != 0; --n) w += static_cast<char>(0x20 + s.below(0x5F));
-        return w;
-    }
-    default: {
-        // Long enough to matter to the suggestions, which compare words.
-        std::string w;
+    std::string w;
+    if (s.one_in(32)) {
         for (std::size_t n = 40 + s.below(300); n != 0; --n) {
             if (s.one_in(8)) append_utf8(w, code_point(s));
             else w += static_cast<char>('a' + s.below(26));
         }
         return w;
     }
+    switch (s.below(7)) {
+    case 0:
+    case 1: return ascii_word(s, 8);
+    case 2: return w;
+    case 3: return grammar_word(s);
+    case 4:
+    case 5:
+        for (std::size_t n = s.below(9); n != 0; --n) append_utf8(w, code_point(s));
+        return w;
+    default:
+        for (std::size_t n = 1 + s.below(12); n != 0; --n) w += static_cast<char>(0x20 + s.below(0x5F));
+        return w;
     }
 }
 
@@ -644,7 +640,7 @@ Leaf make_leaf(Source& s, std::span<const FieldInfo> fields, Mutation m, bool mi
         }
         if (!g.present) continue;
         if (f.list) {
-            for (std::size_t n = 1 + (s.one_in(16) ? s.below(64) : s.below(4)); n != 0; --n)
+            for (std::size_t n = 1 + (s.one_in(32) ? s.below(64) : s.below(4)); n != 0; --n)
                 g.list.push_back(g.list.empty() || s.coin() ? text_word(s) : grammar_word(s));
             if (i == target && bad_value) {
                 std::string& item = g.list[s.below(g.list.size())];
