@@ -11,17 +11,16 @@ void fail_check(const testing::AssertionResult& result, const char* file, int li
     GTEST_MESSAGE_AT_(file, line, result.failure_message(), testing::TestPartResult::kFatalFailure);
 }
 
-Parsed::Parsed(std::expected<cli::Cli, cli::ParseError>&& result) : result_(std::move(result)) {}
-Parsed::Parsed(cli::Cli accepted) : result_(std::move(accepted)) {}
-Parsed::Parsed(cli::Commands&& accepted) : result_(cli::Cli{std::move(accepted)}) {}
+Parsed::Parsed(std::span<const std::string_view> args) : result_(cli::try_parse_args(args)) {}
 Parsed::Parsed(std::unexpected<cli::ParseError> refused) : result_(std::move(refused)) {}
-Parsed::Parsed(Parsed&&) noexcept = default;
+Parsed::Parsed(std::in_place_t) : result_(std::in_place) {}
+Parsed Parsed::without_command() { return Parsed(std::in_place); }
 Parsed::~Parsed() = default;
 
 Parsed parse(std::initializer_list<std::string_view> words) {
     std::vector<std::string_view> args{"vur"};
     args.insert(args.end(), words);
-    return cli::try_parse_args(std::span<const std::string_view>{args});
+    return Parsed(std::span<const std::string_view>{args});
 }
 
 testing::AssertionResult unequal(const std::string& left, const std::string& right) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -100,16 +101,19 @@ std::span<const Entry> registry();
 // ---------------------------------------------------------------------------
 // Assertions
 
-// The result of a parse, held as try_parse_args returns it. Made, moved and
-// destroyed out of line: the destructor of the model's variants is then
-// compiled once here, not inlined into every check.
+// The result of a parse, as try_parse_args returns it. Made and destroyed
+// out of line, in cli_parse_support.cpp, and never moved or copied: the
+// destructor of the model's variants is compiled there once, not inlined
+// into every check, and their moves are not compiled at all.
 class Parsed {
 public:
-    Parsed(std::expected<cli::Cli, cli::ParseError>&& result);
-    Parsed(cli::Cli accepted);
-    explicit Parsed(cli::Commands&& accepted);
+    // Parses `args`, element 0 the program's name.
+    explicit Parsed(std::span<const std::string_view> args);
+    // A refusal made up by a test.
     Parsed(std::unexpected<cli::ParseError> refused);
-    Parsed(Parsed&&) noexcept;
+    // Accepted, naming no command: what the grammar never yields.
+    static Parsed without_command();
+
     Parsed(const Parsed&) = delete;
     Parsed& operator=(const Parsed&) = delete;
     ~Parsed();
@@ -120,6 +124,8 @@ public:
     const cli::ParseError& error() const noexcept { return result_.error(); }
 
 private:
+    explicit Parsed(std::in_place_t);
+
     std::expected<cli::Cli, cli::ParseError> result_;
 };
 

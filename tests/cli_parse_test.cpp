@@ -172,11 +172,8 @@ TEST(CliParseRegistry, CheckVectorsTableHoldsWhatEachCheckParses) {
 
 // --------------------------------------------------------------------------
 // Failure messages, each shown with values that the grammar never yields for
-// the check concerned, so that the message is all that is under test.
-
-Parsed accepted(Commands&& command) {
-    return Parsed(std::move(command));
-}
+// the check concerned (the parse of another command line, or a made-up
+// refusal), so that the message is all that is under test.
 
 struct MessageCase {
     const char* what;
@@ -204,28 +201,28 @@ constexpr MessageCase message_cases[] = {
     {"flag asserted true", [] { return is_set(false, "all"); }, "assertion failed: all"},
     {"wrong variant",
      [] {
-         const Parsed parsed = accepted(Live{live::Stop{.id = std::nullopt, .all = true}});
+         const Parsed parsed = parse({"live", "stop", "--all"});
          const Setup* setup = nullptr;
          return take(parsed, setup, "expected Setup, got ");
      },
      "expected Setup, got Live { command: Stop { id: None, all: true } }"},
     {"wrong top-level variant for a live check",
      [] {
-         const Parsed parsed = accepted(Stop{.id = "myid", .all = false});
+         const Parsed parsed = parse({"stop", "myid"});
          const live::Stop* stop = nullptr;
          return take_live(parsed, stop, "expected Live Stop, got ");
      },
      "expected Live Stop, got Stop { id: Some(\"myid\"), all: false }"},
     {"wrong live variant",
      [] {
-         const Parsed parsed = accepted(Live{live::ListPsyches{}});
+         const Parsed parsed = parse({"live", "list-psyches"});
          const live::Start* start = nullptr;
          return take_live(parsed, start, "expected Live Start, got ");
      },
      "expected Live Start, got Live { command: ListPsyches }"},
     {"live variant with other field values than required",
      [] {
-         const Parsed parsed = accepted(Live{live::List{.all = false, .offline = false, .here = true}});
+         const Parsed parsed = parse({"live", "list", "--here"});
          const live::List* list = nullptr;
          return take_live(parsed, list, "expected Live List, got ", live::List{});
      },
@@ -239,22 +236,22 @@ constexpr MessageCase message_cases[] = {
      "the parse was refused: ParseError { kind: ValueRejected, message: \"error: \\\"x\\\"\\n\" }"},
     {"absent command",
      [] {
-         const Parsed parsed = Cli{};
+         const Parsed parsed = Parsed::without_command();
          const live::Start* start = nullptr;
          return take_live(parsed, start, "expected Live Start, got ");
      },
      "the command is absent: the argument vector named no subcommand"},
     {"absent command comes before the pattern",
-     [] { return matches(Cli{}, GsdSetup{}); },
+     [] { return matches(Parsed::without_command(), GsdSetup{}); },
      "the command is absent: the argument vector named no subcommand"},
     {"pattern mismatch",
-     [] { return matches(accepted(List{.all = false, .offline = true, .here = false}), List{}); },
+     [] { return matches(parse({"list", "--offline"}), List{}); },
      "assertion failed: command matches List { all: false, offline: false, here: false }"},
     {"unit pattern mismatch",
-     [] { return matches(accepted(Whoami{}), SessionResume{}); },
+     [] { return matches(parse({"whoami"}), SessionResume{}); },
      "assertion failed: command matches SessionResume"},
     {"accepted where a refusal was required",
-     [] { return refused(accepted(Whoami{}), "unknown subcommand 'foobar' should fail to parse"); },
+     [] { return refused(parse({"whoami"}), "unknown subcommand 'foobar' should fail to parse"); },
      "unknown subcommand 'foobar' should fail to parse"},
 };
 
@@ -275,7 +272,7 @@ TEST(CliParseMessages, FailureIsFatalAndReadsExactly) {
 }
 
 TEST(CliParseMessages, MatchingValuesPassAndPointAtTheCommand) {
-    const Parsed parsed = accepted(Live{live::Start{.id = "waffle", .period = 600}});
+    const Parsed parsed = parse({"live", "start", "waffle", "--period", "600"});
     const live::Start* start = nullptr;
     EXPECT_TRUE(take_live(parsed, start, "expected Live Start, got "));
     ASSERT_NE(start, nullptr);
@@ -283,7 +280,7 @@ TEST(CliParseMessages, MatchingValuesPassAndPointAtTheCommand) {
     EXPECT_TRUE(equals(start->id, "waffle"));
     EXPECT_TRUE(is_clear(false, "all"));
     EXPECT_TRUE(is_set(true, "all"));
-    EXPECT_TRUE(matches(accepted(List{}), List{}));
+    EXPECT_TRUE(matches(parse({"list"}), List{}));
     EXPECT_TRUE(refused(std::unexpected(ParseError{ParseErrorKind::UnrecognizedSubcommand, "x"}), "accepted"));
 }
 
