@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Sizes of the stripped vur and cli_parse programs (Release build), and the
-# wall time of a clean Release build of the library alone with -j2:
+# Sizes and build weight:
 #   scripts/sizes.sh
-# The clean build runs in a fresh directory under a temporary folder, which
-# is removed afterwards; build/release is built as usual, not cleaned.
+# - the stripped vur and cli_parse programs and the two library archives
+#   (libcmdline.a, libvur_cli.a), from the Release build in build/release,
+#   which is built as usual, not cleaned;
+# - a clean build in the default preset (RelWithDebInfo, -j2) in a fresh
+#   directory under a temporary folder, removed afterwards, in three steps:
+#   the libraries, then the check program (--target cli_parse), then
+#   everything. Each step's figures include the steps before it, so they are
+#   what a clean build of that target costs. Configuring is not timed;
+# - the five translation units that took the most CPU, and the largest peak
+#   memory of one compiler run, measured per compile with /usr/bin/time.
+# Takes a few minutes on 2 cores.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
+scripts/install-deps.sh time
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -21,48 +30,79 @@ run() {
   fi
 }
 
-run "$tmp/release.log" cmake --preset release
-run "$tmp/release-build.log" cmake --build --preset release -j2 --target vur cli_parse
+kib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1024 }'; }
 
-echo "stripped sizes (Release)"
+run "$tmp/release.log" cmake --preset release
+run "$tmp/release-build.log" cmake --build --preset release -j2 --target vur cli_parse cmdline vur_cli
+
+echo "stripped programs (Release)"
 for program in tools/vur tests/cli_parse; do
   built=build/release/$program
   stripped=$tmp/${program##*/}
   strip -o "$stripped" "$built"
   bytes=$(stat -c %s "$stripped")
-  printf '  %-10s %9d bytes  %7.1f KiB   (unstripped %d bytes)\n' \
-    "${program##*/}" "$bytes" "$(awk -v b="$bytes" 'BEGIN { print b / 1024 }')" "$(stat -c %s "$built")"
+  printf '  %-14s %9d bytes  %7s KiB   (unstripped %d bytes)\n' \
+    "${program##*/}" "$bytes" "$(kib "$bytes")" "$(stat -c %s "$built")"
+done
+echo "library archives (Release)"
+for archive in src/cmdline/libcmdline.a src/cli/libvur_cli.a; do
+  bytes=$(stat -c %s "build/release/$archive")
+  printf '  %-14s %9d bytes  %7s KiB\n' "${archive##*/}" "$bytes" "$(kib "$bytes")"
 done
 
-# A clean build of the library only: neither tests, benchmarks nor tools are
-# configured, and configuring is not timed.
+# Every compile runs under /usr/bin/time, which appends "user sys maxrss_kb
+# object" to one log; the compiler is found as usual, after the launcher.
+launcher=$tmp/time-compile
+cat >"$launcher" <<'EOF'
+#!/usr/bin/env bash
+log=$1; shift
+out=
+prev=
+for arg in "$@"; do [[ $prev == -o ]] && out=$arg; prev=$arg; done
+exec /usr/bin/time -a -o "$log" -f "%U %S %M $out" "$@"
+EOF
+chmod +x "$launcher"
+compiles=$tmp/compiles.log
+: >"$compiles"
+
 clean=$tmp/clean-build
-run "$tmp/clean.log" cmake --preset release -B "$clean" \
-  -DVUR_BUILD_TESTS=OFF -DVUR_BUILD_BENCH=OFF -DVUR_BUILD_TOOLS=OFF -DVUR_BUILD_FUZZ=OFF
-# On 2 cores any other build running at the same time inflates the figure;
-# say so when one is seen just before or just after the timed build.
-others() { pgrep -x 'cc1plus|ninja|make|ld' >/dev/null 2>&1; }
+run "$tmp/clean.log" cmake --preset default -B "$clean" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher;$compiles"
+
+# On 2 cores any other build running at the same time inflates the figures;
+# say so when one is seen just before or just after a timed step.
+others() { pgrep -x 'cc1plus|clang|clang\+\+|ninja|make|ld' >/dev/null 2>&1; }
 busy=0
-others && busy=1
-TIMEFORMAT='%R %U %S'
-status=0
-{ time cmake --build "$clean" -j2 --target vur_cli >"$tmp/clean-build.log" 2>&1 || status=$?; } 2>"$tmp/time"
-if ((status)); then
-  cat "$tmp/clean-build.log" >&2
-  exit 1
-fi
-others && busy=1
-read -r real user sys <"$tmp/time"
+total_wall=0 total_cpu=0
+
+# step NAME TARGET...: builds the targets in the clean tree, timing it.
+step() {
+  local name=$1; shift
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  others && busy=1
+  if ! /usr/bin/time -f '%e %U %S' -o "$tmp/time" cmake --build "$clean" -j2 "${targets[@]}" >"$tmp/step.log" 2>&1; then
+    cat "$tmp/step.log" >&2
+    exit 1
+  fi
+  others && busy=1
+  local wall user sys
+  read -r wall user sys <"$tmp/time"
+  total_wall=$(awk -v a="$total_wall" -v b="$wall" 'BEGIN { print a + b }')
+  total_cpu=$(awk -v a="$total_cpu" -v b="$user" -v c="$sys" 'BEGIN { print a + b + c }')
+  printf '  %-40s CPU %6.1f s   wall %6.1f s\n' "$name" "$total_cpu" "$total_wall"
+}
+
 echo
-echo "clean Release build of vur_cli, -j2 ($(nproc) cores)"
-printf '  wall %.1f s   (user %.1f s, sys %.1f s)\n' "$real" "$user" "$sys"
-# The slowest steps, from ninja's log (start and end in ms, then the output):
-# with 2 cores the longest translation unit bounds the wall time.
-if [[ -f $clean/.ninja_log ]]; then
-  echo "  slowest steps:"
-  awk -F'\t' '!/^#/ { printf "%8.1f s  %s\n", ($2 - $1) / 1000, $4 }' "$clean/.ninja_log" |
-    sort -rn | head -n 5 | sed 's#CMakeFiles/vur_cli.dir/##' || true
-fi
+echo "clean build, default preset (RelWithDebInfo), -j2 ($(nproc) cores): CPU is user + system"
+step "libraries (cmdline, vur_cli)" cmdline vur_cli
+step "check program (--target cli_parse)" cli_parse
+step "everything" all
+
+echo "  slowest translation units (CPU, peak memory):"
+awk '{ printf "%8.1f s  %5.0f MB  %s\n", $1 + $2, $3 / 1024, $4 }' "$compiles" |
+  sort -rn | head -n 5 | sed -E 's#CMakeFiles/[^/]+\.dir/##'
+awk '$3 > max { max = $3; at = $4 } END { printf "  peak memory of one compile: %.0f MB (%s)\n", max / 1024, at }' "$compiles" |
+  sed -E 's#CMakeFiles/[^/]+\.dir/##'
 if ((busy)); then
-  echo "  warning: another build was running at the same time; the wall time is inflated" >&2
+  echo "  warning: another build was running at the same time; the figures are inflated" >&2
 fi
