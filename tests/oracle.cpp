@@ -482,7 +482,9 @@ std::string unknown_option(Source& s, std::span<const FieldInfo> fields, bool ha
         case 2: name = text_word(s); break;
         case 3: { // a short option the command does not have, perhaps with more after it
             const char c = static_cast<char>(0x21 + s.below(0x5E));
-            if (c == '-' || c == 'h' || (c == 'V' && has_version) || known_short(c)) continue;
+            // A dash and a digit is a negative number where a number is due, not an option.
+            const bool digit = c >= '0' && c <= '9';
+            if (c == '-' || c == 'h' || digit || (c == 'V' && has_version) || known_short(c)) continue;
             return std::string{'-', c} + (s.coin() ? ascii_word(s, 4) : std::string());
         }
         default: // help and version take no value, and only the top command has a version
