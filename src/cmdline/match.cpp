@@ -63,12 +63,7 @@ private:
     std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
 
     Refusal refusal(ParseErrorKind kind, Reason reason) const {
-        Refusal r;
-        r.kind = kind;
-        r.reason = reason;
-        r.command = cmd_;
-        r.program = program();
-        return r;
+        return Refusal::of(kind, reason, cmd_, program());
     }
     Refusal unexpected(std::string_view word) const {
         Refusal r = refusal(ParseErrorKind::UnexpectedArgument, Reason::UnexpectedWord);

@@ -70,10 +70,7 @@ bool ArgMatches::given(std::string_view id) const {
 // the model, not the user, is what disagrees.
 namespace {
 Refusal reading_refusal(ParseErrorKind kind, Reason reason, std::string_view word) {
-    Refusal r;
-    r.kind = kind;
-    r.reason = reason;
-    r.command = 0;
+    Refusal r = Refusal::of(kind, reason, 0);
     r.word = word;
     return r;
 }

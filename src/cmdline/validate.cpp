@@ -4,19 +4,6 @@
 
 namespace vur::cmdline {
 
-namespace {
-
-Refusal refusal(ParseErrorKind kind, Reason reason, Index command, std::string_view program) {
-    Refusal r;
-    r.kind = kind;
-    r.reason = reason;
-    r.command = command;
-    r.program = program;
-    return r;
-}
-
-} // namespace
-
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
     const Tree& t = *m.tree_;
     detail::Level& lv = m.levels_[level];
@@ -27,7 +14,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (c.arg_required_else_help && lv.sub_level == none) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
-        if (!given) return refusal(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty, cmd, program);
+        if (!given) return Refusal::of(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty, cmd, program);
     }
     std::optional<Refusal> missing;
     for (Index s = first; s < end; ++s) {
@@ -43,7 +30,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             slot.first = slot.last = v;
         } else if (a.required) {
             if (!missing)
-                missing = refusal(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredMissing, cmd, program);
+                missing = Refusal::of(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredMissing, cmd, program);
             missing->missing.push_back(slot.arg);
         }
     }
@@ -61,20 +48,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                 if (found == none) {
                     found = s;
                 } else if (!group.multiple) {
-                    Refusal r = refusal(ParseErrorKind::ConflictingArguments, Reason::Conflict, cmd, program);
+                    Refusal r = Refusal::of(ParseErrorKind::ConflictingArguments, Reason::Conflict, cmd, program);
                     r.other = m.slots_[found].arg;
                     r.arg = m.slots_[s].arg;
                     return r;
                 }
             }
         if (group.required && found == none) {
-            Refusal r = refusal(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredGroupMissing, cmd, program);
+            Refusal r = Refusal::of(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredGroupMissing, cmd, program);
             r.group = g;
             return r;
         }
     }
     if (c.subcommand_required && lv.sub_level == none)
-        return refusal(ParseErrorKind::SubcommandMissing, Reason::SubcommandMissing, cmd, program);
+        return Refusal::of(ParseErrorKind::SubcommandMissing, Reason::SubcommandMissing, cmd, program);
     return std::nullopt;
 }
 

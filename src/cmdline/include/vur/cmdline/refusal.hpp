@@ -65,6 +65,16 @@ struct Refusal {
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
     std::vector<Index> missing; // arguments not given, in declaration order
+
+    // The facts every refusal has; the maker fills in the rest.
+    static Refusal of(ParseErrorKind kind, Reason reason, Index command, std::string_view program = {}) {
+        Refusal r;
+        r.kind = kind;
+        r.reason = reason;
+        r.command = command;
+        r.program = program;
+        return r;
+    }
 };
 
 } // namespace vur::cmdline
