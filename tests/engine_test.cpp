@@ -20,6 +20,7 @@
 #include "vur/cmdline/text.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
+#include "words.hpp"
 
 namespace {
 
@@ -175,20 +176,22 @@ std::string dump(vur::cmdline::Matches& m) {
     return out;
 }
 
+// Rows are constant data: views of literals, so that a table costs the
+// compiler a layout rather than code that builds strings and vectors.
 struct Outcome {
-    std::optional<Kind> kind; // none: accepted
-    std::string values;       // the dump of an accepted vector
-    std::string present;      // in the refusal's message
-    std::string absent;       // nowhere in the refusal's message
+    std::optional<Kind> kind;    // none: accepted
+    std::string_view values{};   // the dump of an accepted vector
+    std::string_view present{};  // in the refusal's message
+    std::string_view absent{};   // nowhere in the refusal's message
 };
 
-Outcome ok(std::string values) { return {std::nullopt, std::move(values), {}, {}}; }
-Outcome refused(Kind kind, std::string present = {}, std::string absent = {}) {
-    return {kind, {}, std::move(present), std::move(absent)};
+constexpr Outcome ok(std::string_view values) { return {std::nullopt, values}; }
+constexpr Outcome refused(Kind kind, std::string_view present = {}, std::string_view absent = {}) {
+    return {kind, {}, present, absent};
 }
 
 struct Row {
-    std::vector<std::string> args; // after the program name
+    vur::test::Words args; // after the program name
     Outcome want;
 };
 
@@ -240,7 +243,7 @@ void check_all(std::span<const Row> rows) {
 }
 
 TEST(EngineMatch, Forms) {
-    const std::vector<Row> rows = {
+    constexpr Row rows[] = {
         // Positionals in declaration order; options before, between and after them.
         {{"send", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
         {{"-v", "send", "alice", "box", "crate"}, ok("verbose [send] to=alice items=[box,crate] count=500")},
@@ -294,7 +297,7 @@ TEST(EngineMatch, Forms) {
 }
 
 TEST(EngineMatch, Refusals) {
-    const std::vector<Row> rows = {
+    constexpr Row rows[] = {
         {{"send"}, refused(Kind::RequiredArgumentMissing,
                            "the following required arguments were not provided:\n  <to>\n  <items>...")},
         {{"exec"}, refused(Kind::RequiredArgumentMissing, "\n  <program>")},
@@ -379,9 +382,11 @@ TEST(EngineMatch, Refusals) {
 }
 
 TEST(EngineMatch, NumberEdges) {
+    // Long words outlive the table that views them.
     const std::string nines(3000, '9');
+    const std::string nines_x = nines + "x";
     const std::string zeros_then_7 = std::string(3000, '0') + "7";
-    const std::vector<Row> rows = {
+    const Row rows[] = {
         {{"num", "0", "0"}, ok("[num] big=0 small=0")},
         {{"num", "18446744073709551615", "4294967295"}, ok("[num] big=18446744073709551615 small=4294967295")},
         {{"num", "18446744073709551616"}, refused(Kind::ValueRejected, "number too large to fit in target type")},
@@ -399,7 +404,7 @@ TEST(EngineMatch, NumberEdges) {
         {{"num", "--", "1", "-1"}, refused(Kind::ValueRejected, "invalid value '-1' for '[small]': invalid digit")},
         {{"num", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
         {{"num", "1", nines}, refused(Kind::ValueRejected, "number too large to fit in target type")},
-        {{"num", nines + "x"}, refused(Kind::ValueRejected, "invalid digit found in string")},
+        {{"num", nines_x}, refused(Kind::ValueRejected, "invalid digit found in string")},
         {{"num", zeros_then_7, zeros_then_7}, ok("[num] big=7 small=7")},
         // Options convert the same way.
         {{"send", "alice", "box", "--count=18446744073709551615", "-l", "4294967295"},
@@ -430,31 +435,29 @@ TEST(EngineMatch, NumberEdges) {
 }
 
 TEST(EngineMatch, InvalidUtf8Words) {
-    const std::string bad = "\xff";
-    const std::string bad_mid = "ab\xc3(cd";
-    const std::string overlong = "\xc0\xaf";
-    const std::string surrogate = "\xed\xa0\x80";
-    const std::vector<Row> rows = {
+    // The bad words: a lone byte, a cut sequence, an overlong form, a surrogate.
+    using namespace std::string_view_literals;
+    constexpr Row rows[] = {
         // Text refuses it wherever it stands; the message shows U+FFFD instead.
-        {{"send", bad, "box"}, refused(Kind::ValueRejected, "invalid value '\xEF\xBF\xBD' for '<to>': invalid UTF-8")},
-        {{"send", "alice", bad_mid}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
-        {{"send", "alice", "box", "--name=" + overlong}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
-        {{"send", "alice", "box", "-N", surrogate}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
-        {{"exec", "run", "ok", bad}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"send", "\xff", "box"}, refused(Kind::ValueRejected, "invalid value '\xEF\xBF\xBD' for '<to>': invalid UTF-8")},
+        {{"send", "alice", "ab\xc3(cd"}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"send", "alice", "box", "--name=\xc0\xaf"}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"send", "alice", "box", "-N", "\xed\xa0\x80"}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
+        {{"exec", "run", "ok", "\xff"}, refused(Kind::ValueRejected, "invalid UTF-8 was detected")},
         // A path is any non-empty word.
-        {{"-c", bad, "status"}, ok("config=" + bad + " [status]")},
-        {{"--config=" + bad_mid, "status"}, ok("config=" + bad_mid + " [status]")},
+        {{"-c", "\xff", "status"}, ok("config=\xff [status]")},
+        {{"--config=ab\xc3(cd", "status"}, ok("config=ab\xc3(cd [status]")},
         // Elsewhere the message still comes out as valid UTF-8.
-        {{bad}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand '\xEF\xBF\xBD'")},
+        {{"\xff"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand '\xEF\xBF\xBD'")},
         {{"s\xe9nd"}, refused(Kind::UnrecognizedSubcommand, "unrecognized subcommand 's\xEF\xBF\xBDnd'")},
-        {{"help", bad}, refused(Kind::UnrecognizedSubcommand)},
-        {{"--" + bad}, refused(Kind::UnexpectedArgument)},
-        {{"-" + bad}, refused(Kind::UnexpectedArgument)},
-        {{"send", "alice", "box", "--name", "-" + bad}, refused(Kind::ValueRejected, "tip:")},
-        {{"status", bad}, refused(Kind::UnexpectedArgument)},
+        {{"help", "\xff"}, refused(Kind::UnrecognizedSubcommand)},
+        {{"--\xff"}, refused(Kind::UnexpectedArgument)},
+        {{"-\xff"}, refused(Kind::UnexpectedArgument)},
+        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::ValueRejected, "tip:")},
+        {{"status", "\xff"}, refused(Kind::UnexpectedArgument)},
         // A NUL never stands for "no short name".
-        {{"send", "alice", "box", std::string("-\0", 2)}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
-        {{"send", "-a" + std::string(1, '\0'), "alice", "box"}, refused(Kind::UnexpectedArgument)},
+        {{"send", "alice", "box", "-\0"sv}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
+        {{"send", "-a\0"sv, "alice", "box"}, refused(Kind::UnexpectedArgument)},
         // Control characters are spelled out instead of reaching the terminal.
         {{"bo\x1b[2Jgus"}, refused(Kind::UnrecognizedSubcommand, "'bo\\u{1b}[2Jgus'")},
     };
@@ -462,7 +465,6 @@ TEST(EngineMatch, InvalidUtf8Words) {
 }
 
 TEST(EngineMessages, ProgramNameShownInUsage) {
-    const Row row{{"bogus"}, refused(Kind::UnrecognizedSubcommand)};
     struct Case {
         std::string argv0;
         std::string usage;
