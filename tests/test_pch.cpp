@@ -1,0 +1,1 @@
+// Only the owner of the tests' precompiled header; nothing is defined here.
