@@ -1,32 +1,29 @@
+#include "alternatives.hpp"
 #include "vur/cli/cli.hpp"
-#include "vur/cli/commands.hpp"
 #include "vur/cli/escape.hpp"
 
 namespace vur::cli {
 
 namespace {
 
-using namespace describe;
-
-template <class T> void append_variant(std::string& out, const T& value) {
-    out += Describe<T>::variant;
-    if constexpr (std::tuple_size_v<std::remove_cvref_t<decltype(Describe<T>::fields)>> != 0) {
-        out += " { ";
-        bool first = true;
-        std::apply(
-            [&](const auto&... f) {
-                ((out += first ? "" : ", ", first = false, out += std::remove_cvref_t<decltype(f)>::id, out += ": ",
-                  out += render_value(value.*(f.member))),
-                 ...);
-            },
-            Describe<T>::fields);
-        out += " }";
-    }
-}
-
+// `Variant { id: value, ... }`, or the variant's name alone when it has no fields.
 template <class Variant> std::string render_alternative(const Variant& v) {
     std::string out;
-    std::visit([&](const auto& alt) { append_variant(out, alt); }, v);
+    if (v.valueless_by_exception()) return out;
+    const detail::Alternative& alternative = detail::alternatives<Variant>[v.index()];
+    out += alternative.variant;
+    if (alternative.fields.empty()) return out;
+    // Rendering reads the member only; the accessor is shared with extraction.
+    void* value = const_cast<void*>(alternative.get(&v));
+    const char* separator = " { ";
+    for (const detail::FieldEntry& field : alternative.fields) {
+        out += separator;
+        separator = ", ";
+        out += field.id;
+        out += ": ";
+        field.ops->render(out, field.at(value));
+    }
+    out += " }";
     return out;
 }
 
