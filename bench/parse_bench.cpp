@@ -70,7 +70,7 @@ void BM_checks(benchmark::State& state, std::string_view family) {
 
 void BM_all_checks(benchmark::State& state) { BM_checks(state, {}); }
 
-void BM_build_vur_command(benchmark::State& state) {
+void BM_make_vur_tree(benchmark::State& state) {
     run(state, 1, [] {
         auto commands = vur::bench::build_tree_once();
         benchmark::DoNotOptimize(commands);
@@ -139,7 +139,7 @@ BENCHMARK_CAPTURE(BM_checks, session_resume, std::string_view("session-resume"))
 BENCHMARK_CAPTURE(BM_checks, live, std::string_view("live"));
 BENCHMARK_CAPTURE(BM_checks, reject, std::string_view("reject"));
 BENCHMARK(BM_all_checks);
-BENCHMARK(BM_build_vur_command);
+BENCHMARK(BM_make_vur_tree);
 BENCHMARK(BM_build_and_match);
 BENCHMARK(BM_trailing_words)->Arg(10)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_long_word)->Arg(1024)->Arg(1024 * 1024);

@@ -15,14 +15,13 @@
 namespace vur::bench {
 
 std::size_t build_tree_once() {
-    std::pmr::monotonic_buffer_resource arena(cli::vur_tree_bytes());
-    const vur::cmdline::Tree tree = cli::make_vur_tree(&arena);
+    const vur::cmdline::Tree tree = cli::make_vur_tree(nullptr);
     return tree.command_count();
 }
 
 bool build_and_match_once(std::span<const std::string_view> words) {
-    // As try_parse_args: one block for the tree and a match of this many words.
-    std::pmr::monotonic_buffer_resource arena(cli::vur_tree_bytes() + 2048 + 32 * words.size());
+    // As try_parse_args: one block for a match of this many words.
+    std::pmr::monotonic_buffer_resource arena(2048 + 32 * words.size());
     const vur::cmdline::Tree tree = cli::make_vur_tree(&arena);
     const auto matched = vur::cmdline::match(tree, vur::cmdline::Words(words), &arena);
     return matched.has_value();

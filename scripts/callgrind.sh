@@ -76,7 +76,7 @@ extract_only=$(sub "$parse_ir" "$match_ir")
 
 echo "instructions per call (callgrind, Release; average over the 43 check vectors, $parse_calls calls)"
 printf '  %-34s %10s   goal <= 15,000\n' "try_parse_args" "$(fmt "$parse_ir")"
-printf '  %-34s %10s   %s\n' "  building (build_vur_command)" "$(fmt "$build_ir")" "$(pct "$build_ir" "$parse_ir")"
+printf '  %-34s %10s   %s\n' "  making the tree (make_vur_tree)" "$(fmt "$build_ir")" "$(pct "$build_ir" "$parse_ir")"
 printf '  %-34s %10s   %s\n' "  matching (cmdline::match)" "$(fmt "$match_only")" "$(pct "$match_only" "$parse_ir")"
 printf '  %-34s %10s   %s\n' "  extraction and the result" "$(fmt "$extract_only")" "$(pct "$extract_only" "$parse_ir")"
 printf '  %-34s %10s   goal <= 4\n' "heap allocations per parse" "$parse_allocs"
@@ -84,7 +84,7 @@ printf '  %-34s %10s\n' "heap allocations per build" "$build_allocs"
 
 # The split above runs the three steps by themselves; this one reads what
 # try_parse_args itself spends in each, from the call graph of the parse run.
-b=$(inclusive "$parse_out" "vur::cli::build_vur_command")
+b=$(inclusive "$parse_out" "vur::cli::make_vur_tree")
 m=$(inclusive "$parse_out" "cmdline::match(")
 e=$(inclusive "$parse_out" "vur::cli::extract_cli")
 show() { [[ -n $1 ]] && fmt "$(per "$1" "$parse_calls")" || echo "n/a"; }

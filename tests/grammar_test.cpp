@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory_resource>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -770,3 +772,68 @@ TEST(ExtractCompletion, ErrorLayoutOfVur) {
 }
 
 } // namespace
+
+namespace {
+
+// Every field of a node, for comparing trees node by node.
+auto fields_of(const vur::cmdline::CommandNode& n) {
+    return std::tuple(n.name, n.about, n.version, n.parent, n.first_arg, n.last_arg, n.first_sub, n.last_sub,
+                      n.next_sibling, n.first_alias, n.last_alias, n.first_group, n.last_group, n.hidden,
+                      n.subcommand_required, n.arg_required_else_help, n.long_about_none, n.external_subcommands);
+}
+auto fields_of(const vur::cmdline::ArgNode& n) {
+    return std::tuple(n.id, n.long_name, n.value_name, n.help, n.default_value,
+                      std::vector<std::string_view>(n.conflicts.begin(), n.conflicts.end()), n.kind, n.next,
+                      n.short_name, n.action, n.required, n.has_default, n.one_or_more, n.trailing, n.hidden,
+                      n.long_help_none);
+}
+auto fields_of(const vur::cmdline::GroupNode& n) {
+    return std::tuple(n.id, std::vector<std::string_view>(n.members.begin(), n.members.end()), n.next, n.multiple,
+                      n.required);
+}
+auto fields_of(const vur::cmdline::AliasNode& n) { return std::tuple(n.name, n.next, n.hidden); }
+
+} // namespace
+
+// The tree a parse uses refers to nodes made at compile time; they must be
+// the nodes that building at run time makes, and changing such a tree must
+// change a copy, never the constant (which would fault: it is read-only).
+TEST(VurTree, ConstantImageIsTheBuiltTree) {
+    vur::cmdline::Tree built;
+    vur::cli::build_vur_command(built);
+    const vur::cmdline::Tree image = vur::cli::make_vur_tree(nullptr);
+    const auto size = built.size();
+    ASSERT_EQ(image.size().commands, size.commands);
+    ASSERT_EQ(image.size().args, size.args);
+    ASSERT_EQ(image.size().groups, size.groups);
+    ASSERT_EQ(image.size().aliases, size.aliases);
+    for (vur::cmdline::Index i = 0; i < size.commands; ++i)
+        EXPECT_EQ(fields_of(image.command(i)), fields_of(built.command(i))) << built.command(i).name;
+    for (vur::cmdline::Index i = 0; i < size.args; ++i)
+        EXPECT_EQ(fields_of(image.arg(i)), fields_of(built.arg(i))) << built.arg(i).id;
+    for (vur::cmdline::Index i = 0; i < size.groups; ++i)
+        EXPECT_EQ(fields_of(image.group(i)), fields_of(built.group(i))) << built.group(i).id;
+    for (vur::cmdline::Index i = 0; i < size.aliases; ++i)
+        EXPECT_EQ(fields_of(image.alias(i)), fields_of(built.alias(i))) << built.alias(i).name;
+    EXPECT_TRUE(image.verified());
+    EXPECT_FALSE(built.verified());
+}
+
+TEST(VurTree, ChangingTheImageTreeChangesACopy) {
+    std::pmr::monotonic_buffer_resource memory(vur::cli::vur_tree_bytes());
+    vur::cmdline::Tree changed = vur::cli::make_vur_tree(&memory);
+    vur::cmdline::CommandRef root(changed, 0);
+    root.about("changed");
+    root.subcommand("extra").about("added after");
+    vur::cmdline::CommandRef(changed, 1).arg("more").long_name("more");
+
+    const vur::cmdline::Tree fresh = vur::cli::make_vur_tree(nullptr);
+    EXPECT_EQ(changed.command(0).about, "changed");
+    EXPECT_EQ(fresh.command(0).about, vur::cli::program_about);
+    EXPECT_EQ(changed.command_count(), fresh.command_count() + 1);
+    EXPECT_EQ(changed.size().args, fresh.size().args + 1);
+    EXPECT_NE(changed.find_subcommand(0, "extra"), vur::cmdline::none);
+    EXPECT_EQ(fresh.find_subcommand(0, "extra"), vur::cmdline::none);
+    EXPECT_NE(changed.find_arg(1, "more"), vur::cmdline::none);
+    EXPECT_EQ(fresh.find_arg(1, "more"), vur::cmdline::none);
+}

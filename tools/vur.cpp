@@ -60,8 +60,7 @@ int print_completion(std::string_view shell_name) {
         write_line(stderr, message);
         return exit_usage;
     }
-    vur::cmdline::Tree tree;
-    vur::cli::build_vur_command(tree);
+    const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
     return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE"), exit_ok);
 }
 

@@ -50,8 +50,7 @@ int main(int argc, char** argv) {
     };
     const std::string source = std::string(vur::cli::program_name) + " " + std::string(vur::cli::program_version);
 
-    vur::cmdline::Tree tree;
-    vur::cli::build_vur_command(tree);
+    const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
     const std::string page = vur::cmdline::manual_page(tree, {.name = vur::cli::program_name,
                                                              .date = argv[2],
                                                              .source = source,

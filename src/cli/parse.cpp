@@ -22,11 +22,11 @@ cmdline::Words words_of(int argc, const char* const* argv) {
 // made against still lives, and its result is returned in place of a Cli.
 template <class Error, class OnRefusal>
 std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
-    // The tree, the match and their bookkeeping come from one block of the
-    // heap, sized for the tree and a match of this many words: kept on the
-    // stack it would take some 20 KiB of every caller's stack, more than a
-    // small thread, fibre or coroutine has.
-    std::pmr::monotonic_buffer_resource arena(vur_tree_bytes() + match_bytes(words.size()));
+    // The tree refers to its constant image; the match and its bookkeeping
+    // come from one block of the heap, sized for this many words: kept on
+    // the stack it would take a good part of a small thread's, fibre's or
+    // coroutine's stack.
+    std::pmr::monotonic_buffer_resource arena(match_bytes(words.size()));
 
     const cmdline::Tree tree = make_vur_tree(&arena);
     auto matched = cmdline::match(tree, words, &arena);

@@ -28,11 +28,11 @@ using cmdline::to_string;
 using OutputStyle = cmdline::Style;
 
 // Element 0 is the program's name (its last path component is shown in
-// usage lines); matching starts at element 1. Every call builds its own
-// command tree and keeps nothing: any number of threads may call at once.
+// usage lines); matching starts at element 1. The command tree is a
+// constant and a call keeps nothing: any number of threads may call at once.
 // A call needs at most 16 KiB of stack, so small-stack threads, fibres and
-// coroutines may call it: the tree and the match (some 20 KiB, more for a
-// long vector) come from the heap in one block.
+// coroutines may call it: the match (a few KiB, more for a long vector)
+// comes from the heap in one block.
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args);
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args);
 std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv);

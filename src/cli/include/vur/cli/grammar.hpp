@@ -22,10 +22,11 @@ inline constexpr std::string_view program_version = "1.10.13";
 // its root. Every call builds anew; nothing is cached.
 cmdline::CommandRef build_vur_command(cmdline::Tree& tree);
 
-// The vur tree in `memory`, sized in one step; its consistency was proven at
-// compile time, so matching does not check it again.
+// The vur tree: its nodes are a constant made and checked at compile time,
+// which the tree refers to, so making it costs nothing and matching does not
+// check it again. Only a change to the tree copies the nodes into `memory`.
 cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory);
-// What that tree takes from its memory resource.
+// What that copy takes from the memory resource.
 std::size_t vur_tree_bytes() noexcept;
 
 // Append the subcommands of Commands, and of LiveCommands, in their order.

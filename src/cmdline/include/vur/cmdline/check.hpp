@@ -5,6 +5,8 @@
 // not compile, and before the first match of any other tree, in every build.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <memory_resource>
 #include <string_view>
 
@@ -106,25 +108,53 @@ constexpr void check_tree(const Tree& tree) {
 }
 
 namespace detail {
-template <auto Build> consteval TreeSize checked_size() {
+// The nodes of a constant grammar, made and checked at compile time.
+template <TreeSize Size> struct TreeImage {
+    std::array<CommandNode, Size.commands> commands{};
+    std::array<ArgNode, Size.args> args{};
+    std::array<GroupNode, Size.groups> groups{};
+    std::array<AliasNode, Size.aliases> aliases{};
+};
+
+template <auto Build> consteval TreeSize measure() {
     Tree tree;
     Build(tree);
     check_tree(tree);
     return tree.size();
 }
+
+template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
+    Tree tree;
+    Build(tree);
+    TreeImage<Size> out;
+    for (std::size_t i = 0; i < Size.commands; ++i) out.commands[i] = tree.command(static_cast<Index>(i));
+    for (std::size_t i = 0; i < Size.args; ++i) out.args[i] = tree.arg(static_cast<Index>(i));
+    for (std::size_t i = 0; i < Size.groups; ++i) out.groups[i] = tree.group(static_cast<Index>(i));
+    for (std::size_t i = 0; i < Size.aliases; ++i) out.aliases[i] = tree.alias(static_cast<Index>(i));
+    return out;
+}
 } // namespace detail
 
 // The size of the tree `Build` makes, measured (and checked) at compile time.
-template <auto Build> inline constexpr TreeSize checked_size = detail::checked_size<Build>();
+template <auto Build> inline constexpr TreeSize checked_size = detail::measure<Build>();
+
+namespace detail {
+template <auto Build> inline constexpr TreeImage<checked_size<Build>> tree_image = image<Build, checked_size<Build>>();
+} // namespace detail
 
 // Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
-// runs once at compile time, where the tree is checked and measured, and
-// again here into `memory`, sized in one step and marked as checked so that
-// matching does not check it again. A defect in the grammar does not compile.
+// runs at compile time, where the tree is checked and its nodes become a
+// constant image; the tree returned refers to that image, so building costs
+// nothing at run time, and is marked as checked so that matching does not
+// check it again. A defect in the grammar does not compile. Changing the
+// tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
+    const auto& image = detail::tree_image<Build>;
     Tree tree(memory);
-    tree.reserve(checked_size<Build>);
-    Build(tree);
+    tree.commands_.borrow(image.commands);
+    tree.args_.borrow(image.args);
+    tree.groups_.borrow(image.groups);
+    tree.aliases_.borrow(image.aliases);
     tree.verified_ = true;
     return tree;
 }

@@ -1,8 +1,8 @@
 // The command tree: commands, argument groups and arguments in flat storage.
 //
-// A tree is meant to be built for every parse, so building must cost next to
-// nothing: every node lives in one of a few contiguous arrays drawn from the
-// memory resource the caller hands in (typically a buffer on the stack).
+// Every node lives in one of a few contiguous arrays, drawn from the memory
+// resource the caller hands in, or, for a constant grammar, made at compile
+// time and referred to (check.hpp), so a parse does not build its tree.
 //
 // Lifetime rule: the tree never copies a text. Names, help, ids, defaults
 // and id lists are referred to and must outlive the tree and every match made
@@ -232,8 +232,16 @@ public:
     NodeArray& operator=(NodeArray&&) = delete;
     constexpr ~NodeArray() { release(data_, capacity_); }
 
+    // Refers to constant nodes instead of owning any: the first change
+    // copies them into storage of its own (a borrowed array has no capacity).
+    constexpr void borrow(std::span<const T> nodes) noexcept {
+        release(data_, capacity_);
+        data_ = const_cast<T*>(nodes.data()); // never written: see own()
+        size_ = nodes.size();
+        capacity_ = 0;
+    }
     constexpr void reserve(std::size_t n) {
-        if (n <= capacity_) return;
+        if (n <= capacity_ || n < size_) return;
         T* fresh;
         if consteval {
             fresh = std::allocator<T>{}.allocate(n);
@@ -246,21 +254,28 @@ public:
         capacity_ = n;
     }
     constexpr Index push_back(const T& node) {
-        if (size_ == capacity_) [[unlikely]]
+        if (size_ >= capacity_) [[unlikely]]
             grow();
         std::construct_at(data_ + size_, node);
         return static_cast<Index>(size_++);
     }
-    constexpr T& operator[](std::size_t i) noexcept { return data_[i]; }
+    constexpr T& operator[](std::size_t i) {
+        own();
+        return data_[i];
+    }
     constexpr const T& operator[](std::size_t i) const noexcept { return data_[i]; }
     constexpr std::size_t size() const noexcept { return size_; }
 
 private:
     // Out of line, so that an append that fits (the usual case once the tree
     // is reserved) stays a copy and a link.
-    [[gnu::noinline]] constexpr void grow() { reserve(capacity_ == 0 ? 8 : 2 * capacity_); }
+    [[gnu::noinline]] constexpr void grow() { reserve(size_ < 4 ? 8 : 2 * size_); }
+    constexpr void own() {
+        if (capacity_ < size_) [[unlikely]]
+            reserve(size_);
+    }
     constexpr void release(T* data, std::size_t capacity) noexcept {
-        if (data == nullptr) return;
+        if (data == nullptr || capacity == 0) return;
         if consteval {
             std::destroy(data, data + size_);
             std::allocator<T>{}.deallocate(data, capacity);
@@ -425,7 +440,7 @@ private:
     bool verified_ = false;
 };
 
-// ---- handle operations, inline: a tree is built for every parse ---------------------
+// ---- handle operations ----------------------------------------------------------------
 
 template <class Node, template <class> class Setters>
 constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
