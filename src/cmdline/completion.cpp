@@ -1,5 +1,8 @@
 #include "vur/cmdline/completion.hpp"
 
+#include <charconv>
+#include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +103,25 @@ std::vector<std::string> option_words(const Option& o) {
     return words;
 }
 
+// Scripts are written piece by piece into one string: no temporary strings
+// for joining, so each line is one call.
+using Pieces = std::initializer_list<std::string_view>;
+
+void put(std::string& s, Pieces pieces) {
+    for (std::string_view piece : pieces) s += piece;
+}
+
+// A number as text, held for the length of the statement that shows it.
+class Num {
+public:
+    explicit Num(std::size_t n) noexcept : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
+    operator std::string_view() const noexcept { return {digits_, size_}; }
+
+private:
+    char digits_[24];
+    std::size_t size_;
+};
+
 // Help texts on one line: a line break inside a description would end the
 // entry in every shell's listing.
 std::string one_line(std::string_view text) {
@@ -108,27 +130,29 @@ std::string one_line(std::string_view text) {
     return s;
 }
 
-// Single quotes for bash and zsh.
-std::string sh_quote(std::string_view text) {
-    std::string s = "'";
-    for (char c : text) {
-        if (c == '\'') s += "'\\''";
-        else s += c;
-    }
+// The pieces as one word in single quotes, for bash and zsh.
+void sh_quote(std::string& s, Pieces pieces) {
     s += '\'';
-    return s;
+    for (std::string_view piece : pieces)
+        for (char c : piece) {
+            if (c == '\'') s += "'\\''";
+            else s += c;
+        }
+    s += '\'';
 }
 
-// Single quotes for fish, where a backslash escapes a quote or itself.
-std::string fish_quote(std::string_view text) {
-    std::string s = "'";
-    for (char c : text) {
-        if (c == '\'' || c == '\\') s += '\\';
-        s += c;
-    }
+// The same for fish, where a backslash escapes a quote or itself.
+void fish_quote(std::string& s, Pieces pieces) {
     s += '\'';
-    return s;
+    for (std::string_view piece : pieces)
+        for (char c : piece) {
+            if (c == '\'' || c == '\\') s += '\\';
+            s += c;
+        }
+    s += '\'';
 }
+
+using Quote = void (*)(std::string&, Pieces);
 
 std::string function_name(std::string_view bin_name) {
     std::string s = "_";
@@ -137,14 +161,15 @@ std::string function_name(std::string_view bin_name) {
 }
 
 // `case` labels for the walk: "3:--reply-to" | "3:-r" and so on.
-std::string labels(Index command, const std::vector<std::string>& words, std::string_view separator,
-                   std::string (*quote)(std::string_view)) {
-    std::string s;
+void labels(std::string& s, Index command, const std::vector<std::string>& words, std::string_view separator,
+            Quote quote) {
+    const Num n(command);
+    bool first = true;
     for (const std::string& w : words) {
-        if (!s.empty()) s += separator;
-        s += quote(std::to_string(command) + ":" + w);
+        if (!first) s += separator;
+        first = false;
+        quote(s, {n, ":", w});
     }
-    return s;
 }
 
 // The words that move the walk on, grouped by the command they lead to.
@@ -159,243 +184,283 @@ std::vector<std::pair<Index, std::vector<std::string>>> steps_by_target(const En
 
 // The `case` arms that name what the value of each option of each command
 // is: "value=path" or "value=text".
-std::string bash_value_arms(const std::vector<Entry>& entries) {
-    std::string s;
+void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
     for (const Entry& e : entries)
-        for (const Option& o : e.valued)
-            s += "        " + labels(e.index, option_words(o), " | ", sh_quote) + ") value=" + (o.path ? "path" : "text") +
-                 " ;;\n";
-    return s;
+        for (const Option& o : e.valued) {
+            s += "        ";
+            labels(s, e.index, option_words(o), " | ", sh_quote);
+            put(s, {") value=", o.path ? "path" : "text", " ;;\n"});
+        }
 }
 
 std::string bash_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
     const std::string fn = function_name(bin);
     std::string s;
-    s += "# bash completion for " + std::string(bin) + ". Load it with:\n";
-    s += "#   source <(" + std::string(env_switch) + "=bash " + std::string(bin) + ")\n";
-    s += fn + "() {\n";
-    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n";
-    s += "    COMPREPLY=()\n";
-    s += "    # Walk the words before the cursor to the command being typed;\n";
-    s += "    # the value of an option is skipped, and nothing follows '--'.\n";
-    s += "    for ((i = 1; i < COMP_CWORD; i++)); do\n";
-    s += "        w=${COMP_WORDS[i]}\n";
-    s += "        case ${cmd}:${w} in\n";
-    s += "        *:--) return 0 ;;\n";
-    s += bash_value_arms(entries);
+    put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
+            "() {\n"});
+    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n"
+         "    COMPREPLY=()\n"
+         "    # Walk the words before the cursor to the command being typed;\n"
+         "    # the value of an option is skipped, and nothing follows '--'.\n"
+         "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         "        w=${COMP_WORDS[i]}\n"
+         "        case ${cmd}:${w} in\n"
+         "        *:--) return 0 ;;\n";
+    bash_value_arms(s, entries);
     for (const Entry& e : entries) {
-        if (e.has_subs) s += "        " + sh_quote(std::to_string(e.index) + ":help") + ") help=1 ;;\n";
-        for (const auto& [target, words] : steps_by_target(e))
-            s += "        " + labels(e.index, words, " | ", sh_quote) + ") cmd=" + std::to_string(target) + " ;;\n";
+        if (e.has_subs) {
+            s += "        ";
+            sh_quote(s, {Num(e.index), ":help"});
+            s += ") help=1 ;;\n";
+        }
+        for (const auto& [target, words] : steps_by_target(e)) {
+            s += "        ";
+            labels(s, e.index, words, " | ", sh_quote);
+            put(s, {") cmd=", Num(target), " ;;\n"});
+        }
     }
-    s += "        esac\n";
-    s += "        if [[ -n $value ]]; then\n";
-    s += "            # The value is the next word, or the one after the '=' that\n";
-    s += "            # bash makes a word of its own in --option=value.\n";
-    s += "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((++i))\n";
-    s += "            ((++i < COMP_CWORD)) || break\n";
-    s += "            value=\n";
-    s += "        fi\n";
-    s += "    done\n";
-    s += "    if [[ -n $value ]]; then\n";
-    s += "        [[ $cur == = ]] && cur=\n";
-    s += "    elif [[ $cur == -*=* ]]; then\n";
-    s += "        # --option=value as one word, when '=' is not a word break.\n";
-    s += "        case ${cmd}:${cur%%=*} in\n";
-    s += bash_value_arms(entries);
-    s += "        *) return 0 ;;\n";
-    s += "        esac\n";
-    s += "        prefix=${cur%%=*}= cur=${cur#*=}\n";
-    s += "    fi\n";
-    s += "    case $value in\n";
-    s += "    path)\n";
-    // Readline would quote the '=' of the prefix as part of a file name.
-    s += "        [[ -n $prefix ]] || compopt -o filenames 2>/dev/null\n";
-    s += "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n";
-    s += "        COMPREPLY=(\"${COMPREPLY[@]/#/\"$prefix\"}\")\n";
-    s += "        return 0 ;;\n";
-    s += "    text) return 0 ;;\n";
-    s += "    esac\n";
-    s += "    if [[ $cur == -* ]]; then\n";
-    s += "        ((help)) && return 0\n";
-    s += "        case $cmd in\n";
+    s += "        esac\n"
+         "        if [[ -n $value ]]; then\n"
+         "            # The value is the next word, or the one after the '=' that\n"
+         "            # bash makes a word of its own in --option=value.\n"
+         "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((++i))\n"
+         "            ((++i < COMP_CWORD)) || break\n"
+         "            value=\n"
+         "        fi\n"
+         "    done\n"
+         "    if [[ -n $value ]]; then\n"
+         "        [[ $cur == = ]] && cur=\n"
+         "    elif [[ $cur == -*=* ]]; then\n"
+         "        # --option=value as one word, when '=' is not a word break.\n"
+         "        case ${cmd}:${cur%%=*} in\n";
+    bash_value_arms(s, entries);
+    s += "        *) return 0 ;;\n"
+         "        esac\n"
+         "        prefix=${cur%%=*}= cur=${cur#*=}\n"
+         "    fi\n"
+         "    case $value in\n"
+         "    path)\n"
+         // Readline would quote the '=' of the prefix as part of a file name.
+         "        [[ -n $prefix ]] || compopt -o filenames 2>/dev/null\n"
+         "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+         "        COMPREPLY=(\"${COMPREPLY[@]/#/\"$prefix\"}\")\n"
+         "        return 0 ;;\n"
+         "    text) return 0 ;;\n"
+         "    esac\n"
+         "    if [[ $cur == -* ]]; then\n"
+         "        ((help)) && return 0\n"
+         "        case $cmd in\n";
     for (const Entry& e : entries) {
         std::string words;
         for (const Option& o : e.options)
-            for (const std::string& w : option_words(o)) words += (words.empty() ? "" : " ") + w;
-        s += "        " + std::to_string(e.index) + ") w=" + sh_quote(words) + " ;;\n";
+            for (const std::string& w : option_words(o)) put(words, {words.empty() ? "" : " ", w});
+        put(s, {"        ", Num(e.index), ") w="});
+        sh_quote(s, {words});
+        s += " ;;\n";
     }
-    s += "        *) return 0 ;;\n";
-    s += "        esac\n";
-    s += "    else\n";
-    s += "        case $cmd in\n";
+    s += "        *) return 0 ;;\n"
+         "        esac\n"
+         "    else\n"
+         "        case $cmd in\n";
     for (const Entry& e : entries) {
         if (!e.has_subs) continue;
         std::string words;
-        for (const Sub& sub : e.subs) words += (words.empty() ? "" : " ") + std::string(sub.name);
-        s += "        " + std::to_string(e.index) + ") w=" + sh_quote(words) + "; ((help)) || w+=' help' ;;\n";
+        for (const Sub& sub : e.subs) put(words, {words.empty() ? "" : " ", sub.name});
+        put(s, {"        ", Num(e.index), ") w="});
+        sh_quote(s, {words});
+        s += "; ((help)) || w+=' help' ;;\n";
     }
-    s += "        *) return 0 ;;\n";
-    s += "        esac\n";
-    s += "    fi\n";
-    s += "    mapfile -t COMPREPLY < <(compgen -W \"$w\" -- \"$cur\")\n";
-    s += "}\n";
-    s += "complete -F " + fn + " " + std::string(bin) + "\n";
+    s += "        *) return 0 ;;\n"
+         "        esac\n"
+         "    fi\n"
+         "    mapfile -t COMPREPLY < <(compgen -W \"$w\" -- \"$cur\")\n"
+         "}\n";
+    put(s, {"complete -F ", fn, " ", bin, "\n"});
     return s;
 }
 
-std::string zsh_item(std::string_view word, std::string_view help) {
-    return sh_quote(std::string(word) + ":" + one_line(help));
-}
+void zsh_item(std::string& s, std::string_view word, std::string_view help) { sh_quote(s, {word, ":", one_line(help)}); }
 
 std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
     const std::string fn = function_name(bin);
     std::string s;
-    s += "#compdef " + std::string(bin) + "\n";
-    s += "# zsh completion for " + std::string(bin) + ". Load it, after compinit, with:\n";
-    s += "#   source <(" + std::string(env_switch) + "=zsh " + std::string(bin) + ")\n";
-    s += fn + "() {\n";
-    s += "    local cmd=0 help=0 i w\n";
-    s += "    local -a items\n";
-    s += "    # Walk the words before the cursor to the command being typed;\n";
-    s += "    # the value of an option is skipped, and nothing follows '--'.\n";
-    s += "    for ((i = 2; i < CURRENT; i++)); do\n";
-    s += "        w=${words[i]}\n";
-    s += "        case ${cmd}:${w} in\n";
-    s += "        (*:--) return 1 ;;\n";
+    put(s, {"#compdef ", bin, "\n# zsh completion for ", bin, ". Load it, after compinit, with:\n#   source <(",
+            env_switch, "=zsh ", bin, ")\n", fn, "() {\n"});
+    s += "    local cmd=0 help=0 i w\n"
+         "    local -a items\n"
+         "    # Walk the words before the cursor to the command being typed;\n"
+         "    # the value of an option is skipped, and nothing follows '--'.\n"
+         "    for ((i = 2; i < CURRENT; i++)); do\n"
+         "        w=${words[i]}\n"
+         "        case ${cmd}:${w} in\n"
+         "        (*:--) return 1 ;;\n";
     for (const Entry& e : entries) {
         for (const Option& o : e.valued) {
-            s += "        (" + labels(e.index, option_words(o), "|", sh_quote) + ")\n";
-            if (o.path) s += "            ((++i < CURRENT)) || { _files; return; } ;;\n";
-            else
-                s += "            ((++i < CURRENT)) || { _message -e values " + sh_quote(o.value_name) +
-                     "; return 0; } ;;\n";
+            s += "        (";
+            labels(s, e.index, option_words(o), "|", sh_quote);
+            s += ")\n";
+            if (o.path) {
+                s += "            ((++i < CURRENT)) || { _files; return; } ;;\n";
+            } else {
+                s += "            ((++i < CURRENT)) || { _message -e values ";
+                sh_quote(s, {o.value_name});
+                s += "; return 0; } ;;\n";
+            }
         }
-        if (e.has_subs) s += "        (" + sh_quote(std::to_string(e.index) + ":help") + ") help=1 ;;\n";
-        for (const auto& [target, words] : steps_by_target(e))
-            s += "        (" + labels(e.index, words, "|", sh_quote) + ") cmd=" + std::to_string(target) + " ;;\n";
+        if (e.has_subs) {
+            s += "        (";
+            sh_quote(s, {Num(e.index), ":help"});
+            s += ") help=1 ;;\n";
+        }
+        for (const auto& [target, words] : steps_by_target(e)) {
+            s += "        (";
+            labels(s, e.index, words, "|", sh_quote);
+            put(s, {") cmd=", Num(target), " ;;\n"});
+        }
     }
-    s += "        esac\n";
-    s += "    done\n";
-    s += "    if [[ ${words[CURRENT]} == -*=* ]]; then\n";
-    s += "        # --option=value: the value is completed after the '='.\n";
-    s += "        case ${cmd}:${words[CURRENT]%%=*} in\n";
+    s += "        esac\n"
+         "    done\n"
+         "    if [[ ${words[CURRENT]} == -*=* ]]; then\n"
+         "        # --option=value: the value is completed after the '='.\n"
+         "        case ${cmd}:${words[CURRENT]%%=*} in\n";
     for (const Entry& e : entries)
         for (const Option& o : e.valued) {
-            s += "        (" + labels(e.index, option_words(o), "|", sh_quote) + ")\n";
-            if (o.path) s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            _files\n            return ;;\n";
-            else s += "            _message -e values " + sh_quote(o.value_name) + "\n            return 0 ;;\n";
+            s += "        (";
+            labels(s, e.index, option_words(o), "|", sh_quote);
+            s += ")\n";
+            if (o.path) {
+                s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            _files\n            return ;;\n";
+            } else {
+                s += "            _message -e values ";
+                sh_quote(s, {o.value_name});
+                s += "\n            return 0 ;;\n";
+            }
         }
-    s += "        esac\n";
-    s += "        return 1\n";
-    s += "    fi\n";
-    s += "    if [[ ${words[CURRENT]} == -* ]]; then\n";
-    s += "        ((help)) && return 1\n";
-    s += "        case $cmd in\n";
+    s += "        esac\n"
+         "        return 1\n"
+         "    fi\n"
+         "    if [[ ${words[CURRENT]} == -* ]]; then\n"
+         "        ((help)) && return 1\n"
+         "        case $cmd in\n";
     for (const Entry& e : entries) {
-        s += "        (" + std::to_string(e.index) + ") items=(";
+        put(s, {"        (", Num(e.index), ") items=("});
         bool first = true;
         for (const Option& o : e.options)
             for (const std::string& w : option_words(o)) {
                 if (!first) s += ' ';
-                s += zsh_item(w, o.help);
+                zsh_item(s, w, o.help);
                 first = false;
             }
         s += ") ;;\n";
     }
-    s += "        (*) return 1 ;;\n";
-    s += "        esac\n";
-    s += "        _describe -t options option items\n";
-    s += "    else\n";
-    s += "        case $cmd in\n";
+    s += "        (*) return 1 ;;\n"
+         "        esac\n"
+         "        _describe -t options option items\n"
+         "    else\n"
+         "        case $cmd in\n";
     for (const Entry& e : entries) {
         if (!e.has_subs) continue;
-        s += "        (" + std::to_string(e.index) + ") items=(";
+        put(s, {"        (", Num(e.index), ") items=("});
         bool first = true;
         for (const Sub& sub : e.subs) {
-            s += (first ? "" : " ") + zsh_item(sub.name, sub.about);
+            if (!first) s += ' ';
+            zsh_item(s, sub.name, sub.about);
             first = false;
         }
-        s += "); ((help)) || items+=(" + zsh_item("help", help_about) + ") ;;\n";
+        s += "); ((help)) || items+=(";
+        zsh_item(s, "help", help_about);
+        s += ") ;;\n";
     }
-    s += "        (*) return 1 ;;\n";
-    s += "        esac\n";
-    s += "        _describe -t commands command items\n";
-    s += "    fi\n";
-    s += "}\n";
-    // Sourced, it registers itself; found on $fpath, it is the completer.
-    s += "if [[ $zsh_eval_context[-1] == loadautofunc ]]; then\n";
-    s += "    " + fn + " \"$@\"\n";
-    s += "else\n";
-    s += "    compdef " + fn + " " + std::string(bin) + "\n";
-    s += "fi\n";
+    s += "        (*) return 1 ;;\n"
+         "        esac\n"
+         "        _describe -t commands command items\n"
+         "    fi\n"
+         "}\n"
+         // Sourced, it registers itself; found on $fpath, it is the completer.
+         "if [[ $zsh_eval_context[-1] == loadautofunc ]]; then\n";
+    put(s, {"    ", fn, " \"$@\"\nelse\n    compdef ", fn, " ", bin, "\nfi\n"});
     return s;
 }
 
 std::string fish_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
-    const std::string b(bin);
     const std::string state = "_" + function_name(bin) + "_state";
     const std::string at = "_" + function_name(bin) + "_at";
     std::string s;
-    s += "# fish completion for " + b + ". Load it with:\n";
-    s += "#   " + std::string(env_switch) + "=fish " + b + " | source\n";
-    s += "complete -c " + b + " -e\n";
+    put(s, {"# fish completion for ", bin, ". Load it with:\n#   ", env_switch, "=fish ", bin, " | source\ncomplete -c ",
+            bin, " -e\n"});
     // The walk prints the number of the command being typed (with an h before
     // it after `help`), `path` or `value` when an option's value is being
     // typed, or `end` after '--'.
-    s += "function " + state + "\n";
-    s += "    set -l words (commandline -opc)\n";
-    s += "    set -l cmd 0\n";
-    s += "    set -l help ''\n";
-    s += "    set -l i 2\n";
-    s += "    while test $i -le (count $words)\n";
-    s += "        switch \"$cmd:$words[$i]\"\n";
-    s += "            case '*:--'\n";
-    s += "                echo end\n";
-    s += "                return\n";
+    put(s, {"function ", state, "\n"});
+    s += "    set -l words (commandline -opc)\n"
+         "    set -l cmd 0\n"
+         "    set -l help ''\n"
+         "    set -l i 2\n"
+         "    while test $i -le (count $words)\n"
+         "        switch \"$cmd:$words[$i]\"\n"
+         "            case '*:--'\n"
+         "                echo end\n"
+         "                return\n";
     for (const Entry& e : entries) {
         for (const Option& o : e.valued) {
-            s += "            case " + labels(e.index, option_words(o), " ", fish_quote) + "\n";
-            s += "                set i (math $i + 1)\n";
-            s += "                if test $i -gt (count $words)\n";
-            s += std::string("                    echo ") + (o.path ? "path" : "value") + "\n";
-            s += "                    return\n";
-            s += "                end\n";
+            s += "            case ";
+            labels(s, e.index, option_words(o), " ", fish_quote);
+            put(s, {"\n"
+                    "                set i (math $i + 1)\n"
+                    "                if test $i -gt (count $words)\n"
+                    "                    echo ",
+                    o.path ? "path" : "value",
+                    "\n"
+                    "                    return\n"
+                    "                end\n"});
         }
         if (e.has_subs) {
-            s += "            case " + fish_quote(std::to_string(e.index) + ":help") + "\n";
-            s += "                set help h\n";
+            s += "            case ";
+            fish_quote(s, {Num(e.index), ":help"});
+            s += "\n                set help h\n";
         }
         for (const auto& [target, words] : steps_by_target(e)) {
-            s += "            case " + labels(e.index, words, " ", fish_quote) + "\n";
-            s += "                set cmd " + std::to_string(target) + "\n";
+            s += "            case ";
+            labels(s, e.index, words, " ", fish_quote);
+            put(s, {"\n                set cmd ", Num(target), "\n"});
         }
     }
-    s += "        end\n";
-    s += "        set i (math $i + 1)\n";
-    s += "    end\n";
-    s += "    echo $help$cmd\n";
-    s += "end\n";
-    s += "function " + at + "\n";
-    s += "    contains -- (" + state + ") $argv\n";
-    s += "end\n";
-    s += "complete -c " + b + " -f\n";
-    s += "complete -c " + b + " -n '" + at + " path' -F\n";
+    s += "        end\n"
+         "        set i (math $i + 1)\n"
+         "    end\n"
+         "    echo $help$cmd\n"
+         "end\n";
+    put(s, {"function ", at, "\n    contains -- (", state, ") $argv\nend\ncomplete -c ", bin, " -f\ncomplete -c ", bin,
+            " -n '", at, " path' -F\n"});
     for (const Entry& e : entries) {
-        const std::string n = std::to_string(e.index);
-        for (const Sub& sub : e.subs)
-            s += "complete -c " + b + " -n '" + at + " " + n + " h" + n + "' -a " + fish_quote(sub.name) + " -d " +
-                 fish_quote(one_line(sub.about)) + "\n";
-        if (e.has_subs)
-            s += "complete -c " + b + " -n '" + at + " " + n + "' -a help -d " + fish_quote(help_about) + "\n";
+        const Num n(e.index);
+        const Pieces head = {"complete -c ", bin, " -n '", at, " ", n};
+        for (const Sub& sub : e.subs) {
+            put(s, head);
+            put(s, {" h", n, "' -a "});
+            fish_quote(s, {sub.name});
+            s += " -d ";
+            fish_quote(s, {one_line(sub.about)});
+            s += '\n';
+        }
+        if (e.has_subs) {
+            put(s, head);
+            s += "' -a help -d ";
+            fish_quote(s, {help_about});
+            s += '\n';
+        }
         for (const Option& o : e.options) {
-            s += "complete -c " + b + " -n '" + at + " " + n + "'";
-            if (o.short_name != 0) s += " -s " + std::string(1, o.short_name);
-            if (!o.long_name.empty()) s += " -l " + std::string(o.long_name);
+            put(s, head);
+            s += '\'';
+            if (o.short_name != 0) put(s, {" -s ", std::string_view(&o.short_name, 1)});
+            if (!o.long_name.empty()) put(s, {" -l ", o.long_name});
             // -x: a value, but no file names unless the value is a path.
             if (o.takes_value) s += o.path ? " -r -F" : " -x";
-            if (!o.help.empty()) s += " -d " + fish_quote(one_line(o.help));
-            s += "\n";
+            if (!o.help.empty()) {
+                s += " -d ";
+                fish_quote(s, {one_line(o.help)});
+            }
+            s += '\n';
         }
     }
     return s;
