@@ -11,7 +11,7 @@
 namespace {
 
 using vur::cli::detail::append_escaped;
-using vur::cmdline::escape_ranges;
+using vur::cmdline::escape_runs;
 using vur::cli::detail::quoted;
 
 struct Row {
@@ -94,19 +94,15 @@ INSTANTIATE_TEST_SUITE_P(Rows, EscapeTest, testing::ValuesIn(rows),
                              return name;
                          });
 
-TEST(EscapeTable, SortedNonOverlappingAndMerged) {
-    ASSERT_FALSE(escape_ranges.empty());
-    for (std::size_t i = 0; i < escape_ranges.size(); ++i) {
-        EXPECT_LE(escape_ranges[i].first, escape_ranges[i].last) << "range " << i;
-        EXPECT_LE(escape_ranges[i].last, 0x10FFFFu) << "range " << i;
-        EXPECT_NE(escape_ranges[i].where, vur::cmdline::Escape::Never) << "range " << i;
-        if (i > 0) {
-            // Adjacent ranges of the same kind would have been merged.
-            EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last) << "range " << i;
-            if (escape_ranges[i].where == escape_ranges[i - 1].where) {
-                EXPECT_GT(escape_ranges[i].first, escape_ranges[i - 1].last + 1) << "range " << i;
-            }
-        }
+TEST(EscapeTable, RunsCoverEveryCodePointInOrder) {
+    ASSERT_FALSE(escape_runs.empty());
+    EXPECT_EQ(escape_runs.front().first(), 0u);
+    EXPECT_EQ(escape_runs.back().first(), 0x110000u);
+    EXPECT_EQ(escape_runs.back().where(), vur::cmdline::Escape::Never);
+    for (std::size_t i = 1; i < escape_runs.size(); ++i) {
+        EXPECT_GT(escape_runs[i].first(), escape_runs[i - 1].first()) << "run " << i;
+        // Neighbours of one kind would have been one run.
+        EXPECT_NE(escape_runs[i].where(), escape_runs[i - 1].where()) << "run " << i;
     }
 }
 

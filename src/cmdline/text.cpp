@@ -10,11 +10,11 @@ namespace vur::cmdline {
 
 Escape escape_of(std::uint32_t cp) noexcept {
     if (cp >= 0x20 && cp < 0x7F) return Escape::Never;
-    // First range starting after cp; only the one before it can hold cp.
-    const auto it = std::upper_bound(escape_ranges.begin(), escape_ranges.end(), cp,
-                                     [](std::uint32_t value, const CodePointRange& r) { return value < r.first; });
-    if (it == escape_ranges.begin() || cp > std::prev(it)->last) return Escape::Never;
-    return std::prev(it)->where;
+    // The first run starting after cp; the run before it holds cp (the first
+    // run starts at 0, the last past every code point).
+    const auto it = std::upper_bound(escape_runs.begin(), escape_runs.end(), cp,
+                                     [](std::uint32_t value, EscapeRun run) { return value < run.first(); });
+    return std::prev(it)->where();
 }
 
 void append_code_point_escape(std::string& out, std::uint32_t cp) {
