@@ -1,3 +1,7 @@
+#include <expected>
+#include <span>
+#include <utility>
+
 #include "alternatives.hpp"
 #include "vur/cli/grammar.hpp"
 
@@ -5,19 +9,21 @@ namespace vur::cli {
 
 using cmdline::Refusal;
 
-namespace detail {
+namespace {
 
 // The alternative named by the matched subcommand, made in place and read
 // field by field; the first refusal ends the reading.
-template <class Variant> std::expected<Variant, Refusal> extract_alternatives(cmdline::ArgMatches& m) {
+template <class Variant>
+std::expected<Variant, Refusal> extract_alternatives(cmdline::ArgMatches& m,
+                                                     std::span<const detail::Alternative> alternatives) {
     auto sub = m.remove_subcommand();
     if (!sub) return std::unexpected(m.no_subcommand());
     if (!sub->matches.has_external_values())
-        for (const Alternative& alternative : alternatives<Variant>)
+        for (const detail::Alternative& alternative : alternatives)
             if (alternative.subcommand == sub->name) {
                 std::expected<Variant, Refusal> result;
                 void* value = alternative.emplace(&*result);
-                for (const FieldEntry& field : alternative.fields)
+                for (const detail::FieldEntry& field : alternative.fields)
                     if (auto refusal = field.ops->read(sub->matches, field.id, field.at(value)))
                         return std::unexpected(std::move(*refusal));
                 return result;
@@ -25,14 +31,10 @@ template <class Variant> std::expected<Variant, Refusal> extract_alternatives(cm
     return std::unexpected(m.unknown_subcommand(sub->name));
 }
 
-// Rendering refers to these through the table; they are made here.
-template std::expected<Commands, Refusal> extract_alternatives<Commands>(cmdline::ArgMatches&);
-template std::expected<LiveCommands, Refusal> extract_alternatives<LiveCommands>(cmdline::ArgMatches&);
-
-} // namespace detail
+} // namespace
 
 bool is_known_command(std::string_view name) noexcept {
-    for (const detail::Alternative& alternative : detail::alternatives<Commands>)
+    for (const detail::Alternative& alternative : detail::command_alternatives())
         if (alternative.subcommand == name) return true;
     return false;
 }
@@ -46,11 +48,11 @@ std::expected<Cli, Refusal> extract_cli(cmdline::ArgMatches& matches) {
 }
 
 std::expected<Commands, Refusal> extract_commands(cmdline::ArgMatches& matches) {
-    return detail::extract_alternatives<Commands>(matches);
+    return extract_alternatives<Commands>(matches, detail::command_alternatives());
 }
 
 std::expected<LiveCommands, Refusal> extract_live_commands(cmdline::ArgMatches& matches) {
-    return detail::extract_alternatives<LiveCommands>(matches);
+    return extract_alternatives<LiveCommands>(matches, detail::live_command_alternatives());
 }
 
 } // namespace vur::cli

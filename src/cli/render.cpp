@@ -7,10 +7,10 @@ namespace vur::cli {
 namespace {
 
 // `Variant { id: value, ... }`, or the variant's name alone when it has no fields.
-template <class Variant> std::string render_alternative(const Variant& v) {
+template <class Variant> std::string render_alternative(const Variant& v, std::span<const detail::Alternative> table) {
     std::string out;
     if (v.valueless_by_exception()) return out;
-    const detail::Alternative& alternative = detail::alternatives<Variant>[v.index()];
+    const detail::Alternative& alternative = table[v.index()];
     out += alternative.variant;
     if (alternative.fields.empty()) return out;
     // Rendering reads the member only; the accessor is shared with extraction.
@@ -29,8 +29,12 @@ template <class Variant> std::string render_alternative(const Variant& v) {
 
 } // namespace
 
-std::string render_command(const Commands& command) { return render_alternative(command); }
-std::string render_live_command(const LiveCommands& command) { return render_alternative(command); }
+std::string render_command(const Commands& command) {
+    return render_alternative(command, detail::command_alternatives());
+}
+std::string render_live_command(const LiveCommands& command) {
+    return render_alternative(command, detail::live_command_alternatives());
+}
 std::string render_value(const LiveCommands& command) { return render_live_command(command); }
 
 std::string render_value(std::string_view text) { return detail::quoted(text); }
