@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vur::oracle::Source source(std::span<const std::uint8_t>(data, size));
     const vur::oracle::Case c = vur::oracle::generate(source);
-    const std::string why = vur::oracle::disagreement(c, vur::oracle::parse(c));
+    const std::string why = vur::oracle::disagreement(c);
     if (why.empty()) return 0;
     std::fprintf(stderr, "\nthe parser disagrees with the oracle on\n  %s\n  %s\n", vur::oracle::describe(c).c_str(),
                  why.c_str());

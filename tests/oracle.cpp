@@ -10,7 +10,7 @@
 #include <utility>
 #include <variant>
 
-#include "vur/cli/commands.hpp"
+#include "oracle_fields.hpp"
 
 namespace vur::oracle {
 
@@ -61,130 +61,10 @@ std::string_view to_string(Mutation m) noexcept {
 
 namespace {
 
-using cli::Cli;
 using cli::Commands;
 using cli::LiveCommands;
 using Kind = cli::ParseErrorKind;
-namespace d = cli::describe;
-
-// ---- the descriptions as data ---------------------------------------------------------
-
-// What a member's type makes of its argument. Deliberately the model's own
-// types, not the engine's value kinds: the oracle must not borrow the
-// mapping it is checking.
-enum class Value : unsigned char { Text, U64, U32, Path, Flag, Nested };
-
-template <class T> struct Traits; // undefined: a member type the oracle cannot generate does not compile
-template <Value V, bool Optional = false, bool List = false> struct TraitsOf {
-    static constexpr Value value = V;
-    static constexpr bool optional = Optional;
-    static constexpr bool list = List;
-};
-template <> struct Traits<std::string> : TraitsOf<Value::Text> {};
-template <> struct Traits<std::uint64_t> : TraitsOf<Value::U64> {};
-template <> struct Traits<std::uint32_t> : TraitsOf<Value::U32> {};
-template <> struct Traits<std::filesystem::path> : TraitsOf<Value::Path> {};
-template <> struct Traits<bool> : TraitsOf<Value::Flag> {};
-template <> struct Traits<LiveCommands> : TraitsOf<Value::Nested> {};
-template <> struct Traits<std::vector<std::string>> : TraitsOf<Value::Text, false, true> {};
-template <class T> struct Traits<std::optional<T>> : TraitsOf<Traits<T>::value, true, false> {};
-
-struct FieldInfo {
-    std::string_view id;
-    std::string_view long_name; // empty for a positional
-    char short_name = 0;
-    Value value = Value::Text;
-    bool positional = false;
-    bool optional = false; // may be absent
-    bool list = false;     // takes every word from its first value on
-    std::string_view default_value;
-    std::string_view conflicts_with;
-
-    constexpr bool option() const { return !positional && value != Value::Nested; }
-    constexpr bool takes_value() const { return value != Value::Flag && value != Value::Nested; }
-    constexpr bool required() const {
-        return !optional && !list && takes_value() && default_value.empty();
-    }
-    constexpr bool number() const { return value == Value::U64 || value == Value::U32; }
-    constexpr std::uint64_t max() const {
-        return value == Value::U32 ? std::numeric_limits<std::uint32_t>::max() : std::numeric_limits<std::uint64_t>::max();
-    }
-};
-
-template <class F> constexpr FieldInfo info_of(const F& f) {
-    using Tr = Traits<typename F::value_type>;
-    FieldInfo i;
-    i.id = F::id;
-    i.positional = F::form == d::Form::Positional;
-    if (F::form == d::Form::Option) i.long_name = F::long_name;
-    i.short_name = f.extras.short_name;
-    i.value = Tr::value;
-    i.optional = Tr::optional;
-    i.list = Tr::list;
-    i.default_value = f.extras.default_value;
-    i.conflicts_with = f.extras.conflicts_with;
-    return i;
-}
-
-template <class T>
-inline constexpr auto fields_of = std::apply(
-    [](const auto&... f) { return std::array<FieldInfo, sizeof...(f)>{info_of(f)...}; }, d::Describe<T>::fields);
-
-// The oracle knows lists that take the rest of the line; a list that stops
-// at the next option would need rules of its own.
-template <class T> constexpr bool lists_are_trailing() {
-    return std::apply(
-        [](const auto&... f) {
-            return (true && ... && (!Traits<typename std::remove_cvref_t<decltype(f)>::value_type>::list || f.extras.trailing));
-        },
-        d::Describe<T>::fields);
-}
-
-// One field's value as generated: what the typed model gets.
-struct Given {
-    bool present = false;
-    std::uint64_t number = 0;
-    std::string text; // a text, or a path's bytes
-    std::vector<std::string> list;
-};
-
-Given default_of(const FieldInfo& f) {
-    Given g;
-    if (f.default_value.empty()) return g;
-    g.text = std::string(f.default_value);
-    std::from_chars(f.default_value.data(), f.default_value.data() + f.default_value.size(), g.number);
-    return g;
-}
-
-template <class V> V value_of(const Given& g) {
-    if constexpr (std::is_same_v<V, std::string>) return g.text;
-    else if constexpr (std::is_same_v<V, std::filesystem::path>) return std::filesystem::path(g.text);
-    else if constexpr (std::is_same_v<V, std::uint64_t>) return g.number;
-    else if constexpr (std::is_same_v<V, std::uint32_t>) return static_cast<std::uint32_t>(g.number);
-    else static_assert(sizeof(V) == 0, "no value rule for this member type");
-}
-
-template <class T, class F>
-void assign(T& out, const F& f, const FieldInfo& info, const Given& g, const LiveCommands* nested) {
-    using V = typename F::value_type;
-    auto& member = out.*(f.member);
-    if constexpr (std::is_same_v<V, LiveCommands>) member = *nested;
-    else if constexpr (std::is_same_v<V, bool>) member = g.present;
-    else if constexpr (Traits<V>::list) member = g.list;
-    else if constexpr (Traits<V>::optional) {
-        if (g.present) member = value_of<typename V::value_type>(g);
-    } else {
-        member = value_of<V>(g.present ? g : default_of(info));
-    }
-}
-
-template <class T> T build(std::span<const Given> given, const LiveCommands* nested) {
-    T out{};
-    std::size_t i = 0;
-    std::apply([&](const auto&... f) { ((assign(out, f, fields_of<T>[i], given[i], nested), ++i), ...); },
-               d::Describe<T>::fields);
-    return out;
-}
+using namespace detail;
 
 template <class Variant> struct Alternative {
     std::string_view variant;
@@ -192,18 +72,13 @@ template <class Variant> struct Alternative {
     std::string_view hidden_alias;
     std::span<const FieldInfo> fields;
     bool nested;
-    Variant (*make)(std::span<const Given>, const LiveCommands*);
 };
-
-template <class Variant, class T> Variant make_as(std::span<const Given> given, const LiveCommands* nested) {
-    return Variant(std::in_place_type<T>, build<T>(given, nested));
-}
 
 template <class Variant, class T> constexpr Alternative<Variant> alternative() {
     static_assert(lists_are_trailing<T>(), "a list that is not trailing: teach the oracle its rules");
     using D = d::Describe<T>;
     const bool nested = std::ranges::any_of(fields_of<T>, [](const FieldInfo& f) { return f.value == Value::Nested; });
-    return {D::variant, D::name, D::text.hidden_alias, fields_of<T>, nested, &make_as<Variant, T>};
+    return {D::variant, D::name, D::text.hidden_alias, fields_of<T>, nested};
 }
 
 template <class Variant>
@@ -807,45 +682,6 @@ template <class Variant> std::string name_of(Source& s, const Alternative<Varian
     return std::string(!a.hidden_alias.empty() && s.coin() ? a.hidden_alias : a.name);
 }
 
-// ---- showing a case ---------------------------------------------------------------------
-
-// A C++ string literal for `w`, bytes outside printable ASCII as \x escapes.
-std::string cxx_literal(std::string_view w) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    bool after_escape = false;
-    for (const char ch : w) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b >= 0x20 && b < 0x7F) {
-            const bool hex_digit = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-            if (after_escape && hex_digit) out += "\" \""; // "\xff" "a", not "\xffa"
-            if (b == '"' || b == '\\') out += '\\';
-            out += ch;
-            after_escape = false;
-        } else {
-            out += "\\x";
-            out += hex[b >> 4];
-            out += hex[b & 0xF];
-            after_escape = true;
-        }
-    }
-    return out + "\"";
-}
-
-std::string_view entry_name(Entry e) {
-    switch (e) {
-    case Entry::Strings: return "span<const string>";
-    case Entry::Views: return "span<const string_view>";
-    case Entry::Argv: return "argc/argv";
-    }
-    return "?";
-}
-
-std::string outcome(const std::expected<Cli, cli::ParseError>& r) {
-    if (!r) return cli::render_parse_error(r.error());
-    return r->command ? cli::render_command(*r->command) : "a Cli without a command";
-}
-
 } // namespace
 
 // ---- the case -------------------------------------------------------------------------------
@@ -894,13 +730,8 @@ void generate_words(Source& s, Case& c, const Alternative<Commands>& top, const 
     assemble(s, leaf, args);
 
     if (m != Mutation::None) return;
-    if (live) {
-        const LiveCommands inner = live->make(given, nullptr);
-        const std::vector<Given> outer(top.fields.size());
-        c.accepted = Cli{top.make(outer, &inner)};
-    } else {
-        c.accepted = Cli{top.make(given, nullptr)};
-    }
+    predict(c, static_cast<std::size_t>(&top - top_table.data()),
+            live ? static_cast<std::size_t>(live - live_table.data()) : no_live, given);
 }
 
 } // namespace
@@ -940,52 +771,6 @@ Case generate(Source& s) {
     if (c.entry == Entry::Argv && has_nul) c.entry = Entry::Strings;
     c.style = {s.one_in(4) ? static_cast<std::size_t>(s.below(120)) : 0, s.one_in(4)};
     return c;
-}
-
-std::expected<Cli, cli::ParseError> parse(const Case& c) {
-    switch (c.entry) {
-    case Entry::Strings: return cli::try_parse_args(std::span<const std::string>(c.args), c.style);
-    case Entry::Views: {
-        const std::vector<std::string_view> views(c.args.begin(), c.args.end());
-        return cli::try_parse_args(std::span<const std::string_view>(views), c.style);
-    }
-    case Entry::Argv: {
-        std::vector<const char*> argv;
-        for (const std::string& w : c.args) argv.push_back(w.c_str());
-        argv.push_back(nullptr);
-        return cli::try_parse_args(static_cast<int>(c.args.size()), argv.data(), c.style);
-    }
-    }
-    return std::unexpected(cli::ParseError{Kind::UnexpectedArgument, "no such entry"});
-}
-
-std::string disagreement(const Case& c, const std::expected<Cli, cli::ParseError>& result) {
-    if (c.mutation == Mutation::None) {
-        const std::string want = cli::render_command(*c.accepted->command);
-        if (!result || !result->command) return "expected " + want + "\n     got " + outcome(result);
-        const std::string got = cli::render_command(*result->command);
-        // The rendering shows every byte; == compares the values themselves.
-        if (got != want || !(*result == *c.accepted)) return "expected " + want + "\n     got " + got;
-        return {};
-    }
-    if (result || result.error().kind != c.refused)
-        return "expected a refusal of kind " + std::string(cli::to_string(c.refused)) + " (" + std::string(to_string(c.mutation)) +
-               ")\n     got " + outcome(result);
-    return {};
-}
-
-std::string describe(const Case& c) {
-    std::string out = "{";
-    for (std::size_t i = 0; i < c.args.size(); ++i) {
-        if (i != 0) out += ", ";
-        out += cxx_literal(c.args[i]);
-    }
-    out += "} through ";
-    out += entry_name(c.entry);
-    out += c.mutation == Mutation::None ? ", to be accepted as " + cli::render_command(*c.accepted->command)
-                                        : ", to be refused with " + std::string(cli::to_string(c.refused)) + " (" +
-                                              std::string(to_string(c.mutation)) + ")";
-    return out;
 }
 
 std::vector<std::pair<std::string_view, std::string_view>> all_variants() {

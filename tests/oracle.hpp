@@ -82,15 +82,28 @@ struct Case {
     cli::ParseErrorKind refused{};     // the kind of refusal otherwise
     std::string_view variant;          // the variant generated, e.g. "Live"
     std::string_view live_variant;     // and inside vur live, e.g. "Fork"; empty otherwise
+
+    // Out of line: copying, comparing and destroying the model (a variant of
+    // 29 alternatives) is compiled once, with the oracle, not in each user.
+    Case();
+    Case(const Case&);
+    Case(Case&&) noexcept;
+    Case& operator=(const Case&);
+    Case& operator=(Case&&) noexcept;
+    ~Case();
 };
 
 Case generate(Source& source);
 
-// Parses the case's words through its entry and style.
-std::expected<cli::Cli, cli::ParseError> parse(const Case& c);
+// Parses the case's words through its entry and style: empty when the
+// result is what the case predicts, otherwise what differs.
+std::string disagreement(const Case& c);
 
-// Empty when `result` is what the case predicts, otherwise what differs.
-std::string disagreement(const Case& c, const std::expected<cli::Cli, cli::ParseError>& result);
+// The same words with a wrong prediction, to show that it is reported: a
+// refusal of `kind` (by `mutation`), or acceptance as a command other than
+// the one the case predicts.
+Case predicting_refusal(Case c, Mutation mutation, cli::ParseErrorKind kind);
+Case predicting_another_command(Case c);
 
 // The case for a report: its words as a C++ initializer list, which can be
 // pasted into a regression test, its entry, and what it predicts.

@@ -31,7 +31,7 @@ template <class Make> void expect_agreement(std::uint64_t count, Make make) {
     std::size_t failures = 0;
     for (std::uint64_t i = 0; i < count && failures < reported; ++i) {
         const Case c = make(i);
-        const std::string why = vur::oracle::disagreement(c, vur::oracle::parse(c));
+        const std::string why = vur::oracle::disagreement(c);
         if (why.empty()) continue;
         ++failures;
         ADD_FAILURE() << "case " << i << ": " << vur::oracle::describe(c) << "\n" << why;
@@ -82,7 +82,7 @@ TEST(Oracle, EmptyBytesMakeThePlainestLine) {
     const Case c = vur::oracle::generate(source);
     EXPECT_EQ(c.args, (std::vector<std::string>{"vur", "setup", "a"}));
     EXPECT_EQ(c.mutation, Mutation::None);
-    EXPECT_EQ(vur::oracle::disagreement(c, vur::oracle::parse(c)), "");
+    EXPECT_EQ(vur::oracle::disagreement(c), "");
 }
 
 // The comparison itself: a prediction that is wrong in any part must be
@@ -91,31 +91,24 @@ TEST(Oracle, WrongPredictionsAreReported) {
     std::size_t accepted = 0, refused = 0;
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
         Source source(seed);
-        Case c = vur::oracle::generate(source);
-        const auto result = vur::oracle::parse(c);
-        ASSERT_EQ(vur::oracle::disagreement(c, result), "") << vur::oracle::describe(c);
+        const Case c = vur::oracle::generate(source);
+        ASSERT_EQ(vur::oracle::disagreement(c), "") << vur::oracle::describe(c);
+        // The same line predicted as another command, and as a refusal (of
+        // another kind when it is one).
+        EXPECT_NE(vur::oracle::disagreement(vur::oracle::predicting_another_command(c)), "")
+            << vur::oracle::describe(c);
         if (c.mutation == Mutation::None) {
-            // The same line predicted as a refusal, and as another command.
-            Case as_refusal = c;
-            as_refusal.mutation = Mutation::ExtraPositional;
-            as_refusal.refused = vur::cli::ParseErrorKind::UnexpectedArgument;
-            EXPECT_NE(vur::oracle::disagreement(as_refusal, result), "") << vur::oracle::describe(c);
-            Case as_other = c;
-            as_other.accepted = vur::cli::Cli{vur::cli::Commands{vur::cli::Whoami{}}};
-            if (c.accepted != as_other.accepted) {
-                EXPECT_NE(vur::oracle::disagreement(as_other, result), "") << vur::oracle::describe(c);
-            }
+            EXPECT_NE(vur::oracle::disagreement(vur::oracle::predicting_refusal(
+                          c, Mutation::ExtraPositional, vur::cli::ParseErrorKind::UnexpectedArgument)),
+                      "")
+                << vur::oracle::describe(c);
             ++accepted;
         } else {
-            Case other_kind = c;
-            other_kind.refused = c.refused == vur::cli::ParseErrorKind::HelpRequested
-                                     ? vur::cli::ParseErrorKind::VersionRequested
-                                     : vur::cli::ParseErrorKind::HelpRequested;
-            EXPECT_NE(vur::oracle::disagreement(other_kind, result), "") << vur::oracle::describe(c);
-            Case as_accepted = c;
-            as_accepted.mutation = Mutation::None;
-            as_accepted.accepted = vur::cli::Cli{vur::cli::Commands{vur::cli::Whoami{}}};
-            EXPECT_NE(vur::oracle::disagreement(as_accepted, result), "") << vur::oracle::describe(c);
+            const auto other_kind = c.refused == vur::cli::ParseErrorKind::HelpRequested
+                                        ? vur::cli::ParseErrorKind::VersionRequested
+                                        : vur::cli::ParseErrorKind::HelpRequested;
+            EXPECT_NE(vur::oracle::disagreement(vur::oracle::predicting_refusal(c, c.mutation, other_kind)), "")
+                << vur::oracle::describe(c);
             ++refused;
         }
     }
