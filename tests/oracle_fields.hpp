@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <vector>
 
@@ -85,13 +84,13 @@ template <class F> constexpr FieldInfo info_of(const F& f) {
 }
 
 template <class T>
-inline constexpr auto fields_of = std::apply(
+inline constexpr auto fields_of = d::apply(
     [](const auto&... f) { return std::array<FieldInfo, sizeof...(f)>{info_of(f)...}; }, d::Describe<T>::fields);
 
 // The oracle knows lists that take the rest of the line; a list that stops
 // at the next option would need rules of its own.
 template <class T> constexpr bool lists_are_trailing() {
-    return std::apply(
+    return d::apply(
         [](const auto&... f) {
             return (true && ... && (!Traits<typename std::remove_cvref_t<decltype(f)>::value_type>::list || f.extras.trailing));
         },

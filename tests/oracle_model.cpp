@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -65,14 +64,14 @@ struct Setter {
 template <auto Member, class Owner> void* member_at(void* owner) { return &(static_cast<Owner*>(owner)->*Member); }
 
 template <class T, std::size_t I> constexpr Setter setter() {
-    constexpr auto& field = std::get<I>(d::Describe<T>::fields);
+    constexpr auto& field = d::get<I>(d::Describe<T>::fields);
     return {&member_at<field.member, T>, &set_member<typename std::remove_cvref_t<decltype(field)>::value_type>};
 }
 
 template <class T>
 inline constexpr auto setters = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<Setter, sizeof...(I)>{setter<T, I>()...};
-}(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(d::Describe<T>::fields)>>>{});
+}(std::make_index_sequence<d::Describe<T>::fields.size>{});
 
 struct Maker {
     void* (*emplace)(void* variant); // makes the alternative the variant's value, defaulted

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <expected>
-#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -64,7 +63,7 @@ template <class F> constexpr const MemberOps* ops_of() {
 template <auto Member, class Owner> void* member_at(void* owner) { return &(static_cast<Owner*>(owner)->*Member); }
 
 template <class T, std::size_t I> constexpr FieldEntry field_entry() {
-    constexpr auto& field = std::get<I>(describe::Describe<T>::fields);
+    constexpr auto& field = describe::get<I>(describe::Describe<T>::fields);
     using F = std::remove_cvref_t<decltype(field)>;
     return {F::id, ops_of<F>(), &member_at<field.member, T>};
 }
@@ -72,7 +71,7 @@ template <class T, std::size_t I> constexpr FieldEntry field_entry() {
 template <class T>
 constexpr auto field_entries = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<FieldEntry, sizeof...(I)>{field_entry<T, I>()...};
-}(std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(describe::Describe<T>::fields)>>>{});
+}(std::make_index_sequence<describe::Describe<T>::fields.size>{});
 
 template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
     return &static_cast<Variant*>(v)->template emplace<I>();

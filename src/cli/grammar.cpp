@@ -34,7 +34,7 @@ template <class F> constexpr cmdline::Arg make_arg(const F& field, std::span<con
     return arg;
 }
 
-template <class T, std::size_t I> inline constexpr auto field_v = std::get<I>(Describe<T>::fields);
+template <class T, std::size_t I> inline constexpr auto field_v = describe::get<I>(Describe<T>::fields);
 template <class T, std::size_t I>
 inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
 template <class T, std::size_t I>
@@ -64,7 +64,7 @@ template <class T, std::size_t I> constexpr void declare_field(cmdline::CommandR
 
 template <class T> constexpr void declare_variant(cmdline::CommandRef parent) {
     using D = Describe<T>;
-    constexpr std::size_t n = std::tuple_size_v<std::remove_cvref_t<decltype(D::fields)>>;
+    constexpr std::size_t n = D::fields.size;
     cmdline::CommandRef sub = parent.subcommand(command_v<T>);
     if constexpr (n != 0) sub.group(cmdline::Group(D::variant).multiple().members(argument_ids<T>));
     [&]<std::size_t... I>(std::index_sequence<I...>) { (declare_field<T, I>(sub), ...); }(std::make_index_sequence<n>{});

@@ -11,8 +11,8 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace vur::cli::describe {
 
@@ -118,12 +118,34 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
     return {m, {}};
 }
 
+// A variant's fields, in order: a plain aggregate of one slot per field.
+// std::tuple would do, but its constructors are costly to instantiate, and
+// every file that reads the descriptions instantiates 44 of them (about
+// 80 MB of compiler memory each time).
+template <std::size_t I, class T> struct Slot {
+    T value;
+};
+template <class Seq, class... T> struct FieldList;
+template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I...>, T...> : Slot<I, T>... {
+    static constexpr std::size_t size = sizeof...(T);
+};
+template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
+    return {fields...};
+}
+// The field at `I`.
+template <std::size_t I, class T> constexpr const T& get(const Slot<I, T>& slot) { return slot.value; }
+// f(field...) over every field, in order.
+template <class F, std::size_t... I, class... T>
+constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>, T...>& fields) {
+    return f(static_cast<const Slot<I, T>&>(fields).value...);
+}
+
 // Every variant specialises this with a `Subcommand` base, a `text` and a
-// tuple `fields` (empty for a unit variant).
+// `fields` list (empty for a unit variant).
 template <class T> struct Describe;
 
 // The ids of a variant's arguments in field order: the members of its group.
-template <class T> inline constexpr auto argument_ids = std::apply(
+template <class T> inline constexpr auto argument_ids = describe::apply(
     [](const auto&... f) {
         constexpr std::size_t n = (std::size_t{0} + ... + (std::remove_cvref_t<decltype(f)>::form == Form::Nested ? 0 : 1));
         std::array<std::string_view, n> ids{};
