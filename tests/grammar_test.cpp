@@ -1,50 +1,29 @@
 // Tests of the vur grammar through its public entry: what each command line
 // yields (shown as its one-line rendering), what is refused and with which
-// kind, the help and version texts, the rendering of single values, and the
-// refusals that extraction makes on matches of hand-built trees.
+// kind, the help and version texts, and which names are subcommands. The
+// model's side (rendering, extraction) is tested in model_test.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <expected>
-#include <filesystem>
-#include <iterator>
-#include <limits>
-#include <memory_resource>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <variant>
 #include <vector>
 
 #include "test_support.hpp"
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/error.hpp"
-#include "vur/cmdline/match.hpp"
-#include "vur/cmdline/format.hpp"
-#include "vur/cmdline/tree.hpp"
-#include "vur/cmdline/words.hpp"
 
 namespace {
 
 using namespace std::string_view_literals;
-using vur::cli::Commands;
-using vur::cli::LiveCommands;
-using vur::cli::ParseError;
-using vur::cli::render_command;
-using vur::cli::render_parse_error;
-using vur::cli::render_value;
-using vur::test::extracted_cli;
-using vur::test::extracted_commands;
-using vur::test::extracted_live_commands;
 using vur::test::parse;
 using vur::test::shown;
 using vur::test::Words;
 using Kind = vur::cli::ParseErrorKind;
-namespace live = vur::cli::live;
 
 // ---- helpers -------------------------------------------------------------------------
 
@@ -564,188 +543,7 @@ TEST(GrammarHelp, TrickyTextsVerbatim) {
     }
 }
 
-// ---- rendering ---------------------------------------------------------------------------------
-
-TEST(RenderValue, EveryKind) {
-    struct Row {
-        std::string_view what;
-        std::string actual;
-        std::string_view expected;
-    };
-    const Row rows[] = {
-        {"empty text", render_value(std::string()), R"("")"},
-        {"present empty", render_value(std::optional<std::string>("")), R"(Some(""))"},
-        {"absent text", render_value(std::optional<std::string>()), "None"},
-        {"quote and backslash", render_value(std::string(R"(a"b\c)")), R"("a\"b\\c")"},
-        {"single quote kept", render_value(std::string("it's")), R"("it's")"},
-        {"named controls", render_value(std::string("a\nb\tc\rd\0e"sv)), R"("a\nb\tc\rd\0e")"},
-        {"escape character", render_value(std::string("\x1b[0m")), R"("\u{1b}[0m")"},
-        {"delete", render_value(std::string("\x7f")), R"("\u{7f}")"},
-        {"combining mark", render_value(std::string("e\u0301")), R"("e\u{301}")"},
-        {"printable non-ASCII", render_value(std::string("caf\u00e9 \u2192")), "\"caf\u00e9 \u2192\""},
-        {"empty list", render_value(std::vector<std::string>{}), "[]"},
-        {"one item", render_value(std::vector<std::string>{"only"}), R"(["only"])"},
-        {"items escaped", render_value(std::vector<std::string>{"a\"", "", "b\n"}), R"(["a\"", "", "b\n"])"},
-        {"max u64", render_value(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
-        {"zero", render_value(std::uint64_t{0}), "0"},
-        {"max u32", render_value(std::numeric_limits<std::uint32_t>::max()), "4294967295"},
-        {"path", render_value(std::filesystem::path("psyches/tracked/")), R"("psyches/tracked/")"},
-        {"optional path", render_value(std::optional<std::filesystem::path>("body.txt")), R"(Some("body.txt"))"},
-        {"true", render_value(true), "true"},
-        {"false", render_value(false), "false"},
-        {"absent number", render_value(std::optional<std::uint64_t>()), "None"},
-        {"present number", render_value(std::optional<std::uint64_t>(600)), "Some(600)"},
-        {"live command", render_value(LiveCommands{live::Stop{std::nullopt, true}}), "Stop { id: None, all: true }"},
-    };
-    for (const Row& row : rows) EXPECT_EQ(row.actual, row.expected) << row.what;
-}
-
-TEST(RenderCommand, BuiltValues) {
-    struct Row {
-        Commands command;
-        std::string_view expected;
-    };
-    const Row rows[] = {
-        {vur::cli::Live{live::List{}}, "Live { command: List { all: false, offline: false, here: false } }"},
-        {vur::cli::Live{live::ListPsyches{}}, "Live { command: ListPsyches }"},
-        {vur::cli::Whoami{}, "Whoami"},
-        {vur::cli::Send{"a\"b", "", std::nullopt, true},
-         R"(Send { target: "a\"b", from: Some(""), reply_to: None, deferred: true })"},
-        {vur::cli::NewAlarm{"me", "1h", std::filesystem::path("m.txt"), {"x\ty"}},
-         R"(NewAlarm { self_id: "me", time_spec: "1h", message_file: Some("m.txt"), message: ["x\ty"] })"},
-        {vur::cli::PsycheWrapper{"", 0, std::numeric_limits<std::uint32_t>::max(), "s"},
-         R"(PsycheWrapper { self_id: "", period: 0, gen: 4294967295, session_name: "s" })"},
-    };
-    for (const Row& row : rows) {
-        const std::string rendered = render_command(row.command);
-        EXPECT_EQ(rendered, row.expected);
-        EXPECT_EQ(rendered.find('\n'), std::string::npos) << rendered;
-    }
-}
-
-TEST(RenderParseError, NamesKindOnOneLine) {
-    for (Kind kind : vur::cmdline::all_parse_error_kinds) {
-        const ParseError error{kind, "error: first line\nsecond \"line\"\r\n"};
-        const std::string rendered = render_parse_error(error);
-        EXPECT_NE(rendered.find(vur::cli::to_string(kind)), std::string::npos) << rendered;
-        EXPECT_EQ(rendered.find_first_of("\n\r"), std::string::npos) << rendered;
-        EXPECT_NE(rendered.find(R"(first line\nsecond \"line\"\r\n)"), std::string::npos) << rendered;
-    }
-    // And a real refusal, multi-line as the parser lays it out.
-    const auto outcome = parse({"foobar"});
-    ASSERT_FALSE(outcome.accepted);
-    const std::string& rendered = outcome.line;
-    EXPECT_NE(rendered.find("UnrecognizedSubcommand"), std::string::npos) << rendered;
-    EXPECT_NE(rendered.find("foobar"), std::string::npos) << rendered;
-    EXPECT_EQ(rendered.find('\n'), std::string::npos) << rendered;
-}
-
-// ---- extraction on hand-built matches ----------------------------------------------------------
-
-// prog [bogus | setup [id] [mode] | live [bogus]]: a tree that disagrees with
-// the model in the three ways extraction guards against.
-void build_disagreeing(vur::cmdline::Tree& tree) {
-    vur::cmdline::CommandRef root = tree.root("prog");
-    root.subcommand("bogus").about("Not a vur subcommand");
-    vur::cmdline::CommandRef setup = root.subcommand("setup");
-    setup.arg("id").value_name("ID"); // optional, unlike the model's plain id
-    setup.arg("mode").value_name("MODE").default_value("listen");
-    vur::cmdline::CommandRef live_cmd = root.subcommand("live");
-    live_cmd.subcommand("bogus");
-}
-
-// Matches `words` against the tree that `build` makes and hands the root of
-// the match to `check`.
-void with_match(void (*build)(vur::cmdline::Tree&), const Words& words, void (*check)(vur::cmdline::ArgMatches&)) {
-    vur::cmdline::Tree tree;
-    build(tree);
-    auto matched = vur::cmdline::match(tree, vur::cmdline::Words(std::span<const std::string_view>(words)));
-    ASSERT_TRUE(matched) << render_parse_error(vur::cmdline::format(matched.error(), tree));
-    vur::cmdline::ArgMatches root = matched->root();
-    check(root);
-}
-
-// An extraction refusal reads as its text in the error layout of `vur`.
-void expect_refusal(const vur::test::Outcome& outcome, Kind kind, std::string_view text) {
-    ASSERT_FALSE(outcome.accepted) << outcome.line;
-    EXPECT_EQ(outcome.kind, kind);
-    EXPECT_EQ(outcome.message,
-              "error: " + std::string(text) + "\n\nUsage: vur [COMMAND]\n\nFor more information, try '--help'.");
-}
-
-TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
-    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        const auto cli = extracted_cli(m);
-        ASSERT_TRUE(cli.accepted) << cli.line;
-        EXPECT_FALSE(cli.has_command);
-    });
-    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        const auto cli = extracted_cli(m);
-        ASSERT_TRUE(cli.accepted) << cli.line;
-        EXPECT_FALSE(cli.has_command);
-    });
-}
-
-TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
-    with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_cli(m), Kind::RequiredArgumentMissing,
-                       "the following required argument was not provided: id");
-    });
-}
-
-TEST(ExtractCommands, UnknownSubcommand) {
-    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_live_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-    // Inside live, without a name check first.
-    with_match(build_disagreeing, {"prog", "live", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-}
-
-TEST(ExtractCommands, NoSubcommand) {
-    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
-    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_live_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
-    with_match(build_disagreeing, {"prog", "live"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
-}
-
-TEST(ExtractCommands, PlainFieldWithoutValue) {
-    with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::RequiredArgumentMissing,
-                       "the following required argument was not provided: id");
-    });
-    // With a value the same tree extracts normally, the default filled in.
-    with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
-        const auto command = extracted_commands(m);
-        ASSERT_TRUE(command.has_command) << command.line;
-        EXPECT_EQ(command.rendering, R"(Setup { id: "x", mode: "listen" })");
-    });
-}
-
-TEST(ExtractCommands, AliasReportedByOwnName) {
-    auto build_vur = [](vur::cmdline::Tree& tree) { vur::cli::build_vur_command(tree); };
-    with_match(build_vur, {"vur", "ask", "waffle"}, [](vur::cmdline::ArgMatches& m) {
-        EXPECT_EQ(m.subcommand_name(), std::optional<std::string_view>("ring"));
-        const auto command = extracted_commands(m);
-        ASSERT_TRUE(command.has_command) << command.line;
-        EXPECT_EQ(command.rendering, R"(Ring { target: "waffle", from: None })");
-    });
-}
+// ---- names -------------------------------------------------------------------------------------
 
 TEST(ExtractKnownCommand, ExactNamesOnly) {
     for (std::string_view name : top_level_names) EXPECT_TRUE(vur::cli::is_known_command(name)) << name;
@@ -754,86 +552,4 @@ TEST(ExtractKnownCommand, ExactNamesOnly) {
         EXPECT_FALSE(vur::cli::is_known_command(name)) << name;
 }
 
-// try_parse_args cannot produce an extraction refusal with this grammar, so
-// one is made on a match of a disagreeing tree and shown as vur shows it:
-// under the program's name as invoked, in any style.
-TEST(ExtractCompletion, ErrorLayoutOfVur) {
-    with_match(build_disagreeing, {"/usr/bin/vurx", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        auto refused = vur::cli::extract_commands(m);
-        ASSERT_FALSE(refused);
-        refused.error().program = "/usr/bin/vurx";
-        const ParseError plain = vur::cli::describe_refusal(refused.error());
-        EXPECT_EQ(plain.kind, Kind::UnrecognizedSubcommand);
-        EXPECT_EQ(plain.message, "error: the subcommand 'bogus' wasn't recognized\n\nUsage: vurx [COMMAND]\n\n"
-                                 "For more information, try '--help'.");
-        const ParseError coloured = vur::cli::describe_refusal(refused.error(), {.width = 40, .color = true});
-        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m the subcommand 'bogus'")) << coloured.message;
-    });
-}
-
 } // namespace
-
-namespace {
-
-// Every field of a node, for comparing trees node by node.
-auto fields_of(const vur::cmdline::CommandNode& n) {
-    return std::tuple(n.name, n.about, n.version, n.parent, n.first_arg, n.last_arg, n.first_sub, n.last_sub,
-                      n.next_sibling, n.first_alias, n.last_alias, n.first_group, n.last_group, n.hidden,
-                      n.subcommand_required, n.arg_required_else_help, n.long_about_none, n.external_subcommands);
-}
-auto fields_of(const vur::cmdline::ArgNode& n) {
-    return std::tuple(n.id, n.long_name, n.value_name, n.help, n.default_value,
-                      std::vector<std::string_view>(n.conflicts.begin(), n.conflicts.end()), n.kind, n.next,
-                      n.short_name, n.action, n.required, n.has_default, n.one_or_more, n.trailing, n.hidden,
-                      n.long_help_none);
-}
-auto fields_of(const vur::cmdline::GroupNode& n) {
-    return std::tuple(n.id, std::vector<std::string_view>(n.members.begin(), n.members.end()), n.next, n.multiple,
-                      n.required);
-}
-auto fields_of(const vur::cmdline::AliasNode& n) { return std::tuple(n.name, n.next, n.hidden); }
-
-} // namespace
-
-// The tree a parse uses refers to nodes made at compile time; they must be
-// the nodes that building at run time makes, and changing such a tree must
-// change a copy, never the constant (which would fault: it is read-only).
-TEST(VurTree, ConstantImageIsTheBuiltTree) {
-    vur::cmdline::Tree built;
-    vur::cli::build_vur_command(built);
-    const vur::cmdline::Tree image = vur::cli::make_vur_tree(nullptr);
-    const auto size = built.size();
-    ASSERT_EQ(image.size().commands, size.commands);
-    ASSERT_EQ(image.size().args, size.args);
-    ASSERT_EQ(image.size().groups, size.groups);
-    ASSERT_EQ(image.size().aliases, size.aliases);
-    for (vur::cmdline::Index i = 0; i < size.commands; ++i)
-        EXPECT_EQ(fields_of(image.command(i)), fields_of(built.command(i))) << built.command(i).name;
-    for (vur::cmdline::Index i = 0; i < size.args; ++i)
-        EXPECT_EQ(fields_of(image.arg(i)), fields_of(built.arg(i))) << built.arg(i).id;
-    for (vur::cmdline::Index i = 0; i < size.groups; ++i)
-        EXPECT_EQ(fields_of(image.group(i)), fields_of(built.group(i))) << built.group(i).id;
-    for (vur::cmdline::Index i = 0; i < size.aliases; ++i)
-        EXPECT_EQ(fields_of(image.alias(i)), fields_of(built.alias(i))) << built.alias(i).name;
-    EXPECT_TRUE(image.verified());
-    EXPECT_FALSE(built.verified());
-}
-
-TEST(VurTree, ChangingTheImageTreeChangesACopy) {
-    std::pmr::monotonic_buffer_resource memory(vur::cli::vur_tree_bytes());
-    vur::cmdline::Tree changed = vur::cli::make_vur_tree(&memory);
-    vur::cmdline::CommandRef root(changed, 0);
-    root.about("changed");
-    root.subcommand("extra").about("added after");
-    vur::cmdline::CommandRef(changed, 1).arg("more").long_name("more");
-
-    const vur::cmdline::Tree fresh = vur::cli::make_vur_tree(nullptr);
-    EXPECT_EQ(changed.command(0).about, "changed");
-    EXPECT_EQ(fresh.command(0).about, vur::cli::program_about);
-    EXPECT_EQ(changed.command_count(), fresh.command_count() + 1);
-    EXPECT_EQ(changed.size().args, fresh.size().args + 1);
-    EXPECT_NE(changed.find_subcommand(0, "extra"), vur::cmdline::none);
-    EXPECT_EQ(fresh.find_subcommand(0, "extra"), vur::cmdline::none);
-    EXPECT_NE(changed.find_arg(1, "more"), vur::cmdline::none);
-    EXPECT_EQ(fresh.find_arg(1, "more"), vur::cmdline::none);
-}
