@@ -114,7 +114,8 @@ void put(std::string& s, Pieces pieces) {
 // A number as text, held for the length of the statement that shows it.
 class Num {
 public:
-    explicit Num(std::size_t n) noexcept : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
+    explicit Num(std::size_t n) noexcept
+        : size_(static_cast<std::size_t>(std::to_chars(digits_, digits_ + sizeof digits_, n).ptr - digits_)) {}
     operator std::string_view() const noexcept { return {digits_, size_}; }
 
 private:
@@ -182,6 +183,30 @@ std::vector<std::pair<Index, std::vector<std::string>>> steps_by_target(const En
     return out;
 }
 
+// How a shell writes the walk's `case` arms for the words that move it on:
+// `help`, and the names and aliases that lead to each subcommand.
+struct WalkArms {
+    std::string_view open;       // before the labels
+    std::string_view separator;  // between two labels
+    Quote quote;
+    std::string_view to_help;    // after the label of `help`
+    std::string_view to_command; // after the labels, before the subcommand's number
+    std::string_view close;      // after the number
+};
+
+void walk_arms(std::string& s, const Entry& e, const WalkArms& arms) {
+    if (e.has_subs) {
+        s += arms.open;
+        arms.quote(s, {Num(e.index), ":help"});
+        s += arms.to_help;
+    }
+    for (const auto& [target, words] : steps_by_target(e)) {
+        s += arms.open;
+        labels(s, e.index, words, arms.separator, arms.quote);
+        put(s, {arms.to_command, Num(target), arms.close});
+    }
+}
+
 // The `case` arms that name what the value of each option of each command
 // is: "value=path" or "value=text".
 void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
@@ -208,16 +233,7 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "        *:--) return 0 ;;\n";
     bash_value_arms(s, entries);
     for (const Entry& e : entries) {
-        if (e.has_subs) {
-            s += "        ";
-            sh_quote(s, {Num(e.index), ":help"});
-            s += ") help=1 ;;\n";
-        }
-        for (const auto& [target, words] : steps_by_target(e)) {
-            s += "        ";
-            labels(s, e.index, words, " | ", sh_quote);
-            put(s, {") cmd=", Num(target), " ;;\n"});
-        }
+        walk_arms(s, e, {"        ", " | ", sh_quote, ") help=1 ;;\n", ") cmd=", " ;;\n"});
     }
     s += "        esac\n"
          "        if [[ -n $value ]]; then\n"
@@ -307,16 +323,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
                 s += "; return 0; } ;;\n";
             }
         }
-        if (e.has_subs) {
-            s += "        (";
-            sh_quote(s, {Num(e.index), ":help"});
-            s += ") help=1 ;;\n";
-        }
-        for (const auto& [target, words] : steps_by_target(e)) {
-            s += "        (";
-            labels(s, e.index, words, "|", sh_quote);
-            put(s, {") cmd=", Num(target), " ;;\n"});
-        }
+        walk_arms(s, e, {"        (", "|", sh_quote, ") help=1 ;;\n", ") cmd=", " ;;\n"});
     }
     s += "        esac\n"
          "    done\n"
@@ -414,16 +421,9 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
                     "                    return\n"
                     "                end\n"});
         }
-        if (e.has_subs) {
-            s += "            case ";
-            fish_quote(s, {Num(e.index), ":help"});
-            s += "\n                set help h\n";
-        }
-        for (const auto& [target, words] : steps_by_target(e)) {
-            s += "            case ";
-            labels(s, e.index, words, " ", fish_quote);
-            put(s, {"\n                set cmd ", Num(target), "\n"});
-        }
+        walk_arms(s, e,
+                  {"            case ", " ", fish_quote, "\n                set help h\n",
+                   "\n                set cmd ", "\n"});
     }
     s += "        end\n"
          "        set i (math $i + 1)\n"
