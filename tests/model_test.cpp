@@ -11,6 +11,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <initializer_list>
 #include <vector>
 
@@ -97,6 +100,51 @@ TEST(RenderCommand, BuiltValues) {
         EXPECT_EQ(rendered, row.expected);
         EXPECT_EQ(rendered.find('\n'), std::string::npos) << rendered;
     }
+}
+
+// The command types are std::variants whose copies, moves and comparisons
+// are compiled in the library, assignment by way of construction.
+TEST(CommandValues, CopyMoveAssignAcrossAlternatives) {
+    const Commands send = vur::cli::Send{"a", "b", std::nullopt, true};
+    const Commands alarm = vur::cli::NewAlarm{"me", "1h", std::filesystem::path("m.txt"), {"x", "y"}};
+    const Commands nested = vur::cli::Live{live::Fork{"s", "n", 7}};
+
+    Commands value = send;
+    EXPECT_EQ(value, send);
+    value = alarm;
+    EXPECT_EQ(value, alarm);
+    EXPECT_NE(value, send);
+    value = nested;
+    EXPECT_EQ(value, nested);
+
+    Commands moved = send;
+    value = std::move(moved);
+    EXPECT_EQ(value, send);
+    Commands& self = value;
+    value = std::move(self);
+    EXPECT_EQ(value, send);
+    value = static_cast<const Commands&>(self);
+    EXPECT_EQ(value, send);
+
+    LiveCommands inner = live::Fork{"s", "n", std::nullopt};
+    inner = std::get<vur::cli::Live>(nested).command;
+    EXPECT_EQ(inner, LiveCommands(live::Fork{"s", "n", 7}));
+    inner = LiveCommands{};
+    EXPECT_TRUE(std::holds_alternative<live::Start>(inner));
+}
+
+TEST(CommandValues, UsableAsTheirVariants) {
+    static_assert(std::variant_size_v<Commands> == 29);
+    static_assert(std::variant_size_v<const LiveCommands> == 15);
+    static_assert(std::is_same_v<std::variant_alternative_t<1, Commands>, vur::cli::Poll>);
+    static_assert(std::is_nothrow_move_constructible_v<Commands> && std::is_nothrow_move_assignable_v<Commands>);
+
+    Commands value = vur::cli::Whoami{};
+    EXPECT_EQ(value.index(), 5u);
+    EXPECT_NE(std::get_if<vur::cli::Whoami>(&value), nullptr);
+    EXPECT_EQ(std::visit([](const auto& alternative) { return sizeof(alternative); }, value), sizeof(vur::cli::Whoami));
+    value.emplace<vur::cli::Doctor>(vur::cli::Doctor{true});
+    EXPECT_TRUE(std::get<vur::cli::Doctor>(value).fix);
 }
 
 TEST(RenderParseError, NamesKindOnOneLine) {

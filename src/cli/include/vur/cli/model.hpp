@@ -92,10 +92,28 @@ struct PickSpec {
 
 // The order of the alternatives is the order of declaration, of help
 // listings and of extraction.
-using LiveCommands = std::variant<live::Start, live::Stop, live::List, live::Commune, live::PulseWait,
+using LiveCommandsVariant = std::variant<live::Start, live::Stop, live::List, live::Commune, live::PulseWait,
                                   live::ListPsyches, live::ContextSave, live::PsycheDownload, live::ClearPsyche,
                                   live::Revive, live::BootSpine, live::Signoff, live::AmendSignoff, live::Fork,
                                   live::PickSpec>;
+
+// A closed set of alternatives, used as the std::variant it derives from
+// (std::get, std::get_if, std::holds_alternative, std::visit, emplace, index
+// and std::variant_size/std::variant_alternative all apply). Copying, moving,
+// destroying and comparing it are defined once, in the library: a variant of
+// this many alternatives costs seconds of compile time per file that
+// instantiates them, and every file that handles a command would otherwise
+// pay it again.
+struct LiveCommands final : LiveCommandsVariant {
+    using LiveCommandsVariant::LiveCommandsVariant;
+    LiveCommands();
+    LiveCommands(const LiveCommands&);
+    LiveCommands(LiveCommands&&) noexcept;
+    LiveCommands& operator=(const LiveCommands&);
+    LiveCommands& operator=(LiveCommands&&) noexcept;
+    ~LiveCommands();
+    friend bool operator==(const LiveCommands&, const LiveCommands&);
+};
 
 struct Setup {
     std::string id;
@@ -236,10 +254,22 @@ struct EchoCommune {
     friend bool operator==(const EchoCommune&, const EchoCommune&) = default;
 };
 
-using Commands = std::variant<Setup, Poll, Send, Ring, List, Whoami, Stop, CleanupSession, GsdSetup, Reboot, Signoff,
+using CommandsVariant = std::variant<Setup, Poll, Send, Ring, List, Whoami, Stop, CleanupSession, GsdSetup, Reboot, Signoff,
                               Stash, Reply, SessionResume, PluginSessionStart, Live, NewAlarm, VersionRemind,
                               HookSubagentStart, HookSubagentStop, ListWorking, PsycheWrapper, SpineWrapper,
                               TouchWrapper, HookCheck, HookIdle, HookPrompt, Doctor, EchoCommune>;
+
+// Like LiveCommands: a std::variant whose special members are compiled once.
+struct Commands final : CommandsVariant {
+    using CommandsVariant::CommandsVariant;
+    Commands();
+    Commands(const Commands&);
+    Commands(Commands&&) noexcept;
+    Commands& operator=(const Commands&);
+    Commands& operator=(Commands&&) noexcept;
+    ~Commands();
+    friend bool operator==(const Commands&, const Commands&);
+};
 
 struct Cli {
     std::optional<Commands> command;
@@ -247,3 +277,10 @@ struct Cli {
 };
 
 } // namespace vur::cli
+
+template <> struct std::variant_size<vur::cli::LiveCommands> : std::variant_size<vur::cli::LiveCommandsVariant> {};
+template <std::size_t I>
+struct std::variant_alternative<I, vur::cli::LiveCommands> : std::variant_alternative<I, vur::cli::LiveCommandsVariant> {};
+template <> struct std::variant_size<vur::cli::Commands> : std::variant_size<vur::cli::CommandsVariant> {};
+template <std::size_t I>
+struct std::variant_alternative<I, vur::cli::Commands> : std::variant_alternative<I, vur::cli::CommandsVariant> {};
