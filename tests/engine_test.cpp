@@ -2,6 +2,7 @@
 // grammar of their own.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -51,6 +52,20 @@ std::expected<vur::cmdline::Matches, vur::cmdline::ParseError> match_shown(const
 }
 
 constexpr std::string_view dry_run_conflicts[] = {"force"};
+
+// The builders keep views of texts and lists: a temporary that would dangle
+// does not compile, a view or a named value does.
+template <class Builder, class List>
+concept takes_conflicts = requires(Builder b, List l) { b.conflicts_with_all(static_cast<List&&>(l)); };
+template <class Builder, class List>
+concept takes_members = requires(Builder b, List l) { b.members(static_cast<List&&>(l)); };
+template <class Builder, class Text>
+concept takes_help = requires(Builder b, Text t) { b.help(static_cast<Text&&>(t)); };
+using Ids = std::vector<std::string_view>;
+static_assert(takes_conflicts<vur::cmdline::Arg&, const Ids&> && takes_conflicts<vur::cmdline::Arg&, std::span<const std::string_view>>);
+static_assert(!takes_conflicts<vur::cmdline::Arg&, Ids> && !takes_conflicts<vur::cmdline::Arg&, std::array<std::string_view, 1>>);
+static_assert(takes_members<vur::cmdline::Group&, Ids&> && !takes_members<vur::cmdline::Group&, Ids>);
+static_assert(takes_help<vur::cmdline::Arg&, const std::string&> && !takes_help<vur::cmdline::Arg&, std::string>);
 
 // tool [-v] [-c FILE] <COMMAND>
 //   send|transmit (hidden: xmit) <to> <items>... [options]

@@ -21,10 +21,10 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "vur/cmdline/value_kind.hpp"
@@ -97,7 +97,7 @@ struct CommandNode {
 template <class S>
 concept temporary_string = std::same_as<S, std::string>;
 template <class R>
-concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::borrowed_range<R>;
+concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::enable_borrowed_range<std::remove_cvref_t<R>>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
