@@ -130,7 +130,7 @@ template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I..
     static constexpr std::size_t size = sizeof...(T);
 };
 template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
-    return {fields...};
+    return {{fields}...};
 }
 // The field at `I`.
 template <std::size_t I, class T> constexpr const T& get(const Slot<I, T>& slot) { return slot.value; }
