@@ -180,7 +180,7 @@ void build_disagreeing(vur::cmdline::Tree& tree) {
 
 // Matches `words` against the tree that `build` makes and hands the root of
 // the match to `check`.
-void with_match(void (*build)(vur::cmdline::Tree&), const Words& words, void (*check)(vur::cmdline::ArgMatches&)) {
+template <class Check> void with_match(void (*build)(vur::cmdline::Tree&), const Words& words, Check check) {
     vur::cmdline::Tree tree;
     build(tree);
     auto matched = vur::cmdline::match(tree, vur::cmdline::Words(std::span<const std::string_view>(words)));
@@ -217,35 +217,31 @@ TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
     });
 }
 
-TEST(ExtractCommands, UnknownSubcommand) {
-    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-    with_match(build_disagreeing, {"prog", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_live_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-    // Inside live, without a name check first.
-    with_match(build_disagreeing, {"prog", "live", "bogus"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::UnrecognizedSubcommand,
-                       "the subcommand 'bogus' wasn't recognized");
-    });
-}
-
-TEST(ExtractCommands, NoSubcommand) {
-    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
-    with_match(build_disagreeing, {"prog"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_live_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
-    with_match(build_disagreeing, {"prog", "live"}, [](vur::cmdline::ArgMatches& m) {
-        expect_refusal(extracted_commands(m), Kind::SubcommandMissing,
-                       "a subcommand is required but one was not provided");
-    });
+// A word that names no command, or no word where one is required: refused
+// by the extraction of either variant, also from inside vur live.
+TEST(ExtractCommands, RefusesWhatNamesNoCommand) {
+    constexpr std::string_view unknown = "the subcommand 'bogus' wasn't recognized";
+    constexpr std::string_view missing = "a subcommand is required but one was not provided";
+    struct Row {
+        Words words;
+        vur::test::Outcome (*extract)(vur::cmdline::ArgMatches&);
+        Kind kind;
+        std::string_view text;
+    };
+    const Row rows[] = {
+        {{"prog", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown},
+        {{"prog", "bogus"}, extracted_live_commands, Kind::UnrecognizedSubcommand, unknown},
+        // Inside live, without a name check first.
+        {{"prog", "live", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown},
+        {{"prog"}, extracted_commands, Kind::SubcommandMissing, missing},
+        {{"prog"}, extracted_live_commands, Kind::SubcommandMissing, missing},
+        {{"prog", "live"}, extracted_commands, Kind::SubcommandMissing, missing},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.words[row.words.size() - 1]) + (row.extract == extracted_commands ? " (commands)" : " (live)"));
+        with_match(build_disagreeing, row.words,
+                   [&row](vur::cmdline::ArgMatches& m) { expect_refusal(row.extract(m), row.kind, row.text); });
+    }
 }
 
 TEST(ExtractCommands, PlainFieldWithoutValue) {
