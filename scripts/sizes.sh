@@ -4,11 +4,13 @@
 # - the stripped vur and cli_parse programs and the two library archives
 #   (libcmdline.a, libvur_cli.a), from the Release build in build/release,
 #   which is built as usual, not cleaned;
-# - a clean build in the default preset (RelWithDebInfo, -j2) in a fresh
-#   directory under a temporary folder, removed afterwards, in three steps:
-#   the libraries, then the check program (--target cli_parse), then
-#   everything. Each step's figures include the steps before it, so they are
-#   what a clean build of that target costs. Configuring is not timed;
+# - a clean build in the default preset (RelWithDebInfo, a unity build, -j2)
+#   in a fresh directory under a temporary folder, removed afterwards, in
+#   three steps: the libraries, then the check program (--target cli_parse),
+#   then everything. Each step's figures include the steps before it, so
+#   they are what a clean build of that target costs. Configuring is not
+#   timed. Arguments are passed on to that configure, for example
+#   -DCMAKE_UNITY_BUILD=OFF to measure a build of one object per file;
 # - the five translation units that took the most CPU, and the largest peak
 #   memory of one compiler run, measured per compile with /usr/bin/time.
 # Takes a few minutes on 2 cores.
@@ -66,7 +68,7 @@ compiles=$tmp/compiles.log
 : >"$compiles"
 
 clean=$tmp/clean-build
-run "$tmp/clean.log" cmake --preset default -B "$clean" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher;$compiles"
+run "$tmp/clean.log" cmake --preset default -B "$clean" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher;$compiles" "$@"
 
 # On 2 cores any other build running at the same time inflates the figures;
 # say so when one is seen just before or just after a timed step.
@@ -93,16 +95,34 @@ step() {
 }
 
 echo
-echo "clean build, default preset (RelWithDebInfo), -j2 ($(nproc) cores): CPU is user + system"
+mode="one object per file"
+grep -Eqi '^CMAKE_UNITY_BUILD:[A-Z]*=(on|true|yes|1)$' "$clean/CMakeCache.txt" && mode="unity build"
+echo "clean build, default preset (RelWithDebInfo, $mode), -j2 ($(nproc) cores): CPU is user + system"
 step "libraries (cmdline, vur_cli)" cmdline vur_cli
 step "check program (--target cli_parse)" cli_parse
 step "everything" all
 
+# object_name OBJECT: the source an object was compiled from; for a batch of
+# a unity build, its target and the files the batch holds.
+object_name() {
+  local object=$1
+  if [[ $object == */Unity/*.o ]]; then
+    local target=${object%%.dir/Unity/*}
+    local files
+    files=$(sed -n 's#^\#include ".*/\([^/]*\)"$#\1#p' "$clean/${object%.o}" | paste -sd ' ')
+    printf '%s batch (%s)\n' "${target##*/}" "$files"
+  else
+    sed -E 's#CMakeFiles/[^/]+\.dir/##; s#\.o$##' <<<"$object"
+  fi
+}
+
 echo "  slowest translation units (CPU, peak memory):"
-awk '{ printf "%8.1f s  %5.0f MB  %s\n", $1 + $2, $3 / 1024, $4 }' "$compiles" |
-  sort -rn | head -n 5 | sed -E 's#CMakeFiles/[^/]+\.dir/##'
-awk '$3 > max { max = $3; at = $4 } END { printf "  peak memory of one compile: %.0f MB (%s)\n", max / 1024, at }' "$compiles" |
-  sed -E 's#CMakeFiles/[^/]+\.dir/##'
+awk '{ printf "%.1f %.0f %s\n", $1 + $2, $3 / 1024, $4 }' "$compiles" | sort -rn | head -n 5 |
+  while read -r cpu mb object; do
+    printf '%8.1f s  %5d MB  %s\n' "$cpu" "$mb" "$(object_name "$object")"
+  done
+read -r kb object < <(awk '$3 > max { max = $3; at = $4 } END { print max, at }' "$compiles")
+printf '  peak memory of one compile: %.0f MB (%s)\n' "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$(object_name "$object")"
 if ((busy)); then
   echo "  warning: another build was running at the same time; the figures are inflated" >&2
 fi
