@@ -382,7 +382,7 @@ template <> struct Describe<live::Fork> : Subcommand<"Fork"> {
 template <> struct Describe<live::PickSpec> : Subcommand<"PickSpec"> {
     static constexpr SubcommandText text{
         "Build an AskUserQuestion-ready JSON spec for /qmx:live no-arg picker. Without --resolve, emits an "
-        "`auto`/`pick`/`prompt-new` picker built from project-local repo history. With --resolve <name>, emits a "
+        "`auto`/`pick`/`prompt-new` spec based on project-local repo history. With --resolve <name>, emits a "
         "`resolve` spec describing cross-repo collision state for that name"};
     static constexpr auto fields = field_list(
         option<"resolve">(&live::PickSpec::resolve,
