@@ -8,7 +8,7 @@
 
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/format.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/terminal.hpp"
 
 namespace cl = vur::cmdline;
@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     if (!m) {
         // Help and version were asked for: standard output, success. The
         // rest are mistakes: standard error. Each stream is styled on its own.
-        const bool asked = m.error().kind == cl::ParseErrorKind::HelpRequested ||
-                           m.error().kind == cl::ParseErrorKind::VersionRequested;
+        const bool asked = m.error().kind() == cl::ParseErrorKind::HelpRequested ||
+                           m.error().kind() == cl::ParseErrorKind::VersionRequested;
         const cl::Style style = cl::stream_style(asked ? STDOUT_FILENO : STDERR_FILENO);
         const std::string text = cl::format(m.error(), tree, style).message;
         std::fputs((text.ends_with('\n') ? text : text + '\n').c_str(), asked ? stdout : stderr);

@@ -11,7 +11,7 @@
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/manpage.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -304,7 +304,7 @@ constexpr Case cases[] = {
     {"required and defaulted", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").required().default_value("1")); },
      "p", defect, "an argument both required and defaulted 'x'"},
     {"a subcommand named help", [](Tree& t) { t.root("p").subcommand("help"); }, "p", defect,
-     "a subcommand named like the built-in help 'help'"},
+     "duplicate subcommand name 'help'"},
 };
 
 // ---- checking -------------------------------------------------------------------

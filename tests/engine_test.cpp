@@ -17,7 +17,7 @@
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/help.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/text.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
@@ -521,10 +521,11 @@ TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
         std::string_view text;
     };
     const Case cases[] = {
-        {root.no_value("count"), Kind::RequiredArgumentMissing, "the following required argument was not provided: count"},
-        {root.no_subcommand(), Kind::SubcommandMissing, "a subcommand is required but one was not provided"},
+        {root.no_value("config"), Kind::RequiredArgumentMissing,
+         "the following required arguments were not provided:\n  --config <FILE>"},
+        {root.no_subcommand(), Kind::SubcommandMissing, "'tool' requires a subcommand but one was not provided\n  [subcommands: send, exec, queue, status, setup, num, help]"},
         {root.unknown_subcommand("st\x1b[1matus"), Kind::UnrecognizedSubcommand,
-         "the subcommand 'st\\u{1b}[1matus' wasn't recognized"},
+         "unrecognized subcommand 'st\\u{1b}[1matus'"},
     };
     for (Case c : cases) {
         c.refusal.program = argv[0];
@@ -878,9 +879,9 @@ TEST(EngineDeathTest, InconsistentTreeStopsBeforeMatching) {
          "a positional after a list positional 'after'"},
         {[](vur::cmdline::CommandRef r) { r.arg("n").long_name("n").kind<U32>().default_value("lots"); },
          "a default that its value kind refuses, argument 'n'"},
-        {[](vur::cmdline::CommandRef r) { r.arg("h").long_name("help"); }, "a name reserved for help taken by 'h'"},
+        {[](vur::cmdline::CommandRef r) { r.arg("h").long_name("help"); }, "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by 'h'"},
         {[](vur::cmdline::CommandRef r) { r.version("1").arg("v").short_name('V'); },
-         "a name reserved for version taken by 'v'"},
+         "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by 'v'"},
         {[](vur::cmdline::CommandRef r) { r.arg("quiet").long_name("quiet").flag().action(Action::Set); },
          "a flag kind with a value-taking action, or the reverse, argument 'quiet'"},
         {[](vur::cmdline::CommandRef r) { r.arg("file").long_name("--file"); },

@@ -22,7 +22,7 @@
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -189,12 +189,13 @@ template <class Check> void with_match(void (*build)(vur::cmdline::Tree&), const
     check(root);
 }
 
-// An extraction refusal reads as its text in the error layout of `vur`.
-void expect_refusal(const vur::test::Outcome& outcome, Kind kind, std::string_view text) {
+// An extraction refusal reads like a refusal of matching: its text, then
+// the usage of the command read.
+void expect_refusal(const vur::test::Outcome& outcome, Kind kind, std::string_view text, std::string_view usage) {
     ASSERT_FALSE(outcome.accepted) << outcome.line;
     EXPECT_EQ(outcome.kind, kind);
-    EXPECT_EQ(outcome.message,
-              "error: " + std::string(text) + "\n\nUsage: vur [COMMAND]\n\nFor more information, try '--help'.");
+    EXPECT_EQ(outcome.message, "error: " + std::string(text) + "\n\nUsage: " + std::string(usage) +
+                                   "\n\nFor more information, try '--help'.");
 }
 
 TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
@@ -213,41 +214,45 @@ TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
 TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(extracted_cli(m), Kind::RequiredArgumentMissing,
-                       "the following required argument was not provided: id");
+                       "the following required arguments were not provided:\n  [ID]", "prog setup [ID] [MODE]");
     });
 }
 
 // A word that names no command, or no word where one is required: refused
 // by the extraction of either variant, also from inside vur live.
 TEST(ExtractCommands, RefusesWhatNamesNoCommand) {
-    constexpr std::string_view unknown = "the subcommand 'bogus' wasn't recognized";
-    constexpr std::string_view missing = "a subcommand is required but one was not provided";
+    constexpr std::string_view unknown = "unrecognized subcommand 'bogus'";
+    constexpr std::string_view missing = "'prog' requires a subcommand but one was not provided\n"
+                                         "  [subcommands: bogus, setup, live, help]";
+    constexpr std::string_view missing_live = "'prog live' requires a subcommand but one was not provided\n"
+                                              "  [subcommands: bogus, help]";
     struct Row {
         Words words;
         vur::test::Outcome (*extract)(vur::cmdline::ArgMatches&);
         Kind kind;
         std::string_view text;
+        std::string_view usage;
     };
     const Row rows[] = {
-        {{"prog", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown},
-        {{"prog", "bogus"}, extracted_live_commands, Kind::UnrecognizedSubcommand, unknown},
+        {{"prog", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown, "prog [COMMAND]"},
+        {{"prog", "bogus"}, extracted_live_commands, Kind::UnrecognizedSubcommand, unknown, "prog [COMMAND]"},
         // Inside live, without a name check first.
-        {{"prog", "live", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown},
-        {{"prog"}, extracted_commands, Kind::SubcommandMissing, missing},
-        {{"prog"}, extracted_live_commands, Kind::SubcommandMissing, missing},
-        {{"prog", "live"}, extracted_commands, Kind::SubcommandMissing, missing},
+        {{"prog", "live", "bogus"}, extracted_commands, Kind::UnrecognizedSubcommand, unknown, "prog live [COMMAND]"},
+        {{"prog"}, extracted_commands, Kind::SubcommandMissing, missing, "prog [COMMAND]"},
+        {{"prog"}, extracted_live_commands, Kind::SubcommandMissing, missing, "prog [COMMAND]"},
+        {{"prog", "live"}, extracted_commands, Kind::SubcommandMissing, missing_live, "prog live [COMMAND]"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.words[row.words.size() - 1]) + (row.extract == extracted_commands ? " (commands)" : " (live)"));
         with_match(build_disagreeing, row.words,
-                   [&row](vur::cmdline::ArgMatches& m) { expect_refusal(row.extract(m), row.kind, row.text); });
+                   [&row](vur::cmdline::ArgMatches& m) { expect_refusal(row.extract(m), row.kind, row.text, row.usage); });
     }
 }
 
 TEST(ExtractCommands, PlainFieldWithoutValue) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(extracted_commands(m), Kind::RequiredArgumentMissing,
-                       "the following required argument was not provided: id");
+                       "the following required arguments were not provided:\n  [ID]", "prog setup [ID] [MODE]");
     });
     // With a value the same tree extracts normally, the default filled in.
     with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
@@ -277,10 +282,10 @@ TEST(ExtractCompletion, ErrorLayoutOfVur) {
         refused.error().program = "/usr/bin/vurx";
         const ParseError plain = vur::cli::describe_refusal(refused.error());
         EXPECT_EQ(plain.kind, Kind::UnrecognizedSubcommand);
-        EXPECT_EQ(plain.message, "error: the subcommand 'bogus' wasn't recognized\n\nUsage: vurx [COMMAND]\n\n"
+        EXPECT_EQ(plain.message, "error: unrecognized subcommand 'bogus'\n\nUsage: vurx [COMMAND]\n\n"
                                  "For more information, try '--help'.");
         const ParseError coloured = vur::cli::describe_refusal(refused.error(), {.width = 40, .color = true});
-        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m the subcommand 'bogus'")) << coloured.message;
+        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m unrecognized subcommand '")) << coloured.message;
     });
 }
 
@@ -308,9 +313,9 @@ void put(std::string& s, std::span<const std::string_view> ids) {
 std::string fields_of(const vur::cmdline::CommandNode& n) {
     std::string s;
     put(s, {n.name, n.about, n.version});
-    put(s, {n.parent, n.first_arg, n.last_arg, n.first_sub, n.last_sub, n.next_sibling, n.first_alias, n.last_alias,
+    put(s, {n.parent, n.first_arg, n.last_arg, n.help_arg, n.version_arg, n.first_sub, n.last_sub, n.next_sibling, n.help_sub, n.first_alias, n.last_alias,
             n.first_group, n.last_group});
-    put(s, {n.hidden, n.subcommand_required, n.arg_required_else_help, n.long_about_none, n.external_subcommands});
+    put(s, {n.hidden, n.subcommand_required, n.arg_required_else_help, n.external_subcommands, n.hidden_alone, n.no_help_flag, n.no_version_flag, n.no_help_subcommand});
     return s;
 }
 std::string fields_of(const vur::cmdline::ArgNode& n) {
@@ -318,7 +323,7 @@ std::string fields_of(const vur::cmdline::ArgNode& n) {
     put(s, {n.id, n.long_name, n.value_name, n.help, n.default_value, n.kind->name, std::string_view(&n.short_name, 1)});
     put(s, n.conflicts);
     put(s, {n.next, static_cast<vur::cmdline::Index>(n.action)});
-    put(s, {n.required, n.has_default, n.one_or_more, n.trailing, n.hidden, n.long_help_none});
+    put(s, {n.required, n.has_default, n.one_or_more, n.trailing, n.hidden});
     return s;
 }
 std::string fields_of(const vur::cmdline::GroupNode& n) {
@@ -375,7 +380,8 @@ TEST(VurTree, ChangingTheImageTreeChangesACopy) {
     EXPECT_EQ(changed.command(0).about, "changed");
     EXPECT_EQ(fresh.command(0).about, vur::cli::program_about);
     EXPECT_EQ(changed.command_count(), fresh.command_count() + 1);
-    EXPECT_EQ(changed.size().args, fresh.size().args + 1);
+    // "more", and the help flag the new subcommand is given.
+    EXPECT_EQ(changed.size().args, fresh.size().args + 2);
     EXPECT_NE(changed.find_subcommand(0, "extra"), vur::cmdline::none);
     EXPECT_EQ(fresh.find_subcommand(0, "extra"), vur::cmdline::none);
     EXPECT_NE(changed.find_arg(1, "more"), vur::cmdline::none);

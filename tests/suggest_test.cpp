@@ -15,7 +15,7 @@
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/format.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/tree.hpp"
 

@@ -1,3 +1,4 @@
+#include "vur/cmdline/format.hpp"
 #include "test_support.hpp"
 
 #include <algorithm>
@@ -48,9 +49,11 @@ template <class Command> Outcome summarise(const std::expected<Command, cli::Par
     return outcome;
 }
 
-// Extraction refuses with facts; they read as vur writes them.
-template <class T> Outcome summarise(const std::expected<T, cli::Refusal>& result) {
-    if (!result) return refused(cli::describe_refusal(result.error()));
+// Extraction refuses with facts about the tree matched; they read as vur
+// writes them.
+template <class T>
+Outcome summarise(const std::expected<T, cli::Refusal>& result, const cmdline::ArgMatches& matches) {
+    if (!result) return refused(cmdline::format(result.error(), matches.tree()));
     return summarise(std::expected<T, cli::ParseError>(*result));
 }
 
@@ -110,10 +113,12 @@ Outcome parse_args(int argc, const char* const* argv, std::size_t width, bool co
     return summarise(cli::try_parse_args(argc, argv, cli::OutputStyle{width, color}));
 }
 
-Outcome extracted_cli(cmdline::ArgMatches& matches) { return summarise(cli::extract_cli(matches)); }
-Outcome extracted_commands(cmdline::ArgMatches& matches) { return summarise(cli::extract_commands(matches)); }
+Outcome extracted_cli(cmdline::ArgMatches& matches) { return summarise(cli::extract_cli(matches), matches); }
+Outcome extracted_commands(cmdline::ArgMatches& matches) {
+    return summarise(cli::extract_commands(matches), matches);
+}
 Outcome extracted_live_commands(cmdline::ArgMatches& matches) {
-    return summarise(cli::extract_live_commands(matches));
+    return summarise(cli::extract_live_commands(matches), matches);
 }
 
 std::string shown(std::span<const std::string_view> words) { return shown_words(words); }

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         return write_out(vur::cli::render_command(*parsed->command), exit_ok);
     }
 
-    const vur::cli::ParseErrorKind kind = parsed.error().kind;
+    const vur::cli::ParseErrorKind kind = parsed.error().kind();
     if (kind == vur::cli::ParseErrorKind::HelpRequested || kind == vur::cli::ParseErrorKind::VersionRequested)
         return write_out(vur::cli::describe_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
     write_line(stderr, vur::cli::describe_refusal(parsed.error(), style_for(STDERR_FILENO)).message);

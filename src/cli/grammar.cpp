@@ -29,7 +29,7 @@ template <class F> constexpr cmdline::Arg make_arg(const F& field, std::span<con
         if (!cmdline::kind_of<K>.flag) arg.required(field.extras.default_value.empty());
     }
     if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
-    if (!field.extras.help.empty()) arg.help(field.extras.help).long_help_none();
+    if (!field.extras.help.empty()) arg.help(field.extras.help);
     arg.conflicts_with_all(conflicts);
     return arg;
 }
@@ -43,7 +43,7 @@ inline constexpr cmdline::Arg arg_v =
 
 template <class T> constexpr cmdline::Command make_command() {
     cmdline::Command command(Describe<T>::name);
-    command.about(Describe<T>::text.about).long_about_none().hide(Describe<T>::text.hidden);
+    command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden);
     return command;
 }
 template <class T> inline constexpr cmdline::Command command_v = make_command<T>();
@@ -66,7 +66,6 @@ template <class T> constexpr void declare_variant(cmdline::CommandRef parent) {
     using D = Describe<T>;
     constexpr std::size_t n = D::fields.size;
     cmdline::CommandRef sub = parent.subcommand(command_v<T>);
-    if constexpr (n != 0) sub.group(cmdline::Group(D::variant).multiple().members(argument_ids<T>));
     [&]<std::size_t... I>(std::index_sequence<I...>) { (declare_field<T, I>(sub), ...); }(std::make_index_sequence<n>{});
     if (!D::text.hidden_alias.empty()) sub.hidden_alias(D::text.hidden_alias);
 }
@@ -77,27 +76,14 @@ template <class Variant> constexpr void declare_alternatives(cmdline::CommandRef
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
-constexpr std::string_view no_members[] = {""};
-
 // The one description of the vur command; checked whole at compile time.
 constexpr void build(cmdline::Tree& tree) {
     cmdline::CommandRef vur = tree.root(program_name);
-    vur.group("Cli").multiple().members(std::span(no_members, 0));
     declare_alternatives<Commands>(vur);
-    vur.about(program_about).long_about_none().version(program_version).arg_required_else_help();
+    vur.about(program_about).version(program_version).arg_required_else_help();
 }
 
 } // namespace
-
-cmdline::CommandRef declare_commands(cmdline::CommandRef command) {
-    declare_alternatives<Commands>(command);
-    return command;
-}
-
-cmdline::CommandRef declare_live_commands(cmdline::CommandRef command) {
-    declare_alternatives<LiveCommands>(command);
-    return command;
-}
 
 cmdline::CommandRef build_vur_command(cmdline::Tree& tree) {
     build(tree);

@@ -4,7 +4,7 @@
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/format.hpp"
-#include "vur/cmdline/match.hpp"
+#include "vur/cmdline/matches.hpp"
 
 namespace vur::cli {
 

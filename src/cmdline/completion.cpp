@@ -18,9 +18,6 @@ std::optional<Shell> shell_named(std::string_view name) noexcept {
 
 namespace {
 
-// The about text of the built-in help subcommand, as help shows it.
-constexpr std::string_view help_about = "Print this message or the help of the given subcommand(s)";
-
 struct Option {
     std::string_view long_name; // empty when none
     char short_name = 0;        // 0 when none
@@ -44,6 +41,11 @@ struct Step {
 struct Entry {
     Index index = 0;
     bool has_subs = false;
+    // The generated help subcommand, followed by a walk of its own (the
+    // names after it lead to the help of a subcommand); offered when listed.
+    std::string_view help_name;
+    std::string_view help_about;
+    bool help_listed = false;
     std::vector<Sub> subs;          // offered: visible subcommands, in order
     std::vector<Step> steps;        // followed: every name and alias
     std::vector<Option> options;    // offered: visible options and the built-ins
@@ -64,15 +66,20 @@ bool plain(std::string_view word) {
 bool plain_short(char c) { return is_alnum(static_cast<unsigned char>(c)); }
 
 std::vector<Entry> collect(const Tree& tree) {
-    std::vector<Entry> entries(tree.command_count());
-    for (Index i = 0; i < tree.command_count(); ++i) {
-        Entry& e = entries[i];
-        const CommandNode& c = tree.command(i);
+    std::vector<Entry> entries;
+    tree.for_each_command([&](Index i, const CommandNode& c) {
+        if (c.role != CommandRole::Run) return;
+        Entry& e = entries.emplace_back();
         e.index = i;
         e.has_subs = c.first_sub != none;
+        if (c.help_sub != none && plain(tree.command(c.help_sub).name)) {
+            e.help_name = tree.command(c.help_sub).name;
+            e.help_about = tree.command(c.help_sub).about;
+            e.help_listed = tree.listed(c.help_sub);
+        }
         tree.for_each_sub(i, [&](Index s, const CommandNode& sub) {
-            if (!plain(sub.name)) return;
-            if (!sub.hidden) e.subs.push_back({sub.name, sub.about});
+            if (!plain(sub.name) || sub.role != CommandRole::Run) return;
+            if (tree.listed(s)) e.subs.push_back({sub.name, sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
                 if (plain(a.name)) e.steps.push_back({a.name, s});
@@ -86,9 +93,7 @@ std::vector<Entry> collect(const Tree& tree) {
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
         });
-        e.options.push_back({"help", 'h', "Print help", {}, false, false});
-        if (!c.version.empty()) e.options.push_back({"version", 'V', "Print version", {}, false, false});
-    }
+    });
     return entries;
 }
 
@@ -195,9 +200,9 @@ struct WalkArms {
 };
 
 void walk_arms(std::string& s, const Entry& e, const WalkArms& arms) {
-    if (e.has_subs) {
+    if (!e.help_name.empty()) {
         s += arms.open;
-        arms.quote(s, {Num(e.index), ":help"});
+        arms.quote(s, {Num(e.index), ":", e.help_name});
         s += arms.to_help;
     }
     for (const auto& [target, words] : steps_by_target(e)) {
@@ -284,7 +289,11 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
         for (const Sub& sub : e.subs) put(words, {words.empty() ? "" : " ", sub.name});
         put(s, {"        ", Num(e.index), ") w="});
         sh_quote(s, {words});
-        s += "; ((help)) || w+=' help' ;;\n";
+        if (e.help_listed) {
+            s += "; ((help)) || w+=";
+            sh_quote(s, {" ", e.help_name});
+        }
+        s += " ;;\n";
     }
     s += "        *) return 0 ;;\n"
          "        esac\n"
@@ -374,9 +383,13 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             zsh_item(s, sub.name, sub.about);
             first = false;
         }
-        s += "); ((help)) || items+=(";
-        zsh_item(s, "help", help_about);
-        s += ") ;;\n";
+        s += ')';
+        if (e.help_listed) {
+            s += "; ((help)) || items+=(";
+            zsh_item(s, e.help_name, e.help_about);
+            s += ')';
+        }
+        s += " ;;\n";
     }
     s += "        (*) return 1 ;;\n"
          "        esac\n"
@@ -443,10 +456,12 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
             fish_quote(s, {one_line(sub.about)});
             s += '\n';
         }
-        if (e.has_subs) {
+        if (e.help_listed) {
             put(s, head);
-            s += "' -a help -d ";
-            fish_quote(s, {help_about});
+            s += "' -a ";
+            fish_quote(s, {e.help_name});
+            s += " -d ";
+            fish_quote(s, {one_line(e.help_about)});
             s += '\n';
         }
         for (const Option& o : e.options) {

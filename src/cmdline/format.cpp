@@ -1,6 +1,7 @@
 #include "vur/cmdline/format.hpp"
 
 #include <string>
+#include <utility>
 
 #include "vur/cmdline/help.hpp"
 #include "vur/cmdline/text.hpp"
@@ -30,9 +31,8 @@ public:
     ParseError write() {
         switch (r_.reason) {
         case Reason::HelpRequested:
-        case Reason::HelpOnEmpty: return {r_.kind, render_help(ctx_, r_.command)};
-        case Reason::HelpOfHelp: return {r_.kind, render_help_subcommand(ctx_, r_.command)};
-        case Reason::VersionRequested: return {r_.kind, render_version(ctx_, r_.command)};
+        case Reason::HelpOnEmpty: return {r_.kind(), render_help(ctx_, r_.command)};
+        case Reason::VersionRequested: return {r_.kind(), render_version(ctx_, r_.command)};
         default: break;
         }
         std::string text;
@@ -117,29 +117,18 @@ private:
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
             m += "' requires a subcommand but one was not provided";
             // The subcommands help lists, and nothing when it lists none.
-            if (!lists_subcommands(t_, r_.command)) break;
+            if (!t_.lists_subcommands(r_.command)) break;
             m += "\n  [subcommands: ";
-            t_.for_each_sub(r_.command, [&](Index, const CommandNode& s) {
-                if (s.hidden) return;
-                styled(m, Tone::Valid, s.name);
-                m += ", ";
+            bool first = true;
+            t_.for_each_sub(r_.command, [&](Index s, const CommandNode& sub) {
+                if (!t_.listed(s)) return;
+                if (!std::exchange(first, false)) m += ", ";
+                styled(m, Tone::Valid, sub.name);
             });
-            styled(m, Tone::Valid, "help");
             m += "]";
             break;
         }
-        case Reason::NoValue:
-            m += "the following required argument was not provided: ";
-            m += r_.word;
-            break;
-        case Reason::NoSubcommand: m += "a subcommand is required but one was not provided"; break;
-        case Reason::SubcommandUnknown:
-            m += "the subcommand '";
-            append_printable(m, r_.word);
-            m += "' wasn't recognized";
-            break;
         case Reason::HelpRequested:
-        case Reason::HelpOfHelp:
         case Reason::HelpOnEmpty:
         case Reason::VersionRequested: break;
         }
@@ -215,10 +204,20 @@ private:
         styled(m, Tone::Header, "Usage:");
         m += ' ';
         styled(m, Tone::Literal, render_usage(ctx_, r_.command));
-        m += "\n\nFor more information, try '";
-        styled(m, Tone::Literal, "--help");
-        m += "'.";
-        return {r_.kind, std::move(m)};
+        // Where help can be asked for: the command's first help argument,
+        // else its help subcommand; without either, nowhere to point.
+        std::string ask;
+        t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
+            if (a.action != Action::Help || !ask.empty()) return;
+            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        });
+        if (ask.empty() && t_.command(r_.command).help_sub != none) ask = "help";
+        if (!ask.empty()) {
+            m += "\n\nFor more information, try '";
+            styled(m, Tone::Literal, ask);
+            m += "'.";
+        }
+        return {r_.kind(), std::move(m)};
     }
 
     const Refusal& r_;

@@ -18,8 +18,6 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
 
 namespace {
 
-constexpr std::string_view help_subcommand_about = "Print this message or the help of the given subcommand(s)";
-
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
 
 bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
@@ -124,12 +122,6 @@ std::string default_display(std::string_view value) {
     return s;
 }
 
-bool lists_subcommands(const Tree& tree, Index cmd) {
-    bool visible = false;
-    tree.for_each_sub(cmd, [&](Index, const CommandNode& s) { visible |= !s.hidden; });
-    return visible;
-}
-
 std::string arg_display(const ArgNode& a) {
     std::string s;
     if (a.positional()) {
@@ -182,8 +174,11 @@ std::string render_usage(const Context& ctx, Index cmd) {
         u += ' ';
         u += part;
     };
+    // Help and version arguments go without saying.
     bool options = false;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { options |= !a.positional() && !a.required && shown_alone(a); });
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        options |= !a.positional() && !a.required && !a.informational() && shown_alone(a);
+    });
     if (options) u += " [OPTIONS]";
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
         if (!a.positional() && a.required && shown_alone(a)) append(arg_display(a));
@@ -193,7 +188,7 @@ std::string render_usage(const Context& ctx, Index cmd) {
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
         if (a.positional() && shown_alone(a)) append(arg_display(a));
     });
-    if (lists_subcommands(t, cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    if (t.lists_subcommands(cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
     return u;
 }
 
@@ -219,7 +214,7 @@ std::string render_help(const Context& ctx, Index cmd) {
 
     std::vector<Row> commands;
     t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
-        if (s.hidden) return;
+        if (!t.listed(sub)) return;
         Row row{std::string(s.name), s.about, {}};
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
@@ -229,7 +224,6 @@ std::string render_help(const Context& ctx, Index cmd) {
         if (!row.extra.empty()) row.extra += ']';
         commands.push_back(std::move(row));
     });
-    if (!commands.empty()) commands.push_back({"help", help_subcommand_about, {}});
     std::size_t command_width = 0;
     for (const Row& r : commands) command_width = std::max(command_width, columns(r.left));
 
@@ -248,8 +242,6 @@ std::string render_help(const Context& ctx, Index cmd) {
             options.push_back(std::move(r));
         }
     });
-    options.push_back({"-h, --help", "Print help", {}});
-    if (!c.version.empty()) options.push_back({"-V, --version", "Print version", {}});
     std::size_t arg_width = 0;
     for (const Row& r : positionals) arg_width = std::max(arg_width, columns(r.left));
     for (const Row& r : options) arg_width = std::max(arg_width, columns(r.left));
@@ -257,18 +249,6 @@ std::string render_help(const Context& ctx, Index cmd) {
     append_rows(out, ctx, "Commands:", commands, command_width);
     append_rows(out, ctx, "Arguments:", positionals, arg_width);
     append_rows(out, ctx, "Options:", options, arg_width);
-    return out;
-}
-
-std::string render_help_subcommand(const Context& ctx, Index cmd) {
-    std::string out;
-    append_wrapped(out, help_subcommand_about, 0, 0, ctx.style.width);
-    out += "\n\n";
-    append_styled(out, ctx.style, Tone::Header, "Usage:");
-    out += ' ';
-    append_styled(out, ctx.style, Tone::Literal, command_path(ctx, cmd) + " help [COMMAND]...");
-    const std::vector<Row> args = {{"[COMMAND]...", "Print help for the subcommand(s)", {}}};
-    append_rows(out, ctx, "Arguments:", args, columns(args[0].left));
     return out;
 }
 

@@ -185,18 +185,12 @@ void append_command(std::string& out, const Context& ctx, Index command) {
     append_subcommands(out, ctx, command);
 }
 
-// The visible subcommands of `command`, depth first, then the built-in help
-// subcommand that help lists after them.
+// The subcommands of `command` that help lists, depth first.
 void append_subcommands(std::string& out, const Context& ctx, Index command) {
     const Tree& tree = *ctx.tree;
-    if (!lists_subcommands(tree, command)) return;
-    tree.for_each_sub(command, [&](Index sub, const CommandNode& s) {
-        if (!s.hidden) append_command(out, ctx, sub);
+    tree.for_each_sub(command, [&](Index sub, const CommandNode&) {
+        if (tree.listed(sub)) append_command(out, ctx, sub);
     });
-    const std::string path = command_path(ctx, command);
-    out += ".SS\n" + escaped(path + " help") + '\n';
-    out += ".PP\nPrint the help of " + bold(path) + ", or of the subcommand(s) named after " + bold("help") + ".\n";
-    out += ".PP\n" + bold(path + " help") + " [" + escaped("COMMAND") + "]...\n";
 }
 
 } // namespace
@@ -225,10 +219,8 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
 
     out += ".SH OPTIONS\n";
     append_arguments(out, tree, 0);
-    append_tagged(out, bold("-h") + ", " + bold("--help"), "Print help; after a subcommand, the help of that subcommand");
-    if (!root.version.empty()) append_tagged(out, bold("-V") + ", " + bold("--version"), "Print version");
 
-    if (lists_subcommands(tree, 0)) {
+    if (tree.lists_subcommands(0)) {
         out += ".SH COMMANDS\n";
         append_subcommands(out, ctx, 0);
     }

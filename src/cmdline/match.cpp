@@ -1,13 +1,12 @@
-// Walking the words: each word is looked at once and recorded in the match
-// as an option, a value, a positional or a subcommand. Nothing here writes
-// text: a refusal is returned as its facts.
-#include "vur/cmdline/match.hpp"
-
+// Walking the words: each word is looked at once, its shape told by the
+// lexer, and recorded in the match as an option, a value, a positional or a
+// subcommand. Nothing here writes text: a refusal is returned as its facts.
 #include <array>
 
 #include "validate.hpp"
 #include "vur/cmdline/check.hpp"
-#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/lexer.hpp"
+#include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -18,10 +17,15 @@ using detail::Slot;
 
 namespace {
 
-bool looks_like_option(std::string_view word) noexcept { return word.size() > 1 && word[0] == '-'; }
-bool looks_like_negative_number(std::string_view word) noexcept {
-    return word.size() > 1 && word[0] == '-' && word[1] >= '0' && word[1] <= '9';
-}
+// Where the walk through one command's words stands.
+enum class Mode : std::uint8_t {
+    Open,         // options and subcommand names are recognised
+    ListOpen,     // a positional list has begun: options still, subcommand names no longer
+    OptionsEnded, // after "--": every word is a positional (or an external subcommand)
+    Trailing,     // a trailing list has begun: every word is its value
+};
+
+bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
 } // namespace
 
@@ -39,13 +43,16 @@ public:
 private:
     using Result = std::optional<Refusal>;
 
-    Result enter_level(Index cmd);
+    void enter_level(Index cmd);
     Result finish();
-    Result long_option(std::string_view word);
-    Result short_cluster(std::string_view word);
+    Result word(std::string_view word);
+    Result plain_word(std::string_view word);
+    Result long_option(std::string_view word, const Lexeme& lexeme);
+    Result short_cluster(std::string_view word, const Lexeme& lexeme);
     Result positional(std::string_view word);
     Result subcommand_word(std::string_view word);
-    Result help_subcommand();
+    Result help_of_siblings();
+    Result answer(Index slot);
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
     Result add_value(Index slot, std::string_view text);
@@ -62,16 +69,14 @@ private:
     bool negative_positional(std::string_view word);
     std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
 
-    Refusal refusal(ParseErrorKind kind, Reason reason) const {
-        return Refusal::of(kind, reason, cmd_, program());
-    }
+    Refusal refusal(Reason reason) const { return Refusal::of(reason, cmd_, program()); }
     Refusal unexpected(std::string_view word) const {
-        Refusal r = refusal(ParseErrorKind::UnexpectedArgument, Reason::UnexpectedWord);
+        Refusal r = refusal(Reason::UnexpectedWord);
         r.word = word;
         return r;
     }
-    Refusal about_arg(ParseErrorKind kind, Reason reason, Index slot) {
-        Refusal r = refusal(kind, reason);
+    Refusal about_arg(Reason reason, Index slot) {
+        Refusal r = refusal(reason);
         r.arg = out_.slots_[slot].arg;
         return r;
     }
@@ -86,58 +91,57 @@ private:
     Words w_;
     Matches& out_;
     Index cmd_ = 0;
-    std::size_t pos_ = 1;
+    std::size_t pos_ = 1;         // the next word not yet read
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
-    Index trailing_slot_ = none;  // a trailing list that has begun
-    Index many_slot_ = none;      // a one-or-more positional that has begun
-    bool options_ended_ = false;
+    Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
+    Mode mode_ = Mode::Open;
 };
 
 std::optional<Refusal> Matcher::run() {
-    if (auto e = enter_level(0)) return e;
-    for (;;) {
-        if (pos_ >= w_.size()) return finish();
-        const std::string_view word = w_[pos_];
-        if (trailing_slot_ != none) {
-            if (auto e = add_value(trailing_slot_, word)) return e;
-            ++pos_;
-            continue;
-        }
-        if (!options_ended_ && word == "--") {
-            options_ended_ = true;
-            ++pos_;
-            continue;
-        }
-        if (!options_ended_ && word.size() > 2 && word[0] == '-' && word[1] == '-') {
-            if (auto e = long_option(word)) return e;
-            ++pos_;
-            continue;
-        }
-        if (!options_ended_ && looks_like_option(word) && !negative_positional(word)) {
-            if (auto e = short_cluster(word)) return e;
-            ++pos_;
-            continue;
-        }
-        const CommandNode& c = t_.command(cmd_);
-        if (!options_ended_ && many_slot_ == none && (c.first_sub != none || c.external_subcommands)) {
-            if (c.first_sub != none && word == "help") return help_subcommand();
-            const Index sub = t_.find_subcommand(cmd_, word);
-            if (sub != none) {
-                level().sub_level = static_cast<Index>(out_.levels_.size());
-                level().sub_name = t_.command(sub).name;
-                ++pos_;
-                if (auto e = enter_level(sub)) return e;
-                continue;
-            }
-            if (next_positional_slot() == none) return subcommand_word(word);
-        }
-        // After "--" no word names one of the tree's subcommands, but where a
-        // subcommand would stand it is still an external one.
-        if (options_ended_ && many_slot_ == none && c.external_subcommands && next_positional_slot() == none)
-            return subcommand_word(word);
-        if (auto e = positional(word)) return e;
-        ++pos_;
+    enter_level(0);
+    while (pos_ < w_.size())
+        if (auto e = word(w_[pos_++])) return e;
+    return finish();
+}
+
+std::optional<Refusal> Matcher::word(std::string_view word) {
+    switch (mode_) {
+    case Mode::Trailing: return add_value(list_slot_, word);
+    case Mode::OptionsEnded: return plain_word(word);
+    case Mode::Open:
+    case Mode::ListOpen: break;
     }
+    const Lexeme lexeme = lex(word);
+    switch (lexeme.shape) {
+    case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
+    case Shape::Long: return long_option(word, lexeme);
+    case Shape::Short: return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
+    case Shape::Dash:
+    case Shape::Plain: break;
+    }
+    return plain_word(word);
+}
+
+// A word that is no option: a subcommand's name where one may stand, else a
+// positional.
+std::optional<Refusal> Matcher::plain_word(std::string_view word) {
+    const CommandNode& c = t_.command(cmd_);
+    if (mode_ == Mode::Open && (c.first_sub != none || c.external_subcommands)) {
+        const Index sub = t_.find_subcommand(cmd_, word);
+        if (sub != none && t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
+        if (sub != none) {
+            level().sub_level = static_cast<Index>(out_.levels_.size());
+            level().sub_name = t_.command(sub).name;
+            enter_level(sub);
+            return std::nullopt;
+        }
+        if (next_positional_slot() == none) return subcommand_word(word);
+    }
+    // After "--" no word names one of the tree's subcommands, but where a
+    // subcommand would stand it is still an external one.
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
+        return subcommand_word(word);
+    return positional(word);
 }
 
 // A word in subcommand place that names no subcommand: an external
@@ -147,7 +151,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     if (c.external_subcommands && is_valid_utf8(word)) {
         Level ext;
         Index last = none;
-        for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
+        for (std::size_t i = pos_; i < w_.size(); ++i) {
             const auto v = static_cast<Index>(out_.values_.size());
             out_.values_.push_back({w_[i], 0, none});
             if (last == none) ext.external_first = v;
@@ -158,7 +162,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         level().sub_name = word;
         out_.levels_.push_back(ext);
         pos_ = w_.size();
-        return finish();
+        return std::nullopt;
     }
     return unknown_subcommand(word);
 }
@@ -166,14 +170,13 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 // A word that names no subcommand of the current command, with the visible
 // subcommand it most plausibly means (aliases and hidden ones never offered).
 Refusal Matcher::unknown_subcommand(std::string_view word) const {
-    Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
+    Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
     std::array<std::string_view, 64> names{};
     std::size_t n = 0;
-    t_.for_each_sub(cmd_, [&](Index, const CommandNode& s) {
-        if (!s.hidden && n + 1 < names.size()) names[n++] = s.name;
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        if (t_.listed(s) && n < names.size()) names[n++] = sub.name;
     });
-    if (t_.command(cmd_).first_sub != none) names[n++] = "help";
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
@@ -189,7 +192,7 @@ std::optional<Refusal> Matcher::finish() {
     return std::nullopt;
 }
 
-std::optional<Refusal> Matcher::enter_level(Index cmd) {
+void Matcher::enter_level(Index cmd) {
     cmd_ = cmd;
     Level lv;
     lv.command = cmd;
@@ -198,12 +201,8 @@ std::optional<Refusal> Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
-    trailing_slot_ = none;
-    many_slot_ = none;
-    options_ended_ = false;
-    if (t_.command(cmd).arg_required_else_help && pos_ >= w_.size())
-        return refusal(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty);
-    return std::nullopt;
+    list_slot_ = none;
+    mode_ = Mode::Open;
 }
 
 Index Matcher::find_slot_long(std::string_view name) {
@@ -236,11 +235,11 @@ Index Matcher::next_positional_slot() {
 }
 
 // Whether `word` is a name of a subcommand of the current command that help
-// shows: the built-in help, or a name or alias not hidden.
+// shows: a name or alias not hidden.
 bool Matcher::names_visible_subcommand(std::string_view word) {
-    bool found = word == "help" && lists_subcommands(t_, cmd_);
+    bool found = false;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (sub.hidden) return;
+        if (!t_.listed(s)) return;
         found |= sub.name == word;
         t_.for_each_alias(s, [&](const AliasNode& alias) { found |= !alias.hidden && alias.name == word; });
     });
@@ -251,7 +250,7 @@ bool Matcher::names_visible_subcommand(std::string_view word) {
 // nearly: given too early.
 void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     Index sub = none;
-    for (std::size_t i = pos_ + 1; i < w_.size() && sub == none && w_[i] != "--"; ++i)
+    for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
     if (sub == none) return;
     std::array<std::string_view, 64> names{};
@@ -273,7 +272,7 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
 // unless a short option is named by the digit.
 bool Matcher::negative_positional(std::string_view word) {
     if (!looks_like_negative_number(word) || find_slot_short(word[1]) != none) return false;
-    const Index s = many_slot_ != none ? many_slot_ : next_positional_slot();
+    const Index s = list_slot_ != none ? list_slot_ : next_positional_slot();
     return s != none && arg_of(s).kind->negative_numbers;
 }
 
@@ -281,7 +280,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && !a.positional())
-        return about_arg(ParseErrorKind::ConflictingArguments, Reason::Repeated, s);
+        return about_arg(Reason::Repeated, s);
     if (slot.occurrences++ != 0) return std::nullopt;
     // Conflicts hold both ways, and only between arguments given explicitly.
     const Level& lv = level();
@@ -292,7 +291,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
         for (std::string_view id : a.conflicts) clash |= id == other.id;
         for (std::string_view id : other.conflicts) clash |= id == a.id;
         if (clash) {
-            Refusal r = about_arg(ParseErrorKind::ConflictingArguments, Reason::Conflict, s);
+            Refusal r = about_arg(Reason::Conflict, s);
             r.other = slot_at(o).arg;
             return r;
         }
@@ -305,7 +304,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
     if (fault != ValueFault::None) {
-        Refusal r = about_arg(ParseErrorKind::ValueRejected, Reason::InvalidValue, s);
+        Refusal r = about_arg(Reason::InvalidValue, s);
         r.word = word;
         r.fault = fault;
         return r;
@@ -324,12 +323,12 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
-    const bool has_next = pos_ + 1 < w_.size();
-    const std::string_view next = has_next ? w_[pos_ + 1] : std::string_view();
-    const bool is_value = has_next && (!looks_like_option(next) ||
-                                       (a.kind->negative_numbers && looks_like_negative_number(next)));
+    const bool has_next = pos_ < w_.size();
+    const std::string_view next = has_next ? w_[pos_] : std::string_view();
+    const bool is_value =
+        has_next && (!option_like(next) || (a.kind->negative_numbers && looks_like_negative_number(next)));
     if (!is_value) {
-        Refusal r = about_arg(ParseErrorKind::ValueRejected, Reason::MissingValue, s);
+        Refusal r = about_arg(Reason::MissingValue, s);
         if (has_next) {
             r.tip = Tip::WithEquals;
             r.tip_word = next;
@@ -340,34 +339,27 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
     ++pos_;
     if (auto e = add_value(s, next)) return e;
     if (a.one_or_more)
-        while (pos_ + 1 < w_.size() && !looks_like_option(w_[pos_ + 1])) {
-            ++pos_;
-            if (auto e = add_value(s, w_[pos_])) return e;
-        }
+        while (pos_ < w_.size() && !option_like(w_[pos_]))
+            if (auto e = add_value(s, w_[pos_++])) return e;
     return std::nullopt;
 }
 
-std::optional<Refusal> Matcher::long_option(std::string_view word) {
-    const std::string_view body = word.substr(2);
-    const std::size_t eq = body.find('=');
-    const std::string_view name = body.substr(0, eq);
-    const CommandNode& c = t_.command(cmd_);
+// A help or version argument: the match ends with the command's answer.
+std::optional<Refusal> Matcher::answer(Index s) {
+    return refusal(arg_of(s).action == Action::Help ? Reason::HelpRequested : Reason::VersionRequested);
+}
+
+std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
+    const std::string_view name = lexeme.name;
     const Index s = name.empty() ? none : find_slot_long(name);
-    if (s == none && eq == std::string_view::npos) {
-        if (name == "help") return refusal(ParseErrorKind::HelpRequested, Reason::HelpRequested);
-        if (name == "version" && !c.version.empty())
-            return refusal(ParseErrorKind::VersionRequested, Reason::VersionRequested);
-    }
     if (s == none) {
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
-        Refusal r = unexpected(eq == std::string_view::npos || name.empty() ? word : word.substr(0, eq + 2));
+        Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
         std::array<std::string_view, 64> names{};
         std::size_t n = 0;
         const Level& lv = level();
-        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n + 2 < names.size(); ++o)
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n < names.size(); ++o)
             if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names[n++] = arg_of(o).long_name;
-        names[n++] = "help";
-        if (!c.version.empty()) names[n++] = "version";
         r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
         else if (!name.empty()) tip_subcommand_argument(r, name);
@@ -375,59 +367,59 @@ std::optional<Refusal> Matcher::long_option(std::string_view word) {
         return r;
     }
     const ArgNode& a = arg_of(s);
+    // "--help=x" asks for nothing: it is no argument of the command.
+    if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s);
     if (auto e = occur(s)) return e;
     if (!a.takes_value()) {
-        if (eq != std::string_view::npos) {
-            Refusal r = about_arg(ParseErrorKind::ValueRejected, Reason::ValueForFlag, s);
-            r.word = body.substr(eq + 1);
+        if (lexeme.has_value) {
+            Refusal r = about_arg(Reason::ValueForFlag, s);
+            r.word = lexeme.value;
             return r;
         }
         return std::nullopt;
     }
-    if (eq != std::string_view::npos) return add_value(s, body.substr(eq + 1));
+    if (lexeme.has_value) return add_value(s, lexeme.value);
     return take_option_value(s, word);
 }
 
-std::optional<Refusal> Matcher::short_cluster(std::string_view word) {
-    const CommandNode& c = t_.command(cmd_);
-    for (std::size_t i = 1; i < word.size(); ++i) {
-        const char ch = word[i];
+std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
+    const std::string_view letters = lexeme.name;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const char ch = letters[i];
         const Index s = find_slot_short(ch);
         if (s == none) {
-            if (ch == 'h') return refusal(ParseErrorKind::HelpRequested, Reason::HelpRequested);
-            if (ch == 'V' && !c.version.empty())
-                return refusal(ParseErrorKind::VersionRequested, Reason::VersionRequested);
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
-            if (i == 1) tip_dash_dash(r, word);
+            if (i == 0) tip_dash_dash(r, word);
             return r;
         }
         const ArgNode& a = arg_of(s);
+        if (a.informational()) return answer(s);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
-            if (i + 1 < word.size() && word[i + 1] == '=') {
-                Refusal r = about_arg(ParseErrorKind::ValueRejected, Reason::ValueForFlag, s);
-                r.word = word.substr(i + 2);
+            if (i + 1 < letters.size() && letters[i + 1] == '=') {
+                Refusal r = about_arg(Reason::ValueForFlag, s);
+                r.word = letters.substr(i + 2);
                 return r;
             }
             continue;
         }
-        std::string_view rest = word.substr(i + 1);
+        std::string_view rest = letters.substr(i + 1);
         if (!rest.empty() && rest[0] == '=') return add_value(s, rest.substr(1));
         if (!rest.empty()) return add_value(s, rest);
-        return take_option_value(s, word.substr(0, i + 1));
+        return take_option_value(s, word.substr(0, i + 2));
     }
     return std::nullopt;
 }
 
 std::optional<Refusal> Matcher::positional(std::string_view word) {
-    Index s = many_slot_;
+    Index s = list_slot_;
     if (s == none) {
         s = next_positional_slot();
         if (s == none) {
             Refusal r = unexpected(word);
-            if (options_ended_ && names_visible_subcommand(word)) {
+            if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
                 r.tip = Tip::SubcommandAfterDashDash;
                 r.tip_word = word;
             }
@@ -438,31 +430,41 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     const ArgNode& a = arg_of(s);
     if (auto e = occur(s)) return e;
     if (auto e = add_value(s, word)) return e;
-    if (a.trailing) trailing_slot_ = s;
-    else if (a.many()) many_slot_ = s;
+    if (a.trailing) {
+        list_slot_ = s;
+        mode_ = Mode::Trailing;
+    } else if (a.many()) {
+        list_slot_ = s;
+        if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
+    }
     return std::nullopt;
 }
 
-std::optional<Refusal> Matcher::help_subcommand() {
+// The generated `help` subcommand: the words after it name a path of
+// subcommands, from the command it belongs to, whose help is shown.
+std::optional<Refusal> Matcher::help_of_siblings() {
     Index target = cmd_;
-    for (std::size_t i = pos_ + 1; i < w_.size(); ++i) {
-        // The built-in help is a subcommand too, one without subcommands.
-        if (w_[i] == "help" && t_.command(target).first_sub != none) {
-            cmd_ = target;
-            if (i + 1 == w_.size()) return refusal(ParseErrorKind::HelpRequested, Reason::HelpOfHelp);
-            Refusal r = refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::UnknownSubcommand);
-            r.word = w_[i + 1];
-            return r;
-        }
+    for (std::size_t i = pos_; i < w_.size(); ++i) {
         const Index sub = t_.find_subcommand(target, w_[i]);
         if (sub == none) {
             cmd_ = target;
             return unknown_subcommand(w_[i]);
         }
+        if (t_.command(sub).role == CommandRole::HelpOfSiblings) {
+            // It takes no subcommands: `help help` is its own help.
+            cmd_ = target;
+            if (i + 1 == w_.size()) {
+                cmd_ = sub;
+                return refusal(Reason::HelpRequested);
+            }
+            Refusal r = refusal(Reason::UnknownSubcommand);
+            r.word = w_[i + 1];
+            return r;
+        }
         target = sub;
     }
     cmd_ = target;
-    return refusal(ParseErrorKind::HelpRequested, Reason::HelpRequested);
+    return refusal(Reason::HelpRequested);
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {

@@ -9,6 +9,7 @@ namespace vur::cmdline {
 using detail::Level;
 using detail::Slot;
 
+const Tree& ArgMatches::tree() const noexcept { return *m_->tree_; }
 detail::Level& ArgMatches::level() const noexcept { return m_->levels_[level_]; }
 const detail::Value* ArgMatches::values() const noexcept { return m_->values_.data(); }
 
@@ -66,24 +67,25 @@ bool ArgMatches::given(std::string_view id) const {
     defect("reading an undeclared argument id", id);
 }
 
-// Refusals of a typed reading are shown with the usage of the root command:
-// the model, not the user, is what disagrees.
-namespace {
-Refusal reading_refusal(ParseErrorKind kind, Reason reason, std::string_view word) {
-    Refusal r = Refusal::of(kind, reason, 0);
-    r.word = word;
+// Refusals of a typed reading, shown like the matching's own with the
+// usage of the command read: the same failure has one reason and one text.
+Refusal ArgMatches::no_value(std::string_view id) const {
+    const Level& lv = level();
+    Refusal r = Refusal::of(Reason::RequiredMissing, lv.command == none ? 0 : lv.command);
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (m_->tree_->arg(m_->slots_[s].arg).id == id) r.missing.push_back(m_->slots_[s].arg);
+    if (r.missing.empty()) defect("reading an undeclared argument id", id);
     return r;
 }
-} // namespace
-
-Refusal ArgMatches::no_value(std::string_view id) const {
-    return reading_refusal(ParseErrorKind::RequiredArgumentMissing, Reason::NoValue, id);
-}
 Refusal ArgMatches::no_subcommand() const {
-    return reading_refusal(ParseErrorKind::SubcommandMissing, Reason::NoSubcommand, {});
+    const Level& lv = level();
+    return Refusal::of(Reason::SubcommandMissing, lv.command == none ? 0 : lv.command);
 }
 Refusal ArgMatches::unknown_subcommand(std::string_view name) const {
-    return reading_refusal(ParseErrorKind::UnrecognizedSubcommand, Reason::SubcommandUnknown, name);
+    const Level& lv = level();
+    Refusal r = Refusal::of(Reason::UnknownSubcommand, lv.command == none ? 0 : lv.command);
+    r.word = name;
+    return r;
 }
 
 } // namespace vur::cmdline

@@ -14,7 +14,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (c.arg_required_else_help && lv.sub_level == none) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
-        if (!given) return Refusal::of(ParseErrorKind::HelpOnEmptyCommand, Reason::HelpOnEmpty, cmd, program);
+        if (!given) return Refusal::of(Reason::HelpOnEmpty, cmd, program);
     }
     std::optional<Refusal> missing;
     for (Index s = first; s < end; ++s) {
@@ -30,7 +30,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             slot.first = slot.last = v;
         } else if (a.required) {
             if (!missing)
-                missing = Refusal::of(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredMissing, cmd, program);
+                missing = Refusal::of(Reason::RequiredMissing, cmd, program);
             missing->missing.push_back(slot.arg);
         }
     }
@@ -48,20 +48,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                 if (found == none) {
                     found = s;
                 } else if (!group.multiple) {
-                    Refusal r = Refusal::of(ParseErrorKind::ConflictingArguments, Reason::Conflict, cmd, program);
+                    Refusal r = Refusal::of(Reason::Conflict, cmd, program);
                     r.other = m.slots_[found].arg;
                     r.arg = m.slots_[s].arg;
                     return r;
                 }
             }
         if (group.required && found == none) {
-            Refusal r = Refusal::of(ParseErrorKind::RequiredArgumentMissing, Reason::RequiredGroupMissing, cmd, program);
+            Refusal r = Refusal::of(Reason::RequiredGroupMissing, cmd, program);
             r.group = g;
             return r;
         }
     }
     if (c.subcommand_required && lv.sub_level == none)
-        return Refusal::of(ParseErrorKind::SubcommandMissing, Reason::SubcommandMissing, cmd, program);
+        return Refusal::of(Reason::SubcommandMissing, cmd, program);
     return std::nullopt;
 }
 

@@ -144,17 +144,4 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
 // `fields` list (empty for a unit variant).
 template <class T> struct Describe;
 
-// The ids of a variant's arguments in field order: the members of its group.
-template <class T> inline constexpr auto argument_ids = describe::apply(
-    [](const auto&... f) {
-        constexpr std::size_t n = (std::size_t{0} + ... + (std::remove_cvref_t<decltype(f)>::form == Form::Nested ? 0 : 1));
-        std::array<std::string_view, n> ids{};
-        std::size_t i = 0;
-        ((std::remove_cvref_t<decltype(f)>::form != Form::Nested ? void(ids[i++] = std::remove_cvref_t<decltype(f)>::id)
-                                                                 : void()),
-         ...);
-        return ids;
-    },
-    Describe<T>::fields);
-
 } // namespace vur::cli::describe

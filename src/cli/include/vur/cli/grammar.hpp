@@ -29,9 +29,6 @@ cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory);
 // What that copy takes from the memory resource.
 std::size_t vur_tree_bytes() noexcept;
 
-// Append the subcommands of Commands, and of LiveCommands, in their order.
-cmdline::CommandRef declare_commands(cmdline::CommandRef command);
-cmdline::CommandRef declare_live_commands(cmdline::CommandRef command);
 
 // Reading a match into the model. A refusal here means the model and the
 // grammar disagree; it is formatted like any other (cmdline/format.hpp).

@@ -29,22 +29,30 @@ constexpr void check_args(const Tree& tree, Index cmd) {
         for (Index b = arg.next; b != none; b = tree.arg(b).next) {
             const ArgNode& other = tree.arg(b);
             if (other.id == arg.id) defect("duplicate argument id", arg.id);
+            // The generated help and version arguments come last: a clash
+            // with one of them says how to free the name.
+            const bool generated = other.informational();
             if (!arg.long_name.empty() && other.long_name == arg.long_name)
-                defect("duplicate long name", arg.long_name);
-            if (arg.short_name != 0 && other.short_name == arg.short_name) defect("duplicate short name of", arg.id);
+                defect(generated ? "a name of the generated help or version, which disable_help_flag or "
+                                   "disable_version_flag frees, taken by"
+                                 : "duplicate long name",
+                       generated ? arg.id : arg.long_name);
+            if (arg.short_name != 0 && other.short_name == arg.short_name)
+                defect(generated ? "a name of the generated help or version, which disable_help_flag or "
+                                   "disable_version_flag frees, taken by"
+                                 : "duplicate short name of",
+                       arg.id);
         }
         if (arg.long_name.starts_with('-')) defect("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
         // "-" alone is a value, "--" the end of options.
         if (arg.long_name.contains('=')) defect("a long name holding '=', argument", arg.id);
         if (arg.short_name == '-') defect("a short name '-', argument", arg.id);
-        if (arg.long_name == "help" || arg.short_name == 'h') defect("a name reserved for help taken by", arg.id);
-        if (!c.version.empty() && (arg.long_name == "version" || arg.short_name == 'V'))
-            defect("a name reserved for version taken by", arg.id);
+        if (arg.action == Action::Version && c.version.empty()) defect("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
         if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
-        if (arg.kind->flag != (arg.action == Action::SetTrue))
+        if (arg.kind->flag != takes_no_value(arg.action))
             defect("a flag kind with a value-taking action, or the reverse, argument", arg.id);
         if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);
         for (std::string_view id : arg.conflicts) {
@@ -83,11 +91,10 @@ constexpr void check_command(const Tree& tree, Index cmd) {
     check_groups(tree, cmd);
     tree.for_each_sub(cmd, [&](Index s, const CommandNode& sub) {
         if (sub.name.empty()) defect("a subcommand without a name under", tree.command(cmd).name);
-        if (sub.name == "help") defect("a subcommand named like the built-in help", sub.name);
         auto clashes = [&](std::string_view word) { return tree.find_subcommand(cmd, word) != s; };
         if (clashes(sub.name)) defect("duplicate subcommand name", sub.name);
         tree.for_each_alias(s, [&](const AliasNode& alias) {
-            if (alias.name == "help" || clashes(alias.name)) defect("duplicate subcommand name or alias", alias.name);
+            if (clashes(alias.name)) defect("duplicate subcommand name or alias", alias.name);
         });
         check_command(tree, s);
     });
@@ -99,7 +106,7 @@ constexpr void check_command(const Tree& tree, Index cmd) {
 // inconsistent: duplicate ids, names or aliases within a command, a group
 // member or conflict target that does not exist, a required positional after
 // an optional one, a positional after a list, a default that its own value
-// kind refuses, a name reserved for help or version, a flag kind paired with
+// kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a name that could never be typed.
 constexpr void check_tree(const Tree& tree) {
     if (tree.command_count() == 0) defect("an empty tree without a root", "");

@@ -21,8 +21,6 @@ struct Context {
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
 std::string render_help(const Context& ctx, Index command);
-// The help of the built-in `help` subcommand of `command`.
-std::string render_help_subcommand(const Context& ctx, Index command);
 // "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
 // [OPTIONS] when an option may be left out; then what must be given, each
 // required option and required group; then the positionals not in such a
@@ -46,9 +44,5 @@ std::string group_display(const Tree& tree, Index command, const GroupNode& grou
 // How a default is shown: "[default: fast]"; one that would not show, or
 // not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
 std::string default_display(std::string_view value);
-
-// Whether help lists subcommands of `command`, the built-in help among them:
-// only when one of its own is not hidden.
-bool lists_subcommands(const Tree& tree, Index command);
 
 } // namespace vur::cmdline

@@ -1,4 +1,5 @@
-// What a match holds, and reading it as typed values.
+// Matching an argument vector against a tree, what a match holds, and
+// reading it as typed values.
 //
 // Every read removes what it reads. Reading an id the command does not
 // declare, or reading it as another kind than declared, is a defect and
@@ -15,6 +16,7 @@
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
+#include "vur/cmdline/words.hpp"
 
 namespace vur::cmdline {
 
@@ -96,6 +98,8 @@ class ArgMatches {
 public:
     ArgMatches(Matches& matches, Index level) noexcept : m_(&matches), level_(level) {}
 
+    // The tree matched: a refusal made here is formatted against it.
+    const Tree& tree() const noexcept;
     std::optional<std::string_view> subcommand_name() const noexcept;
     std::optional<SubcommandMatch> remove_subcommand() noexcept;
     bool has_external_values() const noexcept;
@@ -158,5 +162,13 @@ private:
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
 };
+
+// Matches `words` (element 0 being the program's name) against the tree.
+// Help, version and help-on-empty come back as refusals too. A tree not
+// built by `build_checked` is checked first (a defect stops the program).
+// The words and the tree are referred to, not copied: they must outlive the
+// match and the refusal.
+std::expected<Matches, Refusal> match(const Tree& tree, Words words,
+                                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 } // namespace vur::cmdline

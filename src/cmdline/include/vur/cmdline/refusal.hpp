@@ -19,24 +19,39 @@ namespace vur::cmdline {
 
 enum class Reason : std::uint8_t {
     HelpRequested,       // `command`'s help
-    HelpOfHelp,          // the help of `command`'s built-in help subcommand
     HelpOnEmpty,         // `command`'s help: given nothing
     VersionRequested,    // `command`'s version
-    UnknownSubcommand,   // `word` in subcommand place (or after `help`)
+    UnknownSubcommand,   // `word` in subcommand place (or after `help`), or naming no alternative of a typed model
     UnexpectedWord,      // `word` (or `-letter`): an option not declared, or a positional too many
     MissingValue,        // `arg` given without a value
     InvalidValue,        // `word` refused as the value of `arg` with `fault`
     ValueForFlag,        // `word` given as the value of the flag `arg`
     Repeated,            // `arg` given a second time
     Conflict,            // `other` (given first) and `arg`
-    RequiredMissing,     // `missing`: arguments of `command` not given
+    RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
     RequiredGroupMissing, // `group` of `command`: none of its members given
     SubcommandMissing,   // `command` needs a subcommand
-    // Refusals of reading a match into a caller's typed model:
-    NoValue,             // nothing stored for the argument id `word`
-    NoSubcommand,        // a subcommand was needed, the match holds none
-    SubcommandUnknown,   // the matched subcommand `word` names no alternative of the model
 };
+
+// The kind of refusal a reason is: what a caller tells apart.
+constexpr ParseErrorKind error_kind(Reason reason) noexcept {
+    switch (reason) {
+    case Reason::HelpRequested: return ParseErrorKind::HelpRequested;
+    case Reason::HelpOnEmpty: return ParseErrorKind::HelpOnEmptyCommand;
+    case Reason::VersionRequested: return ParseErrorKind::VersionRequested;
+    case Reason::UnknownSubcommand: return ParseErrorKind::UnrecognizedSubcommand;
+    case Reason::UnexpectedWord: return ParseErrorKind::UnexpectedArgument;
+    case Reason::MissingValue:
+    case Reason::InvalidValue:
+    case Reason::ValueForFlag: return ParseErrorKind::ValueRejected;
+    case Reason::Repeated:
+    case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
+    case Reason::RequiredMissing:
+    case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;
+    case Reason::SubcommandMissing: return ParseErrorKind::SubcommandMissing;
+    }
+    return ParseErrorKind::UnexpectedArgument;
+}
 
 // Which hint follows the message.
 enum class Tip : std::uint8_t {
@@ -50,7 +65,6 @@ enum class Tip : std::uint8_t {
 };
 
 struct Refusal {
-    ParseErrorKind kind{};
     Reason reason{};
     Tip tip = Tip::None;
     ValueFault fault = ValueFault::None;
@@ -66,10 +80,11 @@ struct Refusal {
     char letter = 0;             // an unknown short option, shown as "-letter"
     std::vector<Index> missing; // arguments not given, in declaration order
 
+    constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
+
     // The facts every refusal has; the maker fills in the rest.
-    static Refusal of(ParseErrorKind kind, Reason reason, Index command, std::string_view program = {}) {
+    static Refusal of(Reason reason, Index command, std::string_view program = {}) {
         Refusal r;
-        r.kind = kind;
         r.reason = reason;
         r.command = command;
         r.program = program;

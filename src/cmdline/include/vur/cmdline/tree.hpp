@@ -36,8 +36,14 @@ inline constexpr Index none = UINT32_MAX;
 
 // SetTrue is the action of a flag: choosing it makes the argument a flag,
 // and giving an argument the flag kind chooses it, so the two cannot
-// disagree by accident.
-enum class Action : std::uint8_t { Set, Append, SetTrue };
+// disagree by accident. Help and Version are flags too: given, they end the
+// match with the command's help or version instead of storing anything.
+enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version };
+
+// Whether an argument with this action takes no value.
+constexpr bool takes_no_value(Action action) noexcept {
+    return action == Action::SetTrue || action == Action::Help || action == Action::Version;
+}
 
 struct ArgNode {
     std::string_view id;
@@ -55,11 +61,12 @@ struct ArgNode {
     bool one_or_more = false;
     bool trailing = false;
     bool hidden = false;
-    bool long_help_none = false;
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
+    // Help and version arguments answer instead of being stored.
+    constexpr bool informational() const noexcept { return action == Action::Help || action == Action::Version; }
 };
 
 struct GroupNode {
@@ -76,20 +83,34 @@ struct AliasNode {
     bool hidden = true;
 };
 
+// What choosing a command does: run (the program's own commands), or show
+// the help of the parent's subcommands named by the words after it (the
+// generated `help` subcommand).
+enum class CommandRole : std::uint8_t { Run, HelpOfSiblings };
+
 struct CommandNode {
     std::string_view name;
     std::string_view about;
     std::string_view version;
     Index parent = none;
+    // The program's own arguments, then the generated help and version
+    // arguments, which stay last: `last_arg` is the program's last one.
     Index first_arg = none, last_arg = none;
-    Index first_sub = none, last_sub = none, next_sibling = none;
+    Index help_arg = none, version_arg = none;
+    // Likewise the subcommands: the generated `help` one stays last.
+    Index first_sub = none, last_sub = none, next_sibling = none, help_sub = none;
     Index first_alias = none, last_alias = none;
     Index first_group = none, last_group = none;
+    CommandRole role = CommandRole::Run;
     bool hidden = false;
+    bool hidden_alone = false; // listed only beside a listed sibling
     bool subcommand_required = false;
     bool arg_required_else_help = false;
-    bool long_about_none = false;
     bool external_subcommands = false;
+    // The generated nodes this command and its subcommands go without.
+    bool no_help_flag = false;
+    bool no_version_flag = false;
+    bool no_help_subcommand = false;
 };
 
 // A temporary std::string or container of ids would dangle: texts and lists
@@ -117,13 +138,12 @@ public:
     constexpr Self& short_name(char name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
     constexpr Self& value_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.value_name = name; }); }
     constexpr Self& help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.help = text; }); }
-    constexpr Self& long_help_none() noexcept { return set([](ArgNode& n) { n.long_help_none = true; }); }
     constexpr Self& required(bool on = true) noexcept { return set([&](ArgNode& n) { n.required = on; }); }
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.flag) n.action = Action::SetTrue;
-            else if (n.action == Action::SetTrue) n.action = Action::Set;
+            if (kind.flag && !takes_no_value(n.action)) n.action = Action::SetTrue;
+            else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
         });
     }
     template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
@@ -133,7 +153,7 @@ public:
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
             n.action = action;
-            if (action == Action::SetTrue) n.kind = &kind_of<Flag>;
+            if (takes_no_value(action)) n.kind = &kind_of<Flag>;
         });
     }
     constexpr Self& default_value(std::string_view text) noexcept {
@@ -175,7 +195,6 @@ private:
 template <class Self> class CommandSetters : public Setter<Self, CommandNode> {
 public:
     constexpr Self& about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.about = text; }); }
-    constexpr Self& long_about_none() noexcept { return set([](CommandNode& n) { n.long_about_none = true; }); }
     constexpr Self& version(std::string_view text) noexcept { return set([&](CommandNode& n) { n.version = text; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](CommandNode& n) { n.hidden = on; }); }
     constexpr Self& subcommand_required(bool on = true) noexcept {
@@ -183,6 +202,17 @@ public:
     }
     constexpr Self& arg_required_else_help(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.arg_required_else_help = on; });
+    }
+    // The generated `-h, --help`, `-V, --version` and `help` subcommand,
+    // turned off here and in every subcommand.
+    constexpr Self& disable_help_flag(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.no_help_flag = on; });
+    }
+    constexpr Self& disable_version_flag(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.no_version_flag = on; });
+    }
+    constexpr Self& disable_help_subcommand(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.no_help_subcommand = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
     // every later word stored as its values.
@@ -341,7 +371,15 @@ public:
     template <class S> requires temporary_string<S> ArgRef arg(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef subcommand(S&&) = delete;
 
+    // Settings that change the generated nodes: these update them at once.
+    constexpr CommandRef& version(std::string_view text);
+    template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
+    constexpr CommandRef& disable_help_flag(bool on = true);
+    constexpr CommandRef& disable_version_flag(bool on = true);
+    constexpr CommandRef& disable_help_subcommand(bool on = true);
+
     constexpr CommandNode& node() const noexcept;
+    constexpr Index index() const noexcept { return index_; }
 
 private:
     constexpr CommandRef& add_alias(std::string_view name, bool hidden);
@@ -356,12 +394,6 @@ public:
         : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
           aliases_(resource(memory)) {}
 
-    constexpr void reserve(const TreeSize& size) {
-        commands_.reserve(size.commands);
-        args_.reserve(size.args);
-        groups_.reserve(size.groups);
-        aliases_.reserve(size.aliases);
-    }
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size()};
     }
@@ -370,8 +402,7 @@ public:
     constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
     constexpr CommandRef root(const Command& command) {
         if (commands_.size() != 0) second_root_ = true; // a defect the check reports
-        commands_.push_back(command.node());
-        return {*this, static_cast<Index>(commands_.size() - 1)};
+        return {*this, add_command(command.node(), none)};
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
 
@@ -391,6 +422,38 @@ public:
     }
     template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
+    }
+
+    // Whether help, usage and completion list the subcommand `sub`.
+    constexpr bool listed(Index sub) const noexcept {
+        const CommandNode& s = commands_[sub];
+        if (s.hidden) return false;
+        if (!s.hidden_alone) return true;
+        for (Index o = commands_[s.parent].first_sub; o != none; o = commands_[o].next_sibling)
+            if (!commands_[o].hidden && !commands_[o].hidden_alone) return true;
+        return false;
+    }
+    // Whether `cmd` has a subcommand that help lists.
+    constexpr bool lists_subcommands(Index cmd) const noexcept {
+        for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling)
+            if (!commands_[s].hidden && !commands_[s].hidden_alone) return true;
+        return false;
+    }
+    // Every command reachable from the root, parents before children, each
+    // command's subcommands in order; no recursion, so any depth is walked.
+    template <class F> constexpr void for_each_command(F&& f) const {
+        if (commands_.size() == 0) return;
+        Index c = 0;
+        for (;;) {
+            f(c, commands_[c]);
+            if (commands_[c].first_sub != none) {
+                c = commands_[c].first_sub;
+                continue;
+            }
+            while (c != 0 && commands_[c].next_sibling == none) c = commands_[c].parent;
+            if (c == 0) return;
+            c = commands_[c].next_sibling;
+        }
     }
 
     // The subcommand of `cmd` whose name or alias is `word`, or none.
@@ -427,6 +490,11 @@ private:
         }
     }
 
+    constexpr Index add_command(const CommandNode& node, Index parent);
+    constexpr void link_arg(Index cmd, Index a);
+    constexpr void sync_generated(Index cmd);
+    template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
+
     template <class Node> constexpr detail::NodeArray<Node>& nodes() noexcept {
         if constexpr (std::is_same_v<Node, ArgNode>) return args_;
         else return groups_;
@@ -458,9 +526,107 @@ constexpr void link_last(NodeArray<Node>& array, Index i, Index& first, Index& l
 }
 } // namespace detail
 
+namespace detail {
+// The nodes the tree builder adds unless the program turns them off.
+inline constexpr ArgNode help_flag{.id = "help", .long_name = "help", .help = "Print help", .kind = &kind_of<Flag>,
+                                   .short_name = 'h', .action = Action::Help};
+inline constexpr ArgNode version_flag{.id = "version", .long_name = "version", .help = "Print version",
+                                      .kind = &kind_of<Flag>, .short_name = 'V', .action = Action::Version};
+inline constexpr CommandNode help_command{.name = "help",
+                                          .about = "Print this message or the help of the given subcommand(s)",
+                                          .role = CommandRole::HelpOfSiblings,
+                                          .hidden_alone = true,
+                                          .no_help_flag = true,
+                                          .no_version_flag = true,
+                                          .no_help_subcommand = true};
+inline constexpr ArgNode help_command_names{.id = "subcommand", .value_name = "COMMAND",
+                                            .help = "Print help for the subcommand(s)", .one_or_more = true};
+} // namespace detail
+
+// Links a program's argument after its others, before the generated ones.
+constexpr void Tree::link_arg(Index cmd, Index a) {
+    CommandNode& c = commands_[cmd];
+    args_[a].next = c.help_arg != none ? c.help_arg : c.version_arg;
+    if (c.last_arg == none) c.first_arg = a;
+    else args_[c.last_arg].next = a;
+    c.last_arg = a;
+}
+
+// Makes the generated help and version arguments agree with the command's
+// settings, linked last (help before version). A node turned off stays in
+// storage, linked nowhere.
+constexpr void Tree::sync_generated(Index cmd) {
+    const bool answers = commands_[cmd].role == CommandRole::Run;
+    const bool help = answers && !commands_[cmd].no_help_flag;
+    const bool version = answers && !commands_[cmd].no_version_flag && !commands_[cmd].version.empty();
+    if (help && commands_[cmd].help_arg == none) commands_[cmd].help_arg = args_.push_back(detail::help_flag);
+    if (!help) commands_[cmd].help_arg = none;
+    if (version && commands_[cmd].version_arg == none) commands_[cmd].version_arg = args_.push_back(detail::version_flag);
+    if (!version) commands_[cmd].version_arg = none;
+    CommandNode& c = commands_[cmd];
+    Index tail = none;
+    if (c.version_arg != none) args_[tail = c.version_arg].next = none;
+    if (c.help_arg != none) {
+        args_[c.help_arg].next = tail;
+        tail = c.help_arg;
+    }
+    if (c.last_arg == none) c.first_arg = tail;
+    else args_[c.last_arg].next = tail;
+
+    // The help subcommand, once there is a subcommand to show the help of.
+    const bool help_sub = c.role == CommandRole::Run && !c.no_help_subcommand && c.last_sub != none;
+    if (help_sub && c.help_sub == none) {
+        const Index h = commands_.push_back(detail::help_command);
+        commands_[h].parent = cmd;
+        commands_[cmd].help_sub = h;
+        const Index names = args_.push_back(detail::help_command_names);
+        commands_[h].first_arg = commands_[h].last_arg = names;
+    }
+    if (!help_sub) commands_[cmd].help_sub = none;
+    CommandNode& d = commands_[cmd];
+    if (d.help_sub != none) commands_[d.help_sub].next_sibling = none;
+    if (d.last_sub != none) commands_[d.last_sub].next_sibling = d.help_sub;
+}
+
+constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
+    const Index s = commands_.push_back(node);
+    CommandNode& c = commands_[s];
+    c.parent = parent;
+    c.first_arg = c.last_arg = c.help_arg = c.version_arg = none;
+    c.first_sub = c.last_sub = c.next_sibling = c.help_sub = none;
+    if (parent != none) {
+        // Turning a generated node off holds for the whole subtree.
+        const CommandNode& p = commands_[parent];
+        c.no_help_flag |= p.no_help_flag;
+        c.no_version_flag |= p.no_version_flag;
+        c.no_help_subcommand |= p.no_help_subcommand;
+        if (p.last_sub == none) commands_[parent].first_sub = s;
+        else commands_[p.last_sub].next_sibling = s;
+        commands_[parent].last_sub = s;
+        sync_generated(parent);
+    }
+    sync_generated(s);
+    return s;
+}
+
+// `cmd` and every command under it, without recursion.
+template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
+    Index c = cmd;
+    for (;;) {
+        f(c);
+        if (commands_[c].first_sub != none) {
+            c = commands_[c].first_sub;
+            continue;
+        }
+        while (c != cmd && commands_[c].next_sibling == none) c = commands_[c].parent;
+        if (c == cmd) return;
+        c = commands_[c].next_sibling;
+    }
+}
+
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->args_.push_back(arg.node());
-    detail::link_last(tree_->args_, a, node().first_arg, node().last_arg, &ArgNode::next);
+    tree_->link_arg(index_, a);
     return {*tree_, a};
 }
 
@@ -471,17 +637,42 @@ constexpr GroupRef CommandRef::group(const Group& group) {
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
-    auto& commands = tree_->commands_;
-    const Index s = commands.push_back(command.node());
-    commands[s].parent = index_;
-    // node() after the insertion: the array may have moved.
-    detail::link_last(commands, s, node().first_sub, node().last_sub, &CommandNode::next_sibling);
-    return {*tree_, s};
+    return {*tree_, tree_->add_command(command.node(), index_)};
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
     const Index a = tree_->aliases_.push_back({name, none, hidden});
     detail::link_last(tree_->aliases_, a, node().first_alias, node().last_alias, &AliasNode::next);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::version(std::string_view text) {
+    node().version = text;
+    tree_->sync_generated(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::disable_help_flag(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) {
+        tree_->commands_[c].no_help_flag = on;
+        tree_->sync_generated(c);
+    });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::disable_version_flag(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) {
+        tree_->commands_[c].no_version_flag = on;
+        tree_->sync_generated(c);
+    });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::disable_help_subcommand(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) {
+        tree_->commands_[c].no_help_subcommand = on;
+        tree_->sync_generated(c);
+    });
     return *this;
 }
 

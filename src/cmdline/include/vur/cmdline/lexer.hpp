@@ -1,0 +1,49 @@
+// What a word of an argument vector is by its shape alone, before anything
+// is known of the tree: the one place that reads "--name=value", "-abc",
+// "--" and "-". Matching asks it about every word; what a shape means (an
+// option, a value, the end of options) is matching's business.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vur::cmdline {
+
+enum class Shape : std::uint8_t {
+    Plain,  // a word that does not start with '-', or is empty
+    Dash,   // "-": by convention standard input, a value like any other
+    Escape, // "--": what follows are values, never options
+    Long,   // "--name" or "--name=value"
+    Short,  // "-abc": one or more short names, maybe with a value attached
+};
+
+struct Lexeme {
+    Shape shape = Shape::Plain;
+    // Long: the name, without "--" and without "=value" (may be empty, as in
+    // "--=x"). Short: the letters after '-'.
+    std::string_view name;
+    std::string_view value; // Long: what follows '='
+    bool has_value = false; // Long: whether '=' is there
+
+    // Whether the word stands where an option would: a value must not be
+    // taken from it without '='.
+    constexpr bool option_like() const noexcept { return shape == Shape::Long || shape == Shape::Short || shape == Shape::Escape; }
+};
+
+constexpr Lexeme lex(std::string_view word) noexcept {
+    if (word.size() < 2 || word[0] != '-') return {word == "-" ? Shape::Dash : Shape::Plain, {}, {}, false};
+    if (word[1] != '-') return {Shape::Short, word.substr(1), {}, false};
+    if (word.size() == 2) return {Shape::Escape, {}, {}, false};
+    const std::string_view body = word.substr(2);
+    const std::size_t eq = body.find('=');
+    if (eq == std::string_view::npos) return {Shape::Long, body, {}, false};
+    return {Shape::Long, body.substr(0, eq), body.substr(eq + 1), true};
+}
+
+// "-5", "-0x": a short cluster that a kind taking negative numbers may read
+// as a value.
+constexpr bool looks_like_negative_number(std::string_view word) noexcept {
+    return word.size() > 1 && word[0] == '-' && word[1] >= '0' && word[1] <= '9';
+}
+
+} // namespace vur::cmdline
