@@ -105,6 +105,34 @@ constexpr Build needs_subcommand = [](Tree& t) {
     root.subcommand("sub2").hide();
 };
 
+// df-style: -h is the program's own flag once help is moved to -? --help.
+constexpr Build own_h = [](Tree& t) {
+    auto root = t.root("df");
+    root.disable_help_flag();
+    root.arg(Arg("human").short_name('h').long_name("human-readable").flag().help("Sizes in powers of 1024"));
+    root.arg(Arg("help").short_name('?').long_name("help").action(vur::cmdline::Action::Help).help("Show this help"));
+    root.subcommand("inodes").arg(Arg("all").long_name("all").flag());
+};
+// No help subcommand: `help` is then a word like any other.
+constexpr Build no_help_sub = [](Tree& t) {
+    auto root = t.root("prog");
+    root.disable_help_subcommand();
+    root.arg(Arg("topic"));
+    root.subcommand("run").subcommand("fast");
+};
+// Neither help flag nor help subcommand: errors point nowhere.
+constexpr Build no_help = [](Tree& t) {
+    auto root = t.root("bare");
+    root.disable_help_flag().disable_help_subcommand();
+    root.arg(Arg("n").long_name("n"));
+    root.subcommand("go");
+};
+// Subcommands all hidden: help lists none, the help subcommand neither.
+constexpr Build all_hidden = [](Tree& t) {
+    auto root = t.root("prog");
+    root.subcommand("secret").hide();
+};
+
 // Defaults that would not show as one word.
 constexpr Build defaults = [](Tree& t) {
     auto root = t.root("prog");
@@ -256,6 +284,28 @@ constexpr Case cases[] = {
      "Usage: prog <COMMAND>\n",
      "sub2"},
     {"at every depth", needs_subcommand, "prog sub1", accepted, "[sub1]"},
+
+    // Help and version are nodes a program can move, replace or turn off.
+    {"-h is the program's own", own_h, "df -h", accepted, "human"},
+    {"help moved to -?", own_h, "df -?", refused(Kind::HelpRequested),
+     "Usage: df [OPTIONS] [COMMAND]\n\nCommands:\n  inodes\n  help    Print this message or the help of the given "
+     "subcommand(s)\n\nOptions:\n  -h, --human-readable  Sizes in powers of 1024\n  -?, --help            Show this help",
+     {}, true},
+    // The program's own help argument is not inherited: below, no help at all.
+    {"help turned off below too", own_h, "df inodes -h", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-h' found\n\nUsage: df inodes [OPTIONS]", {}, true},
+    {"the program's help argument in the footer", own_h, "df --bogus", refused(Kind::UnexpectedArgument),
+     "For more information, try '--help'."},
+    {"help is a positional without the help subcommand", no_help_sub, "prog help", accepted, "topic=help"},
+    {"no help subcommand listed", no_help_sub, "prog --help", refused(Kind::HelpRequested), "Commands:\n  run\n",
+     "Print this message"},
+    {"nor below", no_help_sub, "prog run help", refused(Kind::UnrecognizedSubcommand),
+     "unrecognized subcommand 'help'"},
+    {"no footer without any help", no_help, "bare --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found\n\nUsage: bare [OPTIONS] [COMMAND]", "For more information", true},
+    {"no help flag", no_help, "bare --help", refused(Kind::UnexpectedArgument), "unexpected argument '--help' found"},
+    {"help subcommand unlisted beside hidden ones", all_hidden, "prog --help", refused(Kind::HelpRequested),
+     "Usage: prog\n\nOptions:\n  -h, --help  Print help", {}, true},
 
     // A default shows as a value.
     {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),
