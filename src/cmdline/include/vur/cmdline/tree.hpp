@@ -528,19 +528,41 @@ constexpr void link_last(NodeArray<Node>& array, Index i, Index& first, Index& l
 
 namespace detail {
 // The nodes the tree builder adds unless the program turns them off.
-inline constexpr ArgNode help_flag{.id = "help", .long_name = "help", .help = "Print help", .kind = &kind_of<Flag>,
-                                   .short_name = 'h', .action = Action::Help};
-inline constexpr ArgNode version_flag{.id = "version", .long_name = "version", .help = "Print version",
-                                      .kind = &kind_of<Flag>, .short_name = 'V', .action = Action::Version};
-inline constexpr CommandNode help_command{.name = "help",
-                                          .about = "Print this message or the help of the given subcommand(s)",
-                                          .role = CommandRole::HelpOfSiblings,
-                                          .hidden_alone = true,
-                                          .no_help_flag = true,
-                                          .no_version_flag = true,
-                                          .no_help_subcommand = true};
-inline constexpr ArgNode help_command_names{.id = "subcommand", .value_name = "COMMAND",
-                                            .help = "Print help for the subcommand(s)", .one_or_more = true};
+inline constexpr ArgNode help_flag = [] {
+    ArgNode n;
+    n.id = n.long_name = "help";
+    n.help = "Print help";
+    n.kind = &kind_of<Flag>;
+    n.short_name = 'h';
+    n.action = Action::Help;
+    return n;
+}();
+inline constexpr ArgNode version_flag = [] {
+    ArgNode n;
+    n.id = n.long_name = "version";
+    n.help = "Print version";
+    n.kind = &kind_of<Flag>;
+    n.short_name = 'V';
+    n.action = Action::Version;
+    return n;
+}();
+inline constexpr CommandNode help_command = [] {
+    CommandNode n;
+    n.name = "help";
+    n.about = "Print this message or the help of the given subcommand(s)";
+    n.role = CommandRole::HelpOfSiblings;
+    n.hidden_alone = true;
+    n.no_help_flag = n.no_version_flag = n.no_help_subcommand = true;
+    return n;
+}();
+inline constexpr ArgNode help_command_names = [] {
+    ArgNode n;
+    n.id = "subcommand";
+    n.value_name = "COMMAND";
+    n.help = "Print help for the subcommand(s)";
+    n.one_or_more = true;
+    return n;
+}();
 } // namespace detail
 
 // Links a program's argument after its others, before the generated ones.
