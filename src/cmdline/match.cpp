@@ -17,14 +17,6 @@ using detail::Slot;
 
 namespace {
 
-// Where the walk through one command's words stands.
-enum class Mode : std::uint8_t {
-    Open,         // options and subcommand names are recognised
-    ListOpen,     // a positional list has begun: options still, subcommand names no longer
-    OptionsEnded, // after "--": every word is a positional (or an external subcommand)
-    Trailing,     // a trailing list has begun: every word is its value
-};
-
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
 } // namespace
@@ -42,6 +34,14 @@ public:
 
 private:
     using Result = std::optional<Refusal>;
+
+    // Where the walk through one command's words stands.
+    enum class Mode : std::uint8_t {
+        Open,         // options and subcommand names are recognised
+        ListOpen,     // a positional list has begun: options still, subcommand names no longer
+        OptionsEnded, // after "--": every word is a positional (or an external subcommand)
+        Trailing,     // a trailing list has begun: every word is its value
+    };
 
     void enter_level(Index cmd);
     Result finish();
