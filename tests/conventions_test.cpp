@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/manpage.hpp"
@@ -401,6 +402,58 @@ TEST(ConventionsDeathTest, TreeMistakesStopTheProgram) {
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
                      std::string(c.text));
     }
+}
+
+// A constant grammar, checked when it compiled.
+constexpr void sound(Tree& t) {
+    auto root = t.root("p");
+    root.arg(Arg("x").long_name("x").flag());
+    root.subcommand("run");
+}
+
+// A change to a tree proven sound undoes the proof: the next match checks it
+// again, and a change that breaks it stops the program.
+TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Change = void (*)(Tree&);
+    const struct {
+        Change change;
+        std::string_view defect;
+    } changes[] = {
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("x"); }, "duplicate argument id 'x'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("y").long_name("x=y"); }, "a long name holding '='"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("y").long_name("help"); }, "reserved for help taken by 'y'"},
+        {[](Tree& t) { vur::cmdline::ArgRef(t, 0).long_name("help"); }, "reserved for help taken by 'x'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).subcommand("run"); }, "duplicate subcommand name 'run'"},
+        {[](Tree& t) { t.root("q"); }, "a second root command 'q'"},
+    };
+    const std::vector<std::string_view> words = {"p", "--x"};
+    const vur::cmdline::Words argv{std::span<const std::string_view>(words)};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.defect);
+        Tree proven = vur::cmdline::build_checked<sound>(nullptr);
+        ASSERT_TRUE(proven.verified());
+        c.change(proven);
+        EXPECT_FALSE(proven.verified());
+        EXPECT_DEATH((void)vur::cmdline::match(proven, argv), std::string(c.defect));
+
+        // The same on a tree proven by its first match.
+        Tree matched;
+        sound(matched);
+        ASSERT_TRUE(vur::cmdline::match(matched, argv).has_value());
+        ASSERT_TRUE(matched.verified());
+        c.change(matched);
+        EXPECT_FALSE(matched.verified());
+        EXPECT_DEATH((void)vur::cmdline::match(matched, argv), std::string(c.defect));
+    }
+    // A sound change is matched as changed.
+    Tree proven = vur::cmdline::build_checked<sound>(nullptr);
+    vur::cmdline::CommandRef(proven, 0).arg("y").long_name("y").flag();
+    const std::vector<std::string_view> with_y = {"p", "--y"};
+    auto m = vur::cmdline::match(proven, vur::cmdline::Words(std::span<const std::string_view>(with_y)));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(dump(*m), "y");
+    EXPECT_TRUE(proven.verified());
 }
 
 // The manual page shows arguments, defaults and subcommands as help does.

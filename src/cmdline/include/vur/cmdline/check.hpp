@@ -103,7 +103,7 @@ constexpr void check_command(const Tree& tree, Index cmd) {
 // a value-taking action, a name that could never be typed.
 constexpr void check_tree(const Tree& tree) {
     if (tree.command_count() == 0) defect("an empty tree without a root", "");
-    if (tree.has_second_root()) defect("a second root command", tree.command(1).name);
+    if (tree.has_second_root()) defect("a second root command", tree.command(tree.second_root()).name);
     detail::check_command(tree, 0);
 }
 

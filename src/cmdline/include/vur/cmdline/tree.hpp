@@ -17,6 +17,7 @@
 // constant grammar is checked at compile time (check.hpp).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -369,8 +370,9 @@ public:
     // Creates the root command (index 0). A tree has exactly one root.
     constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
     constexpr CommandRef root(const Command& command) {
-        if (commands_.size() != 0) second_root_ = true; // a defect the check reports
-        commands_.push_back(command.node());
+        // A defect the check reports, naming the first root too many.
+        if (commands_.size() != 0 && second_root_ == none) second_root_ = static_cast<Index>(commands_.size());
+        edit<CommandNode>().push_back(command.node());
         return {*this, static_cast<Index>(commands_.size() - 1)};
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
@@ -380,7 +382,8 @@ public:
     constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
-    constexpr bool has_second_root() const noexcept { return second_root_; }
+    constexpr bool has_second_root() const noexcept { return second_root_ != none; }
+    constexpr Index second_root() const noexcept { return second_root_; }
 
     // Iteration over the linked children of a command.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
@@ -410,9 +413,19 @@ public:
         return none;
     }
 
-    // Whether the tree's consistency was proven when it was built (a grammar
-    // checked at compile time, see check.hpp); matching checks the others.
-    constexpr bool verified() const noexcept { return verified_; }
+    // Whether the tree's consistency has been proven since its last change:
+    // when it was built (a grammar checked at compile time, see check.hpp) or
+    // by the first match. Any change makes it unproven again.
+    constexpr bool verified() const noexcept {
+        if consteval {
+            return verified_;
+        } else {
+            return std::atomic_ref<bool>(verified_).load(std::memory_order_acquire);
+        }
+    }
+    // Records that the tree, as it is now, passed the check. A const tree may
+    // be matched by several threads at once, each of which may record it.
+    void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
 
 private:
     friend class CommandRef;
@@ -427,26 +440,34 @@ private:
         }
     }
 
-    template <class Node> constexpr detail::NodeArray<Node>& nodes() noexcept {
-        if constexpr (std::is_same_v<Node, ArgNode>) return args_;
-        else return groups_;
+    // Every change to the nodes, through a handle or by appending, goes
+    // through here: whatever the check proved of the tree before no longer
+    // holds.
+    template <class Node> constexpr detail::NodeArray<Node>& edit() noexcept {
+        verified_ = false;
+        if constexpr (std::is_same_v<Node, CommandNode>) return commands_;
+        else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
+        else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
+        else return aliases_;
     }
 
     detail::NodeArray<CommandNode> commands_;
     detail::NodeArray<ArgNode> args_;
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
-    bool second_root_ = false;
-    bool verified_ = false;
+    Index second_root_ = none;
+    // Written by const matches (mark_verified), read and written atomically
+    // outside constant evaluation.
+    alignas(std::atomic_ref<bool>::required_alignment) mutable bool verified_ = false;
 };
 
 // ---- handle operations ----------------------------------------------------------------
 
 template <class Node, template <class> class Setters>
 constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
-    return tree_->template nodes<Node>()[index_];
+    return tree_->template edit<Node>()[index_];
 }
-constexpr CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
+constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 
 namespace detail {
 // Links node `i` of `array` last in a command's list of such nodes.
@@ -459,19 +480,21 @@ constexpr void link_last(NodeArray<Node>& array, Index i, Index& first, Index& l
 } // namespace detail
 
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
-    const Index a = tree_->args_.push_back(arg.node());
-    detail::link_last(tree_->args_, a, node().first_arg, node().last_arg, &ArgNode::next);
+    auto& args = tree_->edit<ArgNode>();
+    const Index a = args.push_back(arg.node());
+    detail::link_last(args, a, node().first_arg, node().last_arg, &ArgNode::next);
     return {*tree_, a};
 }
 
 constexpr GroupRef CommandRef::group(const Group& group) {
-    const Index g = tree_->groups_.push_back(group.node());
-    detail::link_last(tree_->groups_, g, node().first_group, node().last_group, &GroupNode::next);
+    auto& groups = tree_->edit<GroupNode>();
+    const Index g = groups.push_back(group.node());
+    detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
     return {*tree_, g};
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
-    auto& commands = tree_->commands_;
+    auto& commands = tree_->edit<CommandNode>();
     const Index s = commands.push_back(command.node());
     commands[s].parent = index_;
     // node() after the insertion: the array may have moved.
@@ -480,8 +503,9 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
-    const Index a = tree_->aliases_.push_back({name, none, hidden});
-    detail::link_last(tree_->aliases_, a, node().first_alias, node().last_alias, &AliasNode::next);
+    auto& aliases = tree_->edit<AliasNode>();
+    const Index a = aliases.push_back({name, none, hidden});
+    detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
 }
 
