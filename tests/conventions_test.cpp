@@ -139,6 +139,7 @@ constexpr Build cargo = [](Tree& t) {
 };
 
 constexpr std::string_view self_only[] = {"me"};
+constexpr std::string_view a_twice[] = {"a", "a"};
 
 // ---- the rows -------------------------------------------------------------------
 
@@ -306,6 +307,35 @@ constexpr Case cases[] = {
      "p", defect, "an argument both required and defaulted 'x'"},
     {"a subcommand named help", [](Tree& t) { t.root("p").subcommand("help"); }, "p", defect,
      "a subcommand named like the built-in help 'help'"},
+    {"a group member named twice",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").long_name("a").flag());
+         root.group(Group("g").members(a_twice));
+     },
+     "p --a", defect, "a group member named twice 'a'"},
+    {"a subcommand read as an option", [](Tree& t) { t.root("p").subcommand("--run"); }, "p", defect,
+     "a subcommand name starting with '-' '--run'"},
+    {"a subcommand of two words", [](Tree& t) { t.root("p").subcommand("a b"); }, "p", defect,
+     "a subcommand name holding whitespace 'a b'"},
+    {"a subcommand with a tab", [](Tree& t) { t.root("p").subcommand("a\tb"); }, "p", defect,
+     "a subcommand name holding whitespace"},
+    {"a subcommand without a name", [](Tree& t) { t.root("p").subcommand(""); }, "p", defect,
+     "a subcommand without a name under 'p'"},
+    {"an empty alias", [](Tree& t) { t.root("p").subcommand("run").alias(""); }, "p", defect,
+     "an empty alias of subcommand 'run'"},
+    {"an alias read as an option", [](Tree& t) { t.root("p").subcommand("run").hidden_alias("-r"); }, "p", defect,
+     "an alias starting with '-' '-r'"},
+    {"an alias of two words", [](Tree& t) { t.root("p").subcommand("run").alias("r n"); }, "p", defect,
+     "an alias holding whitespace 'r n'"},
+    {"a short name '='", [](Tree& t) { t.root("p").arg(Arg("eq").short_name('=').flag()); }, "p", defect,
+     "a short name '=', argument 'eq'"},
+    {"a short name space", [](Tree& t) { t.root("p").arg(Arg("sp").short_name(' ').flag()); }, "p", defect,
+     "a short name that is not a visible ASCII character, argument 'sp'"},
+    {"a short name of a non-ASCII byte", [](Tree& t) { t.root("p").arg(Arg("hi").short_name('\xC3').flag()); }, "p",
+     defect, "a short name that is not a visible ASCII character, argument 'hi'"},
+    {"a default on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().default_value("true")); },
+     "p", defect, "a default value on a flag, argument 'f'"},
 };
 
 // ---- checking -------------------------------------------------------------------
@@ -425,6 +455,7 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
         {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("y").long_name("help"); }, "reserved for help taken by 'y'"},
         {[](Tree& t) { vur::cmdline::ArgRef(t, 0).long_name("help"); }, "reserved for help taken by 'x'"},
         {[](Tree& t) { vur::cmdline::CommandRef(t, 0).subcommand("run"); }, "duplicate subcommand name 'run'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 1).alias(""); }, "an empty alias of subcommand 'run'"},
         {[](Tree& t) { t.root("q"); }, "a second root command 'q'"},
     };
     const std::vector<std::string_view> words = {"p", "--x"};

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view ghost[] = {"ghost"};
+constexpr std::string_view name_twice[] = {"name", "name"};
 
 constexpr void build(vur::cmdline::Tree& tree) {
     auto root = tree.root("tool");
@@ -28,6 +29,12 @@ constexpr void build(vur::cmdline::Tree& tree) {
     sub.arg("quiet").long_name("quiet").flag().action(vur::cmdline::Action::Append);
 #elif DEFECT == 6 // a subcommand name taken twice
     root.subcommand("fetch");
+#elif DEFECT == 8 // a group member named twice
+    root.group("names").members(name_twice);
+#elif DEFECT == 9 // a subcommand that would be read as an option
+    root.subcommand("--run");
+#elif DEFECT == 10 // a default on a flag
+    sub.arg("quiet").long_name("quiet").flag().default_value("true");
 #endif
 }
 
