@@ -487,6 +487,29 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
     EXPECT_TRUE(proven.verified());
 }
 
+// A tree deeper than any stack: checked, matched and shown without a walk
+// that recurses, and its manual page grows with its size, not the square of
+// its depth.
+TEST(Conventions, DeepTree) {
+    constexpr std::size_t depth = 50'000;
+    std::vector<std::string> names(depth);
+    Tree t;
+    vur::cmdline::CommandRef c = t.root("p");
+    std::vector<std::string_view> words = {"p"};
+    for (std::size_t i = 0; i < depth; ++i) {
+        names[i] = "s" + std::to_string(i);
+        c = c.subcommand(names[i]);
+        words.push_back(names[i]);
+    }
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value());
+    const std::string page = vur::cmdline::manual_page(t, {.name = "p"});
+    EXPECT_LT(page.size(), depth * 400);
+    const std::string last = ".SS\np ... s" + std::to_string(depth - 3) + " s" + std::to_string(depth - 2) + " s" +
+                             std::to_string(depth - 1) + "\n";
+    EXPECT_NE(page.find(last), std::string::npos) << page.substr(page.size() - 2000);
+}
+
 // The manual page shows arguments, defaults and subcommands as help does.
 TEST(Conventions, ManualPageAsHelp) {
     struct Page {
