@@ -7,14 +7,25 @@
 
 #include "vur/cmdline/check.hpp"
 
+#if DEFECT == 12
+#include <vector>
+
+#include "vur/cli/cli.hpp"
+#endif
+
 namespace {
 
 constexpr std::string_view ghost[] = {"ghost"};
 constexpr std::string_view name_twice[] = {"name", "name"};
 
+#if DEFECT == 11
+const std::string text();
+#endif
+
 constexpr void build(vur::cmdline::Tree& tree) {
     auto root = tree.root("tool");
-    root.arg("name").long_name("name");
+    // A view that is a temporary is taken: what it shows outlives it.
+    root.arg("name").long_name("name").help(std::string_view("The name"));
     auto sub = root.subcommand("fetch");
     sub.arg("url").required();
 #if DEFECT == 1 // a duplicate long name
@@ -45,6 +56,13 @@ vur::cmdline::Tree make() {
     vur::cmdline::Tree tree;
     tree.root("tool").arg(std::string("temporary"));
     return tree;
+#elif DEFECT == 11 // a help text that would dangle: a const temporary string
+    vur::cmdline::Tree tree;
+    tree.root("tool").arg("name").help(text());
+    return tree;
+#elif DEFECT == 12 // a refusal that would dangle: the words of a temporary vector
+    (void)vur::cli::parse_args(std::vector<std::string>{"vur", "--bogus"});
+    return {};
 #else
     return vur::cmdline::build_checked<build>(nullptr);
 #endif

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,12 +94,19 @@ struct CommandNode {
     bool external_subcommands = false;
 };
 
-// A temporary std::string or container of ids would dangle: texts and lists
-// are referred to, not copied. Overloads taking these are deleted.
+// A temporary that owns its text or its ids would dangle: texts and lists
+// are referred to, not copied. The overloads that would take one are deleted
+// by shape, not by a list of types: any class object that is not an lvalue
+// (a std::string, const or not, a std::pmr::string, a container) unless it
+// is a view whose elements outlive it (std::string_view, std::span).
+// Deduced through a forwarding reference, `T` is a reference for an lvalue.
+template <class T>
+concept owning_temporary = !std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_cvref_t<T>> &&
+                           !std::ranges::enable_borrowed_range<std::remove_cvref_t<T>>;
 template <class S>
-concept temporary_string = std::same_as<S, std::string>;
+concept temporary_string = owning_temporary<S> && std::convertible_to<S, std::string_view>;
 template <class R>
-concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::enable_borrowed_range<std::remove_cvref_t<R>>;
+concept temporary_list = owning_temporary<R>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
