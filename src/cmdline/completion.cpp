@@ -256,10 +256,18 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "    fi\n"
          "    case $value in\n"
          "    path)\n"
-         // Readline would quote the '=' of the prefix as part of a file name.
-         "        [[ -n $prefix ]] || compopt -o filenames 2>/dev/null\n"
          "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-         "        COMPREPLY=(\"${COMPREPLY[@]/#/\"$prefix\"}\")\n"
+         // Readline would quote the '=' of the prefix as part of a file name:
+         // after a prefix, the names are quoted here instead, since a name
+         // put on the line bare can be a command ($(...), `...`, ;).
+         "        if [[ -z $prefix ]]; then\n"
+         "            compopt -o filenames 2>/dev/null\n"
+         "        else\n"
+         "            for i in \"${!COMPREPLY[@]}\"; do\n"
+         "                printf -v w %q \"${COMPREPLY[i]}\"\n"
+         "                COMPREPLY[i]=$prefix$w\n"
+         "            done\n"
+         "        fi\n"
          "        return 0 ;;\n"
          "    text) return 0 ;;\n"
          "    esac\n"
