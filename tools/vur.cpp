@@ -61,7 +61,13 @@ int print_completion(std::string_view shell_name) {
         return exit_usage;
     }
     const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
-    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE"), exit_ok);
+    const auto script = vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE");
+    // The names are the program's own constants: a refusal is its defect.
+    if (!script) {
+        write_line(stderr, "vur: no completion script for this program's name");
+        return exit_write_failed;
+    }
+    return write_out(*script, exit_ok);
 }
 
 } // namespace

@@ -476,7 +476,24 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
 
 } // namespace
 
-std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name, std::string_view env_switch) {
+bool safe_bin_name(std::string_view name) noexcept {
+    if (name.empty() || name.front() == '-') return false;
+    for (unsigned char c : name)
+        if (!is_alnum(c) && c != '-' && c != '_' && c != '.' && c != '+') return false;
+    return true;
+}
+
+bool safe_env_switch(std::string_view name) noexcept {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+    for (unsigned char c : name)
+        if (!is_alnum(c) && c != '_') return false;
+    return true;
+}
+
+std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                          std::string_view env_switch) {
+    if (!safe_bin_name(bin_name)) return std::unexpected(ScriptFault::UnsafeBinName);
+    if (!safe_env_switch(env_switch)) return std::unexpected(ScriptFault::UnsafeEnvSwitch);
     const std::vector<Entry> entries = collect(tree);
     switch (shell) {
     case Shell::Bash: return bash_script(entries, bin_name, env_switch);
