@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,12 +29,87 @@ TEST(CompletionScript, NamesTheCallersSwitchAndProgram) {
         {Shell::Fish, "TOOL_COMPLETE=fish tool | source"},
     };
     for (const auto& c : cases) {
-        const std::string script = vur::cmdline::completion_script(tree, c.shell, "tool", "TOOL_COMPLETE");
+        const auto made = vur::cmdline::completion_script(tree, c.shell, "tool", "TOOL_COMPLETE");
+        ASSERT_TRUE(made.has_value());
+        const std::string& script = *made;
         SCOPED_TRACE(script);
         EXPECT_NE(script.find(c.loading), std::string::npos);
         EXPECT_EQ(script.find("VUR"), std::string::npos);
         EXPECT_EQ(script.find("vur"), std::string::npos);
     }
+}
+
+constexpr Shell shells[] = {Shell::Bash, Shell::Zsh, Shell::Fish};
+
+// The names are written into the script as code: one that is not a plain
+// command name or variable name is refused, in every shell.
+TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
+    vur::cmdline::Tree tree;
+    tree.root("tool").subcommand("fetch");
+    using Fault = vur::cmdline::ScriptFault;
+    const struct {
+        std::string_view bin, env;
+        std::optional<Fault> fault;
+    } cases[] = {
+        {"tool", "TOOL_COMPLETE", {}},
+        {"my-tool.v2+x_y", "_tc9", {}},
+        {"tool x; touch BINPWN #", "TC", Fault::UnsafeBinName},
+        {"tool$(touch BINPWN)", "TC", Fault::UnsafeBinName},
+        {"tool\ntouch BINPWN", "TC", Fault::UnsafeBinName},
+        {"bin/tool", "TC", Fault::UnsafeBinName},
+        {"-tool", "TC", Fault::UnsafeBinName},
+        {"", "TC", Fault::UnsafeBinName},
+        {"t\xC3\xA9", "TC", Fault::UnsafeBinName},
+        {"tool", "TC\ntouch ENVPWN\n#", Fault::UnsafeEnvSwitch},
+        {"tool", "TC;x", Fault::UnsafeEnvSwitch},
+        {"tool", "9TC", Fault::UnsafeEnvSwitch},
+        {"tool", "T-C", Fault::UnsafeEnvSwitch},
+        {"tool", "", Fault::UnsafeEnvSwitch},
+    };
+    for (const auto& c : cases)
+        for (Shell shell : shells) {
+            SCOPED_TRACE(std::string(c.bin) + " / " + std::string(c.env));
+            const auto script = vur::cmdline::completion_script(tree, shell, c.bin, c.env);
+            if (c.fault) {
+                ASSERT_FALSE(script.has_value());
+                EXPECT_EQ(script.error(), *c.fault);
+            } else {
+                EXPECT_TRUE(script.has_value());
+            }
+        }
+}
+
+// Sourced in the real shell, a script for the edges of the accepted names
+// defines its completion and does nothing else: no file appears. A shell
+// that is not installed is skipped.
+TEST(CompletionScript, SourcingItIsHarmless) {
+    vur::cmdline::Tree tree;
+    tree.root("my-tool.v2+x_y").subcommand("fetch").arg("output").long_name("output").kind<vur::cmdline::Path>();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("completion_test." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "run");
+    const struct {
+        Shell shell;
+        std::string_view name, command;
+    } cases[] = {
+        {Shell::Bash, "bash", "bash --norc --noprofile -c 'source ../script && complete -p my-tool.v2+x_y >/dev/null'"},
+        {Shell::Zsh, "zsh", "zsh -f -c 'autoload -U compinit && compinit -u -D && source ../script'"},
+        {Shell::Fish, "fish", "fish --no-config -c 'source ../script'"},
+    };
+    int ran = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::system(("command -v " + std::string(c.name) + " >/dev/null").c_str()) != 0) continue;
+        const auto script = vur::cmdline::completion_script(tree, c.shell, "my-tool.v2+x_y", "_tc9");
+        ASSERT_TRUE(script.has_value());
+        std::ofstream(dir / "script") << *script;
+        const std::string run = "cd '" + (dir / "run").string() + "' && " + std::string(c.command);
+        EXPECT_EQ(std::system(run.c_str()), 0);
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "run"));
+        ++ran;
+    }
+    std::filesystem::remove_all(dir);
+    if (ran == 0) GTEST_SKIP() << "no shell installed";
 }
 
 } // namespace

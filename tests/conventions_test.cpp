@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/manpage.hpp"
@@ -166,6 +167,7 @@ constexpr Build cargo = [](Tree& t) {
 };
 
 constexpr std::string_view self_only[] = {"me"};
+constexpr std::string_view a_twice[] = {"a", "a"};
 
 // ---- the rows -------------------------------------------------------------------
 
@@ -355,6 +357,35 @@ constexpr Case cases[] = {
      "p", defect, "an argument both required and defaulted 'x'"},
     {"a subcommand named help", [](Tree& t) { t.root("p").subcommand("help"); }, "p", defect,
      "duplicate subcommand name 'help'"},
+    {"a group member named twice",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").long_name("a").flag());
+         root.group(Group("g").members(a_twice));
+     },
+     "p --a", defect, "a group member named twice 'a'"},
+    {"a subcommand read as an option", [](Tree& t) { t.root("p").subcommand("--run"); }, "p", defect,
+     "a subcommand name starting with '-' '--run'"},
+    {"a subcommand of two words", [](Tree& t) { t.root("p").subcommand("a b"); }, "p", defect,
+     "a subcommand name holding whitespace 'a b'"},
+    {"a subcommand with a tab", [](Tree& t) { t.root("p").subcommand("a\tb"); }, "p", defect,
+     "a subcommand name holding whitespace"},
+    {"a subcommand without a name", [](Tree& t) { t.root("p").subcommand(""); }, "p", defect,
+     "a subcommand without a name under 'p'"},
+    {"an empty alias", [](Tree& t) { t.root("p").subcommand("run").alias(""); }, "p", defect,
+     "an empty alias of subcommand 'run'"},
+    {"an alias read as an option", [](Tree& t) { t.root("p").subcommand("run").hidden_alias("-r"); }, "p", defect,
+     "an alias starting with '-' '-r'"},
+    {"an alias of two words", [](Tree& t) { t.root("p").subcommand("run").alias("r n"); }, "p", defect,
+     "an alias holding whitespace 'r n'"},
+    {"a short name '='", [](Tree& t) { t.root("p").arg(Arg("eq").short_name('=').flag()); }, "p", defect,
+     "a short name '=', argument 'eq'"},
+    {"a short name space", [](Tree& t) { t.root("p").arg(Arg("sp").short_name(' ').flag()); }, "p", defect,
+     "a short name that is not a visible ASCII character, argument 'sp'"},
+    {"a short name of a non-ASCII byte", [](Tree& t) { t.root("p").arg(Arg("hi").short_name('\xC3').flag()); }, "p",
+     defect, "a short name that is not a visible ASCII character, argument 'hi'"},
+    {"a default on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().default_value("true")); },
+     "p", defect, "a default value on a flag, argument 'f'"},
 };
 
 // ---- checking -------------------------------------------------------------------
@@ -451,6 +482,83 @@ TEST(ConventionsDeathTest, TreeMistakesStopTheProgram) {
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
                      std::string(c.text));
     }
+}
+
+// A constant grammar, checked when it compiled.
+constexpr void sound(Tree& t) {
+    auto root = t.root("p");
+    root.arg(Arg("x").long_name("x").flag());
+    root.subcommand("run");
+}
+
+// A change to a tree proven sound undoes the proof: the next match checks it
+// again, and a change that breaks it stops the program.
+TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using Change = void (*)(Tree&);
+    const struct {
+        Change change;
+        std::string_view defect;
+    } changes[] = {
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("x"); }, "duplicate argument id 'x'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("y").long_name("x=y"); }, "a long name holding '='"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).arg("y").long_name("help"); }, "generated help or version.*'y'"},
+        {[](Tree& t) { vur::cmdline::ArgRef(t, t.find_arg(0, "x")).long_name("help"); },
+         "generated help or version.*'x'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 0).subcommand("run"); }, "duplicate subcommand name 'run'"},
+        {[](Tree& t) { vur::cmdline::CommandRef(t, 1).alias(""); }, "an empty alias of subcommand 'run'"},
+        {[](Tree& t) { t.root("q"); }, "a second root command 'q'"},
+    };
+    const std::vector<std::string_view> words = {"p", "--x"};
+    const vur::cmdline::Words argv{std::span<const std::string_view>(words)};
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.defect);
+        Tree proven = vur::cmdline::build_checked<sound>(nullptr);
+        ASSERT_TRUE(proven.verified());
+        c.change(proven);
+        EXPECT_FALSE(proven.verified());
+        EXPECT_DEATH((void)vur::cmdline::match(proven, argv), std::string(c.defect));
+
+        // The same on a tree proven by its first match.
+        Tree matched;
+        sound(matched);
+        ASSERT_TRUE(vur::cmdline::match(matched, argv).has_value());
+        ASSERT_TRUE(matched.verified());
+        c.change(matched);
+        EXPECT_FALSE(matched.verified());
+        EXPECT_DEATH((void)vur::cmdline::match(matched, argv), std::string(c.defect));
+    }
+    // A sound change is matched as changed.
+    Tree proven = vur::cmdline::build_checked<sound>(nullptr);
+    vur::cmdline::CommandRef(proven, 0).arg("y").long_name("y").flag();
+    const std::vector<std::string_view> with_y = {"p", "--y"};
+    auto m = vur::cmdline::match(proven, vur::cmdline::Words(std::span<const std::string_view>(with_y)));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(dump(*m), "y");
+    EXPECT_TRUE(proven.verified());
+}
+
+// A tree deeper than any stack: checked, matched and shown without a walk
+// that recurses, and its manual page grows with its size, not the square of
+// its depth.
+TEST(Conventions, DeepTree) {
+    constexpr std::size_t depth = 50'000;
+    std::vector<std::string> names(depth);
+    Tree t;
+    vur::cmdline::CommandRef c = t.root("p");
+    std::vector<std::string_view> words = {"p"};
+    for (std::size_t i = 0; i < depth; ++i) {
+        names[i] = "s" + std::to_string(i);
+        c = c.subcommand(names[i]);
+        words.push_back(names[i]);
+    }
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value());
+    const std::string page = vur::cmdline::manual_page(t, {.name = "p"});
+    EXPECT_LT(page.size(), depth * 400);
+    const std::string last = ".SS\np ... s" + std::to_string(depth - 3) + " s" + std::to_string(depth - 2) + " s" +
+                             std::to_string(depth - 1) + "\n";
+    EXPECT_NE(page.find(last), std::string::npos) << page.substr(page.size() - 2000);
 }
 
 // The manual page shows arguments, defaults and subcommands as help does.

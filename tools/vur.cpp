@@ -6,10 +6,12 @@
 //   any other refusal            the message on stderr, exit 2 (a bare `vur`
 //                                or `vur live` shows help there: nothing was asked)
 //   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
+//   memory running out           a line on stderr, exit 1
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,12 +63,16 @@ int print_completion(std::string_view shell_name) {
         return exit_usage;
     }
     const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
-    return write_out(vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE"), exit_ok);
+    const auto script = vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE");
+    // The names are the program's own constants: a refusal is its defect.
+    if (!script) {
+        write_line(stderr, "vur: no completion script for this program's name");
+        return exit_write_failed;
+    }
+    return write_out(*script, exit_ok);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // An empty value counts as unset, so that `VUR_COMPLETE= vur ...` parses.
     if (const char* shell = std::getenv("VUR_COMPLETE"); shell != nullptr && *shell != '\0')
         return print_completion(shell);
@@ -83,4 +89,25 @@ int main(int argc, char** argv) {
         return write_out(vur::cli::describe_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
     write_line(stderr, vur::cli::describe_refusal(parsed.error(), style_for(STDERR_FILENO)).message);
     return exit_usage;
+}
+
+} // namespace
+
+// Memory running out is reported like a text that could not be written, not
+// by the runtime's abort. The handler ends the program where an allocation
+// fails, since with memory that short even throwing std::bad_alloc can fail
+// (the runtime then terminates); the message is a literal, written without
+// allocating. Whatever else throws std::bad_alloc is caught alike.
+[[noreturn]] void out_of_memory() {
+    write_line(stderr, "vur: out of memory");
+    std::_Exit(exit_write_failed);
+}
+
+int main(int argc, char** argv) {
+    std::set_new_handler(out_of_memory);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        out_of_memory();
+    }
 }

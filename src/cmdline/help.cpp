@@ -164,10 +164,12 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     return names.empty() ? names : "<" + names + ">";
 }
 
-std::string render_usage(const Context& ctx, Index cmd) {
+std::string render_usage(const Context& ctx, Index cmd) { return render_usage(ctx, cmd, command_path(ctx, cmd)); }
+
+std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string u = command_path(ctx, cmd);
+    std::string u(path);
     auto shown_alone = [&](const ArgNode& a) { return !a.hidden && !in_required_group(t, cmd, a); };
     auto append = [&](const std::string& part) {
         if (part.empty()) return;

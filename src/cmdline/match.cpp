@@ -468,7 +468,11 @@ std::optional<Refusal> Matcher::help_of_siblings() {
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
-    if (!tree.verified()) check_tree(tree);
+    // Checked once, until the tree changes (a change clears the mark).
+    if (!tree.verified()) {
+        check_tree(tree);
+        tree.mark_verified();
+    }
     Matches out(tree, memory);
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));

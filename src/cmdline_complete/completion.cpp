@@ -261,10 +261,18 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "    fi\n"
          "    case $value in\n"
          "    path)\n"
-         // Readline would quote the '=' of the prefix as part of a file name.
-         "        [[ -n $prefix ]] || compopt -o filenames 2>/dev/null\n"
          "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
-         "        COMPREPLY=(\"${COMPREPLY[@]/#/\"$prefix\"}\")\n"
+         // Readline would quote the '=' of the prefix as part of a file name:
+         // after a prefix, the names are quoted here instead, since a name
+         // put on the line bare can be a command ($(...), `...`, ;).
+         "        if [[ -z $prefix ]]; then\n"
+         "            compopt -o filenames 2>/dev/null\n"
+         "        else\n"
+         "            for i in \"${!COMPREPLY[@]}\"; do\n"
+         "                printf -v w %q \"${COMPREPLY[i]}\"\n"
+         "                COMPREPLY[i]=$prefix$w\n"
+         "            done\n"
+         "        fi\n"
          "        return 0 ;;\n"
          "    text) return 0 ;;\n"
          "    esac\n"
@@ -483,7 +491,24 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
 
 } // namespace
 
-std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name, std::string_view env_switch) {
+bool safe_bin_name(std::string_view name) noexcept {
+    if (name.empty() || name.front() == '-') return false;
+    for (unsigned char c : name)
+        if (!is_alnum(c) && c != '-' && c != '_' && c != '.' && c != '+') return false;
+    return true;
+}
+
+bool safe_env_switch(std::string_view name) noexcept {
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+    for (unsigned char c : name)
+        if (!is_alnum(c) && c != '_') return false;
+    return true;
+}
+
+std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                          std::string_view env_switch) {
+    if (!safe_bin_name(bin_name)) return std::unexpected(ScriptFault::UnsafeBinName);
+    if (!safe_env_switch(env_switch)) return std::unexpected(ScriptFault::UnsafeEnvSwitch);
     const std::vector<Entry> entries = collect(tree);
     switch (shell) {
     case Shell::Bash: return bash_script(entries, bin_name, env_switch);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "vur/cmdline/help.hpp"
 
@@ -150,11 +152,9 @@ std::string with_default(const ArgNode& a) {
     return help;
 }
 
-// The usage line with the command's path in bold.
-std::string usage_line(const Context& ctx, Index command) {
-    const std::string path = command_path(ctx, command);
-    const std::string usage = render_usage(ctx, command);
-    if (!usage.starts_with(path)) return escaped(usage);
+// The usage line with the command's path, as shown, in bold.
+std::string usage_line(const Context& ctx, Index command, std::string_view path) {
+    const std::string usage = render_usage(ctx, command, path);
     return bold(path) + escaped(std::string_view(usage).substr(path.size()));
 }
 
@@ -167,13 +167,29 @@ void append_arguments(std::string& out, const Tree& tree, Index command) {
     });
 }
 
-void append_subcommands(std::string& out, const Context& ctx, Index command);
+// A command's path as its headings show it: in full down to the third
+// subcommand, deeper the program's name, "..." and the last three names (the
+// headings above tell the rest), so that a page grows with the tree's size,
+// not with the square of its depth.
+constexpr std::size_t full_path_words = 4;
+constexpr std::size_t last_names_shown = 3;
 
-void append_command(std::string& out, const Context& ctx, Index command) {
+std::string shown_path(const std::vector<std::string_view>& names) {
+    std::string path(names.front());
+    const bool cut = names.size() > full_path_words;
+    if (cut) path += " ...";
+    for (std::size_t i = cut ? names.size() - last_names_shown : 1; i < names.size(); ++i) {
+        path += ' ';
+        path += names[i];
+    }
+    return path;
+}
+
+void append_command(std::string& out, const Context& ctx, Index command, std::string_view path) {
     const Tree& tree = *ctx.tree;
-    out += ".SS\n" + escaped(command_path(ctx, command)) + '\n';
+    out += ".SS\n" + escaped(path) + '\n';
     append_paragraphs(out, tree.command(command).about);
-    out += ".PP\n" + usage_line(ctx, command) + '\n';
+    out += ".PP\n" + usage_line(ctx, command, path) + '\n';
     std::string aliases;
     tree.for_each_alias(command, [&](const AliasNode& alias) {
         if (alias.hidden) return;
@@ -182,15 +198,39 @@ void append_command(std::string& out, const Context& ctx, Index command) {
     });
     if (!aliases.empty()) out += ".PP\n" + aliases + '\n';
     append_arguments(out, tree, command);
-    append_subcommands(out, ctx, command);
 }
 
-// The subcommands of `command` that help lists, depth first.
-void append_subcommands(std::string& out, const Context& ctx, Index command) {
+// The subcommands under the root that help lists, depth first. The walk
+// keeps its own stack: a tree's depth is the program's to choose, the
+// thread's stack is not.
+void append_subcommands(std::string& out, const Context& ctx) {
     const Tree& tree = *ctx.tree;
-    tree.for_each_sub(command, [&](Index sub, const CommandNode&) {
-        if (tree.listed(sub)) append_command(out, ctx, sub);
-    });
+    struct Level {
+        Index command;
+        Index next; // the next subcommand to write
+        std::string path;
+    };
+    std::vector<std::string_view> names = {ctx.bin_name};
+    std::vector<Level> levels;
+    levels.push_back({0, tree.command(0).first_sub, std::string(ctx.bin_name)});
+    while (!levels.empty()) {
+        Index sub = levels.back().next;
+        while (sub != none && !tree.listed(sub)) sub = tree.command(sub).next_sibling;
+        if (sub == none) {
+            levels.pop_back();
+            names.pop_back();
+            continue;
+        }
+        levels.back().next = tree.command(sub).next_sibling;
+        names.push_back(tree.command(sub).name);
+        std::string path = shown_path(names);
+        append_command(out, ctx, sub, path);
+        if (tree.lists_subcommands(sub)) {
+            levels.push_back({sub, tree.command(sub).first_sub, std::move(path)});
+        } else {
+            names.pop_back();
+        }
+    }
 }
 
 } // namespace
@@ -210,7 +250,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     out += '\n';
 
     out += ".SH SYNOPSIS\n";
-    out += usage_line(ctx, 0);
+    out += usage_line(ctx, 0, info.name);
     out += '\n';
 
     out += ".SH DESCRIPTION\n";
@@ -222,7 +262,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
 
     if (tree.lists_subcommands(0)) {
         out += ".SH COMMANDS\n";
-        append_subcommands(out, ctx, 0);
+        append_subcommands(out, ctx);
     }
 
     append_items(out, "EXIT STATUS", info.exit_status);

@@ -7,13 +7,25 @@
 
 #include "vur/cmdline/check.hpp"
 
+#if DEFECT == 12
+#include <vector>
+
+#include "vur/cli/cli.hpp"
+#endif
+
 namespace {
 
 constexpr std::string_view ghost[] = {"ghost"};
+constexpr std::string_view name_twice[] = {"name", "name"};
+
+#if DEFECT == 11
+const std::string text();
+#endif
 
 constexpr void build(vur::cmdline::Tree& tree) {
     auto root = tree.root("tool");
-    root.arg("name").long_name("name");
+    // A view that is a temporary is taken: what it shows outlives it.
+    root.arg("name").long_name("name").help(std::string_view("The name"));
     auto sub = root.subcommand("fetch");
     sub.arg("url").required();
 #if DEFECT == 1 // a duplicate long name
@@ -28,6 +40,12 @@ constexpr void build(vur::cmdline::Tree& tree) {
     sub.arg("quiet").long_name("quiet").flag().action(vur::cmdline::Action::Append);
 #elif DEFECT == 6 // a subcommand name taken twice
     root.subcommand("fetch");
+#elif DEFECT == 8 // a group member named twice
+    root.group("names").members(name_twice);
+#elif DEFECT == 9 // a subcommand that would be read as an option
+    root.subcommand("--run");
+#elif DEFECT == 10 // a default on a flag
+    sub.arg("quiet").long_name("quiet").flag().default_value("true");
 #endif
 }
 
@@ -38,6 +56,13 @@ vur::cmdline::Tree make() {
     vur::cmdline::Tree tree;
     tree.root("tool").arg(std::string("temporary"));
     return tree;
+#elif DEFECT == 11 // a help text that would dangle: a const temporary string
+    vur::cmdline::Tree tree;
+    tree.root("tool").arg("name").help(text());
+    return tree;
+#elif DEFECT == 12 // a refusal that would dangle: the words of a temporary vector
+    (void)vur::cli::parse_args(std::vector<std::string>{"vur", "--bogus"});
+    return {};
 #else
     return vur::cmdline::build_checked<build>(nullptr);
 #endif

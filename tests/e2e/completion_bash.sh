@@ -78,6 +78,35 @@ for equals_breaks in 1 0; do
 done
 equals_breaks=1
 
+# A file name that runs a command when left bare on the line: what readline
+# puts there (the reply, quoted by it when the script asks for -o filenames)
+# reads back as the name, with '=' a word break or not, and nothing runs.
+hostile='a$(touch PWNED)x'
+: >"$hostile"
+compopt() { [[ " $* " == *" filenames "* ]] && filenames=1; return 0; }
+for equals_breaks in 1 0; do
+    filenames=0
+    complete_words vur new-alarm --message-file=a
+    line=${COMPREPLY[0]-}
+    if ((filenames)); then
+        if ((equals_breaks)); then
+            printf -v line %q "${line#*=}" && line=--message-file=$line
+        else
+            printf -v line %q "$line"
+        fi
+    fi
+    eval "set -- $line"
+    if ((${#COMPREPLY[@]} != 1 || $# != 1)) || [[ $1 != "--message-file=$hostile" || -e PWNED ]]; then
+        printf 'FAIL a hostile file name (%s a word break)\n  put on the line: %s\n' \
+            "$( ((equals_breaks)) && echo "'='" || echo "'=' not")" "$line"
+        failed=1
+    fi
+    rm -f PWNED
+done
+unset -f compopt
+rm -f -- "$hostile"
+equals_breaks=1
+
 # Completion offers exactly what help shows: every visible subcommand, and
 # every option of every visible command.
 help_section() { # section name, then the command's words

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -150,6 +151,40 @@ TEST(Program, ReportsATextItCouldNotWrite) {
     const Outcome o = run({"sh", "-c", sh_quoted(vur) + " --version >/dev/full"}, environment());
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("cannot write to standard output"), std::string::npos) << o.err;
+}
+
+// With its address space limited (ulimit -v) ever less tightly, vur first
+// cannot be loaded, then runs out of memory, then answers: out of memory it
+// says so on one line with status 1, never aborting. Eight words of 100 KB
+// make the stretch where it runs but cannot allocate a wide one. The
+// sanitizers reserve far more address space than any such limit.
+TEST(Program, ReportsMemoryRunningOut) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime does not run under ulimit -v";
+#else
+    const std::string word(100'000, 'x');
+    int out_of_memory = 0;
+    for (int kib = 2048; kib <= 256 * 1024; kib += 64) {
+        std::vector<std::string> argv = {"sh", "-c", "ulimit -v \"$1\" && shift && exec \"$@\"", "sh",
+                                         std::to_string(kib), vur};
+        argv.insert(argv.end(), 8, word);
+        const Outcome o = run(argv, environment());
+        SCOPED_TRACE("ulimit -v " + std::to_string(kib) + ": " + o.err.substr(0, 200));
+        EXPECT_EQ(o.err.find("terminate"), std::string::npos);
+        ASSERT_NE(o.status, 128 + SIGABRT);
+        if (o.err.find("unrecognized subcommand") != std::string::npos) {
+            EXPECT_EQ(o.status, 2);
+            break;
+        }
+        if (o.err.find("vur: out of memory") != std::string::npos) {
+            EXPECT_EQ(o.err, "vur: out of memory\n");
+            EXPECT_EQ(o.status, 1);
+            ++out_of_memory;
+        }
+        // Otherwise the shell or the dynamic loader could not start it.
+    }
+    EXPECT_GT(out_of_memory, 0);
+#endif
 }
 
 TEST(Completion, PrintsTheScriptOfTheShellNamed) {

@@ -48,6 +48,8 @@ std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv,
 std::expected<Cli, Refusal> parse_args(std::span<const std::string> args);
 std::expected<Cli, Refusal> parse_args(std::span<const std::string_view> args);
 std::expected<Cli, Refusal> parse_args(int argc, const char* const* argv);
+// A temporary vector would die before the refusal that refers to its words.
+template <class R> requires cmdline::owning_temporary<R> std::expected<Cli, Refusal> parse_args(R&&) = delete;
 ParseError describe_refusal(const Refusal& refusal, const OutputStyle& style = {});
 
 std::string render_command(const Commands& command);

@@ -5,10 +5,12 @@
 // not compile, and before the first match of any other tree, in every build.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <string_view>
+#include <vector>
 
 #include "vur/cmdline/tree.hpp"
 
@@ -20,45 +22,86 @@ namespace vur::cmdline {
 
 namespace detail {
 
-constexpr void check_args(const Tree& tree, Index cmd) {
+// The words of one command that must differ, gathered and sorted so that a
+// repeat is found next to its twin: the check takes n log n in the size of
+// the tree, not the square of a command's size. Kept from one command to
+// the next, so that checking a tree allocates a few times, not per command.
+struct SubWord {
+    std::string_view word;
+    Index command;
+    bool alias;
+    constexpr bool operator<(const SubWord& o) const noexcept {
+        if (word != o.word) return word < o.word;
+        if (command != o.command) return command < o.command;
+        return alias < o.alias;
+    }
+};
+
+struct CheckScratch {
+    std::vector<std::string_view> ids, long_names, group_ids, members;
+    std::vector<SubWord> sub_words;
+    std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
+
+    constexpr CheckScratch() { short_holder.fill(none); }
+};
+
+// Sorts `words` and returns one that occurs twice, or nothing.
+constexpr const std::string_view* repeated(std::vector<std::string_view>& words) {
+    std::sort(words.begin(), words.end());
+    const auto twin = std::adjacent_find(words.begin(), words.end());
+    return twin == words.end() ? nullptr : &*twin;
+}
+
+constexpr bool holds_blank(std::string_view word) noexcept {
+    return word.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
+}
+
+// A short name typed as "-x": a visible ASCII character, where '=' would be
+// read as the start of a value and '-' makes "--".
+constexpr bool typable_short(char name) noexcept {
+    const auto c = static_cast<unsigned char>(name);
+    return c > 0x20 && c < 0x7F && name != '=' && name != '-';
+}
+
+constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     const CommandNode& c = tree.command(cmd);
+    s.ids.clear();
+    s.long_names.clear();
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
         if (arg.id.empty()) defect("an argument without an id in command", c.name);
-        for (Index b = arg.next; b != none; b = tree.arg(b).next) {
-            const ArgNode& other = tree.arg(b);
-            if (other.id == arg.id) defect("duplicate argument id", arg.id);
-            // The generated help and version arguments come last: a clash
-            // with one of them says how to free the name.
-            const bool generated = other.informational();
-            if (!arg.long_name.empty() && other.long_name == arg.long_name)
-                defect(generated ? "a name of the generated help or version, which disable_help_flag or "
-                                   "disable_version_flag frees, taken by"
-                                 : "duplicate long name",
-                       generated ? arg.id : arg.long_name);
-            if (arg.short_name != 0 && other.short_name == arg.short_name)
-                defect(generated ? "a name of the generated help or version, which disable_help_flag or "
-                                   "disable_version_flag frees, taken by"
-                                 : "duplicate short name of",
-                       arg.id);
+        s.ids.push_back(arg.id);
+        if (!arg.long_name.empty()) s.long_names.push_back(arg.long_name);
+        if (arg.short_name != 0) {
+            Index& holder = s.short_holder[static_cast<unsigned char>(arg.short_name)];
+            // The generated help and version come last: a clash with one
+            // of them says how to free the name.
+            if (holder != none)
+                defect(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
+                                           : "duplicate short name of",
+                       tree.arg(holder).id);
+            holder = a;
         }
         if (arg.long_name.starts_with('-')) defect("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
         // "-" alone is a value, "--" the end of options.
         if (arg.long_name.contains('=')) defect("a long name holding '=', argument", arg.id);
         if (arg.short_name == '-') defect("a short name '-', argument", arg.id);
+        if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
+        if (arg.short_name != 0 && !typable_short(arg.short_name))
+            defect("a short name that is not a visible ASCII character, argument", arg.id);
         if (arg.action == Action::Version && c.version.empty()) defect("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
         if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
         if (arg.kind->flag != takes_no_value(arg.action))
             defect("a flag kind with a value-taking action, or the reverse, argument", arg.id);
+        // A flag is false unless given: its default would be shown, never read.
+        if (arg.has_default && arg.kind->flag) defect("a default value on a flag, argument", arg.id);
         if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);
-        for (std::string_view id : arg.conflicts) {
+        for (std::string_view id : arg.conflicts)
             if (id == arg.id) defect("an argument that conflicts with itself", arg.id);
-            if (tree.find_arg(cmd, id) == none) defect("a conflict with an undeclared argument", id);
-        }
         if (arg.required && arg.has_default) defect("an argument both required and defaulted", arg.id);
         if (arg.has_default && !arg.kind->flag) {
             std::uint64_t bits = 0;
@@ -73,31 +116,67 @@ constexpr void check_args(const Tree& tree, Index cmd) {
             if (arg.many()) list_positional_seen = true;
         }
     });
+    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
+    });
+    if (const auto* twin = repeated(s.ids)) defect("duplicate argument id", *twin);
+    if (const auto* twin = repeated(s.long_names)) {
+        std::string_view mine, generated;
+        tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+            if (arg.long_name == *twin) (arg.informational() ? generated : mine) = arg.id;
+        });
+        if (!generated.empty() && !mine.empty()) defect("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
+        defect("duplicate long name", *twin);
+    }
+    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        for (std::string_view id : arg.conflicts)
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("a conflict with an undeclared argument", id);
+    });
 }
 
-constexpr void check_groups(const Tree& tree, Index cmd) {
+// After check_args: s.ids holds the command's argument ids, sorted.
+constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
+    const auto declared = [&](std::string_view id) { return std::binary_search(s.ids.begin(), s.ids.end(), id); };
+    s.group_ids.clear();
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
-        if (tree.find_arg(cmd, group.id) != none) defect("a group id that is also an argument id", group.id);
-        for (Index h = group.next; h != none; h = tree.group(h).next)
-            if (tree.group(h).id == group.id) defect("duplicate group id", group.id);
+        if (declared(group.id)) defect("a group id that is also an argument id", group.id);
+        s.group_ids.push_back(group.id);
         for (std::string_view member : group.members)
-            if (tree.find_arg(cmd, member) == none) defect("a group member that is not an argument", member);
+            if (!declared(member)) defect("a group member that is not an argument", member);
+        // Named twice, a member would be refused as conflicting with itself.
+        s.members.assign(group.members.begin(), group.members.end());
+        if (const auto* twin = repeated(s.members)) defect("a group member named twice", *twin);
     }
+    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin);
 }
 
-constexpr void check_command(const Tree& tree, Index cmd) {
-    check_args(tree, cmd);
-    check_groups(tree, cmd);
-    tree.for_each_sub(cmd, [&](Index s, const CommandNode& sub) {
+// The names and aliases of the subcommands of `cmd`: each must be a word a
+// user can type, and lead to one subcommand only.
+constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
+    s.sub_words.clear();
+    tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
         if (sub.name.empty()) defect("a subcommand without a name under", tree.command(cmd).name);
-        auto clashes = [&](std::string_view word) { return tree.find_subcommand(cmd, word) != s; };
-        if (clashes(sub.name)) defect("duplicate subcommand name", sub.name);
-        tree.for_each_alias(s, [&](const AliasNode& alias) {
-            if (clashes(alias.name)) defect("duplicate subcommand name or alias", alias.name);
+        if (sub.name.starts_with('-')) defect("a subcommand name starting with '-'", sub.name);
+        if (holds_blank(sub.name)) defect("a subcommand name holding whitespace", sub.name);
+        s.sub_words.push_back({sub.name, sub_index, false});
+        tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+            // An empty word would select it.
+            if (alias.name.empty()) defect("an empty alias of subcommand", sub.name);
+            if (alias.name.starts_with('-')) defect("an alias starting with '-'", alias.name);
+            if (holds_blank(alias.name)) defect("an alias holding whitespace", alias.name);
+            s.sub_words.push_back({alias.name, sub_index, true});
         });
-        check_command(tree, s);
     });
+    // Sorted, the words of a run lead to the run's first subcommand unless
+    // two subcommands share one (a subcommand may repeat its own name).
+    std::sort(s.sub_words.begin(), s.sub_words.end());
+    for (std::size_t i = 1; i < s.sub_words.size(); ++i) {
+        const SubWord& w = s.sub_words[i];
+        const SubWord& prev = s.sub_words[i - 1];
+        if (w.word != prev.word || w.command == prev.command) continue;
+        defect(w.alias ? "duplicate subcommand name or alias" : "duplicate subcommand name", w.word);
+    }
 }
 
 } // namespace detail
@@ -107,11 +186,20 @@ constexpr void check_command(const Tree& tree, Index cmd) {
 // member or conflict target that does not exist, a required positional after
 // an optional one, a positional after a list, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
-// a value-taking action, a name that could never be typed.
+// a value-taking action, a default on a flag, a group member named twice, a
+// name or alias that could never be typed. The time it takes grows as
+// n log n in the tree's size, and its stack does not grow with the depth.
 constexpr void check_tree(const Tree& tree) {
     if (tree.command_count() == 0) defect("an empty tree without a root", "");
-    if (tree.has_second_root()) defect("a second root command", tree.command(1).name);
-    detail::check_command(tree, 0);
+    if (tree.has_second_root()) defect("a second root command", tree.command(tree.second_root()).name);
+    // Every command is in the flat array: a loop over it rather than a walk
+    // down the tree, whose depth is the program's to choose.
+    detail::CheckScratch scratch;
+    for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
+        detail::check_args(tree, cmd, scratch);
+        detail::check_groups(tree, cmd, scratch);
+        detail::check_subcommands(tree, cmd, scratch);
+    }
 }
 
 namespace detail {

@@ -27,6 +27,8 @@ std::string render_help(const Context& ctx, Index command);
 // group; then [COMMAND] (<COMMAND> when one is needed) where a subcommand is
 // listed in help or external subcommands are taken.
 std::string render_usage(const Context& ctx, Index command);
+// The same with `path` shown in place of the command's path.
+std::string render_usage(const Context& ctx, Index command, std::string_view path);
 // "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);

@@ -17,6 +17,8 @@
 // constant grammar is checked at compile time (check.hpp).
 #pragma once
 
+#include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -113,12 +115,19 @@ struct CommandNode {
     bool no_help_subcommand = false;
 };
 
-// A temporary std::string or container of ids would dangle: texts and lists
-// are referred to, not copied. Overloads taking these are deleted.
+// A temporary that owns its text or its ids would dangle: texts and lists
+// are referred to, not copied. The overloads that would take one are deleted
+// by shape, not by a list of types: any class object that is not an lvalue
+// (a std::string, const or not, a std::pmr::string, a container) unless it
+// is a view whose elements outlive it (std::string_view, std::span).
+// Deduced through a forwarding reference, `T` is a reference for an lvalue.
+template <class T>
+concept owning_temporary = !std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_cvref_t<T>> &&
+                           !std::ranges::enable_borrowed_range<std::remove_cvref_t<T>>;
 template <class S>
-concept temporary_string = std::same_as<S, std::string>;
+concept temporary_string = owning_temporary<S> && std::convertible_to<S, std::string_view>;
 template <class R>
-concept temporary_list = !std::is_lvalue_reference_v<R> && !std::ranges::enable_borrowed_range<std::remove_cvref_t<R>>;
+concept temporary_list = owning_temporary<R>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
@@ -401,7 +410,8 @@ public:
     // Creates the root command (index 0). A tree has exactly one root.
     constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
     constexpr CommandRef root(const Command& command) {
-        if (commands_.size() != 0) second_root_ = true; // a defect the check reports
+        // A defect the check reports, naming the first root too many.
+        if (commands_.size() != 0 && second_root_ == none) second_root_ = static_cast<Index>(commands_.size());
         return {*this, add_command(command.node(), none)};
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
@@ -411,7 +421,8 @@ public:
     constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
-    constexpr bool has_second_root() const noexcept { return second_root_; }
+    constexpr bool has_second_root() const noexcept { return second_root_ != none; }
+    constexpr Index second_root() const noexcept { return second_root_; }
 
     // Iteration over the linked children of a command.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
@@ -473,9 +484,19 @@ public:
         return none;
     }
 
-    // Whether the tree's consistency was proven when it was built (a grammar
-    // checked at compile time, see check.hpp); matching checks the others.
-    constexpr bool verified() const noexcept { return verified_; }
+    // Whether the tree's consistency has been proven since its last change:
+    // when it was built (a grammar checked at compile time, see check.hpp) or
+    // by the first match. Any change makes it unproven again.
+    constexpr bool verified() const noexcept {
+        if consteval {
+            return verified_;
+        } else {
+            return std::atomic_ref<bool>(verified_).load(std::memory_order_acquire);
+        }
+    }
+    // Records that the tree, as it is now, passed the check. A const tree may
+    // be matched by several threads at once, each of which may record it.
+    void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
 
 private:
     friend class CommandRef;
@@ -495,26 +516,34 @@ private:
     constexpr void sync_generated(Index cmd);
     template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
 
-    template <class Node> constexpr detail::NodeArray<Node>& nodes() noexcept {
-        if constexpr (std::is_same_v<Node, ArgNode>) return args_;
-        else return groups_;
+    // Every change to the nodes, through a handle or by appending, goes
+    // through here: whatever the check proved of the tree before no longer
+    // holds.
+    template <class Node> constexpr detail::NodeArray<Node>& edit() noexcept {
+        verified_ = false;
+        if constexpr (std::is_same_v<Node, CommandNode>) return commands_;
+        else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
+        else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
+        else return aliases_;
     }
 
     detail::NodeArray<CommandNode> commands_;
     detail::NodeArray<ArgNode> args_;
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
-    bool second_root_ = false;
-    bool verified_ = false;
+    Index second_root_ = none;
+    // Written by const matches (mark_verified), read and written atomically
+    // outside constant evaluation.
+    alignas(std::atomic_ref<bool>::required_alignment) mutable bool verified_ = false;
 };
 
 // ---- handle operations ----------------------------------------------------------------
 
 template <class Node, template <class> class Setters>
 constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
-    return tree_->template nodes<Node>()[index_];
+    return tree_->template edit<Node>()[index_];
 }
-constexpr CommandNode& CommandRef::node() const noexcept { return tree_->commands_[index_]; }
+constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 
 namespace detail {
 // Links node `i` of `array` last in a command's list of such nodes.
@@ -567,6 +596,7 @@ inline constexpr ArgNode help_command_names = [] {
 
 // Links a program's argument after its others, before the generated ones.
 constexpr void Tree::link_arg(Index cmd, Index a) {
+    verified_ = false;
     CommandNode& c = commands_[cmd];
     args_[a].next = c.help_arg != none ? c.help_arg : c.version_arg;
     if (c.last_arg == none) c.first_arg = a;
@@ -578,6 +608,7 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
 // settings, linked last (help before version). A node turned off stays in
 // storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
+    verified_ = false;
     const bool answers = commands_[cmd].role == CommandRole::Run;
     const bool help = answers && !commands_[cmd].no_help_flag;
     const bool version = answers && !commands_[cmd].no_version_flag && !commands_[cmd].version.empty();
@@ -611,6 +642,7 @@ constexpr void Tree::sync_generated(Index cmd) {
 }
 
 constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
+    verified_ = false;
     const Index s = commands_.push_back(node);
     CommandNode& c = commands_[s];
     c.parent = parent;
@@ -647,14 +679,15 @@ template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
 }
 
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
-    const Index a = tree_->args_.push_back(arg.node());
+    const Index a = tree_->edit<ArgNode>().push_back(arg.node());
     tree_->link_arg(index_, a);
     return {*tree_, a};
 }
 
 constexpr GroupRef CommandRef::group(const Group& group) {
-    const Index g = tree_->groups_.push_back(group.node());
-    detail::link_last(tree_->groups_, g, node().first_group, node().last_group, &GroupNode::next);
+    auto& groups = tree_->edit<GroupNode>();
+    const Index g = groups.push_back(group.node());
+    detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
     return {*tree_, g};
 }
 
@@ -663,8 +696,9 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
-    const Index a = tree_->aliases_.push_back({name, none, hidden});
-    detail::link_last(tree_->aliases_, a, node().first_alias, node().last_alias, &AliasNode::next);
+    auto& aliases = tree_->edit<AliasNode>();
+    const Index a = aliases.push_back({name, none, hidden});
+    detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
 }
 

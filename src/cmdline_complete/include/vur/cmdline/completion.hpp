@@ -3,6 +3,7 @@
 // tree's commands, so completing never runs the program.
 #pragma once
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,19 @@ inline constexpr std::string_view shell_names = "bash, zsh, fish";
 // Hidden subcommands, hidden options and aliases are never offered, though
 // an alias or hidden name already typed is followed to its command. Names that
 // a shell could not take as one plain word are left out.
-std::string completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
-                              std::string_view env_switch);
+//
+// The two names are written into the script as code, so only safe ones are
+// taken: `bin_name` of ASCII letters, digits and "-_.+", not starting with
+// '-' (no path: completion is registered for a command's name); `env_switch`
+// a shell variable name, a letter or '_' then letters, digits or '_'.
+// Another name is refused, and no script written.
+enum class ScriptFault : unsigned char { UnsafeBinName, UnsafeEnvSwitch };
+
+std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                          std::string_view env_switch);
+
+// Whether completion_script takes the name.
+bool safe_bin_name(std::string_view name) noexcept;
+bool safe_env_switch(std::string_view name) noexcept;
 
 } // namespace vur::cmdline
