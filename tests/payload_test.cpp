@@ -40,6 +40,8 @@ constexpr Payload payloads[] = {
     {"halfwidth hangul filler", "\uFFA0", "\\u{ffa0}"},
     {"ideographic variation selectors", "\U000E0100\U000E01EF", "\\u{e0100}\\u{e01ef}"},
     {"cancel tag", "\U000E007F", "\\u{e007f}"},
+    {"escape typed as text", "\\u{202e}", "\\u{5c}u{202e}"},
+    {"escape typed after a backslash", "\\\\u{202e}", "\\\\u{5c}u{202e}"},
     {"byte order mark", "\uFEFF", "\\u{feff}"},
     {"soft hyphen", "\u00AD", "\\u{ad}"},
     {"line separator", "\u2028", "\\u{2028}"},
@@ -60,6 +62,9 @@ constexpr Payload payloads[] = {
     {"devanagari with marks", "\u0928\u092E\u0938\u094D\u0924\u0947", "\u0928\u092E\u0938\u094D\u0924\u0947"},
     {"emoji", "\U0001F44D", "\U0001F44D"},
     {"ideographic space", "\u3000", "\u3000"},
+    {"backslash", "\\", "\\"},
+    {"backslash before an escape", "\\\u202E", "\\\\u{202e}"},
+    {"backslash u without brace", "\\u202e", "\\u202e"},
 };
 
 // Whole words, where the start and the end of the word are context too.

@@ -27,7 +27,7 @@ void append_code_point_escape(std::string& out, std::uint32_t cp) {
 
 namespace {
 
-constexpr std::uint32_t zwnj = 0x200C, zwj = 0x200D;
+constexpr std::uint32_t zwnj = 0x200C, zwj = 0x200D, backslash = 0x5C;
 constexpr std::uint32_t black_flag = 0x1F3F4, cancel_tag = 0xE007F;
 
 std::uint8_t context_of(std::uint32_t cp) noexcept {
@@ -155,11 +155,22 @@ void walk_printable(std::string_view text, Plain&& plain, Escaped&& escaped, Inv
     while (i < text.size()) {
         std::size_t run = i;
         while (run < text.size() && static_cast<unsigned char>(text[run]) >= 0x20 &&
-               static_cast<unsigned char>(text[run]) < 0x7F)
+               static_cast<unsigned char>(text[run]) < 0x7F && text[run] != '\\')
             ++run;
         if (run != i) plain(text.substr(i, run - i));
         i = run;
         if (i == text.size()) break;
+        if (text[i] == '\\') {
+            // A backslash that would read as the start of an escape is
+            // escaped itself: typed "\u{202e}" and a real U+202E differ.
+            // Others stay as typed (paths), unlike the one-line rendering,
+            // where every backslash is "\\"; here that form would be read
+            // the same before a real escape, so it is \u{5c}.
+            if (text.substr(i + 1, 2) == "u{") escaped(backslash);
+            else plain(text.substr(i, 1));
+            ++i;
+            continue;
+        }
         const std::size_t n = utf8_sequence(text.substr(i));
         if (n == 0) {
             invalid();

@@ -86,7 +86,9 @@ void append_code_point_escape(std::string& out, std::uint32_t cp);
 // default-ignorable characters, line and paragraph separators, private-use
 // and unassigned code points) is written as \u{..}, but for the joiners,
 // variation selectors and tags that shown_in_context keeps as parts of a
-// word. Letters and marks of every script stay as typed.
+// word. A backslash before "u{" is written \u{5c}, so that every \u{..}
+// shown is an escape: unescaping gives back valid UTF-8 as it was typed.
+// Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);
 
 // Whether append_printable would show `text` exactly as it is.
