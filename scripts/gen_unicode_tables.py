@@ -34,7 +34,10 @@ written here), and escape them anywhere else:
   shown by the next rule, the ZWJ, then an Extended_Pictographic.
 - A variation selector U+FE00..FE0F or Mongolian U+180B..180D, U+180F right
   after a base that StandardizedVariants.txt or
-  emoji/emoji-variation-sequences.txt lists with that very selector.
+  emoji/emoji-variation-sequences.txt lists with that very selector. After
+  an ASCII base (#, *, 0-9), where a selector alone changes nothing drawn
+  and would hide in an ASCII word, only U+FE0F before U+20E3: a keycap
+  (Emoji_Keycap_Sequence in emoji/emoji-sequences.txt; coded in text.cpp).
   U+E0100..E01EF, the ideographic variation selectors, right after a
   Unified_Ideograph (PropList.txt): the registry of ideographic variation
   sequences is not in Unicode's data, and UTS #37 registers sequences on

@@ -72,6 +72,8 @@ constexpr Payload words[] = {
     {"joiner at the start", "\u200Dsend", "\\u{200d}send"},
     {"joiner at the end", "send\u200D", "send\\u{200d}"},
     {"emoji presentation after a letter", "send\uFE0F", "send\\u{fe0f}"},
+    {"emoji selector after a digit, no keycap", "send1\uFE0F", "send1\\u{fe0f}"},
+    {"text selector in a keycap", "#\uFE0E\u20E3", "#\\u{fe0e}\u20E3"},
     {"selector after a selector", "\u2764\uFE0F\uFE0F", "\u2764\uFE0F\\u{fe0f}"},
     {"mongolian selector not listed for its letter", "\u1820\u180D", "\u1820\\u{180d}"},
     {"ideographic selector after a compatibility ideograph", "\uF900\U000E0100", "\uF900\\u{e0100}"},

@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::uint32_t zwnj = 0x200C, zwj = 0x200D, backslash = 0x5C;
 constexpr std::uint32_t black_flag = 0x1F3F4, cancel_tag = 0xE007F;
+constexpr std::uint32_t emoji_selector = 0xFE0F, keycap = 0x20E3;
 
 std::uint8_t context_of(std::uint32_t cp) noexcept {
     const auto it = std::upper_bound(context_runs.begin(), context_runs.end(), cp,
@@ -133,9 +134,15 @@ std::size_t shown_in_context(std::string_view text, std::size_t at) noexcept {
     const std::size_t end = at + self.len;
     if (self.cp >= 0xE0020 && self.cp <= cancel_tag) return flag_tags(text, at);
     const CodePoint prev = before(text, at);
-    if (is_selector(self.cp)) return prev.len != 0 && takes_selector(prev.cp, self.cp) ? self.len : 0;
-    // ZWJ or ZWNJ.
     const CodePoint next = at_point(text, end);
+    if (is_selector(self.cp)) {
+        if (prev.len == 0 || !takes_selector(prev.cp, self.cp)) return 0;
+        // After ASCII, a selector alone changes nothing drawn and would hide
+        // in an ASCII word: it is shown only in a keycap (#, *, 0-9).
+        if (prev.cp < 0x80 && (self.cp != emoji_selector || next.len == 0 || next.cp != keycap)) return 0;
+        return self.len;
+    }
+    // ZWJ or ZWNJ.
     const std::uint8_t left = prev.len != 0 ? context_of(prev.cp) : 0;
     const std::uint8_t right = next.len != 0 ? context_of(next.cp) : 0;
     const bool shown = ((left & context::virama) && (right & context::consonant)) ||
