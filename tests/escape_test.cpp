@@ -47,6 +47,8 @@ constexpr Row rows[] = {
     {"private use", "\ue000"sv, "\\u{e000}"sv},
     {"variation selector", "\u2764\ufe0f"sv, "\u2764\\u{fe0f}"sv},
     {"tag character", "\U000E0041"sv, "\\u{e0041}"sv},
+    {"hangul filler", "\u3164\uffa0"sv, "\\u{3164}\\u{ffa0}"sv},
+    {"joiner between emoji", "\U0001F468\u200d\U0001F469"sv, "\U0001F468\\u{200d}\U0001F469"sv},
     {"last code point", "\xf4\x8f\xbf\xbf"sv, "\\u{10ffff}"sv},
     {"two-byte letter", "caf\u00e9"sv, "caf\u00e9"sv},
     {"three-byte letters", "\u65e5\u672c"sv, "\u65e5\u672c"sv},
@@ -104,6 +106,22 @@ TEST(EscapeTable, RunsCoverEveryCodePointInOrder) {
         // Neighbours of one kind would have been one run.
         EXPECT_NE(escape_runs[i].where(), escape_runs[i - 1].where()) << "run " << i;
     }
+}
+
+TEST(EscapeTable, ContextRunsAndVariationBasesAreSorted) {
+    using vur::cmdline::context_runs;
+    using vur::cmdline::variation_bases;
+    ASSERT_FALSE(context_runs.empty());
+    EXPECT_EQ(context_runs.front().first(), 0u);
+    EXPECT_EQ(context_runs.back().value(), 0u);
+    for (std::size_t i = 1; i < context_runs.size(); ++i) {
+        EXPECT_GT(context_runs[i].first(), context_runs[i - 1].first()) << "run " << i;
+        EXPECT_NE(context_runs[i].value(), context_runs[i - 1].value()) << "run " << i;
+    }
+    for (std::size_t i = 0; i < variation_bases.size(); ++i)
+        EXPECT_LT(variation_bases[i] & 0xFF, vur::cmdline::variation_sets.size()) << "base " << i;
+    for (std::size_t i = 1; i < variation_bases.size(); ++i)
+        EXPECT_GT(variation_bases[i] >> 8, variation_bases[i - 1] >> 8) << "base " << i;
 }
 
 } // namespace

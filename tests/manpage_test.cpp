@@ -145,6 +145,7 @@ constexpr EscapeRow escape_rows[] = {
     {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\[uFFFD]\\[uFFFD]\\[uFFFD]\\[uFFFD]"},
     {"tab", "tab\there", "tab here"},
     {"control characters", "bell\x07 del\x7f", "bell  del "},
+    {"C1 control characters", "next\u0085line\u0080\u009f", "next line  "},
     {"paragraphs", "one\n\ntwo", "one\n.PP\ntwo"},
 };
 

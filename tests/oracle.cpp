@@ -117,12 +117,14 @@ void append_utf8(std::string& out, std::uint32_t cp) {
     }
 }
 
-// Any scalar value, with the awkward ones (controls, joiners, bidi
-// overrides, the BOM, non-characters, the last plane) more often than chance.
+// Any scalar value, with the awkward ones (controls, joiners and what they
+// join, variation selectors and their bases, flag tags, bidi overrides, the
+// BOM, non-characters, the last plane) more often than chance.
 std::uint32_t code_point(Source& s) {
-    static constexpr std::uint32_t awkward[] = {0x00,   0x1B,   0x7F,   0x85,   0x9B,    0xA0,    0xAD,
-                                                0x301,  0x200B, 0x200D, 0x2028, 0x202E,  0xFEFF,  0xFFFD,
-                                                0xFFFF, 0xE000, 0x1F600, 0x10FFFF};
+    static constexpr std::uint32_t awkward[] = {
+        0x00,   0x1B,   0x7F,   0x85,   0x9B,   0xA0,    0xAD,    0x301,   0x200B,  0x200C, 0x200D, 0x2028,
+        0x202E, 0xFEFF, 0xFFFD, 0xFFFF, 0xE000, 0x1F600, 0x10FFFF, 0x0915, 0x094D,  0x06CC,  0x2764, 0xFE0F,
+        0x115F, 0x1F3F4, 0xE0067, 0xE007F};
     switch (s.below(6)) {
     case 0: return 0x20 + static_cast<std::uint32_t>(s.below(0x5F));
     case 1: {
@@ -190,6 +192,12 @@ std::string text_word(Source& s) {
         for (std::size_t n = s.below(9); n != 0; --n) append_utf8(w, code_point(s));
         return w;
     default:
+        // Now and then what reads as an escape, typed as text.
+        if (s.one_in(8)) {
+            char hex[8];
+            const auto cp = static_cast<std::uint32_t>(s.below(0x110000));
+            w = "\\u{" + std::string(hex, std::to_chars(hex, hex + sizeof hex, cp, 16).ptr) + "}";
+        }
         for (std::size_t n = 1 + s.below(12); n != 0; --n) w += static_cast<char>(0x20 + s.below(0x5F));
         return w;
     }

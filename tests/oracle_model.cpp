@@ -2,6 +2,7 @@
 // generated line must parse to, parsing a case and comparing, and showing
 // a case. The words themselves are made in oracle.cpp.
 #include <charconv>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <span>
@@ -14,6 +15,7 @@
 
 #include "oracle.hpp"
 #include "oracle_fields.hpp"
+#include "vur/cmdline/text.hpp"
 
 namespace vur::oracle {
 
@@ -139,6 +141,79 @@ std::string outcome(const std::expected<Cli, cli::ParseError>& r) {
     return r->command ? cli::render_command(*r->command) : "a Cli without a command";
 }
 
+void put_utf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return;
+    }
+    const int tail = cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+    const std::uint32_t lead = tail == 1 ? 0xC0 : tail == 2 ? 0xE0 : 0xF0;
+    out += static_cast<char>(lead | (cp >> (6 * tail)));
+    for (int k = tail - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
+}
+
+// What a message shows read back: each \u{..} becomes the code point it
+// names, everything else stands for itself.
+std::string unescaped(std::string_view shown) {
+    std::string out;
+    for (std::size_t i = 0; i < shown.size();) {
+        if (shown.substr(i, 3) == "\\u{") {
+            const std::size_t close = shown.find('}', i + 3);
+            std::uint32_t cp = 0;
+            if (close != std::string_view::npos && close > i + 3 && close <= i + 9) {
+                const auto [end, ec] = std::from_chars(shown.data() + i + 3, shown.data() + close, cp, 16);
+                if (ec == std::errc() && end == shown.data() + close && cp <= 0x10FFFF) {
+                    put_utf8(out, cp);
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += shown[i++];
+    }
+    return out;
+}
+
+// A word a refusal quotes with escapes in it must read back as what was
+// typed: escaping drops nothing, adds nothing, and no typed text reads as
+// an escape. A quoted piece is a word, part of one, an option and its value
+// joined by '=', or "-- " and a word (the tips). Lines with a word that
+// holds a quote (the pieces cannot be told apart) or invalid UTF-8 (shown
+// as U+FFFD, which cannot be read back) are not checked.
+std::string unfaithful_echo(const Case& c, std::string_view message) {
+    std::string typed;
+    for (std::size_t i = 0; i < c.args.size(); ++i) {
+        const std::string& w = c.args[i];
+        if (w.find('\'') != std::string::npos || !cmdline::is_valid_utf8(w)) return {};
+        typed += w;
+        typed += '\0';
+        if (i + 1 < c.args.size()) typed += w + "=" + c.args[i + 1] + '\0';
+    }
+    // Colours are the message's own: a word's escape characters are escaped.
+    std::string plain;
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        if (message[i] == '\x1b' && i + 1 < message.size() && message[i + 1] == '[') {
+            while (i < message.size() && message[i] != 'm') ++i;
+            continue;
+        }
+        plain += message[i];
+    }
+    std::size_t start = plain.find('\'');
+    while (start != std::string::npos) {
+        const std::size_t end = plain.find('\'', start + 1);
+        if (end == std::string::npos) break;
+        const std::string_view piece = std::string_view(plain).substr(start + 1, end - start - 1);
+        if (piece.find("\\u{") != std::string_view::npos) {
+            std::string back = unescaped(piece);
+            if (back.starts_with("-- ")) back.erase(0, 3);
+            if (typed.find(back) == std::string::npos)
+                return "the refusal shows '" + std::string(piece) + "', which reads back as no word typed\n     in " + plain;
+        }
+        start = plain.find('\'', end + 1);
+    }
+    return {};
+}
+
 } // namespace
 
 void detail::predict(Case& c, std::size_t top, std::size_t live, std::span<const Given> given) {
@@ -192,7 +267,7 @@ std::string disagreement(const Case& c) {
     if (result || result.error().kind != c.refused)
         return "expected a refusal of kind " + std::string(cli::to_string(c.refused)) + " (" + std::string(to_string(c.mutation)) +
                ")\n     got " + outcome(result);
-    return {};
+    return unfaithful_echo(c, result.error().message);
 }
 
 Case predicting_refusal(Case c, Mutation mutation, cli::ParseErrorKind kind) {

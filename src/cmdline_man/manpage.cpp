@@ -6,59 +6,39 @@
 #include <vector>
 
 #include "vur/cmdline/help.hpp"
+#include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
 
 namespace {
 
-constexpr char32_t replacement = 0xFFFD;
-
-// The code point at text[i], advancing i past it; an invalid or truncated
-// sequence (overlong, surrogate, beyond U+10FFFF) gives U+FFFD for its first
-// byte alone.
-char32_t next_code_point(std::string_view text, std::size_t& i) noexcept {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    std::size_t length = 0;
-    char32_t cp = 0, min = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2, cp = b0 & 0x1F, min = 0x80;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3, cp = b0 & 0x0F, min = 0x800;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4, cp = b0 & 0x07, min = 0x10000;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return replacement;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return replacement;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++i;
-        return replacement;
-    }
-    i += length;
-    return cp;
-}
+constexpr std::uint32_t replacement = 0xFFFD;
 
 // Text for a roff input line. Backslashes are printed as such, every '-' is
 // the minus sign (groff prints a plain '-' as a hyphen, which cannot be typed
 // or searched for), a '.' or '\'' that could begin a line cannot be taken for
 // a request, and characters beyond ASCII are named by code point so that
 // the page reads the same whatever encoding the formatter expects. Control
-// characters become blanks, and so do line breaks unless `lines` keeps them
-// (in running text; a heading, a tag or an argument is one line).
+// characters (C0, DEL and C1) become blanks, and so do line breaks unless
+// `lines` keeps them (in running text; a heading, a tag or an argument is
+// one line).
 void append_escaped(std::string& out, std::string_view text, bool lines = false) {
     bool line_start = true;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
-            char name[16];
-            const int n = std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(next_code_point(text, i)));
-            out.append(name, static_cast<std::size_t>(n));
+            // An invalid or truncated sequence is U+FFFD for its first byte alone.
+            const std::size_t len = utf8_sequence(text.substr(i));
+            const std::uint32_t cp = len == 0 ? replacement : decode_utf8(text.data() + i, len);
+            i += len == 0 ? 1 : len;
             line_start = false;
+            if (cp < 0xA0) { // C1 controls, as C0 ones
+                out += ' ';
+                continue;
+            }
+            char name[16];
+            const int n = std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(cp));
+            out.append(name, static_cast<std::size_t>(n));
             continue;
         }
         ++i;
