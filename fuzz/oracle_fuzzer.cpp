@@ -1,5 +1,5 @@
 // libFuzzer target: the input's bytes are the choices of the command-line
-// generator in tests/oracle.hpp, which knows what every line it makes must
+// generator in tests/cli/oracle.hpp, which knows what every line it makes must
 // parse to: the exact command, or the kind of refusal when it broke the line
 // on purpose. A disagreement stops the run, showing the words (ready to paste
 // into a regression test) and both outcomes.

@@ -1,7 +1,7 @@
 // Every fixed text the vur program can show (help, usage, version and each
 // kind of refusal, plain, coloured and wrapped) pinned byte for byte: the
-// argument vectors are read from tests/data/text_vectors.txt and the expected
-// outcomes from tests/data/texts.golden. Set VUR_UPDATE_GOLDEN=1 to rewrite
+// argument vectors are read from tests/cli/data/text_vectors.txt and the expected
+// outcomes from tests/cli/data/texts.golden. Set VUR_UPDATE_GOLDEN=1 to rewrite
 // the golden file after a deliberate change of wording, then review its diff.
 #include <gtest/gtest.h>
 
