@@ -10,32 +10,38 @@ namespace vur::cli {
 
 namespace {
 
-// A generous estimate of what a match of `words` words takes: its levels and
-// slots, and a value per word beside the defaults.
-constexpr std::size_t match_bytes(std::size_t words) { return 2048 + 32 * words; }
+// What the match of an ordinary command line keeps (its levels, slots and
+// values) fits in this much of the stack; a longer one goes on to the heap.
+constexpr std::size_t stack_arena_bytes = 3072;
 
 cmdline::Words words_of(int argc, const char* const* argv) {
     return cmdline::Words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
 }
 
-// Matches and extracts; `on_refusal` sees a refusal while the tree it was
-// made against still lives, and its result is returned in place of a Cli.
-template <class Error, class OnRefusal>
-std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
-    // The tree refers to its constant image; the match and its bookkeeping
-    // come from one block of the heap, sized for this many words: kept on
-    // the stack it would take a good part of a small thread's, fibre's or
-    // coroutine's stack.
-    std::pmr::monotonic_buffer_resource arena(match_bytes(words.size()));
-
-    const cmdline::Tree tree = make_vur_tree(&arena);
+// Matches and extracts, with the match kept in a buffer on the stack. Out of
+// line, so that the buffer is released before a refusal's text is written:
+// the two never take the stack at the same time.
+[[gnu::noinline]] std::expected<Cli, cmdline::Refusal> match_and_extract(const cmdline::Tree& tree,
+                                                                        cmdline::Words words) {
+    alignas(std::max_align_t) std::byte buffer[stack_arena_bytes];
+    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer, std::pmr::new_delete_resource());
     auto matched = cmdline::match(tree, words, &arena);
-    if (!matched) return std::unexpected(on_refusal(std::move(matched.error()), tree));
+    if (!matched) return std::unexpected(std::move(matched.error()));
     cmdline::ArgMatches root = matched->root();
     auto cli = extract_cli(root);
-    if (cli) return std::move(*cli);
     // Reading refusals concern the whole command line, shown under its name.
-    cli.error().program = words.empty() ? std::string_view() : words[0];
+    if (!cli) cli.error().program = words.empty() ? std::string_view() : words[0];
+    return cli;
+}
+
+// `on_refusal` sees a refusal while the tree it was made against still
+// lives, and its result is returned in place of a Cli.
+template <class Error, class OnRefusal>
+std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
+    // The tree refers to its constant image: making it allocates nothing.
+    const cmdline::Tree tree = make_vur_tree(nullptr);
+    auto cli = match_and_extract(tree, words);
+    if (cli) return std::move(*cli);
     return std::unexpected(on_refusal(std::move(cli.error()), tree));
 }
 
