@@ -41,6 +41,7 @@ struct Step {
 struct Entry {
     Index index = 0;
     bool has_subs = false;
+    bool files = false; // a positional takes a path: file names are offered beside the subcommands
     // The generated help subcommand, followed by a walk of its own (the
     // names after it lead to the help of a subcommand); offered when listed.
     std::string_view help_name;
@@ -72,6 +73,7 @@ std::vector<Entry> collect(const Tree& tree) {
         Entry& e = entries.emplace_back();
         e.index = i;
         e.has_subs = c.first_sub != none;
+        tree.for_each_arg(i, [&](Index, const ArgNode& a) { e.files |= a.positional() && a.kind->completes_files; });
         if (c.help_sub != none && plain(tree.command(c.help_sub).name)) {
             e.help_name = tree.command(c.help_sub).name;
             e.help_about = tree.command(c.help_sub).about;
@@ -228,7 +230,7 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
     std::string s;
     put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
             "() {\n"});
-    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n"
+    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w= files=0\n"
          "    COMPREPLY=()\n"
          "    # Walk the words before the cursor to the command being typed;\n"
          "    # the value of an option is skipped, and nothing follows '--'.\n"
@@ -292,7 +294,7 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "    else\n"
          "        case $cmd in\n";
     for (const Entry& e : entries) {
-        if (!e.has_subs) continue;
+        if (!e.has_subs && !e.files) continue;
         std::string words;
         for (const Sub& sub : e.subs) put(words, {words.empty() ? "" : " ", sub.name});
         put(s, {"        ", Num(e.index), ") w="});
@@ -301,12 +303,18 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
             s += "; ((help)) || w+=";
             sh_quote(s, {" ", e.help_name});
         }
+        if (e.files) s += "; ((help)) || files=1";
         s += " ;;\n";
     }
     s += "        *) return 0 ;;\n"
          "        esac\n"
          "    fi\n"
          "    mapfile -t COMPREPLY < <(compgen -W \"$w\" -- \"$cur\")\n"
+         // Readline quotes what it inserts as a file name.
+         "    if ((files)); then\n"
+         "        compopt -o filenames 2>/dev/null\n"
+         "        mapfile -t -O ${#COMPREPLY[@]} COMPREPLY < <(compgen -f -- \"$cur\")\n"
+         "    fi\n"
          "}\n";
     put(s, {"complete -F ", fn, " ", bin, "\n"});
     return s;
@@ -319,7 +327,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
     std::string s;
     put(s, {"#compdef ", bin, "\n# zsh completion for ", bin, ". Load it, after compinit, with:\n#   source <(",
             env_switch, "=zsh ", bin, ")\n", fn, "() {\n"});
-    s += "    local cmd=0 help=0 i w\n"
+    s += "    local cmd=0 help=0 files=0 i w\n"
          "    local -a items\n"
          "    # Walk the words before the cursor to the command being typed;\n"
          "    # the value of an option is skipped, and nothing follows '--'.\n"
@@ -383,7 +391,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
          "    else\n"
          "        case $cmd in\n";
     for (const Entry& e : entries) {
-        if (!e.has_subs) continue;
+        if (!e.has_subs && !e.files) continue;
         put(s, {"        (", Num(e.index), ") items=("});
         bool first = true;
         for (const Sub& sub : e.subs) {
@@ -397,11 +405,13 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             zsh_item(s, e.help_name, e.help_about);
             s += ')';
         }
+        if (e.files) s += "; ((help)) || files=1";
         s += " ;;\n";
     }
     s += "        (*) return 1 ;;\n"
          "        esac\n"
          "        _describe -t commands command items\n"
+         "        ((files)) && _files\n"
          "    fi\n"
          "}\n"
          // Sourced, it registers itself; found on $fpath, it is the completer.
@@ -463,6 +473,10 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
             s += " -d ";
             fish_quote(s, {one_line(sub.about)});
             s += '\n';
+        }
+        if (e.files) {
+            put(s, head);
+            s += "' -F\n";
         }
         if (e.help_listed) {
             put(s, head);

@@ -1,9 +1,12 @@
 # Completion in a real bash: the script the program prints is sourced, each
 # case's command line goes into COMP_WORDS/COMP_CWORD, the completion
 # function runs and COMPREPLY is compared.
-# Usage: bash completion_bash.sh VUR CASES
+# Usage: bash completion_bash.sh VUR CASES [cases-only]
+# With "cases-only", VUR is a stand-in tree of the tests' own and only the
+# table of cases runs, not the checks against vur's help.
 set -u
 vur=$(realpath "$1") && cases=$(realpath "$2") && [[ -r $cases ]] || exit 1
+only_cases=${3-}
 source <(VUR_COMPLETE=bash "$vur") || exit 1
 scratch=$(mktemp -d) && trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" && : >note.txt
@@ -77,6 +80,11 @@ for equals_breaks in 1 0; do
     done <"$cases"
 done
 equals_breaks=1
+if [[ $only_cases == cases-only ]]; then
+    ((failed)) && exit 1
+    echo "bash completion: all cases pass"
+    exit 0
+fi
 
 # A file name that runs a command when left bare on the line: what readline
 # puts there (the reply, quoted by it when the script asks for -o filenames)
