@@ -1,6 +1,5 @@
 #include "validate.hpp"
 
-#include "vur/cmdline/check.hpp"
 
 namespace vur::cmdline {
 
@@ -19,14 +18,12 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     std::optional<Refusal> missing;
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
-        const ArgNode& a = t.arg(slot.arg);
         if (slot.occurrences != 0) continue;
+        const ArgNode& a = t.arg(slot.arg);
         if (a.has_default && !a.kind->flag) {
-            std::uint64_t bits = 0;
-            if (a.kind->convert(a.default_value, bits) != ValueFault::None)
-                defect("a default that its value kind refuses, argument", a.id);
+            // Converted when the tree was built, and proven by its check.
             const auto v = static_cast<Index>(m.values_.size());
-            m.values_.push_back({a.default_value, bits, none});
+            m.values_.push_back({a.default_value, a.default_bits, none});
             slot.first = slot.last = v;
         } else if (a.required) {
             if (!missing)

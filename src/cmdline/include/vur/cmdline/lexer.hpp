@@ -30,7 +30,8 @@ struct Lexeme {
     constexpr bool option_like() const noexcept { return shape == Shape::Long || shape == Shape::Short || shape == Shape::Escape; }
 };
 
-constexpr Lexeme lex(std::string_view word) noexcept {
+// Inlined: matching asks it once per word, and most words are plain.
+[[gnu::always_inline]] constexpr Lexeme lex(std::string_view word) noexcept {
     if (word.size() < 2 || word[0] != '-') return {word == "-" ? Shape::Dash : Shape::Plain, {}, {}, false};
     if (word[1] != '-') return {Shape::Short, word.substr(1), {}, false};
     if (word.size() == 2) return {Shape::Escape, {}, {}, false};

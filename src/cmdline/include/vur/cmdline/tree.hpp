@@ -53,6 +53,7 @@ struct ArgNode {
     std::string_view value_name; // empty: the id is shown
     std::string_view help;
     std::string_view default_value;
+    std::uint64_t default_bits = 0; // the default as its kind converts it, once, when either is set
     std::span<const std::string_view> conflicts; // ids, referred to
     const KindInfo* kind = &kind_of<Text>;
     Index next = none; // next argument of the same command
@@ -153,6 +154,7 @@ public:
             n.kind = &kind;
             if (kind.flag && !takes_no_value(n.action)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
+            convert_default(n);
         });
     }
     template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
@@ -163,12 +165,14 @@ public:
         return set([&](ArgNode& n) {
             n.action = action;
             if (takes_no_value(action)) n.kind = &kind_of<Flag>;
+            convert_default(n);
         });
     }
     constexpr Self& default_value(std::string_view text) noexcept {
         return set([&](ArgNode& n) {
             n.default_value = text;
             n.has_default = true;
+            convert_default(n);
         });
     }
     constexpr Self& conflicts_with_all(std::span<const std::string_view> ids) noexcept {
@@ -186,6 +190,12 @@ public:
 
 private:
     using Setter<Self, ArgNode>::set;
+    // A default the kind refuses keeps 0: the tree check reports it.
+    static constexpr void convert_default(ArgNode& n) noexcept {
+        n.default_bits = 0;
+        if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
+            n.default_bits = 0;
+    }
 };
 
 template <class Self> class GroupSetters : public Setter<Self, GroupNode> {
