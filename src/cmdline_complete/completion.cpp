@@ -424,7 +424,10 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
     const std::string state = "_" + function_name(bin) + "_state";
     const std::string at = "_" + function_name(bin) + "_at";
     std::string s;
-    put(s, {"# fish completion for ", bin, ". Load it with:\n#   ", env_switch, "=fish ", bin, " | source\ncomplete -c ",
+    // In fish's completions folder the script is loaded on first use and
+    // takes the place of what fish would make from a manual page.
+    put(s, {"# fish completion for ", bin, ". Install it with:\n#   ", env_switch, "=fish ", bin,
+            " > ~/.config/fish/completions/", bin, ".fish\ncomplete -c ",
             bin, " -e\n"});
     // The walk prints the number of the command being typed (with an h before
     // it after `help`), `path` or `value` when an option's value is being

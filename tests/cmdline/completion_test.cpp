@@ -26,7 +26,7 @@ TEST(CompletionScript, NamesTheCallersSwitchAndProgram) {
     } cases[] = {
         {Shell::Bash, "source <(TOOL_COMPLETE=bash tool)"},
         {Shell::Zsh, "source <(TOOL_COMPLETE=zsh tool)"},
-        {Shell::Fish, "TOOL_COMPLETE=fish tool | source"},
+        {Shell::Fish, "TOOL_COMPLETE=fish tool > ~/.config/fish/completions/tool.fish"},
     };
     for (const auto& c : cases) {
         const auto made = vur::cmdline::completion_script(tree, c.shell, "tool", "TOOL_COMPLETE");

@@ -31,4 +31,11 @@ foreach(file share/bash-completion/completions/vur share/zsh/site-functions/_vur
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The manual page names where this install put the completion scripts.
+file(READ ${prefix}/share/man/man1/vur.1 page)
+string(REPLACE "\\-" "-" page "${page}") # roff's hyphens read as hyphens
+string(FIND "${page}" "${prefix}/share/bash-completion/completions/vur" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed manual page does not name the installed completion scripts")
+endif()
 file(REMOVE_RECURSE ${WORK_DIR})
