@@ -86,8 +86,8 @@ int run(int argc, char** argv) {
 
     const vur::cli::ParseErrorKind kind = parsed.error().kind();
     if (kind == vur::cli::ParseErrorKind::HelpRequested || kind == vur::cli::ParseErrorKind::VersionRequested)
-        return write_out(vur::cli::describe_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
-    write_line(stderr, vur::cli::describe_refusal(parsed.error(), style_for(STDERR_FILENO)).message);
+        return write_out(vur::cli::format_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
+    write_line(stderr, vur::cli::format_refusal(parsed.error(), style_for(STDERR_FILENO)).message);
     return exit_usage;
 }
 

@@ -18,7 +18,7 @@ namespace vur::cli::detail {
 namespace {
 
 template <class V> std::optional<cmdline::Refusal> read_member(cmdline::ArgMatches& m, std::string_view id, void* p) {
-    using namespace describe;
+    using namespace description;
     V& out = *static_cast<V*>(p);
     if constexpr (is_optional<V>::value) {
         using Map = FieldKind<typename V::value_type>;
@@ -52,7 +52,7 @@ template <class V> constexpr MemberOps member_ops{&read_member<V>, &render_membe
 constexpr MemberOps live_commands_ops{&read_live_commands, &render_member<LiveCommands>};
 
 template <class F> constexpr const MemberOps* ops_of() {
-    if constexpr (F::form == describe::Form::Nested) {
+    if constexpr (F::form == description::Form::Nested) {
         static_assert(std::is_same_v<typename F::value_type, LiveCommands>, "a nested group other than vur live's");
         return &live_commands_ops;
     } else {
@@ -63,7 +63,7 @@ template <class F> constexpr const MemberOps* ops_of() {
 template <auto Member, class Owner> void* member_at(void* owner) { return &(static_cast<Owner*>(owner)->*Member); }
 
 template <class T, std::size_t I> constexpr FieldEntry field_entry() {
-    constexpr auto& field = describe::get<I>(describe::Describe<T>::fields);
+    constexpr auto& field = description::get<I>(description::Describe<T>::fields);
     using F = std::remove_cvref_t<decltype(field)>;
     return {F::id, ops_of<F>(), &member_at<field.member, T>};
 }
@@ -71,7 +71,7 @@ template <class T, std::size_t I> constexpr FieldEntry field_entry() {
 template <class T>
 constexpr auto field_entries = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<FieldEntry, sizeof...(I)>{field_entry<T, I>()...};
-}(std::make_index_sequence<describe::Describe<T>::fields.size>{});
+}(std::make_index_sequence<description::Describe<T>::fields.size>{});
 
 template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
     return &static_cast<Variant*>(v)->template emplace<I>();
@@ -83,8 +83,8 @@ template <class Variant, std::size_t I> const void* get_alternative(const void* 
 template <class Variant>
 constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<Alternative, sizeof...(I)>{Alternative{
-        describe::Describe<std::variant_alternative_t<I, Variant>>::variant,
-        describe::Describe<std::variant_alternative_t<I, Variant>>::name,
+        description::Describe<std::variant_alternative_t<I, Variant>>::variant,
+        description::Describe<std::variant_alternative_t<I, Variant>>::name,
         field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>,
         &get_alternative<Variant, I>}...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});

@@ -8,7 +8,7 @@ namespace vur::cli {
 
 namespace {
 
-using namespace describe;
+using namespace description;
 
 // Everything about an argument is known at compile time, so each one is a
 // constant that building copies in one go.
@@ -34,7 +34,7 @@ template <class F> constexpr cmdline::Arg make_arg(const F& field, std::span<con
     return arg;
 }
 
-template <class T, std::size_t I> inline constexpr auto field_v = describe::get<I>(Describe<T>::fields);
+template <class T, std::size_t I> inline constexpr auto field_v = description::get<I>(Describe<T>::fields);
 template <class T, std::size_t I>
 inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
 template <class T, std::size_t I>

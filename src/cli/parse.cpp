@@ -81,7 +81,7 @@ std::expected<Cli, Refusal> parse_args(std::span<const std::string_view> args) {
 }
 std::expected<Cli, Refusal> parse_args(int argc, const char* const* argv) { return parse_facts(words_of(argc, argv)); }
 
-ParseError describe_refusal(const Refusal& refusal, const OutputStyle& style) {
+ParseError format_refusal(const Refusal& refusal, const OutputStyle& style) {
     cmdline::Tree tree = make_vur_tree(nullptr);
     return cmdline::format(refusal, tree, style);
 }

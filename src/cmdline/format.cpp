@@ -8,7 +8,7 @@
 
 namespace vur::cmdline {
 
-std::string_view describe(ValueFault fault) noexcept {
+std::string_view fault_text(ValueFault fault) noexcept {
     switch (fault) {
     case ValueFault::None: return "";
     case ValueFault::EmptyNumber: return "cannot parse integer from empty string";
@@ -76,7 +76,7 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "': ";
-            m += describe(r_.fault);
+            m += fault_text(r_.fault);
             break;
         case Reason::ValueForFlag:
             m += "unexpected value '";

@@ -280,11 +280,11 @@ TEST(ExtractCompletion, ErrorLayoutOfVur) {
         auto refused = vur::cli::extract_commands(m);
         ASSERT_FALSE(refused);
         refused.error().program = "/usr/bin/vurx";
-        const ParseError plain = vur::cli::describe_refusal(refused.error());
+        const ParseError plain = vur::cli::format_refusal(refused.error());
         EXPECT_EQ(plain.kind, Kind::UnrecognizedSubcommand);
         EXPECT_EQ(plain.message, "error: unrecognized subcommand 'bogus'\n\nUsage: vurx [COMMAND]\n\n"
                                  "For more information, try '--help'.");
-        const ParseError coloured = vur::cli::describe_refusal(refused.error(), {.width = 40, .color = true});
+        const ParseError coloured = vur::cli::format_refusal(refused.error(), {.width = 40, .color = true});
         EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m unrecognized subcommand '")) << coloured.message;
     });
 }

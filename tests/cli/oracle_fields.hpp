@@ -24,7 +24,7 @@
 namespace vur::oracle::detail {
 
 using cli::LiveCommands;
-namespace d = cli::describe;
+namespace d = cli::description;
 
 // What a member's type makes of its argument. Deliberately the model's own
 // types, not the engine's value kinds: the oracle must not borrow the

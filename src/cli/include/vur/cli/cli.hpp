@@ -42,7 +42,7 @@ std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args,
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args, const OutputStyle& style);
 std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv, const OutputStyle& style);
 
-// The same, with a refusal kept as its facts: `describe_refusal` then writes
+// The same, with a refusal kept as its facts: `format_refusal` then writes
 // it in any style, as often as needed, without parsing again. The refusal
 // refers to the argument vector, which must outlive it.
 std::expected<Cli, Refusal> parse_args(std::span<const std::string> args);
@@ -50,7 +50,7 @@ std::expected<Cli, Refusal> parse_args(std::span<const std::string_view> args);
 std::expected<Cli, Refusal> parse_args(int argc, const char* const* argv);
 // A temporary vector would die before the refusal that refers to its words.
 template <class R> requires cmdline::owning_temporary<R> std::expected<Cli, Refusal> parse_args(R&&) = delete;
-ParseError describe_refusal(const Refusal& refusal, const OutputStyle& style = {});
+ParseError format_refusal(const Refusal& refusal, const OutputStyle& style = {});
 
 std::string render_command(const Commands& command);
 std::string render_live_command(const LiveCommands& command);

@@ -3,10 +3,10 @@
 // (render.cpp) all walk these descriptions.
 #pragma once
 
-#include "vur/cli/describe.hpp"
+#include "vur/cli/description.hpp"
 #include "vur/cli/model.hpp"
 
-namespace vur::cli::describe {
+namespace vur::cli::description {
 
 // ---- messaging --------------------------------------------------------------------
 
@@ -391,4 +391,4 @@ template <> struct Describe<live::PickSpec> : Subcommand<"PickSpec"> {
     );
 };
 
-} // namespace vur::cli::describe
+} // namespace vur::cli::description

@@ -13,7 +13,7 @@
 
 #include "vur/cmdline/value_kind.hpp"
 
-namespace vur::cli::describe {
+namespace vur::cli::description {
 
 template <class T, cmdline::ValueKind K> struct Maps {
     using kind = K;
@@ -33,4 +33,4 @@ template <class T> struct is_optional<std::optional<T>> : std::true_type {};
 template <class T> struct is_list : std::false_type {};
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
-} // namespace vur::cli::describe
+} // namespace vur::cli::description

@@ -19,6 +19,6 @@ namespace vur::cmdline {
 ParseError format(const Refusal& refusal, const Tree& tree, const Style& style = {});
 
 // Why a value kind refused a word, as the refusal says it.
-std::string_view describe(ValueFault fault) noexcept;
+std::string_view fault_text(ValueFault fault) noexcept;
 
 } // namespace vur::cmdline

@@ -14,7 +14,7 @@
 #include <type_traits>
 #include <utility>
 
-namespace vur::cli::describe {
+namespace vur::cli::description {
 
 // A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
@@ -144,4 +144,4 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
 // `fields` list (empty for a unit variant).
 template <class T> struct Describe;
 
-} // namespace vur::cli::describe
+} // namespace vur::cli::description
