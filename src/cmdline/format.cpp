@@ -211,7 +211,7 @@ private:
             if (a.action != Action::Help || !ask.empty()) return;
             ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
         });
-        if (ask.empty() && t_.command(r_.command).help_sub != none) ask = "help";
+        if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) ask = t_.command(h).name;
         if (!ask.empty()) {
             m += "\n\nFor more information, try '";
             styled(m, Tone::Literal, ask);
