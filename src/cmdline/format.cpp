@@ -17,6 +17,8 @@ std::string_view describe(ValueFault fault) noexcept {
     case ValueFault::TooSmall: return "number too small to fit in target type";
     case ValueFault::EmptyPath: return "a path must not be empty";
     case ValueFault::InvalidUtf8: return "invalid UTF-8 was detected";
+    case ValueFault::NotBoolean: return "value was not a boolean";
+    case ValueFault::OutOfRange: return "out of range"; // the refusal states the range
     }
     return "";
 }
@@ -52,6 +54,9 @@ private:
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
 
+    const ArgNode& arg_of_refusal() const { return t_.arg(r_.arg); }
+    static void number(std::string& m, std::uint64_t n) { m += std::to_string(n); }
+
     void text_of(std::string& m) {
         switch (r_.reason) {
         case Reason::UnknownSubcommand:
@@ -84,6 +89,22 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' found; no more were expected";
+            break;
+        case Reason::WrongValueCount:
+            number(m, arg_of_refusal().arity().min);
+            m += " values required for '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "' but ";
+            number(m, r_.given);
+            m += r_.given > 1 ? " were provided" : " was provided";
+            break;
+        case Reason::TooFewValues:
+            number(m, arg_of_refusal().arity().min);
+            m += " values required by '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'; only ";
+            number(m, r_.given);
+            m += r_.given > 1 ? " were provided" : " was provided";
             break;
         case Reason::Repeated:
             m += "the argument '";

@@ -122,8 +122,48 @@ std::string default_display(std::string_view value) {
     return s;
 }
 
-std::string arg_display(const ArgNode& a) {
+namespace {
+// The placeholders of an argument with settings of its own: names as given
+// (one name repeated to the minimum), a name past the minimum in brackets,
+// "..." when more values may follow than names shown; for an option whose
+// values may be left out, the whole part in brackets.
+std::string extended_display(const ArgNode& a) {
     std::string s;
+    const ValueCount n = a.arity();
+    if (!a.positional()) {
+        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        if (n.max == 0) {
+            if (a.action == Action::Count) s += "...";
+            return s;
+        }
+    }
+    const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
+    const std::size_t names = a.value_names.size() > 1 ? a.value_names.size() : std::max<std::size_t>(n.min, 1);
+    std::string values;
+    for (std::size_t i = 0; i < names; ++i) {
+        const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
+        const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
+        if (i != 0) values += ' ';
+        values += optional ? '[' : '<';
+        values += name;
+        values += optional ? ']' : '>';
+    }
+    if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
+    if (a.positional()) return values;
+    if (n.min == 0) s += " [" + values + "]";
+    else s += " " + values;
+    return s;
+}
+} // namespace
+
+std::string arg_display(const ArgNode& a) {
+    if (a.extended) [[unlikely]]
+        return extended_display(a);
+    std::string s;
+    if (a.action == Action::Count) {
+        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        return s + "...";
+    }
     if (a.positional()) {
         s = a.required ? "<" : "[";
         s += shown_value_name(a);

@@ -57,6 +57,9 @@ private:
     Result occur(Index slot);
     Result add_value(Index slot, std::string_view text);
     Result take_option_value(Index slot, std::string_view typed);
+    Result take_values(Index slot, std::string_view typed);
+    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
     Slot& slot_at(Index s) { return out_.slots_[s]; }
@@ -279,7 +282,7 @@ bool Matcher::negative_positional(std::string_view word) {
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
-    if (slot.occurrences != 0 && a.action != Action::Append && !a.positional())
+    if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional())
         return about_arg(Reason::Repeated, s);
     if (slot.occurrences++ != 0) return std::nullopt;
     // Conflicts hold both ways, and only between arguments given explicitly.
@@ -323,6 +326,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
+    if (a.extended) [[unlikely]]
+        return take_values(s, typed);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -341,6 +346,50 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
     if (a.one_or_more)
         while (pos_ < w_.size() && !option_like(w_[pos_]))
             if (auto e = add_value(s, w_[pos_++])) return e;
+    return std::nullopt;
+}
+
+// The values of an option with a count of its own: words are taken while
+// they look like values and the maximum is not reached; what follows is
+// matched as usual. Then the count is checked.
+std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
+    const ArgNode& a = arg_of(s);
+    const ValueCount n = a.arity();
+    std::uint32_t taken = 0;
+    while (taken < n.max && pos_ < w_.size()) {
+        const std::string_view next = w_[pos_];
+        if (option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next))) break;
+        ++pos_;
+        ++taken;
+        if (auto e = add_value(s, next)) return e;
+    }
+    return check_count(s, taken, typed);
+}
+
+// The count of one occurrence's values against what the argument takes.
+std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+    const ValueCount n = arg_of(s).arity();
+    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (given == 0) {
+        Refusal r = about_arg(Reason::MissingValue, s);
+        if (pos_ < w_.size() && !typed.empty()) {
+            r.tip = Tip::WithEquals;
+            r.tip_word = w_[pos_];
+            r.typed = typed;
+        }
+        return r;
+    }
+    Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
+    r.given = given;
+    return r;
+}
+
+// An attached value ("--name=value", "-nvalue"): one value, which must be
+// enough for the argument.
+std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
+    if (auto e = add_value(s, word)) return e;
+    if (arg_of(s).extended) [[unlikely]]
+        return check_count(s, 1, {});
     return std::nullopt;
 }
 
@@ -378,7 +427,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         }
         return std::nullopt;
     }
-    if (lexeme.has_value) return add_value(s, lexeme.value);
+    if (lexeme.has_value) return add_checked(s, lexeme.value);
     return take_option_value(s, word);
 }
 
@@ -406,8 +455,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
-        if (!rest.empty() && rest[0] == '=') return add_value(s, rest.substr(1));
-        if (!rest.empty()) return add_value(s, rest);
+        if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
+        if (!rest.empty()) return add_checked(s, rest);
         return take_option_value(s, word.substr(0, i + 2));
     }
     return std::nullopt;
@@ -429,6 +478,25 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     }
     const ArgNode& a = arg_of(s);
     if (auto e = occur(s)) return e;
+    if (a.extended) [[unlikely]] {
+        // A positional with a count of its own: a fixed count ends it, a
+        // range keeps collecting and refuses the value beyond it.
+        const ValueCount n = a.arity();
+        if (slot_at(s).occurrences > n.max) {
+            Refusal r = about_arg(Reason::ValueForFlag, s);
+            r.word = word;
+            return r;
+        }
+        if (auto e = add_value(s, word)) return e;
+        if (n.fixed() && slot_at(s).occurrences == n.max) {
+            list_slot_ = none;
+            if (mode_ == Mode::ListOpen) mode_ = Mode::Open;
+        } else if (n.max > 1) {
+            list_slot_ = s;
+            if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
+        }
+        return std::nullopt;
+    }
     if (auto e = add_value(s, word)) return e;
     if (a.trailing) {
         list_slot_ = s;

@@ -20,7 +20,19 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
-        if (slot.occurrences != 0) continue;
+        if (slot.occurrences != 0) {
+            // A positional's values are its occurrences: fewer than it takes.
+            if (a.extended && a.positional()) [[unlikely]] {
+                const ValueCount n = a.arity();
+                if (slot.occurrences < n.min) {
+                    Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, cmd, program);
+                    r.arg = slot.arg;
+                    r.given = slot.occurrences;
+                    return r;
+                }
+            }
+            continue;
+        }
         if (a.has_default && !a.kind->flag) {
             std::uint64_t bits = 0;
             if (a.kind->convert(a.default_value, bits) != ValueFault::None)

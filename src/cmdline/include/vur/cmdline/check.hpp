@@ -63,6 +63,18 @@ constexpr bool typable_short(char name) noexcept {
     return c > 0x20 && c < 0x7F && name != '=' && name != '-';
 }
 
+// The value settings of one argument, whichever command it is in.
+constexpr void check_values(const ArgNode& arg) {
+    const ValueCount n = arg.arity();
+    if (n.min > n.max) defect("a value count whose minimum exceeds its maximum, argument", arg.id);
+    if (arg.value_names.size() > n.max) defect("more value names than values, argument", arg.id);
+    // A flag takes at most the one optional word of SetTrue or SetFalse.
+    if (arg.counted && !arg.takes_value() &&
+        arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
+        defect("a value count that the flag's action does not take, argument", arg.id);
+    if (arg.takes_value() && n.max == 0) defect("a value-taking argument with no values, argument", arg.id);
+}
+
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     const CommandNode& c = tree.command(cmd);
     s.ids.clear();
@@ -108,6 +120,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)
                 defect("a default that its value kind refuses, argument", arg.id);
         }
+        if (arg.extended) check_values(arg);
+        if ((arg.action == Action::Count) != (arg.kind == &kind_of<Counter>))
+            defect("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.positional()) {
             if (arg.kind->flag) defect("a positional of flag kind", arg.id);
             if (list_positional_seen) defect("a positional after a list positional", arg.id);

@@ -110,7 +110,7 @@ public:
     template <ValueKind K> std::optional<typename K::type> remove_one(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return std::nullopt;
-        if constexpr (std::is_same_v<K, Flag>) return s->occurrences != 0;
+        if constexpr (std::is_same_v<K, Flag> || std::is_same_v<K, Counter>) return flag_value<K>(*s);
         else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
     }
     // Every value of `id`, in command-line order; an empty list when none
@@ -131,6 +131,14 @@ public:
     Refusal unknown_subcommand(std::string_view name) const;
 
 private:
+    // A flag's value: a stored one (from a default) if any, else what the
+    // occurrences say: given for SetTrue, not given for SetFalse, how often
+    // (at most 255) for a count.
+    template <class K> typename K::type flag_value(const detail::Slot& s) const {
+        if (s.first != none) return detail::unpack<typename K::type>(values()[s.first].text, values()[s.first].bits);
+        if constexpr (std::is_same_v<K, Counter>) return static_cast<std::uint8_t>(s.occurrences < 255 ? s.occurrences : 255);
+        else return (s.occurrences != 0) != (tree().arg(s.arg).action == Action::SetFalse);
+    }
     // The slot of `id`, marked as read; null when it holds no value (a flag
     // always has one) or was read before.
     const detail::Slot* take(std::string_view id, const KindInfo& kind);

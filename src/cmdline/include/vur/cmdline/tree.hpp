@@ -38,14 +38,61 @@ inline constexpr Index none = UINT32_MAX;
 
 // SetTrue is the action of a flag: choosing it makes the argument a flag,
 // and giving an argument the flag kind chooses it, so the two cannot
-// disagree by accident. Help and Version are flags too: given, they end the
-// match with the command's help or version instead of storing anything.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version };
+// disagree by accident. SetFalse is a flag that reads false when given;
+// Count a flag that counts how often it was given (read with the Counter
+// kind, which it goes with the same way). Help and Version are flags too:
+// given, they end the match with the command's help or version instead of
+// storing anything.
+enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count };
 
 // Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
-    return action == Action::SetTrue || action == Action::Help || action == Action::Version;
+    return action == Action::SetTrue || action == Action::Help || action == Action::Version ||
+           action == Action::SetFalse || action == Action::Count;
 }
+
+// How many values one occurrence of an argument takes: `min` to `max`
+// inclusive, `max` being `open_count` for no bound.
+inline constexpr std::uint16_t open_count = UINT16_MAX;
+struct ValueCount {
+    std::uint16_t min = 1, max = 1;
+    constexpr bool fixed() const noexcept { return min == max; }
+    friend constexpr bool operator==(ValueCount, ValueCount) = default;
+};
+
+// One accepted value of a text argument: what help lists, with its own help
+// text; aliases are accepted as input and never shown; a hidden value is
+// accepted but neither shown nor suggested.
+struct PossibleValue {
+    std::string_view name;
+    std::string_view help_text;
+    std::span<const std::string_view> aliases;
+    bool hidden = false;
+
+    constexpr explicit PossibleValue(std::string_view value) noexcept : name(value) {}
+    constexpr PossibleValue help(std::string_view text) const noexcept {
+        PossibleValue v = *this;
+        v.help_text = text;
+        return v;
+    }
+    constexpr PossibleValue alias_list(std::span<const std::string_view> names) const noexcept {
+        PossibleValue v = *this;
+        v.aliases = names;
+        return v;
+    }
+    constexpr PossibleValue hide(bool on = true) const noexcept {
+        PossibleValue v = *this;
+        v.hidden = on;
+        return v;
+    }
+    // Whether `word` selects this value, by its name or an alias.
+    constexpr bool accepts(std::string_view word) const noexcept {
+        if (word == name) return true;
+        for (std::string_view a : aliases)
+            if (word == a) return true;
+        return false;
+    }
+};
 
 struct ArgNode {
     std::string_view id;
@@ -64,9 +111,29 @@ struct ArgNode {
     bool trailing = false;
     bool hidden = false;
 
+    // Settings beyond a single word per occurrence. `extended` is set by any
+    // of them, so that matching and help look no further for an argument
+    // that has none: a grammar that uses none of them pays one test.
+    bool extended = false;
+    bool counted = false; // `count` was set; else it follows from the rest
+    ValueCount count;
+    std::span<const std::string_view> value_names; // several placeholders, in order
+    std::span<const PossibleValue> possible;       // the values accepted, when not empty
+
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
-    constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
+    // How many values one occurrence takes: as set, else as the names and
+    // the list settings imply.
+    constexpr ValueCount arity() const noexcept {
+        if (!takes_value()) return {0, 0};
+        if (counted) return count;
+        if (value_names.size() > 1) return {static_cast<std::uint16_t>(value_names.size()), static_cast<std::uint16_t>(value_names.size())};
+        if (one_or_more || trailing) return {1, open_count};
+        return {1, 1};
+    }
+    constexpr bool many() const noexcept {
+        return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
+    }
     // Help and version arguments answer instead of being stored.
     constexpr bool informational() const noexcept { return action == Action::Help || action == Action::Version; }
 };
@@ -151,7 +218,8 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.flag && !takes_no_value(n.action)) n.action = Action::SetTrue;
+            if (&kind == &kind_of<Counter>) n.action = Action::Count;
+            else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
         });
     }
@@ -162,7 +230,8 @@ public:
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
             n.action = action;
-            if (takes_no_value(action)) n.kind = &kind_of<Flag>;
+            if (action == Action::Count) n.kind = &kind_of<Counter>;
+            else if (takes_no_value(action)) n.kind = &kind_of<Flag>;
         });
     }
     constexpr Self& default_value(std::string_view text) noexcept {
@@ -178,6 +247,38 @@ public:
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
 
+    // Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
+    // for no bound). None on an argument without a kind of its own makes it
+    // a flag.
+    constexpr Self& num_args(std::uint16_t n) noexcept { return num_args(n, n); }
+    constexpr Self& num_args(std::uint16_t min, std::uint16_t max) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.counted = true;
+            n.count = {min, max};
+            if (max == 0 && n.kind == &kind_of<Text> && n.action == Action::Set) {
+                n.kind = &kind_of<Flag>;
+                n.action = Action::SetTrue;
+            }
+        });
+    }
+    // The placeholders of the values, in order ("--size <W> <H>"); without
+    // num_args, as many values as names.
+    constexpr Self& value_names(std::span<const std::string_view> names) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.value_names = names;
+        });
+    }
+    // The values a text argument accepts; the value stored is the word as typed.
+    constexpr Self& possible_values(std::span<const PossibleValue> values) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.possible = values;
+        });
+    }
+
+    template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help(S&&) = delete;

@@ -1,0 +1,265 @@
+// The conventions of values a user of the common command-line parsers
+// expects, one row each: a small tree, an argument vector, and what must
+// come of it. Value counts and placeholders, counting flags, boolean words.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::Action;
+using vur::cmdline::Arg;
+using vur::cmdline::Boolish;
+using vur::cmdline::Counter;
+using vur::cmdline::Flag;
+using vur::cmdline::I64;
+using vur::cmdline::kind_of;
+using vur::cmdline::open_count;
+using vur::cmdline::Text;
+using vur::cmdline::Tree;
+using vur::cmdline::U32;
+using vur::cmdline::U64;
+using Kind = vur::cmdline::ParseErrorKind;
+using Build = void (*)(Tree&);
+
+// ---- the trees ------------------------------------------------------------------
+
+constexpr std::string_view w_h[] = {"W", "H"};
+constexpr std::string_view a_b[] = {"A", "B"};
+
+// Options and positionals taking several values per occurrence.
+constexpr Build counts = [](Tree& t) {
+    auto root = t.root("img");
+    root.arg(Arg("size").long_name("size").value_names(w_h).help("Width and height"));
+    root.arg(Arg("rgb").long_name("rgb").value_name("C").num_args(3, open_count));
+    root.arg(Arg("input").short_name('i').long_name("input").value_name("FILE").num_args(1, open_count));
+    root.arg(Arg("pair").long_name("pair").value_names(a_b).num_args(1, 2));
+    root.arg(Arg("more").long_name("more").value_names(a_b).num_args(1, 3));
+    root.arg(Arg("xyz").short_name('o').value_name("X").num_args(3));
+    root.arg(Arg("off").long_name("off").num_args(0));
+    root.arg(Arg("files").value_name("FILE").num_args(1, 3));
+};
+constexpr Build fixed_positional = [](Tree& t) {
+    auto root = t.root("pt");
+    root.arg(Arg("point").value_names(a_b).required());
+};
+constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
+
+// Counting flags, a flag that reads false when given, a boolean-ish value.
+constexpr Build flags = [](Tree& t) {
+    auto root = t.root("fl");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").action(Action::Count).help("Say more"));
+    root.arg(Arg("color").long_name("no-color").action(Action::SetFalse).help("Plain output"));
+    root.arg(Arg("sure").long_name("sure").kind<Boolish>());
+    root.arg(Arg("quiet").short_name('q').flag());
+};
+
+// ---- the rows -------------------------------------------------------------------
+
+enum class Is : std::uint8_t { Accepted, Refused, Defect };
+struct Outcome {
+    Is is;
+    Kind kind{};
+};
+constexpr Outcome accepted{Is::Accepted};
+constexpr Outcome defect{Is::Defect};
+constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
+
+struct Case {
+    std::string_view convention; // what a user expects
+    Build tree;
+    std::string_view line;       // the words, the program's name first, between single spaces
+    Outcome outcome;
+    // Accepted: what the match holds (see dump). Refused: a part of the
+    // message, or all of it when `whole`. Defect: a part of the report.
+    std::string_view text;
+    std::string_view absent = {}; // nowhere in the message
+    bool whole = false;
+};
+
+constexpr Case cases[] = {
+    // Several values per occurrence, and their placeholders.
+    {"two names, two values", counts, "img --size 3 4", accepted, "size=[3,4]"},
+    {"a fixed count short", counts, "img --size 3", refused(Kind::ValueRejected),
+     "error: 2 values required for '--size <W> <H>' but 1 was provided\n\nUsage: img [OPTIONS] [FILE]...\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"an attached value counts as one", counts, "img --size=3", refused(Kind::ValueRejected),
+     "2 values required for '--size <W> <H>' but 1 was provided"},
+    {"none at all", counts, "img --size", refused(Kind::ValueRejected),
+     "a value is required for '--size <W> <H>' but none was supplied"},
+    {"an option stops the values", counts, "img --size 3 --rgb 1 2 3", refused(Kind::ValueRejected),
+     "2 values required for '--size <W> <H>' but 1 was provided"},
+    {"extra words are not taken", counts, "img --size 3 4 5", accepted, "size=[3,4] files=5"},
+    {"below a minimum", counts, "img --rgb 1 2", refused(Kind::ValueRejected),
+     "error: 3 values required by '--rgb <C> <C> <C>...'; only 2 were provided"},
+    {"a minimum met, more taken", counts, "img --rgb 1 2 3 4", accepted, "rgb=[1,2,3,4]"},
+    {"one or more", counts, "img -i a b -i c", refused(Kind::ConflictingArguments),
+     "the argument '--input <FILE>...' cannot be used multiple times"},
+    {"one or more, once", counts, "img -i a b", accepted, "input=[a,b]"},
+    {"a range of two", counts, "img --pair x y z", accepted, "pair=[x,y] files=z"},
+    {"a fixed count from a short name", counts, "img -o 1 2 3", accepted, "xyz=[1,2,3]"},
+    {"a fixed count attached", counts, "img -o1", refused(Kind::ValueRejected),
+     "3 values required for '-o <X> <X> <X>' but 1 was provided"},
+    {"a bounded positional list", counts, "img a b c", accepted, "files=[a,b,c]"},
+    {"beyond its maximum", counts, "img a b c d", refused(Kind::ValueRejected),
+     "error: unexpected value 'd' for '[FILE]...' found; no more were expected"},
+    {"no values makes a flag", counts, "img --off", accepted, "off"},
+    {"placeholders in help", counts, "img --help", refused(Kind::HelpRequested),
+     "Usage: img [OPTIONS] [FILE]...\n\nArguments:\n  [FILE]...\n\nOptions:\n"
+     "      --size <W> <H>        Width and height\n      --rgb <C> <C> <C>...\n"
+     "  -i, --input <FILE>...\n      --pair <A> [B]\n      --more <A> [B]...\n"
+     "  -o <X> <X> <X>\n      --off\n  -h, --help                Print help",
+     {}, true},
+    {"a fixed positional", fixed_positional, "pt 1 2", accepted, "point=[1,2]"},
+    {"a fixed positional short", fixed_positional, "pt 1", refused(Kind::ValueRejected),
+     "error: 2 values required for '<A> <B>' but 1 was provided\n\nUsage: pt <A> <B>"},
+    {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::UnexpectedArgument),
+     "unexpected argument '3' found"},
+    {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
+
+    // Counting flags, false when given, boolean words.
+    {"a count in a cluster", flags, "fl -vvv", accepted, "verbose=3 color=true"},
+    {"a count across words", flags, "fl --verbose -v --verbose", accepted, "verbose=3 color=true"},
+    {"no count", flags, "fl", accepted, "color=true"},
+    {"a count among other flags", flags, "fl -vqv", accepted, "verbose=2 color=true quiet"},
+    {"a count takes no value", flags, "fl --verbose=2", refused(Kind::ValueRejected),
+     "unexpected value '2' for '--verbose...' found; no more were expected"},
+    {"a count in help", flags, "fl --help", refused(Kind::HelpRequested),
+     "Usage: fl [OPTIONS]\n\nOptions:\n  -v, --verbose...   Say more\n      --no-color     Plain output\n"
+     "      --sure <sure>\n  -q\n  -h, --help         Print help",
+     {}, true},
+    {"false when given", flags, "fl --no-color", accepted, "color=false"},
+    {"still once only", flags, "fl --no-color --no-color", refused(Kind::ConflictingArguments),
+     "the argument '--no-color' cannot be used multiple times"},
+    {"yes", flags, "fl --sure yes", accepted, "color=true sure=true"},
+    {"ON in capitals", flags, "fl --sure=ON", accepted, "color=true sure=true"},
+    {"0 is no", flags, "fl --sure 0", accepted, "color=true sure=false"},
+    {"not a boolean", flags, "fl --sure maybe", refused(Kind::ValueRejected),
+     "error: invalid value 'maybe' for '--sure <sure>': value was not a boolean"},
+
+    // Mistakes in a tree are the program's: it stops before matching.
+    {"more names than values", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").value_names(w_h).num_args(1)); },
+     "p", defect, "more value names than values, argument 's'"},
+    {"a range upside down", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").num_args(3, 2)); }, "p", defect,
+     "a value count whose minimum exceeds its maximum, argument 's'"},
+    {"a flag with values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().num_args(0, 2)); }, "p",
+     defect, "a value count that the flag's action does not take, argument 'f'"},
+    {"a count with a value", [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count).num_args(0, 1)); },
+     "p", defect, "a value count that the flag's action does not take, argument 'c'"},
+    {"a count read as a flag",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count)).node().kind = &kind_of<Flag>; }, "p",
+     defect, "a count action without the Counter kind, or the reverse, argument 'c'"},
+};
+
+// ---- checking -------------------------------------------------------------------
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0;;) {
+        const std::size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space - at));
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+template <class K> std::string shown(const typename K::type& v) {
+    if constexpr (std::is_same_v<typename K::type, std::string_view>) return std::string(v);
+    else if constexpr (std::is_same_v<typename K::type, bool>) return v ? "true" : "false";
+    else return std::to_string(v);
+}
+
+// "id=value" or "id=[a,b]"; nothing when none is stored.
+template <class K> void put_values(vur::cmdline::ArgMatches& level, std::string_view id, std::string& token) {
+    const auto values = level.remove_many<K>(id);
+    if (!values) return;
+    token = std::string(id) + '=';
+    if (values.size() > 1) token += '[';
+    for (auto v : values) token += shown<K>(v) + ',';
+    token.pop_back();
+    if (values.size() > 1) token += ']';
+}
+
+// What the root's part of a match holds: "id" for a flag given, "id=n"
+// for a count above 0, "id=true|false" for a flag that reads false when
+// given, "id=value" or "id=[a,b]" for values.
+std::string dump(vur::cmdline::Matches& m) {
+    const Tree& t = m.tree();
+    std::string out;
+    vur::cmdline::ArgMatches level = m.root();
+    t.for_each_arg(0, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+        std::string token;
+        if (a.kind == &kind_of<Counter>) {
+            const auto n = level.remove_one<Counter>(a.id).value_or(0);
+            if (n != 0) token = std::string(a.id) + '=' + std::to_string(n);
+        } else if (a.kind->flag) {
+            const bool on = level.remove_one<Flag>(a.id).value_or(false);
+            if (a.action == Action::SetFalse) token = std::string(a.id) + (on ? "=true" : "=false");
+            else if (on) token = a.id;
+        } else if (a.kind == &kind_of<Boolish>) put_values<Boolish>(level, a.id, token);
+        else if (a.kind == &kind_of<U64>) put_values<U64>(level, a.id, token);
+        else if (a.kind == &kind_of<U32>) put_values<U32>(level, a.id, token);
+        else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
+        else put_values<Text>(level, a.id, token);
+        if (token.empty()) return;
+        if (!out.empty()) out += ' ';
+        out += token;
+    });
+    return out;
+}
+
+void check(const Case& c) {
+    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
+    Tree t;
+    c.tree(t);
+    const std::vector<std::string_view> words = words_of(c.line);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    if (c.outcome.is == Is::Accepted) {
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        EXPECT_EQ(dump(*m), c.text);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
+    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
+    if (c.whole) {
+        EXPECT_EQ(e.message, c.text);
+    } else {
+        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
+    }
+}
+
+TEST(ValueConventions, EachRowAsAUserExpects) {
+    for (const Case& c : cases)
+        if (c.outcome.is != Is::Defect) check(c);
+}
+
+TEST(ValueConventionsDeathTest, TreeMistakesStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        if (c.outcome.is != Is::Defect) continue;
+        SCOPED_TRACE(c.convention);
+        Tree t;
+        c.tree(t);
+        const std::vector<std::string_view> words = words_of(c.line);
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
+                     std::string(c.text));
+    }
+}
+
+} // namespace
