@@ -282,14 +282,26 @@ bool Matcher::negative_positional(std::string_view word) {
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
-    if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional())
-        return about_arg(Reason::Repeated, s);
+    if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
+            return about_arg(Reason::Repeated, s);
+        // The later occurrence replaces the earlier one's values.
+        slot.first = slot.last = none;
+    }
     if (slot.occurrences++ != 0) return std::nullopt;
     // Conflicts hold both ways, and only between arguments given explicitly.
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
+        // Overriding holds both ways too: the earlier one is discarded, as if
+        // never given (so that a default fills it in).
+        if ((a.extended || other.extended) && (a.overridden_by(other.id) || other.overridden_by(a.id))) [[unlikely]] {
+            Slot& gone = slot_at(o);
+            gone.occurrences = 0;
+            gone.first = gone.last = none;
+            continue;
+        }
         bool clash = false;
         for (std::string_view id : a.conflicts) clash |= id == other.id;
         for (std::string_view id : other.conflicts) clash |= id == a.id;

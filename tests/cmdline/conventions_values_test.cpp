@@ -65,6 +65,26 @@ constexpr Build flags = [](Tree& t) {
     root.arg(Arg("quiet").short_name('q').flag());
 };
 
+// Later occurrences winning: a pair of flags, a value that may be given
+// again, and the setting for a whole command.
+constexpr std::string_view color_pair[] = {"color"};
+constexpr Build overrides = [](Tree& t) {
+    auto root = t.root("ov");
+    root.arg(Arg("color").long_name("color").flag());
+    root.arg(Arg("no-color").long_name("no-color").flag().overrides_with_all(color_pair));
+    root.arg(Arg("name").long_name("name").overrides_with("name").default_value("anon"));
+    root.arg(Arg("size").long_name("size").value_names(w_h).overrides_with("size"));
+    root.arg(Arg("mode").long_name("mode").overrides_with("name"));
+    root.arg(Arg("once").long_name("once"));
+};
+constexpr Build override_self = [](Tree& t) {
+    auto root = t.root("os");
+    root.args_override_self();
+    root.arg(Arg("level").long_name("level"));
+    root.arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("sub").arg(Arg("x").long_name("x"));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -149,7 +169,23 @@ constexpr Case cases[] = {
     {"not a boolean", flags, "fl --sure maybe", refused(Kind::ValueRejected),
      "error: invalid value 'maybe' for '--sure <sure>': value was not a boolean"},
 
+    // The later occurrence wins where overriding is asked for.
+    {"the later of a pair", overrides, "ov --color --no-color", accepted, "no-color name=anon"},
+    {"either way round", overrides, "ov --no-color --color", accepted, "color name=anon"},
+    {"back and forth", overrides, "ov --color --no-color --color", accepted, "color name=anon"},
+    {"a value given again", overrides, "ov --name a --name b", accepted, "name=b"},
+    {"all the values of the last", overrides, "ov --size 1 2 --size 3 4", accepted, "name=anon size=[3,4]"},
+    {"a discarded value takes its default", overrides, "ov --name a --mode m", accepted, "name=anon mode=m"},
+    {"and the other way", overrides, "ov --mode m --name a", accepted, "name=a"},
+    {"no overriding asked for", overrides, "ov --once a --once b", refused(Kind::ConflictingArguments),
+     "the argument '--once <once>' cannot be used multiple times"},
+    {"a command's arguments override themselves", override_self, "os --level 1 --level 2 -qq", accepted,
+     "level=2 quiet"},
+    {"and its subcommands'", override_self, "os sub --x 1 --x 2", accepted, "[sub] x=2"},
+
     // Mistakes in a tree are the program's: it stops before matching.
+    {"an override of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").overrides_with("b")); }, "p",
+     defect, "an override of an undeclared argument 'b'"},
     {"more names than values", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").value_names(w_h).num_args(1)); },
      "p", defect, "more value names than values, argument 's'"},
     {"a range upside down", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").num_args(3, 2)); }, "p", defect,
@@ -217,6 +253,15 @@ std::string dump(vur::cmdline::Matches& m) {
         if (!out.empty()) out += ' ';
         out += token;
     });
+    // A subcommand's part, one level deep, its values as text.
+    if (auto sub = level.remove_subcommand()) {
+        out += (out.empty() ? "[" : " [") + std::string(sub->name) + "]";
+        t.for_each_arg(t.find_subcommand(0, sub->name), [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+            std::string token;
+            if (!a.kind->flag) put_values<Text>(sub->matches, a.id, token);
+            if (!token.empty()) out += " " + token;
+        });
+    }
     return out;
 }
 

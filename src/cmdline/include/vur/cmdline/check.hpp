@@ -146,6 +146,11 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("a conflict with an undeclared argument", id);
+        if (!arg.extended) return;
+        for (std::string_view id : arg.overrides)
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("an override of an undeclared argument", id);
+        if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
+            defect("an override of an undeclared argument", arg.override_id);
     });
 }
 

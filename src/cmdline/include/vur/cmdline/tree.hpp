@@ -119,8 +119,18 @@ struct ArgNode {
     ValueCount count;
     std::span<const std::string_view> value_names; // several placeholders, in order
     std::span<const PossibleValue> possible;       // the values accepted, when not empty
+    // Arguments whose earlier occurrence this one discards, and the reverse.
+    std::span<const std::string_view> overrides;
+    std::string_view override_id; // one more, set alone
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    // Whether a later occurrence of this argument discards an earlier one of `other`.
+    constexpr bool overridden_by(std::string_view other) const noexcept {
+        if (override_id == other) return true;
+        for (std::string_view id : overrides)
+            if (id == other) return true;
+        return false;
+    }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     // How many values one occurrence takes: as set, else as the names and
     // the list settings imply.
@@ -180,6 +190,8 @@ struct CommandNode {
     bool no_help_flag = false;
     bool no_version_flag = false;
     bool no_help_subcommand = false;
+    // A repeated argument replaces its earlier occurrence; here and in every subcommand.
+    bool args_override_self = false;
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -277,6 +289,24 @@ public:
         });
     }
 
+    // When this argument and `id` are both given, the later one wins and the
+    // earlier is discarded (either way round); the argument's own id makes a
+    // repeat replace the earlier occurrence instead of being refused.
+    constexpr Self& overrides_with(std::string_view id) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.override_id = id;
+        });
+    }
+    constexpr Self& overrides_with_all(std::span<const std::string_view> ids) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.overrides = ids;
+        });
+    }
+
+    template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
+    template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
     template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
@@ -323,6 +353,11 @@ public:
     }
     constexpr Self& disable_help_subcommand(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_subcommand = on; });
+    }
+    // A repeated argument's later occurrence replaces the earlier one instead
+    // of being refused, here and in every subcommand.
+    constexpr Self& args_override_self(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
     // every later word stored as its values.
@@ -487,6 +522,7 @@ public:
     constexpr CommandRef& disable_help_flag(bool on = true);
     constexpr CommandRef& disable_version_flag(bool on = true);
     constexpr CommandRef& disable_help_subcommand(bool on = true);
+    constexpr CommandRef& args_override_self(bool on = true);
 
     constexpr CommandNode& node() const noexcept;
     constexpr Index index() const noexcept { return index_; }
@@ -755,6 +791,7 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_help_flag |= p.no_help_flag;
         c.no_version_flag |= p.no_version_flag;
         c.no_help_subcommand |= p.no_help_subcommand;
+        c.args_override_self |= p.args_override_self;
         if (p.last_sub == none) commands_[parent].first_sub = s;
         else commands_[p.last_sub].next_sibling = s;
         commands_[parent].last_sub = s;
@@ -822,6 +859,11 @@ constexpr CommandRef& CommandRef::disable_version_flag(bool on) {
         tree_->commands_[c].no_version_flag = on;
         tree_->sync_generated(c);
     });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::args_override_self(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].args_override_self = on; });
     return *this;
 }
 
