@@ -54,6 +54,15 @@ private:
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
 
+    // "\n  [possible values: a, b]" when the argument lists any.
+    void possible_values(std::string& m) {
+        const ArgNode& a = t_.arg(r_.arg);
+        if (!a.extended) return;
+        const std::string list = possible_values_display(a);
+        if (list.empty()) return;
+        m += "\n  ";
+        m += list;
+    }
     const ArgNode& arg_of_refusal() const { return t_.arg(r_.arg); }
     static void number(std::string& m, std::uint64_t n) { m += std::to_string(n); }
 
@@ -74,6 +83,15 @@ private:
             m += "a value is required for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' but none was supplied";
+            possible_values(m);
+            break;
+        case Reason::NotPossible:
+            m += "invalid value '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "' for '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'";
+            possible_values(m);
             break;
         case Reason::InvalidValue:
             m += "invalid value '";
@@ -160,6 +178,11 @@ private:
         case Tip::None: break;
         case Tip::SimilarSubcommand:
             tip += "a similar subcommand exists: '";
+            styled(tip, Tone::Valid, r_.suggestion);
+            tip += "'";
+            break;
+        case Tip::SimilarValue:
+            tip += "a similar value exists: '";
             styled(tip, Tone::Valid, r_.suggestion);
             tip += "'";
             break;

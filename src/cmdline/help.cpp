@@ -156,6 +156,46 @@ std::string extended_display(const ArgNode& a) {
 }
 } // namespace
 
+void append_listed_value(std::string& out, std::string_view value) {
+    const bool quoted = value.empty() || value.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
+    if (!quoted) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string possible_values_display(const ArgNode& a) {
+    std::string s;
+    for (const PossibleValue& v : a.possible) {
+        if (v.hidden) continue;
+        s += s.empty() ? "[possible values: " : ", ";
+        append_listed_value(s, v.name);
+    }
+    if (!s.empty()) s += ']';
+    return s;
+}
+
+std::string arg_fragments(const ArgNode& a) {
+    std::string s;
+    if (a.has_default) s = default_display(a.default_value);
+    if (!a.extended) return s;
+    const std::string possible = possible_values_display(a);
+    if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
+    return s;
+}
+
 std::string arg_display(const ArgNode& a) {
     if (a.extended) [[unlikely]]
         return extended_display(a);
@@ -274,7 +314,7 @@ std::string render_help(const Context& ctx, Index cmd) {
         if (a.hidden) return;
         Row r;
         r.right = a.help;
-        if (a.has_default) r.extra = default_display(a.default_value);
+        r.extra = arg_fragments(a);
         if (a.positional()) {
             r.left = arg_display(a);
             positionals.push_back(std::move(r));

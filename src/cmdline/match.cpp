@@ -60,6 +60,7 @@ private:
     Result take_values(Index slot, std::string_view typed);
     Result check_count(Index slot, std::uint32_t given, std::string_view typed);
     Result add_checked(Index slot, std::string_view word);
+    Refusal not_possible(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
     Slot& slot_at(Index s) { return out_.slots_[s]; }
@@ -324,6 +325,11 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         r.fault = fault;
         return r;
     }
+    if (a.extended && !a.possible.empty()) [[unlikely]] {
+        bool known = false;
+        for (const PossibleValue& v : a.possible) known |= v.accepts(word);
+        if (!known) return not_possible(s, word);
+    }
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
     out_.values_.push_back({word, bits, none});
@@ -403,6 +409,20 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (arg_of(s).extended) [[unlikely]]
         return check_count(s, 1, {});
     return std::nullopt;
+}
+
+// A word that is none of the argument's possible values, with the visible
+// one it most plausibly means.
+Refusal Matcher::not_possible(Index s, std::string_view word) {
+    Refusal r = about_arg(Reason::NotPossible, s);
+    r.word = word;
+    std::array<std::string_view, 64> names{};
+    std::size_t n = 0;
+    for (const PossibleValue& v : arg_of(s).possible)
+        if (!v.hidden && n < names.size()) names[n++] = v.name;
+    r.suggestion = closest(word, std::span(names.data(), n));
+    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
+    return r;
 }
 
 // A help or version argument: the match ends with the command's answer.

@@ -25,6 +25,7 @@ struct Option {
     std::string_view value_name;
     bool takes_value = false;
     bool path = false;
+    std::vector<std::string_view> choices; // the visible possible values a shell can offer as they are
 };
 
 struct Sub {
@@ -88,8 +89,10 @@ std::vector<Entry> collect(const Tree& tree) {
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files};
+                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files, {}};
             if (o.long_name.empty() && o.short_name == 0) return;
+            for (const PossibleValue& v : a.possible)
+                if (!v.hidden && plain(v.name)) o.choices.push_back(v.name);
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
         });
@@ -114,6 +117,22 @@ using Pieces = std::initializer_list<std::string_view>;
 
 void put(std::string& s, Pieces pieces) {
     for (std::string_view piece : pieces) s += piece;
+}
+
+// Whether some option offers its possible values: the scripts then carry
+// the pieces that offer them, and otherwise stay as they were.
+bool any_choices(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued)
+            if (!o.choices.empty()) return true;
+    return false;
+}
+
+// The possible values as one word: "a b c".
+std::string joined(const std::vector<std::string_view>& words) {
+    std::string s;
+    for (std::string_view w : words) put(s, {s.empty() ? "" : " ", w});
+    return s;
 }
 
 // A number as text, held for the length of the statement that shows it.
@@ -219,6 +238,12 @@ void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
         for (const Option& o : e.valued) {
             s += "        ";
             labels(s, e.index, option_words(o), " | ", sh_quote);
+            if (!o.choices.empty()) {
+                s += ") value=choice choices=";
+                sh_quote(s, {joined(o.choices)});
+                s += " ;;\n";
+                continue;
+            }
             put(s, {") value=", o.path ? "path" : "text", " ;;\n"});
         }
 }
@@ -228,7 +253,9 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
     std::string s;
     put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
             "() {\n"});
-    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n"
+    s += any_choices(entries) ? "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= choices= prefix= i w\n"
+                              : "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n";
+    s += ""
          "    COMPREPLY=()\n"
          "    # Walk the words before the cursor to the command being typed;\n"
          "    # the value of an option is skipped, and nothing follows '--'.\n"
@@ -274,8 +301,13 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "            done\n"
          "        fi\n"
          "        return 0 ;;\n"
-         "    text) return 0 ;;\n"
-         "    esac\n"
+         "    text) return 0 ;;\n";
+    if (any_choices(entries))
+        s += "    choice)\n"
+             "        mapfile -t COMPREPLY < <(compgen -W \"$choices\" -- \"$cur\")\n"
+             "        [[ -n $prefix ]] && COMPREPLY=(\"${COMPREPLY[@]/#/$prefix}\")\n"
+             "        return 0 ;;\n";
+    s += "    esac\n"
          "    if [[ $cur == -* ]]; then\n"
          "        ((help)) && return 0\n"
          "        case $cmd in\n";
@@ -334,6 +366,10 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             s += ")\n";
             if (o.path) {
                 s += "            ((++i < CURRENT)) || { _files; return; } ;;\n";
+            } else if (!o.choices.empty()) {
+                s += "            ((++i < CURRENT)) || { compadd --";
+                for (std::string_view c : o.choices) put(s, {" ", c});
+                s += "; return; } ;;\n";
             } else {
                 s += "            ((++i < CURRENT)) || { _message -e values ";
                 sh_quote(s, {o.value_name});
@@ -354,6 +390,10 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             s += ")\n";
             if (o.path) {
                 s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            _files\n            return ;;\n";
+            } else if (!o.choices.empty()) {
+                s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            compadd --";
+                for (std::string_view c : o.choices) put(s, {" ", c});
+                s += "\n            return ;;\n";
             } else {
                 s += "            _message -e values ";
                 sh_quote(s, {o.value_name});
@@ -430,14 +470,19 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
          "                echo end\n"
          "                return\n";
     for (const Entry& e : entries) {
-        for (const Option& o : e.valued) {
+        for (std::size_t k = 0; k < e.valued.size(); ++k) {
+            const Option& o = e.valued[k];
             s += "            case ";
             labels(s, e.index, option_words(o), " ", fish_quote);
+            // An option with possible values is told apart, "v<command>_<option>",
+            // so that its values alone are offered.
+            const std::string choice =
+                o.choices.empty() ? std::string() : "v" + std::string(Num(e.index)) + "_" + std::string(Num(k));
             put(s, {"\n"
                     "                set i (math $i + 1)\n"
                     "                if test $i -gt (count $words)\n"
                     "                    echo ",
-                    o.path ? "path" : "value",
+                    !choice.empty() ? std::string_view(choice) : o.path ? "path" : "value",
                     "\n"
                     "                    return\n"
                     "                end\n"});
@@ -471,6 +516,14 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
             s += " -d ";
             fish_quote(s, {one_line(e.help_about)});
             s += '\n';
+        }
+        for (std::size_t k = 0; k < e.valued.size(); ++k) {
+            if (e.valued[k].choices.empty()) continue;
+            for (std::string_view c : e.valued[k].choices) {
+                put(s, {"complete -c ", bin, " -n '", at, " v", n, "_", Num(k), "' -a "});
+                fish_quote(s, {c});
+                s += '\n';
+            }
         }
         for (const Option& o : e.options) {
             put(s, head);

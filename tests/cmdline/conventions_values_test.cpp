@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/matches.hpp"
@@ -26,6 +28,7 @@ using vur::cmdline::Flag;
 using vur::cmdline::I64;
 using vur::cmdline::kind_of;
 using vur::cmdline::open_count;
+using vur::cmdline::PossibleValue;
 using vur::cmdline::Text;
 using vur::cmdline::Tree;
 using vur::cmdline::U32;
@@ -83,6 +86,20 @@ constexpr Build override_self = [](Tree& t) {
     root.arg(Arg("level").long_name("level"));
     root.arg(Arg("quiet").short_name('q').flag());
     root.subcommand("sub").arg(Arg("x").long_name("x"));
+};
+
+// A choice among named values: one with help, one with aliases, one of two
+// words, one hidden.
+constexpr std::string_view slow_aliases[] = {"s", "lazy"};
+constexpr PossibleValue speeds[] = {PossibleValue("fast").help("As fast as it goes"),
+                                    PossibleValue("slow").alias_list(slow_aliases), PossibleValue("very slow"),
+                                    PossibleValue("warp").hide()};
+constexpr PossibleValue colors[] = {PossibleValue("auto"), PossibleValue("always"), PossibleValue("never")};
+constexpr Build choices = [](Tree& t) {
+    auto root = t.root("sp");
+    root.arg(Arg("speed").long_name("speed").value_name("SPEED").possible_values(speeds).help("How fast"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").possible_values(colors).default_value("auto"));
+    root.arg(Arg("mode").possible_values(colors));
 };
 
 // ---- the rows -------------------------------------------------------------------
@@ -183,7 +200,34 @@ constexpr Case cases[] = {
      "level=2 quiet"},
     {"and its subcommands'", override_self, "os sub --x 1 --x 2", accepted, "[sub] x=2"},
 
+    // Possible values: accepted by name or alias, listed when refused.
+    {"a possible value", choices, "sp --speed fast", accepted, "speed=fast color=auto"},
+    {"an alias, stored as typed", choices, "sp --speed lazy", accepted, "speed=lazy color=auto"},
+    {"a hidden value is accepted", choices, "sp --speed warp", accepted, "speed=warp color=auto"},
+    {"a value none of them", choices, "sp --speed slwo", refused(Kind::ValueRejected),
+     "error: invalid value 'slwo' for '--speed <SPEED>'\n  [possible values: fast, slow, \"very slow\"]\n\n"
+     "  tip: a similar value exists: 'slow'\n\nUsage: sp [OPTIONS] [mode]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"nothing similar, no tip", choices, "sp --color purple", refused(Kind::ValueRejected),
+     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nUsage:"},
+    {"no alias or hidden value suggested", choices, "sp --speed wrap", refused(Kind::ValueRejected), {}, "tip:"},
+    {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
+     "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
+    {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
+     "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
+    {"listed in help", choices, "sp --help", refused(Kind::HelpRequested),
+     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]               [possible values: auto, always, never]\n\nOptions:\n"
+     "      --speed <SPEED>  How fast [possible values: fast, slow, \"very slow\"]\n"
+     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
+     {}, true},
+
     // Mistakes in a tree are the program's: it stops before matching.
+    {"a default none of the possible values",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").possible_values(colors).default_value("blue")); }, "p",
+     defect, "a default that is none of the possible values, argument 'c'"},
+    {"possible values on a flag",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").possible_values(colors).flag()); }, "p", defect,
+     "possible values on an argument that takes none 'c'"},
     {"an override of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").overrides_with("b")); }, "p",
      defect, "an override of an undeclared argument 'b'"},
     {"more names than values", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").value_names(w_h).num_args(1)); },
@@ -304,6 +348,45 @@ TEST(ValueConventionsDeathTest, TreeMistakesStopTheProgram) {
         const std::vector<std::string_view> words = words_of(c.line);
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
                      std::string(c.text));
+    }
+}
+
+// The generators show what help shows: possible values are offered by each
+// shell and listed in the manual page; hidden ones nowhere.
+TEST(ValueConventions, GeneratorsShowValues) {
+    struct Shown {
+        Build tree;
+        std::string_view where; // bash, zsh, fish or man
+        std::string_view present, absent;
+    };
+    const Shown cases[] = {
+        {choices, "bash", "'0:--speed') value=choice choices='fast slow' ;;", "warp"},
+        {choices, "bash", "compgen -W \"$choices\" -- \"$cur\"", {}},
+        {choices, "zsh", "((++i < CURRENT)) || { compadd -- auto always never; return; } ;;", {}},
+        {choices, "zsh", "            compadd -- fast slow\n            return ;;", "warp"},
+        {choices, "fish", "echo v0_0\n", {}},
+        {choices, "fish", "complete -c sp -n '__sp_at v0_1' -a 'always'\n", "warp"},
+        {counts, "bash", {}, "choice"},
+        {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
+        {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
+        {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
+    };
+    for (const Shown& c : cases) {
+        Tree t;
+        c.tree(t);
+        std::string text;
+        const std::string_view bin = t.command(0).name;
+        if (c.where == "man") text = vur::cmdline::manual_page(t, {.name = bin});
+        else {
+            const auto shell = vur::cmdline::shell_named(c.where);
+            ASSERT_TRUE(shell.has_value());
+            text = vur::cmdline::completion_script(t, *shell, bin, "COMPLETE").value();
+        }
+        SCOPED_TRACE(std::string(c.where) + ":\n" + text);
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.present;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent;
+        }
     }
 }
 

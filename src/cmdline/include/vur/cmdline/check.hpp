@@ -73,6 +73,12 @@ constexpr void check_values(const ArgNode& arg) {
         arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
         defect("a value count that the flag's action does not take, argument", arg.id);
     if (arg.takes_value() && n.max == 0) defect("a value-taking argument with no values, argument", arg.id);
+    if (!arg.possible.empty() && !arg.takes_value()) defect("possible values on an argument that takes none", arg.id);
+    if (!arg.possible.empty() && arg.has_default) {
+        bool known = false;
+        for (const PossibleValue& v : arg.possible) known |= v.accepts(arg.default_value);
+        if (!known) defect("a default that is none of the possible values, argument", arg.id);
+    }
 }
 
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {

@@ -47,4 +47,16 @@ std::string group_display(const Tree& tree, Index command, const GroupNode& grou
 // not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
 std::string default_display(std::string_view value);
 
+// A value as lists show it: bare, or when empty or holding whitespace, as a
+// quoted literal with escapes ("", "fast mode", "\n").
+void append_listed_value(std::string& out, std::string_view value);
+
+// "[possible values: fast, slow]": the visible possible values; empty when
+// the argument has none.
+std::string possible_values_display(const ArgNode& arg);
+
+// What help shows after an argument's help text, in this order: its
+// default and its possible values ("[default: x] [possible values: a, b]").
+std::string arg_fragments(const ArgNode& arg);
+
 } // namespace vur::cmdline

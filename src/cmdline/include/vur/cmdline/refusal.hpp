@@ -28,6 +28,7 @@ enum class Reason : std::uint8_t {
     ValueForFlag,        // `word` given as the value of the flag `arg`, or beyond the values `arg` takes
     WrongValueCount,     // `given` values for `arg`, which takes a fixed number of them
     TooFewValues,        // `given` values for `arg`, fewer than its minimum
+    NotPossible,         // `word` is none of the possible values of `arg`
     Repeated,            // `arg` given a second time
     Conflict,            // `other` (given first) and `arg`
     RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
@@ -47,7 +48,8 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::InvalidValue:
     case Reason::ValueForFlag:
     case Reason::WrongValueCount:
-    case Reason::TooFewValues: return ParseErrorKind::ValueRejected;
+    case Reason::TooFewValues:
+    case Reason::NotPossible: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:
@@ -66,6 +68,7 @@ enum class Tip : std::uint8_t {
     WithEquals,        // pass `tip_word` as `typed`=`tip_word`
     SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
+    SimilarValue,       // `suggestion` is a possible value
 };
 
 struct Refusal {
