@@ -99,7 +99,13 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "': ";
-            m += describe(r_.fault);
+            if (r_.fault == ValueFault::OutOfRange) {
+                append_printable(m, r_.word);
+                m += " is not in ";
+                m += range_display(t_.arg(r_.arg));
+            } else {
+                m += describe(r_.fault);
+            }
             break;
         case Reason::ValueForFlag:
             m += "unexpected value '";

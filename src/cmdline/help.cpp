@@ -176,6 +176,14 @@ void append_listed_value(std::string& out, std::string_view value) {
     out += '"';
 }
 
+std::string range_display(const ArgNode& a) {
+    const bool u64 = a.kind->numeric == Numeric::Unsigned && a.kind->highest == UINT64_MAX;
+    std::string s = a.range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(a.range_min);
+    if (a.range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
+    else s += "..=" + std::to_string(a.range_max);
+    return s;
+}
+
 std::string possible_values_display(const ArgNode& a) {
     std::string s;
     for (const PossibleValue& v : a.possible) {

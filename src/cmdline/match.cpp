@@ -318,7 +318,14 @@ std::optional<Refusal> Matcher::occur(Index s) {
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
     std::uint64_t bits = 0;
-    const ValueFault fault = a.kind->convert(word, bits);
+    ValueFault fault = a.kind->convert(word, bits);
+    // A number the argument's range refuses is told by the range, also one
+    // beyond the type.
+    if (a.extended && a.ranged) [[unlikely]] {
+        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
+            (fault == ValueFault::None && !a.in_range(bits)))
+            fault = ValueFault::OutOfRange;
+    }
     if (fault != ValueFault::None) {
         Refusal r = about_arg(Reason::InvalidValue, s);
         r.word = word;

@@ -102,6 +102,15 @@ constexpr Build choices = [](Tree& t) {
     root.arg(Arg("mode").possible_values(colors));
 };
 
+// Integers within bounds of the program's choosing.
+constexpr Build ranges = [](Tree& t) {
+    auto root = t.root("rg");
+    root.arg(Arg("level").long_name("level").value_name("LEVEL").kind<U32>().range(0, 255));
+    root.arg(Arg("offset").long_name("offset").kind<I64>().range_from(-5));
+    root.arg(Arg("few").long_name("few").kind<U64>().range_to(10));
+    root.arg(Arg("any").long_name("any").kind<U64>().range_from(1));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -221,7 +230,30 @@ constexpr Case cases[] = {
      "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
      {}, true},
 
+    // Ranges: the refusal states the range.
+    {"within the range", ranges, "rg --level 255 --offset -5 --few 10 --any 1", accepted,
+     "level=255 offset=-5 few=10 any=1"},
+    {"above the range", ranges, "rg --level 300", refused(Kind::ValueRejected),
+     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\nUsage: rg [OPTIONS]\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"beyond the type, still the range", ranges, "rg --level 99999999999", refused(Kind::ValueRejected),
+     "99999999999 is not in 0..=255"},
+    {"not a number is still that", ranges, "rg --level x1", refused(Kind::ValueRejected),
+     "'x1' for '--level <LEVEL>': invalid digit found in string"},
+    {"an open end", ranges, "rg --offset=-6", refused(Kind::ValueRejected),
+     "-6 is not in -5..9223372036854775807"},
+    {"an open start", ranges, "rg --few 11", refused(Kind::ValueRejected), "11 is not in 0..=10"},
+    {"an open end of a 64-bit unsigned", ranges, "rg --any 0", refused(Kind::ValueRejected),
+     "0 is not in 1..18446744073709551615"},
+
     // Mistakes in a tree are the program's: it stops before matching.
+    {"a range on text", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").range(1, 2)); }, "p", defect,
+     "a range on an argument whose kind is no integer 'r'"},
+    {"bounds upside down", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").kind<U32>().range(5, 2)); }, "p",
+     defect, "a range whose start exceeds its end, argument 'r'"},
+    {"a range beyond the kind", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").kind<U32>().range(-1, 2)); },
+     "p", defect, "a range beyond what its kind holds, argument 'r'"},
     {"a default none of the possible values",
      [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").possible_values(colors).default_value("blue")); }, "p",
      defect, "a default that is none of the possible values, argument 'c'"},

@@ -73,6 +73,17 @@ constexpr void check_values(const ArgNode& arg) {
         arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
         defect("a value count that the flag's action does not take, argument", arg.id);
     if (arg.takes_value() && n.max == 0) defect("a value-taking argument with no values, argument", arg.id);
+    if (arg.ranged) {
+        const KindInfo& k = *arg.kind;
+        if (k.numeric == Numeric::None) defect("a range on an argument whose kind is no integer", arg.id);
+        if (!arg.range_from_open && !arg.range_to_open && arg.range_min > arg.range_max)
+            defect("a range whose start exceeds its end, argument", arg.id);
+        const auto beyond = [&](std::int64_t v) {
+            return v < k.lowest || (v >= 0 && static_cast<std::uint64_t>(v) > k.highest);
+        };
+        if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
+            defect("a range beyond what its kind holds, argument", arg.id);
+    }
     if (!arg.possible.empty() && !arg.takes_value()) defect("possible values on an argument that takes none", arg.id);
     if (!arg.possible.empty() && arg.has_default) {
         bool known = false;

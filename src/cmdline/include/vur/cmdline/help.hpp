@@ -47,6 +47,11 @@ std::string group_display(const Tree& tree, Index command, const GroupNode& grou
 // not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
 std::string default_display(std::string_view value);
 
+// An argument's range as refusals state it: "0..=255"; an open start is the
+// 64-bit extreme ("-9223372036854775808", or 0 for a 64-bit unsigned kind),
+// an open end the 64-bit extreme after ".." ("1..9223372036854775807").
+std::string range_display(const ArgNode& arg);
+
 // A value as lists show it: bare, or when empty or holding whitespace, as a
 // quoted literal with escapes ("", "fast mode", "\n").
 void append_listed_value(std::string& out, std::string_view value);

@@ -122,6 +122,10 @@ struct ArgNode {
     // Arguments whose earlier occurrence this one discards, and the reverse.
     std::span<const std::string_view> overrides;
     std::string_view override_id; // one more, set alone
+    // The bounds an integer value must keep, both inclusive; an open bound
+    // is the kind's own.
+    bool ranged = false, range_from_open = false, range_to_open = false;
+    std::int64_t range_min = 0, range_max = 0;
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -132,6 +136,16 @@ struct ArgNode {
         return false;
     }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
+    // Whether a converted integer value (its bits) keeps the range.
+    constexpr bool in_range(std::uint64_t bits) const noexcept {
+        if (kind->numeric == Numeric::Signed) {
+            const auto v = static_cast<std::int64_t>(bits);
+            return (range_from_open || v >= range_min) && (range_to_open || v <= range_max);
+        }
+        const bool above_min = range_from_open || range_min < 0 || bits >= static_cast<std::uint64_t>(range_min);
+        const bool below_max = range_to_open || (range_max >= 0 && bits <= static_cast<std::uint64_t>(range_max));
+        return above_min && below_max;
+    }
     // How many values one occurrence takes: as set, else as the names and
     // the list settings imply.
     constexpr ValueCount arity() const noexcept {
@@ -305,6 +319,12 @@ public:
         });
     }
 
+    // The values an integer argument accepts: `min` to `max` inclusive, or
+    // from `min` up, or up to `max`.
+    constexpr Self& range(std::int64_t min, std::int64_t max) noexcept { return set_range(min, max, false, false); }
+    constexpr Self& range_from(std::int64_t min) noexcept { return set_range(min, 0, false, true); }
+    constexpr Self& range_to(std::int64_t max) noexcept { return set_range(0, max, true, false); }
+
     template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
     template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
@@ -317,6 +337,15 @@ public:
 
 private:
     using Setter<Self, ArgNode>::set;
+    constexpr Self& set_range(std::int64_t min, std::int64_t max, bool from_open, bool to_open) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.ranged = true;
+            n.range_min = min;
+            n.range_max = max;
+            n.range_from_open = from_open;
+            n.range_to_open = to_open;
+        });
+    }
 };
 
 template <class Self> class GroupSetters : public Setter<Self, GroupNode> {
