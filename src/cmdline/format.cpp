@@ -85,6 +85,11 @@ private:
             m += "' but none was supplied";
             possible_values(m);
             break;
+        case Reason::NoEquals:
+            m += "equal sign is needed when assigning values to '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'";
+            break;
         case Reason::NotPossible:
             m += "invalid value '";
             outside(m, Tone::Invalid, r_.word);

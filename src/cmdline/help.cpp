@@ -150,8 +150,9 @@ std::string extended_display(const ArgNode& a) {
     }
     if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
     if (a.positional()) return values;
-    if (n.min == 0) s += " [" + values + "]";
-    else s += " " + values;
+    const char* const between = a.require_equals ? "=" : " ";
+    if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";
+    else s += between + values;
     return s;
 }
 } // namespace

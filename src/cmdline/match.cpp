@@ -56,6 +56,8 @@ private:
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
     Result add_value(Index slot, std::string_view text);
+    Result add_one(Index slot, std::string_view text);
+    bool hyphen_value(Index slot);
     Result take_option_value(Index slot, std::string_view typed);
     Result take_values(Index slot, std::string_view typed);
     Result check_count(Index slot, std::uint32_t given, std::string_view typed);
@@ -117,9 +119,19 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
     }
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
-    case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
-    case Shape::Long: return long_option(word, lexeme);
-    case Shape::Short: return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
+    case Shape::Escape:
+        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
+            return positional(word);
+        mode_ = Mode::OptionsEnded;
+        return std::nullopt;
+    case Shape::Long:
+        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
+            return positional(word);
+        return long_option(word, lexeme);
+    case Shape::Short:
+        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
+            return positional(word);
+        return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
     case Shape::Dash:
     case Shape::Plain: break;
     }
@@ -272,6 +284,9 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     r.tip_word = t_.command(sub).name;
 }
 
+// Whether the positional `s` takes words starting with '-' as values.
+bool Matcher::hyphen_value(Index s) { return arg_of(s).extended && arg_of(s).allow_hyphen; }
+
 // "-5" where the open positional takes numbers is that positional's value,
 // unless a short option is named by the digit.
 bool Matcher::negative_positional(std::string_view word) {
@@ -316,6 +331,20 @@ std::optional<Refusal> Matcher::occur(Index s) {
 }
 
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
+    const ArgNode& a = arg_of(s);
+    if (a.extended && a.delimiter != 0) [[unlikely]] {
+        for (std::size_t at = 0;;) {
+            const std::size_t cut = word.find(a.delimiter, at);
+            if (auto e = add_one(s, word.substr(at, cut - at))) return e;
+            if (cut == std::string_view::npos) return std::nullopt;
+            at = cut + 1;
+        }
+    }
+    return add_one(s, word);
+}
+
+// One value, converted by the argument's kind and held to its settings.
+std::optional<Refusal> Matcher::add_one(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
     std::uint64_t bits = 0;
     ValueFault fault = a.kind->convert(word, bits);
@@ -381,13 +410,24 @@ std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
     std::uint32_t taken = 0;
-    while (taken < n.max && pos_ < w_.size()) {
-        const std::string_view next = w_[pos_];
-        if (option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next))) break;
-        ++pos_;
-        ++taken;
-        if (auto e = add_value(s, next)) return e;
+    if (a.require_equals) {
+        // Nothing after a bare occurrence is its value.
+        if (n.min > 0) return about_arg(Reason::NoEquals, s);
+    } else {
+        while (taken < n.max && pos_ < w_.size()) {
+            const std::string_view next = w_[pos_];
+            if (!a.terminator.empty() && next == a.terminator) {
+                ++pos_;
+                break;
+            }
+            if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+                break;
+            ++pos_;
+            ++taken;
+            if (auto e = add_value(s, next)) return e;
+        }
     }
+    if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
     return check_count(s, taken, typed);
 }
 
@@ -441,6 +481,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     const std::string_view name = lexeme.name;
     const Index s = name.empty() ? none : find_slot_long(name);
     if (s == none) {
+        if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
         std::array<std::string_view, 64> names{};
@@ -476,6 +517,9 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         const char ch = letters[i];
         const Index s = find_slot_short(ch);
         if (s == none) {
+            // A cluster with an unknown letter is the value of a positional that takes such words.
+            if (i == 0)
+                if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
@@ -495,6 +539,12 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         }
         std::string_view rest = letters.substr(i + 1);
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
+        // Without '=', a value that may be left out is; the letters after
+        // are more flags.
+        if (a.extended && a.require_equals) [[unlikely]] {
+            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            continue;
+        }
         if (!rest.empty()) return add_checked(s, rest);
         return take_option_value(s, word.substr(0, i + 2));
     }
@@ -516,6 +566,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ++positional_cursor_;
     }
     const ArgNode& a = arg_of(s);
+    if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
+        // The list ends here (the cursor is past it): the next word fills
+        // the next positional.
+        list_slot_ = none;
+        if (mode_ == Mode::ListOpen) mode_ = Mode::Open;
+        return std::nullopt;
+    }
     if (auto e = occur(s)) return e;
     if (a.extended) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
@@ -530,6 +587,9 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         if (n.fixed() && slot_at(s).occurrences == n.max) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen) mode_ = Mode::Open;
+        } else if (a.trailing) {
+            list_slot_ = s;
+            mode_ = Mode::Trailing;
         } else if (n.max > 1) {
             list_slot_ = s;
             if (mode_ == Mode::Open) mode_ = Mode::ListOpen;

@@ -4,6 +4,25 @@
 
 namespace vur::cmdline {
 
+
+// A value not from the command line, split at the argument's delimiter:
+// each piece converted (the check proved it converts) and appended.
+void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text) {
+    for (std::size_t at = 0;;) {
+        const std::size_t cut = text.find(a.delimiter, at);
+        const std::string_view piece = text.substr(at, cut - at);
+        std::uint64_t bits = 0;
+        (void)a.kind->convert(piece, bits);
+        const auto v = static_cast<Index>(m.values_.size());
+        m.values_.push_back({piece, bits, none});
+        if (slot.last == none) slot.first = v;
+        else m.values_[slot.last].next = v;
+        slot.last = v;
+        if (cut == std::string_view::npos) return;
+        at = cut + 1;
+    }
+}
+
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
     const Tree& t = *m.tree_;
     detail::Level& lv = m.levels_[level];
@@ -34,12 +53,16 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             continue;
         }
         if (a.has_default && !a.kind->flag) {
-            std::uint64_t bits = 0;
-            if (a.kind->convert(a.default_value, bits) != ValueFault::None)
-                defect("a default that its value kind refuses, argument", a.id);
-            const auto v = static_cast<Index>(m.values_.size());
-            m.values_.push_back({a.default_value, bits, none});
-            slot.first = slot.last = v;
+            if (a.extended && a.delimiter != 0) [[unlikely]] {
+                push_split(m, slot, a, a.default_value);
+            } else {
+                std::uint64_t bits = 0;
+                if (a.kind->convert(a.default_value, bits) != ValueFault::None)
+                    defect("a default that its value kind refuses, argument", a.id);
+                const auto v = static_cast<Index>(m.values_.size());
+                m.values_.push_back({a.default_value, bits, none});
+                slot.first = slot.last = v;
+            }
         } else if (a.required) {
             if (!missing)
                 missing = Refusal::of(Reason::RequiredMissing, cmd, program);

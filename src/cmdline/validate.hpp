@@ -17,6 +17,9 @@ public:
     // Validates level `level` of `m`, a command's (not an external
     // subcommand's).
     static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
+
+private:
+    static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
 };
 
 } // namespace vur::cmdline

@@ -111,6 +111,27 @@ constexpr Build ranges = [](Tree& t) {
     root.arg(Arg("any").long_name("any").kind<U64>().range_from(1));
 };
 
+// Values split, lists ended, values that may be left out, words that start with '-'.
+constexpr Build shapes = [](Tree& t) {
+    auto root = t.root("sh");
+    root.arg(Arg("tag").long_name("tag").value_delimiter(',').action(Action::Append));
+    root.arg(Arg("ids").long_name("ids").kind<U32>().value_delimiter(',').default_value("1,2"));
+    root.arg(Arg("exec").long_name("exec").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").num_args(0, 1).default_value("auto")
+                 .default_missing_value("always"));
+    root.arg(Arg("eq").short_name('e').long_name("eq").num_args(0, 1).require_equals().default_missing_value("on"));
+    root.arg(Arg("must").long_name("must").require_equals());
+    root.arg(Arg("args").long_name("args").num_args(1, open_count).allow_hyphen_values());
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("files").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("last"));
+};
+constexpr Build hyphen_positional = [](Tree& t) {
+    auto root = t.root("hp");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("words").num_args(1, open_count).allow_hyphen_values());
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -247,7 +268,42 @@ constexpr Case cases[] = {
     {"an open end of a 64-bit unsigned", ranges, "rg --any 0", refused(Kind::ValueRejected),
      "0 is not in 1..18446744073709551615"},
 
+    // Delimiters split every raw value, defaults too.
+    {"split at commas", shapes, "sh --tag a,b --tag c", accepted, "tag=[a,b,c] ids=[1,2] color=auto"},
+    {"empty pieces kept", shapes, "sh --tag a,,b", accepted, "tag=[a,,b] ids=[1,2] color=auto"},
+    {"each piece converted", shapes, "sh --ids 3,x", refused(Kind::ValueRejected),
+     "invalid value 'x' for '--ids <ids>': invalid digit found in string"},
+    // A terminator ends a list and is dropped.
+    {"a terminator ends the option's list", shapes, "sh --exec rm {} ; next", accepted, "ids=[1,2] exec=[rm,{}] color=auto files=next"},
+    {"and a positional's", shapes, "sh a b ; c", accepted, "ids=[1,2] color=auto files=[a,b] last=c"},
+    // Optional values: absent, bare, given.
+    {"absent: the default", shapes, "sh", accepted, "ids=[1,2] color=auto"},
+    {"bare: the missing-value default", shapes, "sh --color", accepted, "ids=[1,2] color=always"},
+    {"given", shapes, "sh --color never", accepted, "ids=[1,2] color=never"},
+    {"bare before an option", shapes, "sh --color -x", accepted, "ids=[1,2] color=always x"},
+    {"only after '='", shapes, "sh --eq=off", accepted, "ids=[1,2] color=auto eq=off"},
+    {"bare, the next word is not its value", shapes, "sh --eq a", accepted, "ids=[1,2] color=auto eq=on files=a"},
+    {"a short name bare, then more flags", shapes, "sh -ex", accepted, "ids=[1,2] color=auto eq=on x"},
+    {"a short name with '='", shapes, "sh -e=v", accepted, "ids=[1,2] color=auto eq=v"},
+    {"'=' needed", shapes, "sh --must v", refused(Kind::ValueRejected),
+     "error: equal sign is needed when assigning values to '--must=<must>'\n\nUsage: sh [OPTIONS] [files]... [last]"},
+    {"an empty value after '='", shapes, "sh --must=", accepted, "ids=[1,2] color=auto must="},
+    {"optional values in help", shapes, "sh --help", refused(Kind::HelpRequested),
+     "      --color [<WHEN>]  [default: auto]\n  -e, --eq[=<eq>]\n      --must=<must>\n"},
+    // Words starting with '-' as values.
+    {"flags as values", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag,--,y]"},
+    {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
+    {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
+    {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
+
     // Mistakes in a tree are the program's: it stops before matching.
+    {"'=' on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().require_equals()); }, "p", defect,
+     "a value setting on an argument that takes no value 'f'"},
+    {"'=' for two values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").num_args(2).require_equals()); },
+     "p", defect, "values after '=' for an argument that needs more than one 'f'"},
+    {"a split default refused",
+     [](Tree& t) { t.root("p").arg(Arg("n").long_name("n").kind<U32>().value_delimiter(',').default_value("1,x")); },
+     "p", defect, "a default that its value kind refuses, argument 'n'"},
     {"a range on text", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").range(1, 2)); }, "p", defect,
      "a range on an argument whose kind is no integer 'r'"},
     {"bounds upside down", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").kind<U32>().range(5, 2)); }, "p",

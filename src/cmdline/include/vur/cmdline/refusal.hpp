@@ -29,6 +29,7 @@ enum class Reason : std::uint8_t {
     WrongValueCount,     // `given` values for `arg`, which takes a fixed number of them
     TooFewValues,        // `given` values for `arg`, fewer than its minimum
     NotPossible,         // `word` is none of the possible values of `arg`
+    NoEquals,            // `arg` takes its values only after '='
     Repeated,            // `arg` given a second time
     Conflict,            // `other` (given first) and `arg`
     RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
@@ -49,7 +50,8 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::ValueForFlag:
     case Reason::WrongValueCount:
     case Reason::TooFewValues:
-    case Reason::NotPossible: return ParseErrorKind::ValueRejected;
+    case Reason::NotPossible:
+    case Reason::NoEquals: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:

@@ -126,6 +126,12 @@ struct ArgNode {
     // is the kind's own.
     bool ranged = false, range_from_open = false, range_to_open = false;
     std::int64_t range_min = 0, range_max = 0;
+    char delimiter = 0;              // splits every raw value; 0 for none
+    bool require_equals = false;     // values only as "--name=value"
+    bool allow_hyphen = false;       // words starting with '-' are values too
+    bool has_default_missing = false;
+    std::string_view terminator;     // ends a list of values, itself dropped
+    std::string_view default_missing; // the value of a bare occurrence
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -325,6 +331,44 @@ public:
     constexpr Self& range_from(std::int64_t min) noexcept { return set_range(min, 0, false, true); }
     constexpr Self& range_to(std::int64_t max) noexcept { return set_range(0, max, true, false); }
 
+    // Every raw value is split at `c` ("a,b,c" is three values).
+    constexpr Self& value_delimiter(char c) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.delimiter = c;
+        });
+    }
+    // The word that ends this argument's list of values.
+    constexpr Self& value_terminator(std::string_view word) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.terminator = word;
+        });
+    }
+    // The value of an occurrence given without one (with num_args(0, n)).
+    constexpr Self& default_missing_value(std::string_view text) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.has_default_missing = true;
+            n.default_missing = text;
+        });
+    }
+    // Values only attached with '=': "--color=always", "-c=always".
+    constexpr Self& require_equals(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.require_equals = on;
+        });
+    }
+    // Words starting with '-' are taken as values while the argument wants them.
+    constexpr Self& allow_hyphen_values(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.allow_hyphen = on;
+        });
+    }
+
+    template <class S> requires temporary_string<S> Self& value_terminator(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& default_missing_value(S&&) = delete;
     template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
     template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
