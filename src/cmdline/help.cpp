@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
@@ -198,7 +199,17 @@ std::string possible_values_display(const ArgNode& a) {
 
 std::string arg_fragments(const ArgNode& a) {
     std::string s;
-    if (a.has_default) s = default_display(a.default_value);
+    if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
+        // The variable as the process has it now; a secret's value is not shown.
+        s = "[env: ";
+        s += a.env;
+        if (!a.hide_env_values) {
+            s += '=';
+            s += Environment::process().find(a.env).value_or("");
+        }
+        s += ']';
+    }
+    if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
     if (!a.extended) return s;
     const std::string possible = possible_values_display(a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;

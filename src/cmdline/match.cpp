@@ -19,7 +19,51 @@ namespace {
 
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
+// A word that is none of the argument's possible values, with the visible
+// one it most plausibly means.
+Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
+    r.reason = Reason::NotPossible;
+    r.word = word;
+    std::array<std::string_view, 64> names{};
+    std::size_t n = 0;
+    for (const PossibleValue& v : a.possible)
+        if (!v.hidden && n < names.size()) names[n++] = v.name;
+    r.suggestion = closest(word, std::span(names.data(), n));
+    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
+    return r;
+}
+
 } // namespace
+
+std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
+                                    std::string_view word, std::uint64_t& bits) {
+    const ArgNode& a = tree.arg(arg);
+    ValueFault fault = a.kind->convert(word, bits);
+    // A number the argument's range refuses is told by the range, also one
+    // beyond the type.
+    if (a.extended && a.ranged) [[unlikely]] {
+        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
+            (fault == ValueFault::None && !a.in_range(bits)))
+            fault = ValueFault::OutOfRange;
+    }
+    if (fault != ValueFault::None) [[unlikely]] {
+        Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
+        r.arg = arg;
+        r.word = word;
+        r.fault = fault;
+        return r;
+    }
+    if (a.extended && !a.possible.empty()) [[unlikely]] {
+        bool known = false;
+        for (const PossibleValue& v : a.possible) known |= v.accepts(word);
+        if (!known) {
+            Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
+            r.arg = arg;
+            return not_possible(std::move(r), a, word);
+        }
+    }
+    return std::nullopt;
+}
 
 class Matcher {
 public:
@@ -62,7 +106,6 @@ private:
     Result take_values(Index slot, std::string_view typed);
     Result check_count(Index slot, std::uint32_t given, std::string_view typed);
     Result add_checked(Index slot, std::string_view word);
-    Refusal not_possible(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
     Slot& slot_at(Index s) { return out_.slots_[s]; }
@@ -345,27 +388,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 
 // One value, converted by the argument's kind and held to its settings.
 std::optional<Refusal> Matcher::add_one(Index s, std::string_view word) {
-    const ArgNode& a = arg_of(s);
     std::uint64_t bits = 0;
-    ValueFault fault = a.kind->convert(word, bits);
-    // A number the argument's range refuses is told by the range, also one
-    // beyond the type.
-    if (a.extended && a.ranged) [[unlikely]] {
-        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !a.in_range(bits)))
-            fault = ValueFault::OutOfRange;
-    }
-    if (fault != ValueFault::None) {
-        Refusal r = about_arg(Reason::InvalidValue, s);
-        r.word = word;
-        r.fault = fault;
-        return r;
-    }
-    if (a.extended && !a.possible.empty()) [[unlikely]] {
-        bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word);
-        if (!known) return not_possible(s, word);
-    }
+    if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), word, bits)) return e;
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
     out_.values_.push_back({word, bits, none});
@@ -458,19 +482,6 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     return std::nullopt;
 }
 
-// A word that is none of the argument's possible values, with the visible
-// one it most plausibly means.
-Refusal Matcher::not_possible(Index s, std::string_view word) {
-    Refusal r = about_arg(Reason::NotPossible, s);
-    r.word = word;
-    std::array<std::string_view, 64> names{};
-    std::size_t n = 0;
-    for (const PossibleValue& v : arg_of(s).possible)
-        if (!v.hidden && n < names.size()) names[n++] = v.name;
-    r.suggestion = closest(word, std::span(names.data(), n));
-    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
-    return r;
-}
 
 // A help or version argument: the match ends with the command's answer.
 std::optional<Refusal> Matcher::answer(Index s) {
@@ -635,12 +646,22 @@ std::optional<Refusal> Matcher::help_of_siblings() {
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+    return match(tree, words, nullptr, memory);
+}
+
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                      std::pmr::memory_resource* memory) {
+    return match(tree, words, &env, memory);
+}
+
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
+                                      std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
     if (!tree.verified()) {
         check_tree(tree);
         tree.mark_verified();
     }
-    Matches out(tree, memory);
+    Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));
     return out;

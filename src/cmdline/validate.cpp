@@ -9,7 +9,7 @@ namespace vur::cmdline {
 // each piece converted (the check proved it converts) and appended.
 void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text) {
     for (std::size_t at = 0;;) {
-        const std::size_t cut = text.find(a.delimiter, at);
+        const std::size_t cut = a.delimiter != 0 ? text.find(a.delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
         (void)a.kind->convert(piece, bits);
@@ -21,6 +21,87 @@ void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std
         if (cut == std::string_view::npos) return;
         at = cut + 1;
     }
+}
+
+void Validator::push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits) {
+    const auto v = static_cast<Index>(m.values_.size());
+    m.values_.push_back({text, bits, none});
+    if (slot.last == none) slot.first = v;
+    else m.values_[slot.last].next = v;
+    slot.last = v;
+}
+
+// Whether the argument named by the condition holds what it asks for, now.
+bool Validator::holds(const Matches& m, Index level, const DefaultIf& c) {
+    const Tree& t = *m.tree_;
+    const detail::Level& lv = m.levels_[level];
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const detail::Slot& slot = m.slots_[s];
+        const ArgNode& a = t.arg(slot.arg);
+        if (a.id != c.arg) continue;
+        if (a.kind->flag) {
+            // A flag always holds a value: its own, or its default.
+            if (c.when_present) return true;
+            bool on = slot.first != none ? m.values_[slot.first].bits != 0 : slot.occurrences != 0;
+            if (slot.first == none && a.action == Action::SetFalse) on = !on;
+            return c.value == (on ? "true" : "false");
+        }
+        if (c.when_present) return slot.first != none || slot.occurrences != 0;
+        for (Index v = slot.first; v != none; v = m.values_[v].next)
+            if (m.values_[v].text == c.value) return true;
+        return false;
+    }
+    return false;
+}
+
+std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, std::string_view program,
+                                              bool& filled) {
+    const Tree& t = *m.tree_;
+    detail::Slot& slot = m.slots_[s];
+    const ArgNode& a = t.arg(slot.arg);
+    const Index cmd = m.levels_[level].command;
+    filled = false;
+    if (!a.env.empty()) {
+        const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
+        if (const auto value = env.find(a.env)) {
+            if (a.kind->flag) {
+                // A flag reads yes or no; a count, a number.
+                std::uint64_t bits = 0;
+                const ValueFault fault = a.action == Action::Count ? kind_of<Counter>.convert(*value, bits)
+                                                                   : kind_of<Boolish>.convert(*value, bits);
+                if (fault != ValueFault::None) {
+                    Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
+                    r.arg = slot.arg;
+                    r.word = *value;
+                    r.fault = fault;
+                    return r;
+                }
+                push(m, slot, *value, bits);
+            } else {
+                for (std::size_t at = 0;;) {
+                    const std::size_t cut = a.delimiter != 0 ? value->find(a.delimiter, at) : std::string_view::npos;
+                    const std::string_view piece = value->substr(at, cut - at);
+                    std::uint64_t bits = 0;
+                    if (auto e = refuse_value(t, slot.arg, cmd, program, piece, bits)) return e;
+                    push(m, slot, piece, bits);
+                    if (cut == std::string_view::npos) break;
+                    at = cut + 1;
+                }
+            }
+            // Present, as if given, but from elsewhere.
+            slot.occurrences = 1;
+            slot.source = ValueSource::Environment;
+            filled = true;
+            return std::nullopt;
+        }
+    }
+    for (const DefaultIf& c : a.defaults_if) {
+        if (!holds(m, level, c)) continue;
+        filled = true;
+        if (!c.no_default) push_split(m, slot, a, c.default_value);
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
@@ -51,6 +132,11 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                 }
             }
             continue;
+        }
+        if (a.extended) [[unlikely]] {
+            bool filled = false;
+            if (auto e = fill_absent(m, level, s, program, filled)) return e;
+            if (filled) continue;
         }
         if (a.has_default && !a.kind->flag) {
             if (a.extended && a.delimiter != 0) [[unlikely]] {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/error.hpp"
@@ -132,6 +133,35 @@ constexpr Build hyphen_positional = [](Tree& t) {
     root.arg(Arg("words").num_args(1, open_count).allow_hyphen_values());
 };
 
+// Values from the environment and defaults that depend on other arguments.
+constexpr Build sourced = [](Tree& t) {
+    auto root = t.root("en");
+    root.arg(Arg("level").long_name("level").kind<U32>().range(0, 9).env("EN_LEVEL").default_value("6")
+                 .help("Compression level"));
+    root.arg(Arg("token").long_name("token").env("EN_TOKEN").hide_env_values());
+    root.arg(Arg("quiet").long_name("quiet").flag().env("EN_QUIET"));
+    root.arg(Arg("verbose").short_name('v').action(Action::Count).env("EN_VERBOSE"));
+    root.arg(Arg("tags").long_name("tags").value_delimiter(',').env("EN_TAGS").hide_env());
+    root.arg(Arg("need").long_name("need").env("EN_NEED").required());
+};
+constexpr vur::cmdline::DefaultIf by_profile[] = {
+    vur::cmdline::DefaultIf::equals("profile", "release", "3"),
+    vur::cmdline::DefaultIf::none_if("profile", "bare"),
+    vur::cmdline::DefaultIf::equals("fast", "true", "1"),
+};
+constexpr Build conditional = [](Tree& t) {
+    auto root = t.root("cd");
+    root.arg(Arg("profile").long_name("profile").default_value("dev"));
+    root.arg(Arg("fast").long_name("fast").flag());
+    root.arg(Arg("opt").long_name("opt").default_value_ifs(by_profile).default_value("0"));
+};
+constexpr std::string_view env_all[] = {"EN_LEVEL=3", "EN_TOKEN=s3cret", "EN_QUIET=yes", "EN_VERBOSE=2",
+                                        "EN_TAGS=a,b", "EN_NEED="};
+constexpr std::string_view env_need[] = {"EN_NEED=x"};
+constexpr std::string_view env_bad_level[] = {"EN_NEED=x", "EN_LEVEL=12"};
+constexpr std::string_view env_bad_flag[] = {"EN_NEED=x", "EN_QUIET=maybe"};
+constexpr std::string_view env_quiet_off[] = {"EN_NEED=x", "EN_QUIET=off"};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -153,6 +183,7 @@ struct Case {
     std::string_view text;
     std::string_view absent = {}; // nowhere in the message
     bool whole = false;
+    std::span<const std::string_view> env = {}; // the environment, "NAME=value" each; empty when none
 };
 
 constexpr Case cases[] = {
@@ -296,7 +327,34 @@ constexpr Case cases[] = {
     {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
     {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
 
+    // The environment, between the command line and the default.
+    {"every value from the environment", sourced, "en", accepted,
+     "level=3 token=s3cret quiet verbose=2 tags=[a,b] need=", {}, false, env_all},
+    {"the command line first", sourced, "en --level 1 -v --need n", accepted, "level=1 token=s3cret quiet verbose=1 tags=[a,b] need=n",
+     {}, false, env_all},
+    {"the default last", sourced, "en", accepted, "level=6 need=x", {}, false, env_need},
+    {"satisfies a requirement", sourced, "en", accepted, "level=6 need=x", {}, false, env_need},
+    {"nothing there, still required", sourced, "en", refused(Kind::RequiredArgumentMissing), "--need <need>"},
+    {"a value refused", sourced, "en", refused(Kind::ValueRejected),
+     "invalid value '12' for '--level <level>': 12 is not in 0..=9", {}, false, env_bad_level},
+    {"a flag reads yes or no", sourced, "en", refused(Kind::ValueRejected),
+     "invalid value 'maybe' for '--quiet': value was not a boolean", {}, false, env_bad_flag},
+    {"off is no", sourced, "en", accepted, "level=6 need=x", {}, false, env_quiet_off},
+    {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
+     "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
+     "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+    // Defaults that depend on other arguments.
+    {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
+    {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
+    {"the first that holds wins", conditional, "cd --profile release --fast", accepted, "profile=release fast opt=3"},
+    {"a flag given reads true", conditional, "cd --fast", accepted, "profile=dev fast opt=1"},
+    {"no default at all", conditional, "cd --profile bare", accepted, "profile=bare"},
+    {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
+
     // Mistakes in a tree are the program's: it stops before matching.
+    {"a condition on nothing",
+     [](Tree& t) { t.root("p").arg(Arg("opt").long_name("opt").default_value_ifs(by_profile)); }, "p", defect,
+     "a default depending on an undeclared argument 'profile'"},
     {"'=' on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().require_equals()); }, "p", defect,
      "a value setting on an argument that takes no value 'f'"},
     {"'=' for two values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").num_args(2).require_equals()); },
@@ -402,7 +460,8 @@ void check(const Case& c) {
     Tree t;
     c.tree(t);
     const std::vector<std::string_view> words = words_of(c.line);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    const vur::cmdline::Environment env(c.env);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)), env);
     if (c.outcome.is == Is::Accepted) {
         ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
         EXPECT_EQ(dump(*m), c.text);
@@ -437,6 +496,35 @@ TEST(ValueConventionsDeathTest, TreeMistakesStopTheProgram) {
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
                      std::string(c.text));
     }
+}
+
+// Where each value came from: the command line, the environment, a default.
+TEST(ValueConventions, ValueSources) {
+    using vur::cmdline::ValueSource;
+    const std::vector<std::string_view> words = {"en", "--need", "n", "-v"};
+    constexpr std::string_view env[] = {"EN_LEVEL=3"};
+    Tree t;
+    sourced(t);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 vur::cmdline::Environment(env));
+    ASSERT_TRUE(m.has_value());
+    auto root = m->root();
+    EXPECT_EQ(root.value_source("need"), ValueSource::CommandLine);
+    EXPECT_EQ(root.value_source("verbose"), ValueSource::CommandLine);
+    EXPECT_EQ(root.value_source("level"), ValueSource::Environment);
+    EXPECT_EQ(root.value_source("quiet"), ValueSource::Default);
+    EXPECT_EQ(root.value_source("token"), std::nullopt);
+    EXPECT_TRUE(root.given("need"));
+    EXPECT_FALSE(root.given("level"));
+
+    Tree c;
+    conditional(c);
+    const std::vector<std::string_view> bare = {"cd"};
+    auto d = vur::cmdline::match(c, vur::cmdline::Words(std::span<const std::string_view>(bare)),
+                                 vur::cmdline::Environment(std::span<const std::string_view>()));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
+    EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
 }
 
 // The generators show what help shows: possible values are offered by each

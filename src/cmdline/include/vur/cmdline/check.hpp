@@ -107,6 +107,9 @@ constexpr void check_values(const ArgNode& arg) {
     if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
                                !arg.terminator.empty() || arg.has_default_missing))
         defect("a value setting on an argument that takes no value", arg.id);
+    if (!arg.defaults_if.empty() && !arg.takes_value()) defect("a conditional default on a flag, argument", arg.id);
+    for (const DefaultIf& c : arg.defaults_if)
+        if (!c.no_default) check_value(arg, c.default_value, "a conditional default that its value kind refuses, argument");
     if (arg.require_equals && n.min > 1) defect("values after '=' for an argument that needs more than one", arg.id);
 }
 
@@ -184,6 +187,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("an override of an undeclared argument", id);
         if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
             defect("an override of an undeclared argument", arg.override_id);
+        for (const DefaultIf& c : arg.defaults_if)
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) defect("a default depending on an undeclared argument", c.arg);
     });
 }
 

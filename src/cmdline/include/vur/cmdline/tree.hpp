@@ -94,6 +94,28 @@ struct PossibleValue {
     }
 };
 
+// A default that holds when another argument of the command holds a value
+// (`value`), or holds any (`when_present`), at the time defaults are filled
+// in: given, from the environment, or defaulted before. `no_default` makes
+// a condition that holds leave the argument without any default.
+struct DefaultIf {
+    std::string_view arg;
+    std::string_view value;
+    std::string_view default_value;
+    bool when_present = false;
+    bool no_default = false;
+
+    static constexpr DefaultIf equals(std::string_view arg, std::string_view value, std::string_view fallback) noexcept {
+        return {arg, value, fallback, false, false};
+    }
+    static constexpr DefaultIf present(std::string_view arg, std::string_view fallback) noexcept {
+        return {arg, {}, fallback, true, false};
+    }
+    static constexpr DefaultIf none_if(std::string_view arg, std::string_view value) noexcept {
+        return {arg, value, {}, false, true};
+    }
+};
+
 struct ArgNode {
     std::string_view id;
     std::string_view long_name;  // without the leading "--"; empty when none
@@ -132,6 +154,9 @@ struct ArgNode {
     bool has_default_missing = false;
     std::string_view terminator;     // ends a list of values, itself dropped
     std::string_view default_missing; // the value of a bare occurrence
+    std::string_view env;            // the variable read when not given
+    bool hide_env = false, hide_env_values = false;
+    std::span<const DefaultIf> defaults_if; // tried in order before the plain default
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -367,6 +392,28 @@ public:
         });
     }
 
+    // The environment variable that gives the value when the command line
+    // does not; a flag reads it as yes or no.
+    constexpr Self& env(std::string_view name) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.env = name;
+        });
+    }
+    // Help shows "[env: NAME]" without the value (for secrets), or nothing.
+    constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
+    constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
+    // Defaults that depend on other arguments, tried in order; the first
+    // that holds wins over the plain default.
+    constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.defaults_if = conditions;
+        });
+    }
+
+    template <class S> requires temporary_string<S> Self& env(S&&) = delete;
+    template <class R> requires temporary_list<R> Self& default_value_ifs(R&&) = delete;
     template <class S> requires temporary_string<S> Self& value_terminator(S&&) = delete;
     template <class S> requires temporary_string<S> Self& default_missing_value(S&&) = delete;
     template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
