@@ -85,6 +85,8 @@ private:
         ListOpen,     // a positional list has begun: options still, subcommand names no longer
         OptionsEnded, // after "--": every word is a positional (or an external subcommand)
         Trailing,     // a trailing list has begun: every word is its value
+        HyphenList,   // a list with settings of its own that takes words starting with '-' (or every
+                      // word, being trailing) has begun: every word is offered to it
     };
 
     void enter_level(Index cmd);
@@ -99,8 +101,11 @@ private:
     Result answer(Index slot);
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
+    void apply_overrides(Index slot);
     Result add_value(Index slot, std::string_view text);
-    Result add_one(Index slot, std::string_view text);
+    Result add_extended(Index slot, std::string_view text);
+    void push_value(Index slot, std::string_view text, std::uint64_t bits);
+    void flag_given(Index slot);
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot, std::string_view typed);
     Result take_values(Index slot, std::string_view typed);
@@ -144,7 +149,10 @@ private:
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;
+    bool overrides_given_ = false; // an argument of this level that names overrides was given
 };
+
+
 
 std::optional<Refusal> Matcher::run() {
     enter_level(0);
@@ -154,27 +162,17 @@ std::optional<Refusal> Matcher::run() {
 }
 
 std::optional<Refusal> Matcher::word(std::string_view word) {
-    switch (mode_) {
-    case Mode::Trailing: return add_value(list_slot_, word);
-    case Mode::OptionsEnded: return plain_word(word);
-    case Mode::Open:
-    case Mode::ListOpen: break;
+    // Modes past ListOpen take the word whatever its shape.
+    if (mode_ == Mode::Trailing) return add_value(list_slot_, word);
+    if (mode_ > Mode::ListOpen) {
+        if (mode_ == Mode::OptionsEnded) return plain_word(word);
+        return positional(word);
     }
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
-    case Shape::Escape:
-        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
-            return positional(word);
-        mode_ = Mode::OptionsEnded;
-        return std::nullopt;
-    case Shape::Long:
-        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
-            return positional(word);
-        return long_option(word, lexeme);
-    case Shape::Short:
-        if (list_slot_ != none && hyphen_value(list_slot_)) [[unlikely]]
-            return positional(word);
-        return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
+    case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
+    case Shape::Long: return long_option(word, lexeme);
+    case Shape::Short: return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
     case Shape::Dash:
     case Shape::Plain: break;
     }
@@ -260,6 +258,7 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    overrides_given_ = false;
     list_slot_ = none;
     mode_ = Mode::Open;
 }
@@ -338,6 +337,23 @@ bool Matcher::negative_positional(std::string_view word) {
     return s != none && arg_of(s).kind->negative_numbers;
 }
 
+// Overriding holds both ways: an earlier occurrence of an argument that
+// this one overrides, or that overrides this one, is discarded, as if never
+// given (so that a default fills it in).
+[[gnu::noinline]] void Matcher::apply_overrides(Index s) {
+    const ArgNode& a = arg_of(s);
+    overrides_given_ |= a.has_overrides();
+    const Level& lv = level();
+    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+        if (o == s || slot_at(o).occurrences == 0) continue;
+        const ArgNode& other = arg_of(o);
+        if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+        Slot& gone = slot_at(o);
+        gone.occurrences = 0;
+        gone.first = gone.last = none;
+    }
+}
+
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
@@ -348,19 +364,15 @@ std::optional<Refusal> Matcher::occur(Index s) {
         slot.first = slot.last = none;
     }
     if (slot.occurrences++ != 0) return std::nullopt;
+    // Overrides may apply when this argument names some, or one given
+    // before did: a command without them looks at none.
+    if (a.extended | overrides_given_) [[unlikely]]
+        apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
-        // Overriding holds both ways too: the earlier one is discarded, as if
-        // never given (so that a default fills it in).
-        if ((a.extended || other.extended) && (a.overridden_by(other.id) || other.overridden_by(a.id))) [[unlikely]] {
-            Slot& gone = slot_at(o);
-            gone.occurrences = 0;
-            gone.first = gone.last = none;
-            continue;
-        }
         bool clash = false;
         for (std::string_view id : a.conflicts) clash |= id == other.id;
         for (std::string_view id : other.conflicts) clash |= id == a.id;
@@ -373,30 +385,54 @@ std::optional<Refusal> Matcher::occur(Index s) {
     return std::nullopt;
 }
 
-std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
-    const ArgNode& a = arg_of(s);
-    if (a.extended && a.delimiter != 0) [[unlikely]] {
-        for (std::size_t at = 0;;) {
-            const std::size_t cut = word.find(a.delimiter, at);
-            if (auto e = add_one(s, word.substr(at, cut - at))) return e;
-            if (cut == std::string_view::npos) return std::nullopt;
-            at = cut + 1;
-        }
-    }
-    return add_one(s, word);
-}
 
-// One value, converted by the argument's kind and held to its settings.
-std::optional<Refusal> Matcher::add_one(Index s, std::string_view word) {
-    std::uint64_t bits = 0;
-    if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), word, bits)) return e;
+// Inlined: it is the tail of every value's path.
+[[gnu::always_inline]] inline void Matcher::push_value(Index s, std::string_view word, std::uint64_t bits) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
     out_.values_.push_back({word, bits, none});
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;
+}
+
+std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
+    const ArgNode& a = arg_of(s);
+    if (a.extended) [[unlikely]]
+        return add_extended(s, word);
+    std::uint64_t bits = 0;
+    const ValueFault fault = a.kind->convert(word, bits);
+    if (fault != ValueFault::None) {
+        Refusal r = about_arg(Reason::InvalidValue, s);
+        r.word = word;
+        r.fault = fault;
+        return r;
+    }
+    push_value(s, word, bits);
     return std::nullopt;
+}
+
+
+
+// A flag that reads false when given holds that value (its absence reads
+// true, a default filled in by validation).
+[[gnu::noinline]] void Matcher::flag_given(Index s) {
+    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_value(s, "false", 0);
+}
+
+// A value of an argument with settings of its own: split at its delimiter,
+// each piece held to its range and possible values.
+[[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
+    const ArgNode& a = arg_of(s);
+    for (std::size_t at = 0;;) {
+        const std::size_t cut = a.delimiter != 0 ? word.find(a.delimiter, at) : std::string_view::npos;
+        const std::string_view piece = word.substr(at, cut - at);
+        std::uint64_t bits = 0;
+        if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
+        push_value(s, piece, bits);
+        if (cut == std::string_view::npos) return std::nullopt;
+        at = cut + 1;
+    }
 }
 
 // The value of an option given without '=': the next word, unless that is
@@ -516,6 +552,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
+        if (a.extended) [[unlikely]]
+            flag_given(s);
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
@@ -546,6 +584,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
+            if (a.extended) [[unlikely]]
+                flag_given(s);
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
@@ -581,7 +621,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // The list ends here (the cursor is past it): the next word fills
         // the next positional.
         list_slot_ = none;
-        if (mode_ == Mode::ListOpen) mode_ = Mode::Open;
+        if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         return std::nullopt;
     }
     if (auto e = occur(s)) return e;
@@ -597,13 +637,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         if (auto e = add_value(s, word)) return e;
         if (n.fixed() && slot_at(s).occurrences == n.max) {
             list_slot_ = none;
-            if (mode_ == Mode::ListOpen) mode_ = Mode::Open;
+            if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
             list_slot_ = s;
-            mode_ = Mode::Trailing;
+            mode_ = Mode::HyphenList; // every word, held to the argument's settings
         } else if (n.max > 1) {
             list_slot_ = s;
-            if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
+            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = a.allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
         }
         return std::nullopt;
     }
@@ -646,7 +686,15 @@ std::optional<Refusal> Matcher::help_of_siblings() {
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
-    return match(tree, words, nullptr, memory);
+    // Checked once, until the tree changes (a change clears the mark).
+    if (!tree.verified()) {
+        check_tree(tree);
+        tree.mark_verified();
+    }
+    Matches out(tree, memory);
+    Matcher m(tree, words, out);
+    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    return out;
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
@@ -654,9 +702,9 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
     return match(tree, words, &env, memory);
 }
 
+// The same as the first, with an environment of the caller's.
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
                                       std::pmr::memory_resource* memory) {
-    // Checked once, until the tree changes (a change clears the mark).
     if (!tree.verified()) {
         check_tree(tree);
         tree.mark_verified();

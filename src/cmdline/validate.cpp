@@ -42,8 +42,7 @@ bool Validator::holds(const Matches& m, Index level, const DefaultIf& c) {
         if (a.kind->flag) {
             // A flag always holds a value: its own, or its default.
             if (c.when_present) return true;
-            bool on = slot.first != none ? m.values_[slot.first].bits != 0 : slot.occurrences != 0;
-            if (slot.first == none && a.action == Action::SetFalse) on = !on;
+            const bool on = slot.first != none ? m.values_[slot.first].bits != 0 : slot.occurrences != 0;
             return c.value == (on ? "true" : "false");
         }
         if (c.when_present) return slot.first != none || slot.occurrences != 0;
@@ -100,6 +99,11 @@ std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, 
         filled = true;
         if (!c.no_default) push_split(m, slot, a, c.default_value);
         return std::nullopt;
+    }
+    // Not given, a flag that reads false when given reads true.
+    if (a.action == Action::SetFalse) {
+        push(m, slot, "true", 1);
+        filled = true;
     }
     return std::nullopt;
 }

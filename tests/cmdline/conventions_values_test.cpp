@@ -162,6 +162,12 @@ constexpr std::string_view env_bad_level[] = {"EN_NEED=x", "EN_LEVEL=12"};
 constexpr std::string_view env_bad_flag[] = {"EN_NEED=x", "EN_QUIET=maybe"};
 constexpr std::string_view env_quiet_off[] = {"EN_NEED=x", "EN_QUIET=off"};
 
+constexpr Build trailing_split = [](Tree& t) {
+    auto root = t.root("tr");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("rest").trailing().value_delimiter(','));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -326,6 +332,7 @@ constexpr Case cases[] = {
     {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
     {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
     {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
+    {"a trailing list with settings of its own", trailing_split, "tr -x a,b -x --", accepted, "x rest=[a,b,-x,--]"},
 
     // The environment, between the command line and the default.
     {"every value from the environment", sourced, "en", accepted,

@@ -140,13 +140,14 @@ public:
     Refusal unknown_subcommand(std::string_view name) const;
 
 private:
-    // A flag's value: a stored one (from a default) if any, else what the
-    // occurrences say: given for SetTrue, not given for SetFalse, how often
-    // (at most 255) for a count.
+    // A flag's value: a stored one (from the environment, or a SetFalse
+    // flag's) if any, else whether it was given, or how often (at most 255)
+    // for a count.
     template <class K> typename K::type flag_value(const detail::Slot& s) const {
-        if (s.first != none) return detail::unpack<typename K::type>(values()[s.first].text, values()[s.first].bits);
+        if (s.first != none) [[unlikely]]
+            return detail::unpack<typename K::type>(values()[s.first].text, values()[s.first].bits);
         if constexpr (std::is_same_v<K, Counter>) return static_cast<std::uint8_t>(s.occurrences < 255 ? s.occurrences : 255);
-        else return (s.occurrences != 0) != (tree().arg(s.arg).action == Action::SetFalse);
+        else return s.occurrences != 0;
     }
     // The slot of `id`, marked as read; null when it holds no value (a flag
     // always has one) or was read before.

@@ -159,6 +159,7 @@ struct ArgNode {
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
     // Whether a later occurrence of this argument discards an earlier one of `other`.
     constexpr bool overridden_by(std::string_view other) const noexcept {
         if (override_id == other) return true;
@@ -287,6 +288,9 @@ public:
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
             n.action = action;
+            // SetFalse stores its value (false given, true not), so that
+            // reading a flag need not ask which sort it is.
+            if (action == Action::SetFalse) n.extended = true;
             if (action == Action::Count) n.kind = &kind_of<Counter>;
             else if (takes_no_value(action)) n.kind = &kind_of<Flag>;
         });
