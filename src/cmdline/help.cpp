@@ -211,7 +211,7 @@ std::string arg_fragments(const ArgNode& a) {
     }
     if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
     if (!a.extended) return s;
-    const std::string possible = possible_values_display(a);
+    const std::string possible = a.hide_possible_values ? std::string() : possible_values_display(a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
     return s;
 }

@@ -55,7 +55,7 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
     }
     if (a.extended && !a.possible.empty()) [[unlikely]] {
         bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word);
+        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
         if (!known) {
             Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
             r.arg = arg;

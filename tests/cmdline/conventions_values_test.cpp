@@ -168,6 +168,20 @@ constexpr Build trailing_split = [](Tree& t) {
     root.arg(Arg("rest").trailing().value_delimiter(','));
 };
 
+// A caller's enum, named by possible values; case-blind matching; a list
+// help keeps to itself.
+enum class Speed : std::uint8_t { Fast, Slow, Warp };
+constexpr PossibleValue speed_names[] = {PossibleValue("fast"), PossibleValue("slow").alias_list(slow_aliases),
+                                         PossibleValue("warp").hide()};
+constexpr Speed speed_values[] = {Speed::Fast, Speed::Slow, Speed::Warp};
+using SpeedKind = vur::cmdline::Enum<speed_names, speed_values>;
+constexpr Build enums = [](Tree& t) {
+    auto root = t.root("en");
+    root.arg(Arg("speed").long_name("speed").kind<SpeedKind>());
+    root.arg(Arg("when").long_name("when").possible_values(colors).ignore_case());
+    root.arg(Arg("quiet").long_name("quiet").possible_values(colors).hide_possible_values().help("Kept quiet"));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -358,6 +372,19 @@ constexpr Case cases[] = {
     {"no default at all", conditional, "cd --profile bare", accepted, "profile=bare"},
     {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
 
+    // A caller's enum; case-blind values; a list kept out of help.
+    {"an enum by name", enums, "en --speed slow", accepted, "speed=1"},
+    {"by alias", enums, "en --speed lazy", accepted, "speed=1"},
+    {"the case counts", enums, "en --speed SLOW", refused(Kind::ValueRejected), "invalid value 'SLOW'"},
+    {"a hidden one", enums, "en --speed warp", accepted, "speed=2"},
+    {"none of them", enums, "en --speed fats", refused(Kind::ValueRejected),
+     "invalid value 'fats' for '--speed <speed>'\n  [possible values: fast, slow]\n\n  tip: a similar value exists: 'fast'"},
+    {"any case when asked", enums, "en --when NEVER", accepted, "when=NEVER"},
+    {"else the case counts", enums, "en --quiet NEVER", refused(Kind::ValueRejected), "invalid value 'NEVER'"},
+    {"help lists all but the hidden", enums, "en --help", refused(Kind::HelpRequested),
+     "      --speed <speed>  [possible values: fast, slow]\n      --when <when>    [possible values: auto, always, never]\n"
+     "      --quiet <quiet>  Kept quiet\n"},
+
     // Mistakes in a tree are the program's: it stops before matching.
     {"a condition on nothing",
      [](Tree& t) { t.root("p").arg(Arg("opt").long_name("opt").default_value_ifs(by_profile)); }, "p", defect,
@@ -445,6 +472,9 @@ std::string dump(vur::cmdline::Matches& m) {
         else if (a.kind == &kind_of<U64>) put_values<U64>(level, a.id, token);
         else if (a.kind == &kind_of<U32>) put_values<U32>(level, a.id, token);
         else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
+        else if (a.kind == &kind_of<SpeedKind>) {
+            if (const auto v = level.remove_one<SpeedKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
+        }
         else put_values<Text>(level, a.id, token);
         if (token.empty()) return;
         if (!out.empty()) out += ' ';

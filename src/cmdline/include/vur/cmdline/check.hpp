@@ -74,7 +74,7 @@ constexpr void check_value(const ArgNode& arg, std::string_view text, std::strin
         if (arg.extended && arg.ranged && !arg.in_range(bits)) defect("a default outside the argument's range", arg.id);
         if (arg.extended && !arg.possible.empty()) {
             bool known = false;
-            for (const PossibleValue& v : arg.possible) known |= v.accepts(piece);
+            for (const PossibleValue& v : arg.possible) known |= v.accepts(piece, arg.ignore_case);
             if (!known) defect("a default that is none of the possible values, argument", arg.id);
         }
         if (cut == std::string_view::npos) return;
@@ -103,6 +103,8 @@ constexpr void check_values(const ArgNode& arg) {
         if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
             defect("a range beyond what its kind holds, argument", arg.id);
     }
+    if ((arg.ignore_case || arg.hide_possible_values) && !arg.takes_value())
+        defect("a possible-values setting on an argument that takes no value", arg.id);
     if (!arg.possible.empty() && !arg.takes_value()) defect("possible values on an argument that takes none", arg.id);
     if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
                                !arg.terminator.empty() || arg.has_default_missing))

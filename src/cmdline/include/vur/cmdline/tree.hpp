@@ -86,11 +86,35 @@ struct PossibleValue {
         return v;
     }
     // Whether `word` selects this value, by its name or an alias.
-    constexpr bool accepts(std::string_view word) const noexcept {
-        if (word == name) return true;
+    // With `ignore_case`, ASCII letters match either case.
+    constexpr bool accepts(std::string_view word, bool ignore_case = false) const noexcept {
+        const auto same = [&](std::string_view known) {
+            return ignore_case ? detail::ascii_iequal(word, known) : word == known;
+        };
+        if (same(name)) return true;
         for (std::string_view a : aliases)
-            if (word == a) return true;
+            if (same(a)) return true;
         return false;
+    }
+};
+
+// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
+// `Values[i]`. An argument of this kind takes the names as its possible
+// values, so that help lists them and a word none of them is refused with
+// the list.
+template <const auto& Names, const auto& Values> struct Enum {
+    using type = std::remove_cvref_t<decltype(Values[0])>;
+    static_assert(std::is_enum_v<type>, "Enum reads an enum type");
+    static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
+    static constexpr std::string_view name = "enum";
+    static constexpr std::span<const PossibleValue> possible{Names};
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            if (Names[i].accepts(word, true)) {
+                out = Values[i];
+                if (Names[i].accepts(word)) break; // an exact name wins over a case-blind one
+            }
+        return ValueFault::None; // a word none of the names is refused as such, with the list
     }
 };
 
@@ -156,6 +180,8 @@ struct ArgNode {
     std::string_view default_missing; // the value of a bare occurrence
     std::string_view env;            // the variable read when not given
     bool hide_env = false, hide_env_values = false;
+    bool hide_possible_values = false; // help does not list them
+    bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
@@ -281,7 +307,12 @@ public:
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
         });
     }
-    template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
+    template <ValueKind K> constexpr Self& kind() noexcept {
+        kind(kind_of<K>);
+        // A kind that names its values (Enum) brings them as possible values.
+        if constexpr (requires { K::possible; }) possible_values(K::possible);
+        return static_cast<Self&>(*this);
+    }
     Self& kind(const KindInfo&&) = delete; // the tree refers to the kind
     // A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
@@ -407,6 +438,20 @@ public:
     // Help shows "[env: NAME]" without the value (for secrets), or nothing.
     constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
     constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
+    // Help does not list the possible values (a refusal still does).
+    constexpr Self& hide_possible_values(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.hide_possible_values = on;
+        });
+    }
+    // Possible values match whatever the case of their ASCII letters.
+    constexpr Self& ignore_case(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.ignore_case = on;
+        });
+    }
     // Defaults that depend on other arguments, tried in order; the first
     // that holds wins over the plain default.
     constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
