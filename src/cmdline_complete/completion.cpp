@@ -1,5 +1,6 @@
 #include "vur/cmdline/completion.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
@@ -26,6 +27,7 @@ struct Option {
     bool takes_value = false;
     bool path = false;
     std::vector<std::string_view> choices; // the visible possible values a shell can offer as they are
+    std::size_t words = 1;                 // the words an occurrence takes at least (its values)
 };
 
 struct Sub {
@@ -93,6 +95,7 @@ std::vector<Entry> collect(const Tree& tree) {
             if (o.long_name.empty() && o.short_name == 0) return;
             for (const PossibleValue& v : a.possible)
                 if (!v.hidden && plain(v.name)) o.choices.push_back(v.name);
+            o.words = std::max<std::size_t>(a.arity().min, 1);
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
         });
@@ -125,6 +128,14 @@ bool any_choices(const std::vector<Entry>& entries) {
     for (const Entry& e : entries)
         for (const Option& o : e.valued)
             if (!o.choices.empty()) return true;
+    return false;
+}
+
+// Whether some option takes several values: the walk then skips them all.
+bool any_several(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued)
+            if (o.words > 1) return true;
     return false;
 }
 
@@ -241,10 +252,13 @@ void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
             if (!o.choices.empty()) {
                 s += ") value=choice choices=";
                 sh_quote(s, {joined(o.choices)});
+                if (o.words > 1) put(s, {" more=", Num(o.words - 1)});
                 s += " ;;\n";
                 continue;
             }
-            put(s, {") value=", o.path ? "path" : "text", " ;;\n"});
+            put(s, {") value=", o.path ? "path" : "text"});
+            if (o.words > 1) put(s, {" more=", Num(o.words - 1)});
+            s += " ;;\n";
         }
 }
 
@@ -253,9 +267,10 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
     std::string s;
     put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
             "() {\n"});
-    s += any_choices(entries) ? "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= choices= prefix= i w\n"
-                              : "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w\n";
-    s += ""
+    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= ";
+    if (any_choices(entries)) s += "choices= ";
+    if (any_several(entries)) s += "more=0 ";
+    s += "prefix= i w\n"
          "    COMPREPLY=()\n"
          "    # Walk the words before the cursor to the command being typed;\n"
          "    # the value of an option is skipped, and nothing follows '--'.\n"
@@ -272,8 +287,13 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "            # The value is the next word, or the one after the '=' that\n"
          "            # bash makes a word of its own in --option=value.\n"
          "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((++i))\n"
-         "            ((++i < COMP_CWORD)) || break\n"
-         "            value=\n"
+         "            ((++i < COMP_CWORD)) || break\n";
+    // Options taking several values skip them all.
+    if (any_several(entries))
+        s += "            while ((more > 0)); do\n"
+             "                ((more--, ++i < COMP_CWORD)) || break 2\n"
+             "            done\n";
+    s += "            value=\n"
          "        fi\n"
          "    done\n"
          "    if [[ -n $value ]]; then\n"
@@ -364,17 +384,23 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             s += "        (";
             labels(s, e.index, option_words(o), "|", sh_quote);
             s += ")\n";
-            if (o.path) {
-                s += "            ((++i < CURRENT)) || { _files; return; } ;;\n";
-            } else if (!o.choices.empty()) {
-                s += "            ((++i < CURRENT)) || { compadd --";
-                for (std::string_view c : o.choices) put(s, {" ", c});
-                s += "; return; } ;;\n";
-            } else {
-                s += "            ((++i < CURRENT)) || { _message -e values ";
-                sh_quote(s, {o.value_name});
-                s += "; return 0; } ;;\n";
+            // One skip per value the option takes; the cursor on one of
+            // them completes it.
+            for (std::size_t n = 0; n < o.words; ++n) {
+                if (n != 0) s += ";\n";
+                if (o.path) {
+                    s += "            ((++i < CURRENT)) || { _files; return; }";
+                } else if (!o.choices.empty()) {
+                    s += "            ((++i < CURRENT)) || { compadd --";
+                    for (std::string_view c : o.choices) put(s, {" ", c});
+                    s += "; return; }";
+                } else {
+                    s += "            ((++i < CURRENT)) || { _message -e values ";
+                    sh_quote(s, {o.value_name});
+                    s += "; return 0; }";
+                }
             }
+            s += " ;;\n";
         }
         walk_arms(s, e, {"        (", "|", sh_quote, ") help=1 ;;\n", ") cmd=", " ;;\n"});
     }
@@ -478,14 +504,15 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
             // so that its values alone are offered.
             const std::string choice =
                 o.choices.empty() ? std::string() : "v" + std::string(Num(e.index)) + "_" + std::string(Num(k));
-            put(s, {"\n"
-                    "                set i (math $i + 1)\n"
-                    "                if test $i -gt (count $words)\n"
-                    "                    echo ",
-                    !choice.empty() ? std::string_view(choice) : o.path ? "path" : "value",
-                    "\n"
-                    "                    return\n"
-                    "                end\n"});
+            s += '\n';
+            for (std::size_t n = 0; n < o.words; ++n)
+                put(s, {"                set i (math $i + 1)\n"
+                        "                if test $i -gt (count $words)\n"
+                        "                    echo ",
+                        !choice.empty() ? std::string_view(choice) : o.path ? "path" : "value",
+                        "\n"
+                        "                    return\n"
+                        "                end\n"});
         }
         walk_arms(s, e,
                   {"            case ", " ", fish_quote, "\n                set help h\n",

@@ -580,6 +580,17 @@ TEST(ValueConventions, GeneratorsShowValues) {
         {choices, "fish", "echo v0_0\n", {}},
         {choices, "fish", "complete -c sp -n '__sp_at v0_1' -a 'always'\n", "warp"},
         {counts, "bash", {}, "choice"},
+        {counts, "bash", "'0:--size') value=text more=1 ;;", {}},
+        {counts, "bash", "                ((more--, ++i < COMP_CWORD)) || break 2\n", {}},
+        {choices, "bash", {}, "more"},
+        {counts, "zsh",
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; };\n"
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; };\n"
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; } ;;\n",
+         {}},
+        {counts, "fish", "case '0:--size'\n                set i (math $i + 1)\n                if test $i -gt (count $words)\n"
+                         "                    echo value\n                    return\n                end\n"
+                         "                set i (math $i + 1)\n", {}},
         {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
         {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
         {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
