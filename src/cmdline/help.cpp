@@ -197,13 +197,13 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a) {
+std::string arg_fragments(const ArgNode& a, bool env_values) {
     std::string s;
     if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
         // The variable as the process has it now; a secret's value is not shown.
         s = "[env: ";
         s += a.env;
-        if (!a.hide_env_values) {
+        if (!a.hide_env_values && env_values) {
             s += '=';
             s += Environment::process().find(a.env).value_or("");
         }

@@ -91,6 +91,19 @@ std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, 
             slot.occurrences = 1;
             slot.source = ValueSource::Environment;
             filled = true;
+            // An override discards only what the command line gave: refilled
+            // here, the argument clashes with the one that overrode it.
+            const detail::Level& lv = m.levels_[level];
+            for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+                const detail::Slot& other = m.slots_[o];
+                if (o == s || other.occurrences == 0 || other.source != ValueSource::CommandLine) continue;
+                const ArgNode& b = t.arg(other.arg);
+                if (!a.overridden_by(b.id) && !b.overridden_by(a.id)) continue;
+                Refusal r = Refusal::of(Reason::Conflict, cmd, program);
+                r.other = other.arg;
+                r.arg = slot.arg;
+                return r;
+            }
             return std::nullopt;
         }
     }

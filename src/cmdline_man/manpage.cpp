@@ -127,7 +127,8 @@ std::string option_tag(const ArgNode& a) {
 
 std::string with_default(const ArgNode& a) {
     std::string help(a.help);
-    const std::string fragments = arg_fragments(a);
+    // A page outlives the environment it was made in: the variable's name only.
+    const std::string fragments = arg_fragments(a, false);
     if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
         help += fragments;

@@ -161,6 +161,13 @@ constexpr std::string_view env_need[] = {"EN_NEED=x"};
 constexpr std::string_view env_bad_level[] = {"EN_NEED=x", "EN_LEVEL=12"};
 constexpr std::string_view env_bad_flag[] = {"EN_NEED=x", "EN_QUIET=maybe"};
 constexpr std::string_view env_quiet_off[] = {"EN_NEED=x", "EN_QUIET=off"};
+constexpr std::string_view loud_pair[] = {"quiet"};
+constexpr Build env_override = [](Tree& t) {
+    auto root = t.root("eo");
+    root.arg(Arg("quiet").long_name("quiet").flag().env("EO_QUIET"));
+    root.arg(Arg("loud").long_name("loud").flag().overrides_with_all(loud_pair));
+};
+constexpr std::string_view env_eo_quiet[] = {"EO_QUIET=1"};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -364,6 +371,11 @@ constexpr Case cases[] = {
     {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
      "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
      "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+    {"an override does not discard the environment", env_override, "eo --quiet --loud",
+     refused(Kind::ConflictingArguments), "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
+    {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),
+     "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
+    {"without the variable", env_override, "eo --quiet --loud", accepted, "loud"},
     // Defaults that depend on other arguments.
     {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
     {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
@@ -593,6 +605,7 @@ TEST(ValueConventions, GeneratorsShowValues) {
                          "                set i (math $i + 1)\n", {}},
         {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
         {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
+        {sourced, "man", "Compression level [env: EN_LEVEL] [default: 6]\n", "EN_LEVEL="},
         {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
     };
     for (const Shown& c : cases) {

@@ -61,7 +61,11 @@ void append_listed_value(std::string& out, std::string_view value);
 std::string possible_values_display(const ArgNode& arg);
 
 // What help shows after an argument's help text, in this order: its
-// default and its possible values ("[default: x] [possible values: a, b]").
-std::string arg_fragments(const ArgNode& arg);
+// environment variable, its default and its possible values
+// ("[env: NAME=v] [default: x] [possible values: a, b]").
+// An environment variable is shown with its value as the process has it
+// now, unless `env_values` is false (a text kept for later, like a manual
+// page, or a secret: "[env: NAME]").
+std::string arg_fragments(const ArgNode& arg, bool env_values = true);
 
 } // namespace vur::cmdline
