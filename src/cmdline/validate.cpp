@@ -53,13 +53,11 @@ bool Validator::holds(const Matches& m, Index level, const DefaultIf& c) {
     return false;
 }
 
-std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, std::string_view program,
-                                              bool& filled) {
+std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std::string_view program) {
     const Tree& t = *m.tree_;
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
     const Index cmd = m.levels_[level].command;
-    filled = false;
     if (!a.env.empty()) {
         const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
         if (const auto value = env.find(a.env)) {
@@ -90,7 +88,6 @@ std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, 
             // Present, as if given, but from elsewhere.
             slot.occurrences = 1;
             slot.source = ValueSource::Environment;
-            filled = true;
             // An override discards only what the command line gave: refilled
             // here, the argument clashes with the one that overrode it.
             const detail::Level& lv = m.levels_[level];
@@ -107,6 +104,14 @@ std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, 
             return std::nullopt;
         }
     }
+    return std::nullopt;
+}
+
+std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, bool& filled) {
+    const Tree& t = *m.tree_;
+    detail::Slot& slot = m.slots_[s];
+    const ArgNode& a = t.arg(slot.arg);
+    filled = false;
     for (const DefaultIf& c : a.defaults_if) {
         if (!holds(m, level, c)) continue;
         filled = true;
@@ -131,15 +136,33 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (c.arg_required_else_help && lv.sub_level == none) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
+        // A value from the environment is given too.
+        const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
+        for (Index s = first; s < end && !given; ++s) {
+            const ArgNode& a = t.arg(m.slots_[s].arg);
+            given = a.extended && !a.env.empty() && env.find(a.env).has_value();
+        }
         if (!given) return Refusal::of(Reason::HelpOnEmpty, cmd, program);
     }
     std::optional<Refusal> missing;
+    bool env_read = false;
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
+        // The environment before any default: at the first argument with
+        // settings of its own, every absent one from here on reads its
+        // variable (those before have none), so that a conditional default
+        // sees what any argument holds from there.
+        if (a.extended && !env_read) [[unlikely]] {
+            env_read = true;
+            for (Index e = s; e < end; ++e)
+                if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
+                    if (auto r = fill_env(m, level, e, program)) return r;
+        }
         if (slot.occurrences != 0) {
-            // A positional's values are its occurrences: fewer than it takes.
-            if (a.extended && a.positional()) [[unlikely]] {
+            // A positional's values are its occurrences: fewer than it takes
+            // (not counted for a value from the environment).
+            if (a.extended && a.positional() && slot.source == ValueSource::CommandLine) [[unlikely]] {
                 const ValueCount n = a.arity();
                 if (slot.occurrences < n.min) {
                     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, cmd, program);
@@ -152,7 +175,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         }
         if (a.extended) [[unlikely]] {
             bool filled = false;
-            if (auto e = fill_absent(m, level, s, program, filled)) return e;
+            if (auto e = fill_absent(m, level, s, filled)) return e;
             if (filled) continue;
         }
         if (a.has_default && !a.kind->flag) {

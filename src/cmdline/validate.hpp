@@ -31,11 +31,12 @@ public:
 private:
     static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
     static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
-    // An absent argument with settings of its own: its environment variable,
-    // then its conditional defaults. `filled` when either gave it a value,
-    // or a condition left it without a default.
-    static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, std::string_view program,
-                                              bool& filled);
+    // An absent argument's environment variable, when it has one and it is set.
+    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program);
+    // An absent argument with settings of its own, after the environment:
+    // its conditional defaults (or, for SetFalse, its value). `filled` when
+    // one gave it a value, or a condition left it without a default.
+    static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, bool& filled);
     static bool holds(const Matches& m, Index level, const DefaultIf& condition);
 };
 

@@ -168,6 +168,16 @@ constexpr Build env_override = [](Tree& t) {
     root.arg(Arg("loud").long_name("loud").flag().overrides_with_all(loud_pair));
 };
 constexpr std::string_view env_eo_quiet[] = {"EO_QUIET=1"};
+// A default that depends on an argument defined later, which the
+// environment may give; a command that shows help when given nothing.
+constexpr vur::cmdline::DefaultIf by_target[] = {vur::cmdline::DefaultIf::equals("target", "arm", "thumb")};
+constexpr Build later_env = [](Tree& t) {
+    auto root = t.root("le");
+    root.arg_required_else_help();
+    root.arg(Arg("isa").long_name("isa").default_value_ifs(by_target).default_value("native"));
+    root.arg(Arg("target").long_name("target").env("LE_TARGET"));
+};
+constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -376,6 +386,10 @@ constexpr Case cases[] = {
     {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),
      "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
     {"without the variable", env_override, "eo --quiet --loud", accepted, "loud"},
+    // (and a variable set is something given: no help instead)
+    {"a condition sees a later argument's variable", later_env, "le", accepted, "isa=thumb target=arm", {}, false,
+     env_arm},
+    {"nothing given, nothing set: help", later_env, "le", refused(Kind::HelpOnEmptyCommand), "Usage: le [OPTIONS]"},
     // Defaults that depend on other arguments.
     {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
     {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
