@@ -121,8 +121,30 @@ void BM_copy_word(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 
+// The engine's value settings, on a grammar of their own: one match of a
+// representative vector per iteration.
+void BM_values_grammar(benchmark::State& state, std::string_view name) {
+    for (const auto& v : vur::bench::values_vectors()) {
+        if (v.name != name) continue;
+        if (!vur::bench::match_values_once(v.words)) {
+            state.SkipWithError("refused");
+            return;
+        }
+        run(state, 1, [&] {
+            bool ok = vur::bench::match_values_once(v.words);
+            benchmark::DoNotOptimize(ok);
+        });
+        return;
+    }
+    state.SkipWithError("no such vector");
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_values_grammar, counts, std::string_view("counts"));
+BENCHMARK_CAPTURE(BM_values_grammar, choices_ranges, std::string_view("choices_ranges"));
+BENCHMARK_CAPTURE(BM_values_grammar, delimited_optional, std::string_view("delimited_optional"));
+BENCHMARK_CAPTURE(BM_values_grammar, terminated, std::string_view("terminated"));
 BENCHMARK_CAPTURE(BM_checks, setup, std::string_view("setup"));
 BENCHMARK_CAPTURE(BM_checks, poll, std::string_view("poll"));
 BENCHMARK_CAPTURE(BM_checks, doctor, std::string_view("doctor"));

@@ -22,6 +22,19 @@ bool build_and_match_once(std::span<const std::string_view> words);
 // try_parse_args; true when it accepts `words`.
 bool parse_once(std::span<const std::string_view> words);
 
+// Matches `words` against a constant grammar of the engine's own that uses
+// the value settings (counts, counting flags, overrides, possible values,
+// ranges, delimiters, terminators, optional values, the environment,
+// conditional defaults), with an empty environment; true when they match.
+bool match_values_once(std::span<const std::string_view> words);
+
+// Representative argument vectors of that grammar, each one accepted.
+struct ValuesVector {
+    std::string_view name;
+    std::vector<std::string_view> words;
+};
+std::vector<ValuesVector> values_vectors();
+
 // `vur live amend-signoff me` followed by `count` trailing words, which all
 // land in the message list.
 inline std::vector<std::string_view> trailing_words(std::size_t count) {

@@ -17,6 +17,8 @@ std::string_view fault_text(ValueFault fault) noexcept {
     case ValueFault::TooSmall: return "number too small to fit in target type";
     case ValueFault::EmptyPath: return "a path must not be empty";
     case ValueFault::InvalidUtf8: return "invalid UTF-8 was detected";
+    case ValueFault::NotBoolean: return "value was not a boolean";
+    case ValueFault::OutOfRange: return "out of range"; // the refusal states the range
     }
     return "";
 }
@@ -52,6 +54,18 @@ private:
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
 
+    // "\n  [possible values: a, b]" when the argument lists any.
+    void possible_values(std::string& m) {
+        const ArgNode& a = t_.arg(r_.arg);
+        if (!a.extended) return;
+        const std::string list = possible_values_display(a);
+        if (list.empty()) return;
+        m += "\n  ";
+        m += list;
+    }
+    const ArgNode& arg_of_refusal() const { return t_.arg(r_.arg); }
+    static void number(std::string& m, std::uint64_t n) { m += std::to_string(n); }
+
     void text_of(std::string& m) {
         switch (r_.reason) {
         case Reason::UnknownSubcommand:
@@ -69,6 +83,20 @@ private:
             m += "a value is required for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' but none was supplied";
+            possible_values(m);
+            break;
+        case Reason::NoEquals:
+            m += "equal sign is needed when assigning values to '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'";
+            break;
+        case Reason::NotPossible:
+            m += "invalid value '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "' for '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'";
+            possible_values(m);
             break;
         case Reason::InvalidValue:
             m += "invalid value '";
@@ -76,7 +104,13 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "': ";
-            m += fault_text(r_.fault);
+            if (r_.fault == ValueFault::OutOfRange) {
+                append_printable(m, r_.word);
+                m += " is not in ";
+                m += range_display(t_.arg(r_.arg));
+            } else {
+                m += fault_text(r_.fault);
+            }
             break;
         case Reason::ValueForFlag:
             m += "unexpected value '";
@@ -84,6 +118,22 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' found; no more were expected";
+            break;
+        case Reason::WrongValueCount:
+            number(m, arg_of_refusal().arity().min);
+            m += " values required for '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "' but ";
+            number(m, r_.given);
+            m += r_.given > 1 ? " were provided" : " was provided";
+            break;
+        case Reason::TooFewValues:
+            number(m, arg_of_refusal().arity().min);
+            m += " values required by '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "'; only ";
+            number(m, r_.given);
+            m += r_.given > 1 ? " were provided" : " was provided";
             break;
         case Reason::Repeated:
             m += "the argument '";
@@ -139,6 +189,11 @@ private:
         case Tip::None: break;
         case Tip::SimilarSubcommand:
             tip += "a similar subcommand exists: '";
+            styled(tip, Tone::Valid, r_.suggestion);
+            tip += "'";
+            break;
+        case Tip::SimilarValue:
+            tip += "a similar value exists: '";
             styled(tip, Tone::Valid, r_.suggestion);
             tip += "'";
             break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
@@ -122,8 +123,107 @@ std::string default_display(std::string_view value) {
     return s;
 }
 
-std::string arg_display(const ArgNode& a) {
+namespace {
+// The placeholders of an argument with settings of its own: names as given
+// (one name repeated to the minimum), a name past the minimum in brackets,
+// "..." when more values may follow than names shown; for an option whose
+// values may be left out, the whole part in brackets.
+std::string extended_display(const ArgNode& a) {
     std::string s;
+    const ValueCount n = a.arity();
+    if (!a.positional()) {
+        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        if (n.max == 0) {
+            if (a.action == Action::Count) s += "...";
+            return s;
+        }
+    }
+    const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
+    const std::size_t names = a.value_names.size() > 1 ? a.value_names.size() : std::max<std::size_t>(n.min, 1);
+    std::string values;
+    for (std::size_t i = 0; i < names; ++i) {
+        const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
+        const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
+        if (i != 0) values += ' ';
+        values += optional ? '[' : '<';
+        values += name;
+        values += optional ? ']' : '>';
+    }
+    if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
+    if (a.positional()) return values;
+    const char* const between = a.require_equals ? "=" : " ";
+    if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";
+    else s += between + values;
+    return s;
+}
+} // namespace
+
+void append_listed_value(std::string& out, std::string_view value) {
+    const bool quoted = value.empty() || value.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
+    if (!quoted) {
+        out += value;
+        return;
+    }
+    out += '"';
+    for (char c : value) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    out += '"';
+}
+
+std::string range_display(const ArgNode& a) {
+    const bool u64 = a.kind->numeric == Numeric::Unsigned && a.kind->highest == UINT64_MAX;
+    std::string s = a.range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(a.range_min);
+    if (a.range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
+    else s += "..=" + std::to_string(a.range_max);
+    return s;
+}
+
+std::string possible_values_display(const ArgNode& a) {
+    std::string s;
+    for (const PossibleValue& v : a.possible) {
+        if (v.hidden) continue;
+        s += s.empty() ? "[possible values: " : ", ";
+        append_listed_value(s, v.name);
+    }
+    if (!s.empty()) s += ']';
+    return s;
+}
+
+std::string arg_fragments(const ArgNode& a, bool env_values) {
+    std::string s;
+    if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
+        // The variable as the process has it now; a secret's value is not shown.
+        s = "[env: ";
+        s += a.env;
+        if (!a.hide_env_values && env_values) {
+            s += '=';
+            s += Environment::process().find(a.env).value_or("");
+        }
+        s += ']';
+    }
+    if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
+    if (!a.extended) return s;
+    const std::string possible = a.hide_possible_values ? std::string() : possible_values_display(a);
+    if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
+    return s;
+}
+
+std::string arg_display(const ArgNode& a) {
+    if (a.extended) [[unlikely]]
+        return extended_display(a);
+    std::string s;
+    if (a.action == Action::Count) {
+        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        return s + "...";
+    }
     if (a.positional()) {
         s = a.required ? "<" : "[";
         s += shown_value_name(a);
@@ -234,7 +334,7 @@ std::string render_help(const Context& ctx, Index cmd) {
         if (a.hidden) return;
         Row r;
         r.right = a.help;
-        if (a.has_default) r.extra = default_display(a.default_value);
+        r.extra = arg_fragments(a);
         if (a.positional()) {
             r.left = arg_display(a);
             positionals.push_back(std::move(r));

@@ -19,7 +19,51 @@ namespace {
 
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
+// A word that is none of the argument's possible values, with the visible
+// one it most plausibly means.
+Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
+    r.reason = Reason::NotPossible;
+    r.word = word;
+    std::array<std::string_view, 64> names{};
+    std::size_t n = 0;
+    for (const PossibleValue& v : a.possible)
+        if (!v.hidden && n < names.size()) names[n++] = v.name;
+    r.suggestion = closest(word, std::span(names.data(), n));
+    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
+    return r;
+}
+
 } // namespace
+
+std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
+                                    std::string_view word, std::uint64_t& bits) {
+    const ArgNode& a = tree.arg(arg);
+    ValueFault fault = a.kind->convert(word, bits);
+    // A number the argument's range refuses is told by the range, also one
+    // beyond the type.
+    if (a.extended && a.ranged) [[unlikely]] {
+        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
+            (fault == ValueFault::None && !a.in_range(bits)))
+            fault = ValueFault::OutOfRange;
+    }
+    if (fault != ValueFault::None) [[unlikely]] {
+        Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
+        r.arg = arg;
+        r.word = word;
+        r.fault = fault;
+        return r;
+    }
+    if (a.extended && !a.possible.empty()) [[unlikely]] {
+        bool known = false;
+        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
+        if (!known) {
+            Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
+            r.arg = arg;
+            return not_possible(std::move(r), a, word);
+        }
+    }
+    return std::nullopt;
+}
 
 class Matcher {
 public:
@@ -41,6 +85,8 @@ private:
         ListOpen,     // a positional list has begun: options still, subcommand names no longer
         OptionsEnded, // after "--": every word is a positional (or an external subcommand)
         Trailing,     // a trailing list has begun: every word is its value
+        HyphenList,   // a list with settings of its own that takes words starting with '-' (or every
+                      // word, being trailing) has begun: every word is offered to it
     };
 
     void enter_level(Index cmd);
@@ -55,8 +101,16 @@ private:
     Result answer(Index slot);
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
+    void apply_overrides(Index slot);
     Result add_value(Index slot, std::string_view text);
+    Result add_extended(Index slot, std::string_view text);
+    void push_value(Index slot, std::string_view text, std::uint64_t bits);
+    void flag_given(Index slot);
+    bool hyphen_value(Index slot);
     Result take_option_value(Index slot, std::string_view typed);
+    Result take_values(Index slot, std::string_view typed);
+    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
     Slot& slot_at(Index s) { return out_.slots_[s]; }
@@ -95,7 +149,10 @@ private:
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;
+    bool overrides_given_ = false; // an argument of this level that names overrides was given
 };
+
+
 
 std::optional<Refusal> Matcher::run() {
     enter_level(0);
@@ -105,11 +162,11 @@ std::optional<Refusal> Matcher::run() {
 }
 
 std::optional<Refusal> Matcher::word(std::string_view word) {
-    switch (mode_) {
-    case Mode::Trailing: return add_value(list_slot_, word);
-    case Mode::OptionsEnded: return plain_word(word);
-    case Mode::Open:
-    case Mode::ListOpen: break;
+    // Modes past ListOpen take the word whatever its shape.
+    if (mode_ == Mode::Trailing) return add_value(list_slot_, word);
+    if (mode_ > Mode::ListOpen) {
+        if (mode_ == Mode::OptionsEnded) return plain_word(word);
+        return positional(word);
     }
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
@@ -201,6 +258,7 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    overrides_given_ = false;
     list_slot_ = none;
     mode_ = Mode::Open;
 }
@@ -268,6 +326,9 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     r.tip_word = t_.command(sub).name;
 }
 
+// Whether the positional `s` takes words starting with '-' as values.
+bool Matcher::hyphen_value(Index s) { return arg_of(s).extended && arg_of(s).allow_hyphen; }
+
 // "-5" where the open positional takes numbers is that positional's value,
 // unless a short option is named by the digit.
 bool Matcher::negative_positional(std::string_view word) {
@@ -276,12 +337,37 @@ bool Matcher::negative_positional(std::string_view word) {
     return s != none && arg_of(s).kind->negative_numbers;
 }
 
+// Overriding holds both ways: an earlier occurrence of an argument that
+// this one overrides, or that overrides this one, is discarded, as if never
+// given (so that a default fills it in).
+[[gnu::noinline]] void Matcher::apply_overrides(Index s) {
+    const ArgNode& a = arg_of(s);
+    overrides_given_ |= a.has_overrides();
+    const Level& lv = level();
+    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+        if (o == s || slot_at(o).occurrences == 0) continue;
+        const ArgNode& other = arg_of(o);
+        if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+        Slot& gone = slot_at(o);
+        gone.occurrences = 0;
+        gone.first = gone.last = none;
+    }
+}
+
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
-    if (slot.occurrences != 0 && a.action != Action::Append && !a.positional())
-        return about_arg(Reason::Repeated, s);
+    if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
+            return about_arg(Reason::Repeated, s);
+        // The later occurrence replaces the earlier one's values.
+        slot.first = slot.last = none;
+    }
     if (slot.occurrences++ != 0) return std::nullopt;
+    // Overrides may apply when this argument names some, or one given
+    // before did: a command without them looks at none.
+    if (a.extended | overrides_given_) [[unlikely]]
+        apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
@@ -299,8 +385,21 @@ std::optional<Refusal> Matcher::occur(Index s) {
     return std::nullopt;
 }
 
+
+// Inlined: it is the tail of every value's path.
+[[gnu::always_inline]] inline void Matcher::push_value(Index s, std::string_view word, std::uint64_t bits) {
+    Slot& slot = slot_at(s);
+    const auto v = static_cast<Index>(out_.values_.size());
+    out_.values_.push_back({word, bits, none});
+    if (slot.last == none) slot.first = v;
+    else out_.values_[slot.last].next = v;
+    slot.last = v;
+}
+
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
+    if (a.extended) [[unlikely]]
+        return add_extended(s, word);
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
     if (fault != ValueFault::None) {
@@ -309,13 +408,31 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         r.fault = fault;
         return r;
     }
-    Slot& slot = slot_at(s);
-    const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none});
-    if (slot.last == none) slot.first = v;
-    else out_.values_[slot.last].next = v;
-    slot.last = v;
+    push_value(s, word, bits);
     return std::nullopt;
+}
+
+
+
+// A flag that reads false when given holds that value (its absence reads
+// true, a default filled in by validation).
+[[gnu::noinline]] void Matcher::flag_given(Index s) {
+    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_value(s, "false", 0);
+}
+
+// A value of an argument with settings of its own: split at its delimiter,
+// each piece held to its range and possible values.
+[[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
+    const ArgNode& a = arg_of(s);
+    for (std::size_t at = 0;;) {
+        const std::size_t cut = a.delimiter != 0 ? word.find(a.delimiter, at) : std::string_view::npos;
+        const std::string_view piece = word.substr(at, cut - at);
+        std::uint64_t bits = 0;
+        if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
+        push_value(s, piece, bits);
+        if (cut == std::string_view::npos) return std::nullopt;
+        at = cut + 1;
+    }
 }
 
 // The value of an option given without '=': the next word, unless that is
@@ -323,6 +440,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
+    if (a.extended) [[unlikely]]
+        return take_values(s, typed);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -344,6 +463,62 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
     return std::nullopt;
 }
 
+// The values of an option with a count of its own: words are taken while
+// they look like values and the maximum is not reached; what follows is
+// matched as usual. Then the count is checked.
+std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
+    const ArgNode& a = arg_of(s);
+    const ValueCount n = a.arity();
+    std::uint32_t taken = 0;
+    if (a.require_equals) {
+        // Nothing after a bare occurrence is its value.
+        if (n.min > 0) return about_arg(Reason::NoEquals, s);
+    } else {
+        while (taken < n.max && pos_ < w_.size()) {
+            const std::string_view next = w_[pos_];
+            if (!a.terminator.empty() && next == a.terminator) {
+                ++pos_;
+                break;
+            }
+            if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+                break;
+            ++pos_;
+            ++taken;
+            if (auto e = add_value(s, next)) return e;
+        }
+    }
+    if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
+    return check_count(s, taken, typed);
+}
+
+// The count of one occurrence's values against what the argument takes.
+std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+    const ValueCount n = arg_of(s).arity();
+    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (given == 0) {
+        Refusal r = about_arg(Reason::MissingValue, s);
+        if (pos_ < w_.size() && !typed.empty()) {
+            r.tip = Tip::WithEquals;
+            r.tip_word = w_[pos_];
+            r.typed = typed;
+        }
+        return r;
+    }
+    Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
+    r.given = given;
+    return r;
+}
+
+// An attached value ("--name=value", "-nvalue"): one value, which must be
+// enough for the argument.
+std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
+    if (auto e = add_value(s, word)) return e;
+    if (arg_of(s).extended) [[unlikely]]
+        return check_count(s, 1, {});
+    return std::nullopt;
+}
+
+
 // A help or version argument: the match ends with the command's answer.
 std::optional<Refusal> Matcher::answer(Index s) {
     return refusal(arg_of(s).action == Action::Help ? Reason::HelpRequested : Reason::VersionRequested);
@@ -353,6 +528,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     const std::string_view name = lexeme.name;
     const Index s = name.empty() ? none : find_slot_long(name);
     if (s == none) {
+        if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
         std::array<std::string_view, 64> names{};
@@ -376,9 +552,11 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
+        if (a.extended) [[unlikely]]
+            flag_given(s);
         return std::nullopt;
     }
-    if (lexeme.has_value) return add_value(s, lexeme.value);
+    if (lexeme.has_value) return add_checked(s, lexeme.value);
     return take_option_value(s, word);
 }
 
@@ -388,6 +566,9 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         const char ch = letters[i];
         const Index s = find_slot_short(ch);
         if (s == none) {
+            // A cluster with an unknown letter is the value of a positional that takes such words.
+            if (i == 0)
+                if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
@@ -403,11 +584,19 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
+            if (a.extended) [[unlikely]]
+                flag_given(s);
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
-        if (!rest.empty() && rest[0] == '=') return add_value(s, rest.substr(1));
-        if (!rest.empty()) return add_value(s, rest);
+        if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
+        // Without '=', a value that may be left out is; the letters after
+        // are more flags.
+        if (a.extended && a.require_equals) [[unlikely]] {
+            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            continue;
+        }
+        if (!rest.empty()) return add_checked(s, rest);
         return take_option_value(s, word.substr(0, i + 2));
     }
     return std::nullopt;
@@ -428,7 +617,36 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ++positional_cursor_;
     }
     const ArgNode& a = arg_of(s);
+    if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
+        // The list ends here (the cursor is past it): the next word fills
+        // the next positional.
+        list_slot_ = none;
+        if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
+        return std::nullopt;
+    }
     if (auto e = occur(s)) return e;
+    if (a.extended) [[unlikely]] {
+        // A positional with a count of its own: a fixed count ends it, a
+        // range keeps collecting and refuses the value beyond it.
+        const ValueCount n = a.arity();
+        if (slot_at(s).occurrences > n.max) {
+            Refusal r = about_arg(Reason::ValueForFlag, s);
+            r.word = word;
+            return r;
+        }
+        if (auto e = add_value(s, word)) return e;
+        if (n.fixed() && slot_at(s).occurrences == n.max) {
+            list_slot_ = none;
+            if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
+        } else if (a.trailing) {
+            list_slot_ = s;
+            mode_ = Mode::HyphenList; // every word, held to the argument's settings
+        } else if (n.max > 1) {
+            list_slot_ = s;
+            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = a.allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
+        }
+        return std::nullopt;
+    }
     if (auto e = add_value(s, word)) return e;
     if (a.trailing) {
         list_slot_ = s;
@@ -474,6 +692,24 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::m
         tree.mark_verified();
     }
     Matches out(tree, memory);
+    Matcher m(tree, words, out);
+    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    return out;
+}
+
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                      std::pmr::memory_resource* memory) {
+    return match(tree, words, &env, memory);
+}
+
+// The same as the first, with an environment of the caller's.
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
+                                      std::pmr::memory_resource* memory) {
+    if (!tree.verified()) {
+        check_tree(tree);
+        tree.mark_verified();
+    }
+    Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));
     return out;

@@ -62,8 +62,22 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
 
 bool ArgMatches::given(std::string_view id) const {
     const Level& lv = level();
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-        if (m_->tree_->arg(m_->slots_[s].arg).id == id) return m_->slots_[s].occurrences != 0;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const Slot& slot = m_->slots_[s];
+        if (m_->tree_->arg(slot.arg).id == id) return slot.occurrences != 0 && slot.source == ValueSource::CommandLine;
+    }
+    defect("reading an undeclared argument id", id);
+}
+
+std::optional<ValueSource> ArgMatches::value_source(std::string_view id) const {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const Slot& slot = m_->slots_[s];
+        if (m_->tree_->arg(slot.arg).id != id) continue;
+        if (slot.occurrences != 0) return slot.source;
+        if (slot.first != none || m_->tree_->arg(slot.arg).kind->flag) return ValueSource::Default;
+        return std::nullopt;
+    }
     defect("reading an undeclared argument id", id);
 }
 

@@ -12,11 +12,32 @@
 
 namespace vur::cmdline {
 
+// Converts `word` as a value of argument `arg` of command `cmd`: by its
+// kind, within its range, among its possible values. The refusal when it
+// is refused; else `bits` holds the converted value.
+std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
+                                    std::string_view word, std::uint64_t& bits);
+
+// Matching with the environment `env` (null: the process's).
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
+                                      std::pmr::memory_resource* memory);
+
 class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external
     // subcommand's).
     static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
+
+private:
+    static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
+    static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
+    // An absent argument's environment variable, when it has one and it is set.
+    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program);
+    // An absent argument with settings of its own, after the environment:
+    // its conditional defaults (or, for SetFalse, its value). `filled` when
+    // one gave it a value, or a condition left it without a default.
+    static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, bool& filled);
+    static bool holds(const Matches& m, Index level, const DefaultIf& condition);
 };
 
 } // namespace vur::cmdline

@@ -1,5 +1,6 @@
 #include "vur/cmdline/completion.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
@@ -25,6 +26,8 @@ struct Option {
     std::string_view value_name;
     bool takes_value = false;
     bool path = false;
+    std::vector<std::string_view> choices; // the visible possible values a shell can offer as they are
+    std::size_t words = 1;                 // the words an occurrence takes at least (its values)
 };
 
 struct Sub {
@@ -90,8 +93,11 @@ std::vector<Entry> collect(const Tree& tree) {
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files};
+                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files, {}};
             if (o.long_name.empty() && o.short_name == 0) return;
+            for (const PossibleValue& v : a.possible)
+                if (!v.hidden && plain(v.name)) o.choices.push_back(v.name);
+            o.words = std::max<std::size_t>(a.arity().min, 1);
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
         });
@@ -116,6 +122,30 @@ using Pieces = std::initializer_list<std::string_view>;
 
 void put(std::string& s, Pieces pieces) {
     for (std::string_view piece : pieces) s += piece;
+}
+
+// Whether some option offers its possible values: the scripts then carry
+// the pieces that offer them, and otherwise stay as they were.
+bool any_choices(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued)
+            if (!o.choices.empty()) return true;
+    return false;
+}
+
+// Whether some option takes several values: the walk then skips them all.
+bool any_several(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        for (const Option& o : e.valued)
+            if (o.words > 1) return true;
+    return false;
+}
+
+// The possible values as one word: "a b c".
+std::string joined(const std::vector<std::string_view>& words) {
+    std::string s;
+    for (std::string_view w : words) put(s, {s.empty() ? "" : " ", w});
+    return s;
 }
 
 // A number as text, held for the length of the statement that shows it.
@@ -221,7 +251,16 @@ void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
         for (const Option& o : e.valued) {
             s += "        ";
             labels(s, e.index, option_words(o), " | ", sh_quote);
-            put(s, {") value=", o.path ? "path" : "text", " ;;\n"});
+            if (!o.choices.empty()) {
+                s += ") value=choice choices=";
+                sh_quote(s, {joined(o.choices)});
+                if (o.words > 1) put(s, {" more=", Num(o.words - 1)});
+                s += " ;;\n";
+                continue;
+            }
+            put(s, {") value=", o.path ? "path" : "text"});
+            if (o.words > 1) put(s, {" more=", Num(o.words - 1)});
+            s += " ;;\n";
         }
 }
 
@@ -230,7 +269,10 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
     std::string s;
     put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
             "() {\n"});
-    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= prefix= i w= files=0\n"
+    s += "    local cur=${COMP_WORDS[COMP_CWORD]} cmd=0 help=0 value= ";
+    if (any_choices(entries)) s += "choices= ";
+    if (any_several(entries)) s += "more=0 ";
+    s += "prefix= i w= files=0\n"
          "    COMPREPLY=()\n"
          "    # Walk the words before the cursor to the command being typed;\n"
          "    # the value of an option is skipped, and nothing follows '--'.\n"
@@ -247,8 +289,13 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "            # The value is the next word, or the one after the '=' that\n"
          "            # bash makes a word of its own in --option=value.\n"
          "            [[ ${COMP_WORDS[i + 1]} == = ]] && ((++i))\n"
-         "            ((++i < COMP_CWORD)) || break\n"
-         "            value=\n"
+         "            ((++i < COMP_CWORD)) || break\n";
+    // Options taking several values skip them all.
+    if (any_several(entries))
+        s += "            while ((more > 0)); do\n"
+             "                ((more--, ++i < COMP_CWORD)) || break 2\n"
+             "            done\n";
+    s += "            value=\n"
          "        fi\n"
          "    done\n"
          "    if [[ -n $value ]]; then\n"
@@ -276,8 +323,13 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
          "            done\n"
          "        fi\n"
          "        return 0 ;;\n"
-         "    text) return 0 ;;\n"
-         "    esac\n"
+         "    text) return 0 ;;\n";
+    if (any_choices(entries))
+        s += "    choice)\n"
+             "        mapfile -t COMPREPLY < <(compgen -W \"$choices\" -- \"$cur\")\n"
+             "        [[ -n $prefix ]] && COMPREPLY=(\"${COMPREPLY[@]/#/$prefix}\")\n"
+             "        return 0 ;;\n";
+    s += "    esac\n"
          "    if [[ $cur == -* ]]; then\n"
          "        ((help)) && return 0\n"
          "        case $cmd in\n";
@@ -340,13 +392,23 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             s += "        (";
             labels(s, e.index, option_words(o), "|", sh_quote);
             s += ")\n";
-            if (o.path) {
-                s += "            ((++i < CURRENT)) || { _files; return; } ;;\n";
-            } else {
-                s += "            ((++i < CURRENT)) || { _message -e values ";
-                sh_quote(s, {o.value_name});
-                s += "; return 0; } ;;\n";
+            // One skip per value the option takes; the cursor on one of
+            // them completes it.
+            for (std::size_t n = 0; n < o.words; ++n) {
+                if (n != 0) s += ";\n";
+                if (o.path) {
+                    s += "            ((++i < CURRENT)) || { _files; return; }";
+                } else if (!o.choices.empty()) {
+                    s += "            ((++i < CURRENT)) || { compadd --";
+                    for (std::string_view c : o.choices) put(s, {" ", c});
+                    s += "; return; }";
+                } else {
+                    s += "            ((++i < CURRENT)) || { _message -e values ";
+                    sh_quote(s, {o.value_name});
+                    s += "; return 0; }";
+                }
             }
+            s += " ;;\n";
         }
         walk_arms(s, e, {"        (", "|", sh_quote, ") help=1 ;;\n", ") cmd=", " ;;\n"});
     }
@@ -362,6 +424,10 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
             s += ")\n";
             if (o.path) {
                 s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            _files\n            return ;;\n";
+            } else if (!o.choices.empty()) {
+                s += "            IPREFIX+=${PREFIX%%=*}= PREFIX=${PREFIX#*=}\n            compadd --";
+                for (std::string_view c : o.choices) put(s, {" ", c});
+                s += "\n            return ;;\n";
             } else {
                 s += "            _message -e values ";
                 sh_quote(s, {o.value_name});
@@ -443,17 +509,23 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
          "                echo end\n"
          "                return\n";
     for (const Entry& e : entries) {
-        for (const Option& o : e.valued) {
+        for (std::size_t k = 0; k < e.valued.size(); ++k) {
+            const Option& o = e.valued[k];
             s += "            case ";
             labels(s, e.index, option_words(o), " ", fish_quote);
-            put(s, {"\n"
-                    "                set i (math $i + 1)\n"
-                    "                if test $i -gt (count $words)\n"
-                    "                    echo ",
-                    o.path ? "path" : "value",
-                    "\n"
-                    "                    return\n"
-                    "                end\n"});
+            // An option with possible values is told apart, "v<command>_<option>",
+            // so that its values alone are offered.
+            const std::string choice =
+                o.choices.empty() ? std::string() : "v" + std::string(Num(e.index)) + "_" + std::string(Num(k));
+            s += '\n';
+            for (std::size_t n = 0; n < o.words; ++n)
+                put(s, {"                set i (math $i + 1)\n"
+                        "                if test $i -gt (count $words)\n"
+                        "                    echo ",
+                        !choice.empty() ? std::string_view(choice) : o.path ? "path" : "value",
+                        "\n"
+                        "                    return\n"
+                        "                end\n"});
         }
         walk_arms(s, e,
                   {"            case ", " ", fish_quote, "\n                set help h\n",
@@ -488,6 +560,14 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
             s += " -d ";
             fish_quote(s, {one_line(e.help_about)});
             s += '\n';
+        }
+        for (std::size_t k = 0; k < e.valued.size(); ++k) {
+            if (e.valued[k].choices.empty()) continue;
+            for (std::string_view c : e.valued[k].choices) {
+                put(s, {"complete -c ", bin, " -n '", at, " v", n, "_", Num(k), "' -a "});
+                fish_quote(s, {c});
+                s += '\n';
+            }
         }
         for (const Option& o : e.options) {
             put(s, head);

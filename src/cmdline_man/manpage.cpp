@@ -118,16 +118,20 @@ std::string option_tag(const ArgNode& a) {
         if (!s.empty()) s += ", ";
         s += bold("--" + std::string(a.long_name));
     }
+    // What follows the name in help: " <VALUE>", "...".
     const std::string display = arg_display(a);
-    if (const std::size_t value = display.find(' '); value != std::string::npos) s += escaped(display.substr(value));
+    const std::size_t name = a.long_name.empty() ? 2 : a.long_name.size() + 2;
+    s += escaped(std::string_view(display).substr(name));
     return s;
 }
 
 std::string with_default(const ArgNode& a) {
     std::string help(a.help);
-    if (a.has_default) {
+    // A page outlives the environment it was made in: the variable's name only.
+    const std::string fragments = arg_fragments(a, false);
+    if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
-        help += default_display(a.default_value);
+        help += fragments;
     }
     return help;
 }

@@ -63,6 +63,58 @@ constexpr bool typable_short(char name) noexcept {
     return c > 0x20 && c < 0x7F && name != '=' && name != '-';
 }
 
+// A value the program gives (a default): each piece, split at the
+// delimiter, must convert, keep the range and be a possible value.
+constexpr void check_value(const ArgNode& arg, std::string_view text, std::string_view what) {
+    for (std::size_t at = 0;;) {
+        const std::size_t cut = arg.extended && arg.delimiter != 0 ? text.find(arg.delimiter, at) : std::string_view::npos;
+        const std::string_view piece = text.substr(at, cut - at);
+        std::uint64_t bits = 0;
+        if (arg.kind->convert(piece, bits) != ValueFault::None) defect(what, arg.id);
+        if (arg.extended && arg.ranged && !arg.in_range(bits)) defect("a default outside the argument's range", arg.id);
+        if (arg.extended && !arg.possible.empty()) {
+            bool known = false;
+            for (const PossibleValue& v : arg.possible) known |= v.accepts(piece, arg.ignore_case);
+            if (!known) defect("a default that is none of the possible values, argument", arg.id);
+        }
+        if (cut == std::string_view::npos) return;
+        at = cut + 1;
+    }
+}
+
+// The value settings of one argument, whichever command it is in.
+constexpr void check_values(const ArgNode& arg) {
+    const ValueCount n = arg.arity();
+    if (n.min > n.max) defect("a value count whose minimum exceeds its maximum, argument", arg.id);
+    if (arg.value_names.size() > n.max) defect("more value names than values, argument", arg.id);
+    // A flag takes at most the one optional word of SetTrue or SetFalse.
+    if (arg.counted && !arg.takes_value() &&
+        arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
+        defect("a value count that the flag's action does not take, argument", arg.id);
+    if (arg.takes_value() && n.max == 0) defect("a value-taking argument with no values, argument", arg.id);
+    if (arg.ranged) {
+        const KindInfo& k = *arg.kind;
+        if (k.numeric == Numeric::None) defect("a range on an argument whose kind is no integer", arg.id);
+        if (!arg.range_from_open && !arg.range_to_open && arg.range_min > arg.range_max)
+            defect("a range whose start exceeds its end, argument", arg.id);
+        const auto beyond = [&](std::int64_t v) {
+            return v < k.lowest || (v >= 0 && static_cast<std::uint64_t>(v) > k.highest);
+        };
+        if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
+            defect("a range beyond what its kind holds, argument", arg.id);
+    }
+    if ((arg.ignore_case || arg.hide_possible_values) && !arg.takes_value())
+        defect("a possible-values setting on an argument that takes no value", arg.id);
+    if (!arg.possible.empty() && !arg.takes_value()) defect("possible values on an argument that takes none", arg.id);
+    if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
+                               !arg.terminator.empty() || arg.has_default_missing))
+        defect("a value setting on an argument that takes no value", arg.id);
+    if (!arg.defaults_if.empty() && !arg.takes_value()) defect("a conditional default on a flag, argument", arg.id);
+    for (const DefaultIf& c : arg.defaults_if)
+        if (!c.no_default) check_value(arg, c.default_value, "a conditional default that its value kind refuses, argument");
+    if (arg.require_equals && n.min > 1) defect("values after '=' for an argument that needs more than one", arg.id);
+}
+
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     const CommandNode& c = tree.command(cmd);
     s.ids.clear();
@@ -103,17 +155,18 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         for (std::string_view id : arg.conflicts)
             if (id == arg.id) defect("an argument that conflicts with itself", arg.id);
         if (arg.required && arg.has_default) defect("an argument both required and defaulted", arg.id);
-        if (arg.has_default && !arg.kind->flag) {
-            std::uint64_t bits = 0;
-            if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)
-                defect("a default that its value kind refuses, argument", arg.id);
-        }
+        if (arg.has_default && !arg.kind->flag) check_value(arg, arg.default_value, "a default that its value kind refuses, argument");
+        if (arg.has_default_missing) check_value(arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
+        if (arg.extended) check_values(arg);
+        if ((arg.action == Action::Count) != (arg.kind == &kind_of<Counter>))
+            defect("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.positional()) {
             if (arg.kind->flag) defect("a positional of flag kind", arg.id);
             if (list_positional_seen) defect("a positional after a list positional", arg.id);
             if (arg.required && optional_positional_seen) defect("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
-            if (arg.many()) list_positional_seen = true;
+            // A list that a terminator ends may have a positional after it.
+            if (arg.many()) list_positional_seen = !(arg.extended && !arg.terminator.empty());
         }
     });
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
@@ -131,6 +184,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("a conflict with an undeclared argument", id);
+        if (!arg.extended) return;
+        for (std::string_view id : arg.overrides)
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("an override of an undeclared argument", id);
+        if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
+            defect("an override of an undeclared argument", arg.override_id);
+        for (const DefaultIf& c : arg.defaults_if)
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) defect("a default depending on an undeclared argument", c.arg);
     });
 }
 

@@ -47,4 +47,25 @@ std::string group_display(const Tree& tree, Index command, const GroupNode& grou
 // not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
 std::string default_display(std::string_view value);
 
+// An argument's range as refusals state it: "0..=255"; an open start is the
+// 64-bit extreme ("-9223372036854775808", or 0 for a 64-bit unsigned kind),
+// an open end the 64-bit extreme after ".." ("1..9223372036854775807").
+std::string range_display(const ArgNode& arg);
+
+// A value as lists show it: bare, or when empty or holding whitespace, as a
+// quoted literal with escapes ("", "fast mode", "\n").
+void append_listed_value(std::string& out, std::string_view value);
+
+// "[possible values: fast, slow]": the visible possible values; empty when
+// the argument has none.
+std::string possible_values_display(const ArgNode& arg);
+
+// What help shows after an argument's help text, in this order: its
+// environment variable, its default and its possible values
+// ("[env: NAME=v] [default: x] [possible values: a, b]").
+// An environment variable is shown with its value as the process has it
+// now, unless `env_values` is false (a text kept for later, like a manual
+// page, or a secret: "[env: NAME]").
+std::string arg_fragments(const ArgNode& arg, bool env_values = true);
+
 } // namespace vur::cmdline

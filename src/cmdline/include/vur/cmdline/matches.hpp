@@ -13,12 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
 #include "vur/cmdline/words.hpp"
 
 namespace vur::cmdline {
+
+// Where an argument's values came from, in order of precedence.
+enum class ValueSource : std::uint8_t { CommandLine, Environment, Default };
 
 namespace detail {
 struct Value {
@@ -31,6 +35,7 @@ struct Slot {
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
     bool removed = false;
+    ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
 struct Level {
     Index command = none; // none for an external subcommand
@@ -110,7 +115,7 @@ public:
     template <ValueKind K> std::optional<typename K::type> remove_one(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return std::nullopt;
-        if constexpr (std::is_same_v<K, Flag>) return s->occurrences != 0;
+        if constexpr (std::is_same_v<K, Flag> || std::is_same_v<K, Counter>) return flag_value<K>(*s);
         else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
     }
     // Every value of `id`, in command-line order; an empty list when none
@@ -121,8 +126,12 @@ public:
         return ValueList<K>(values(), s->first);
     }
 
-    // Whether the argument was given on the command line (not defaulted).
+    // Whether the argument was given on the command line (not from the
+    // environment, not defaulted).
     bool given(std::string_view id) const;
+    // Where the argument's value came from; nothing when it has none. A flag
+    // always has one (Default when not given).
+    std::optional<ValueSource> value_source(std::string_view id) const;
 
     // Refusals for a caller whose typed model finds the match wanting; format
     // them like any other (format.hpp).
@@ -131,6 +140,15 @@ public:
     Refusal unknown_subcommand(std::string_view name) const;
 
 private:
+    // A flag's value: a stored one (from the environment, or a SetFalse
+    // flag's) if any, else whether it was given, or how often (at most 255)
+    // for a count.
+    template <class K> typename K::type flag_value(const detail::Slot& s) const {
+        if (s.first != none) [[unlikely]]
+            return detail::unpack<typename K::type>(values()[s.first].text, values()[s.first].bits);
+        if constexpr (std::is_same_v<K, Counter>) return static_cast<std::uint8_t>(s.occurrences < 255 ? s.occurrences : 255);
+        else return s.occurrences != 0;
+    }
     // The slot of `id`, marked as read; null when it holds no value (a flag
     // always has one) or was read before.
     const detail::Slot* take(std::string_view id, const KindInfo& kind);
@@ -147,8 +165,8 @@ struct SubcommandMatch {
 
 class Matches {
 public:
-    Matches(const Tree& tree, std::pmr::memory_resource* memory)
-        : tree_(&tree), levels_(memory), slots_(memory), values_(memory) {}
+    Matches(const Tree& tree, std::pmr::memory_resource* memory, const Environment* env = nullptr)
+        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory) {}
 
     ArgMatches root() noexcept { return {*this, 0}; }
     const Tree& tree() const noexcept { return *tree_; }
@@ -158,6 +176,7 @@ private:
     friend class Matcher;
     friend class Validator;
     const Tree* tree_;
+    const Environment* env_; // where variables are read while matching; null for the process's
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
@@ -169,6 +188,10 @@ private:
 // The words and the tree are referred to, not copied: they must outlive the
 // match and the refusal.
 std::expected<Matches, Refusal> match(const Tree& tree, Words words,
+                                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+// The same, reading the arguments' environment variables from `env`
+// rather than the process's environment.
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
                                       std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 } // namespace vur::cmdline

@@ -25,7 +25,11 @@ enum class Reason : std::uint8_t {
     UnexpectedWord,      // `word` (or `-letter`): an option not declared, or a positional too many
     MissingValue,        // `arg` given without a value
     InvalidValue,        // `word` refused as the value of `arg` with `fault`
-    ValueForFlag,        // `word` given as the value of the flag `arg`
+    ValueForFlag,        // `word` given as the value of the flag `arg`, or beyond the values `arg` takes
+    WrongValueCount,     // `given` values for `arg`, which takes a fixed number of them
+    TooFewValues,        // `given` values for `arg`, fewer than its minimum
+    NotPossible,         // `word` is none of the possible values of `arg`
+    NoEquals,            // `arg` takes its values only after '='
     Repeated,            // `arg` given a second time
     Conflict,            // `other` (given first) and `arg`
     RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
@@ -43,7 +47,11 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::UnexpectedWord: return ParseErrorKind::UnexpectedArgument;
     case Reason::MissingValue:
     case Reason::InvalidValue:
-    case Reason::ValueForFlag: return ParseErrorKind::ValueRejected;
+    case Reason::ValueForFlag:
+    case Reason::WrongValueCount:
+    case Reason::TooFewValues:
+    case Reason::NotPossible:
+    case Reason::NoEquals: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:
@@ -62,6 +70,7 @@ enum class Tip : std::uint8_t {
     WithEquals,        // pass `tip_word` as `typed`=`tip_word`
     SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
+    SimilarValue,       // `suggestion` is a possible value
 };
 
 struct Refusal {
@@ -78,6 +87,7 @@ struct Refusal {
     std::string_view typed;      // the option as typed, for a tip
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
+    std::uint32_t given = 0;     // how many values were given
     std::vector<Index> missing; // arguments not given, in declaration order
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }

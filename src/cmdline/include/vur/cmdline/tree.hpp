@@ -38,14 +38,107 @@ inline constexpr Index none = UINT32_MAX;
 
 // SetTrue is the action of a flag: choosing it makes the argument a flag,
 // and giving an argument the flag kind chooses it, so the two cannot
-// disagree by accident. Help and Version are flags too: given, they end the
-// match with the command's help or version instead of storing anything.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version };
+// disagree by accident. SetFalse is a flag that reads false when given;
+// Count a flag that counts how often it was given (read with the Counter
+// kind, which it goes with the same way). Help and Version are flags too:
+// given, they end the match with the command's help or version instead of
+// storing anything.
+enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count };
 
 // Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
-    return action == Action::SetTrue || action == Action::Help || action == Action::Version;
+    return action == Action::SetTrue || action == Action::Help || action == Action::Version ||
+           action == Action::SetFalse || action == Action::Count;
 }
+
+// How many values one occurrence of an argument takes: `min` to `max`
+// inclusive, `max` being `open_count` for no bound.
+inline constexpr std::uint16_t open_count = UINT16_MAX;
+struct ValueCount {
+    std::uint16_t min = 1, max = 1;
+    constexpr bool fixed() const noexcept { return min == max; }
+    friend constexpr bool operator==(ValueCount, ValueCount) = default;
+};
+
+// One accepted value of a text argument: what help lists, with its own help
+// text; aliases are accepted as input and never shown; a hidden value is
+// accepted but neither shown nor suggested.
+struct PossibleValue {
+    std::string_view name;
+    std::string_view help_text;
+    std::span<const std::string_view> aliases;
+    bool hidden = false;
+
+    constexpr explicit PossibleValue(std::string_view value) noexcept : name(value) {}
+    constexpr PossibleValue help(std::string_view text) const noexcept {
+        PossibleValue v = *this;
+        v.help_text = text;
+        return v;
+    }
+    constexpr PossibleValue alias_list(std::span<const std::string_view> names) const noexcept {
+        PossibleValue v = *this;
+        v.aliases = names;
+        return v;
+    }
+    constexpr PossibleValue hide(bool on = true) const noexcept {
+        PossibleValue v = *this;
+        v.hidden = on;
+        return v;
+    }
+    // Whether `word` selects this value, by its name or an alias.
+    // With `ignore_case`, ASCII letters match either case.
+    constexpr bool accepts(std::string_view word, bool ignore_case = false) const noexcept {
+        const auto same = [&](std::string_view known) {
+            return ignore_case ? detail::ascii_iequal(word, known) : word == known;
+        };
+        if (same(name)) return true;
+        for (std::string_view a : aliases)
+            if (same(a)) return true;
+        return false;
+    }
+};
+
+// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
+// `Values[i]`. An argument of this kind takes the names as its possible
+// values, so that help lists them and a word none of them is refused with
+// the list.
+template <const auto& Names, const auto& Values> struct Enum {
+    using type = std::remove_cvref_t<decltype(Values[0])>;
+    static_assert(std::is_enum_v<type>, "Enum reads an enum type");
+    static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
+    static constexpr std::string_view name = "enum";
+    static constexpr std::span<const PossibleValue> possible{Names};
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            if (Names[i].accepts(word, true)) {
+                out = Values[i];
+                if (Names[i].accepts(word)) break; // an exact name wins over a case-blind one
+            }
+        return ValueFault::None; // a word none of the names is refused as such, with the list
+    }
+};
+
+// A default that holds when another argument of the command holds a value
+// (`value`), or holds any (`when_present`), at the time defaults are filled
+// in: given, from the environment, or defaulted before. `no_default` makes
+// a condition that holds leave the argument without any default.
+struct DefaultIf {
+    std::string_view arg;
+    std::string_view value;
+    std::string_view default_value;
+    bool when_present = false;
+    bool no_default = false;
+
+    static constexpr DefaultIf equals(std::string_view arg, std::string_view value, std::string_view fallback) noexcept {
+        return {arg, value, fallback, false, false};
+    }
+    static constexpr DefaultIf present(std::string_view arg, std::string_view fallback) noexcept {
+        return {arg, {}, fallback, true, false};
+    }
+    static constexpr DefaultIf none_if(std::string_view arg, std::string_view value) noexcept {
+        return {arg, value, {}, false, true};
+    }
+};
 
 struct ArgNode {
     std::string_view id;
@@ -65,9 +158,65 @@ struct ArgNode {
     bool trailing = false;
     bool hidden = false;
 
+    // Settings beyond a single word per occurrence. `extended` is set by any
+    // of them, so that matching and help look no further for an argument
+    // that has none: a grammar that uses none of them pays one test.
+    bool extended = false;
+    bool counted = false; // `count` was set; else it follows from the rest
+    ValueCount count;
+    std::span<const std::string_view> value_names; // several placeholders, in order
+    std::span<const PossibleValue> possible;       // the values accepted, when not empty
+    // Arguments whose earlier occurrence this one discards, and the reverse.
+    std::span<const std::string_view> overrides;
+    std::string_view override_id; // one more, set alone
+    // The bounds an integer value must keep, both inclusive; an open bound
+    // is the kind's own.
+    bool ranged = false, range_from_open = false, range_to_open = false;
+    std::int64_t range_min = 0, range_max = 0;
+    char delimiter = 0;              // splits every raw value; 0 for none
+    bool require_equals = false;     // values only as "--name=value"
+    bool allow_hyphen = false;       // words starting with '-' are values too
+    bool has_default_missing = false;
+    std::string_view terminator;     // ends a list of values, itself dropped
+    std::string_view default_missing; // the value of a bare occurrence
+    std::string_view env;            // the variable read when not given
+    bool hide_env = false, hide_env_values = false;
+    bool hide_possible_values = false; // help does not list them
+    bool ignore_case = false;          // possible values match either case
+    std::span<const DefaultIf> defaults_if; // tried in order before the plain default
+
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
+    // Whether a later occurrence of this argument discards an earlier one of `other`.
+    constexpr bool overridden_by(std::string_view other) const noexcept {
+        if (override_id == other) return true;
+        for (std::string_view id : overrides)
+            if (id == other) return true;
+        return false;
+    }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
-    constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
+    // Whether a converted integer value (its bits) keeps the range.
+    constexpr bool in_range(std::uint64_t bits) const noexcept {
+        if (kind->numeric == Numeric::Signed) {
+            const auto v = static_cast<std::int64_t>(bits);
+            return (range_from_open || v >= range_min) && (range_to_open || v <= range_max);
+        }
+        const bool above_min = range_from_open || range_min < 0 || bits >= static_cast<std::uint64_t>(range_min);
+        const bool below_max = range_to_open || (range_max >= 0 && bits <= static_cast<std::uint64_t>(range_max));
+        return above_min && below_max;
+    }
+    // How many values one occurrence takes: as set, else as the names and
+    // the list settings imply.
+    constexpr ValueCount arity() const noexcept {
+        if (!takes_value()) return {0, 0};
+        if (counted) return count;
+        if (value_names.size() > 1) return {static_cast<std::uint16_t>(value_names.size()), static_cast<std::uint16_t>(value_names.size())};
+        if (one_or_more || trailing) return {1, open_count};
+        return {1, 1};
+    }
+    constexpr bool many() const noexcept {
+        return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
+    }
     // Help and version arguments answer instead of being stored.
     constexpr bool informational() const noexcept { return action == Action::Help || action == Action::Version; }
 };
@@ -114,6 +263,8 @@ struct CommandNode {
     bool no_help_flag = false;
     bool no_version_flag = false;
     bool no_help_subcommand = false;
+    // A repeated argument replaces its earlier occurrence; here and in every subcommand.
+    bool args_override_self = false;
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -152,19 +303,29 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.flag && !takes_no_value(n.action)) n.action = Action::SetTrue;
+            if (&kind == &kind_of<Counter>) n.action = Action::Count;
+            else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
             convert_default(n);
         });
     }
-    template <ValueKind K> constexpr Self& kind() noexcept { return kind(kind_of<K>); }
+    template <ValueKind K> constexpr Self& kind() noexcept {
+        kind(kind_of<K>);
+        // A kind that names its values (Enum) brings them as possible values.
+        if constexpr (requires { K::possible; }) possible_values(K::possible);
+        return static_cast<Self&>(*this);
+    }
     Self& kind(const KindInfo&&) = delete; // the tree refers to the kind
     // A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
             n.action = action;
-            if (takes_no_value(action)) n.kind = &kind_of<Flag>;
+            // SetFalse stores its value (false given, true not), so that
+            // reading a flag need not ask which sort it is.
+            if (action == Action::SetFalse) n.extended = true;
+            if (action == Action::Count) n.kind = &kind_of<Counter>;
+            else if (takes_no_value(action)) n.kind = &kind_of<Flag>;
             convert_default(n);
         });
     }
@@ -182,6 +343,136 @@ public:
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
 
+    // Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
+    // for no bound). None on an argument without a kind of its own makes it
+    // a flag.
+    constexpr Self& num_args(std::uint16_t n) noexcept { return num_args(n, n); }
+    constexpr Self& num_args(std::uint16_t min, std::uint16_t max) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.counted = true;
+            n.count = {min, max};
+            if (max == 0 && n.kind == &kind_of<Text> && n.action == Action::Set) {
+                n.kind = &kind_of<Flag>;
+                n.action = Action::SetTrue;
+            }
+        });
+    }
+    // The placeholders of the values, in order ("--size <W> <H>"); without
+    // num_args, as many values as names.
+    constexpr Self& value_names(std::span<const std::string_view> names) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.value_names = names;
+        });
+    }
+    // The values a text argument accepts; the value stored is the word as typed.
+    constexpr Self& possible_values(std::span<const PossibleValue> values) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.possible = values;
+        });
+    }
+
+    // When this argument and `id` are both given, the later one wins and the
+    // earlier is discarded (either way round); the argument's own id makes a
+    // repeat replace the earlier occurrence instead of being refused.
+    constexpr Self& overrides_with(std::string_view id) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.override_id = id;
+        });
+    }
+    constexpr Self& overrides_with_all(std::span<const std::string_view> ids) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.overrides = ids;
+        });
+    }
+
+    // The values an integer argument accepts: `min` to `max` inclusive, or
+    // from `min` up, or up to `max`.
+    constexpr Self& range(std::int64_t min, std::int64_t max) noexcept { return set_range(min, max, false, false); }
+    constexpr Self& range_from(std::int64_t min) noexcept { return set_range(min, 0, false, true); }
+    constexpr Self& range_to(std::int64_t max) noexcept { return set_range(0, max, true, false); }
+
+    // Every raw value is split at `c` ("a,b,c" is three values).
+    constexpr Self& value_delimiter(char c) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.delimiter = c;
+        });
+    }
+    // The word that ends this argument's list of values.
+    constexpr Self& value_terminator(std::string_view word) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.terminator = word;
+        });
+    }
+    // The value of an occurrence given without one (with num_args(0, n)).
+    constexpr Self& default_missing_value(std::string_view text) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.has_default_missing = true;
+            n.default_missing = text;
+        });
+    }
+    // Values only attached with '=': "--color=always", "-c=always".
+    constexpr Self& require_equals(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.require_equals = on;
+        });
+    }
+    // Words starting with '-' are taken as values while the argument wants them.
+    constexpr Self& allow_hyphen_values(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.allow_hyphen = on;
+        });
+    }
+
+    // The environment variable that gives the value when the command line
+    // does not; a flag reads it as yes or no.
+    constexpr Self& env(std::string_view name) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.env = name;
+        });
+    }
+    // Help shows "[env: NAME]" without the value (for secrets), or nothing.
+    constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
+    constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
+    // Help does not list the possible values (a refusal still does).
+    constexpr Self& hide_possible_values(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.hide_possible_values = on;
+        });
+    }
+    // Possible values match whatever the case of their ASCII letters.
+    constexpr Self& ignore_case(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.ignore_case = on;
+        });
+    }
+    // Defaults that depend on other arguments, tried in order; the first
+    // that holds wins over the plain default.
+    constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = true;
+            n.defaults_if = conditions;
+        });
+    }
+
+    template <class S> requires temporary_string<S> Self& env(S&&) = delete;
+    template <class R> requires temporary_list<R> Self& default_value_ifs(R&&) = delete;
+    template <class S> requires temporary_string<S> Self& value_terminator(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& default_missing_value(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
+    template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help(S&&) = delete;
@@ -195,6 +486,15 @@ private:
         n.default_bits = 0;
         if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
             n.default_bits = 0;
+    }
+    constexpr Self& set_range(std::int64_t min, std::int64_t max, bool from_open, bool to_open) noexcept {
+        return set([&](ArgNode& n) {
+            n.extended = n.ranged = true;
+            n.range_min = min;
+            n.range_max = max;
+            n.range_from_open = from_open;
+            n.range_to_open = to_open;
+        });
     }
 };
 
@@ -232,6 +532,11 @@ public:
     }
     constexpr Self& disable_help_subcommand(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_subcommand = on; });
+    }
+    // A repeated argument's later occurrence replaces the earlier one instead
+    // of being refused, here and in every subcommand.
+    constexpr Self& args_override_self(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
     // every later word stored as its values.
@@ -396,6 +701,7 @@ public:
     constexpr CommandRef& disable_help_flag(bool on = true);
     constexpr CommandRef& disable_version_flag(bool on = true);
     constexpr CommandRef& disable_help_subcommand(bool on = true);
+    constexpr CommandRef& args_override_self(bool on = true);
 
     constexpr CommandNode& node() const noexcept;
     constexpr Index index() const noexcept { return index_; }
@@ -664,6 +970,7 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_help_flag |= p.no_help_flag;
         c.no_version_flag |= p.no_version_flag;
         c.no_help_subcommand |= p.no_help_subcommand;
+        c.args_override_self |= p.args_override_self;
         if (p.last_sub == none) commands_[parent].first_sub = s;
         else commands_[p.last_sub].next_sibling = s;
         commands_[parent].last_sub = s;
@@ -731,6 +1038,11 @@ constexpr CommandRef& CommandRef::disable_version_flag(bool on) {
         tree_->commands_[c].no_version_flag = on;
         tree_->sync_generated(c);
     });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::args_override_self(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].args_override_self = on; });
     return *this;
 }
 

@@ -28,7 +28,14 @@
 namespace vur::cmdline {
 
 // Why a word was refused; the formatter words each one.
-enum class ValueFault : std::uint8_t { None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8 };
+enum class ValueFault : std::uint8_t {
+    None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8,
+    NotBoolean, // none of the words a boolean-ish kind knows
+    OutOfRange, // a number outside the argument's range, which the refusal states
+};
+
+// Whether a kind's value is an integer, and of which sign: ranges apply to those.
+enum class Numeric : std::uint8_t { None, Unsigned, Signed };
 
 template <class K>
 concept ValueKind = requires(std::string_view word, typename K::type& out) {
@@ -45,12 +52,34 @@ struct KindInfo {
     bool flag = false;             // takes no word
     bool negative_numbers = false; // a word like "-5" after the option is its value
     bool completes_files = false;  // shells offer file names for its values
+    Numeric numeric = Numeric::None;
+    // The integer type's own bounds, as 64-bit signed and unsigned numbers.
+    std::int64_t lowest = 0;
+    std::uint64_t highest = 0;
 };
 
 namespace detail {
 template <class K> constexpr bool negative_numbers_of() {
     if constexpr (requires { K::negative_numbers; }) return K::negative_numbers;
     else return false;
+}
+template <class K> constexpr bool flag_of() {
+    if constexpr (requires { K::takes_word; }) return !K::takes_word;
+    else return false;
+}
+template <class K> constexpr Numeric numeric_of() {
+    if constexpr (std::is_integral_v<typename K::type> && !std::is_same_v<typename K::type, bool> &&
+                  requires { K::integer; })
+        return std::is_signed_v<typename K::type> ? Numeric::Signed : Numeric::Unsigned;
+    else return Numeric::None;
+}
+template <class K> constexpr std::int64_t lowest_of() {
+    if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::int64_t>(std::numeric_limits<typename K::type>::min());
+    else return 0;
+}
+template <class K> constexpr std::uint64_t highest_of() {
+    if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::uint64_t>(std::numeric_limits<typename K::type>::max());
+    else return 0;
 }
 template <class K> constexpr bool completes_files_of() {
     if constexpr (requires { K::completes_files; }) return K::completes_files;
@@ -124,6 +153,7 @@ template <class Int> struct Integer {
     static constexpr std::string_view name = std::is_signed_v<Int> ? (sizeof(Int) == 8 ? "i64" : "i32")
                                                                    : (sizeof(Int) == 8 ? "u64" : "u32");
     static constexpr bool negative_numbers = true;
+    static constexpr bool integer = true; // ranges apply
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
 using U64 = Integer<std::uint64_t>;
@@ -134,15 +164,51 @@ using I64 = Integer<std::int64_t>;
 struct Flag {
     using type = bool;
     static constexpr std::string_view name = "flag";
+    static constexpr bool takes_word = false;
     static ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
         return ValueFault::None;
     }
 };
 
+namespace detail {
+constexpr bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+} // namespace detail
+
+// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
+// n no f false off 0.
+struct Boolish {
+    using type = bool;
+    static constexpr std::string_view name = "boolish";
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        constexpr std::string_view yes[] = {"y", "yes", "t", "true", "on", "1"};
+        constexpr std::string_view no[] = {"n", "no", "f", "false", "off", "0"};
+        for (std::string_view w : yes)
+            if (detail::ascii_iequal(word, w)) return out = true, ValueFault::None;
+        for (std::string_view w : no)
+            if (detail::ascii_iequal(word, w)) return out = false, ValueFault::None;
+        return ValueFault::NotBoolean;
+    }
+};
+
 template <ValueKind K>
-inline constexpr KindInfo kind_of{K::name, &detail::convert_erased<K>, std::is_same_v<K, Flag>,
-                                  detail::negative_numbers_of<K>(), detail::completes_files_of<K>()};
+inline constexpr KindInfo kind_of{K::name,
+                                  &detail::convert_erased<K>,
+                                  detail::flag_of<K>(),
+                                  detail::negative_numbers_of<K>(),
+                                  detail::completes_files_of<K>(),
+                                  detail::numeric_of<K>(),
+                                  detail::lowest_of<K>(),
+                                  detail::highest_of<K>()};
 
 // The digits-and-sign rule shared by every integer kind: `negative` is set
 // for a leading '-' (where allowed), `magnitude` holds the absolute value,
@@ -173,6 +239,16 @@ constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, st
     return ValueFault::None;
 }
 
+// How often a counting flag was given (Action::Count), at most 255; takes no
+// word on the command line, but a default or an environment value is read
+// as a number.
+struct Counter {
+    using type = std::uint8_t;
+    static constexpr std::string_view name = "count";
+    static constexpr bool takes_word = false;
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
+};
+
 template <class Int> constexpr ValueFault Integer<Int>::convert(std::string_view word, type& out) noexcept {
     using U = std::make_unsigned_t<Int>;
     const std::uint64_t max = static_cast<U>(std::numeric_limits<Int>::max());
@@ -183,6 +259,14 @@ template <class Int> constexpr ValueFault Integer<Int>::convert(std::string_view
     const ValueFault fault = convert_integer(word, std::is_signed_v<Int>, max, min_magnitude, magnitude, negative);
     if (fault == ValueFault::None)
         out = negative ? static_cast<Int>(U(0) - static_cast<U>(magnitude)) : static_cast<Int>(magnitude);
+    return fault;
+}
+
+constexpr ValueFault Counter::convert(std::string_view word, type& out) noexcept {
+    std::uint64_t magnitude = 0;
+    bool negative = false;
+    const ValueFault fault = convert_integer(word, false, UINT8_MAX, 0, magnitude, negative);
+    if (fault == ValueFault::None) out = static_cast<type>(magnitude);
     return fault;
 }
 

@@ -1,0 +1,30 @@
+// Where an argument's environment variable is looked up: the process's
+// environment, or a list of "NAME=value" entries the caller hands in (a
+// test, a sandbox, a request from elsewhere). Looking up only reads, so a
+// match stays safe to run in several threads as long as nobody changes the
+// process's environment meanwhile.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace vur::cmdline {
+
+class Environment {
+public:
+    // The process's environment.
+    static Environment process() noexcept { return Environment(); }
+    // Exactly these entries, "NAME=value" each; referred to, not copied.
+    explicit Environment(std::span<const std::string_view> entries) noexcept : entries_(entries), own_(true) {}
+
+    // The value of `name`, or nothing when it is not set (an empty value is a value).
+    std::optional<std::string_view> find(std::string_view name) const noexcept;
+
+private:
+    Environment() noexcept = default;
+    std::span<const std::string_view> entries_;
+    bool own_ = false; // entries_ rather than the process's
+};
+
+} // namespace vur::cmdline

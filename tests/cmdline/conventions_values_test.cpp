@@ -1,0 +1,644 @@
+// The conventions of values a user of the common command-line parsers
+// expects, one row each: a small tree, an argument vector, and what must
+// come of it. Value counts and placeholders, counting flags, boolean words.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/environment.hpp"
+#include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/manpage.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::Action;
+using vur::cmdline::Arg;
+using vur::cmdline::Boolish;
+using vur::cmdline::Counter;
+using vur::cmdline::Flag;
+using vur::cmdline::I64;
+using vur::cmdline::kind_of;
+using vur::cmdline::open_count;
+using vur::cmdline::PossibleValue;
+using vur::cmdline::Text;
+using vur::cmdline::Tree;
+using vur::cmdline::U32;
+using vur::cmdline::U64;
+using Kind = vur::cmdline::ParseErrorKind;
+using Build = void (*)(Tree&);
+
+// ---- the trees ------------------------------------------------------------------
+
+constexpr std::string_view w_h[] = {"W", "H"};
+constexpr std::string_view a_b[] = {"A", "B"};
+
+// Options and positionals taking several values per occurrence.
+constexpr Build counts = [](Tree& t) {
+    auto root = t.root("img");
+    root.arg(Arg("size").long_name("size").value_names(w_h).help("Width and height"));
+    root.arg(Arg("rgb").long_name("rgb").value_name("C").num_args(3, open_count));
+    root.arg(Arg("input").short_name('i').long_name("input").value_name("FILE").num_args(1, open_count));
+    root.arg(Arg("pair").long_name("pair").value_names(a_b).num_args(1, 2));
+    root.arg(Arg("more").long_name("more").value_names(a_b).num_args(1, 3));
+    root.arg(Arg("xyz").short_name('o').value_name("X").num_args(3));
+    root.arg(Arg("off").long_name("off").num_args(0));
+    root.arg(Arg("files").value_name("FILE").num_args(1, 3));
+};
+constexpr Build fixed_positional = [](Tree& t) {
+    auto root = t.root("pt");
+    root.arg(Arg("point").value_names(a_b).required());
+};
+constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
+
+// Counting flags, a flag that reads false when given, a boolean-ish value.
+constexpr Build flags = [](Tree& t) {
+    auto root = t.root("fl");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").action(Action::Count).help("Say more"));
+    root.arg(Arg("color").long_name("no-color").action(Action::SetFalse).help("Plain output"));
+    root.arg(Arg("sure").long_name("sure").kind<Boolish>());
+    root.arg(Arg("quiet").short_name('q').flag());
+};
+
+// Later occurrences winning: a pair of flags, a value that may be given
+// again, and the setting for a whole command.
+constexpr std::string_view color_pair[] = {"color"};
+constexpr Build overrides = [](Tree& t) {
+    auto root = t.root("ov");
+    root.arg(Arg("color").long_name("color").flag());
+    root.arg(Arg("no-color").long_name("no-color").flag().overrides_with_all(color_pair));
+    root.arg(Arg("name").long_name("name").overrides_with("name").default_value("anon"));
+    root.arg(Arg("size").long_name("size").value_names(w_h).overrides_with("size"));
+    root.arg(Arg("mode").long_name("mode").overrides_with("name"));
+    root.arg(Arg("once").long_name("once"));
+};
+constexpr Build override_self = [](Tree& t) {
+    auto root = t.root("os");
+    root.args_override_self();
+    root.arg(Arg("level").long_name("level"));
+    root.arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("sub").arg(Arg("x").long_name("x"));
+};
+
+// A choice among named values: one with help, one with aliases, one of two
+// words, one hidden.
+constexpr std::string_view slow_aliases[] = {"s", "lazy"};
+constexpr PossibleValue speeds[] = {PossibleValue("fast").help("As fast as it goes"),
+                                    PossibleValue("slow").alias_list(slow_aliases), PossibleValue("very slow"),
+                                    PossibleValue("warp").hide()};
+constexpr PossibleValue colors[] = {PossibleValue("auto"), PossibleValue("always"), PossibleValue("never")};
+constexpr Build choices = [](Tree& t) {
+    auto root = t.root("sp");
+    root.arg(Arg("speed").long_name("speed").value_name("SPEED").possible_values(speeds).help("How fast"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").possible_values(colors).default_value("auto"));
+    root.arg(Arg("mode").possible_values(colors));
+};
+
+// Integers within bounds of the program's choosing.
+constexpr Build ranges = [](Tree& t) {
+    auto root = t.root("rg");
+    root.arg(Arg("level").long_name("level").value_name("LEVEL").kind<U32>().range(0, 255));
+    root.arg(Arg("offset").long_name("offset").kind<I64>().range_from(-5));
+    root.arg(Arg("few").long_name("few").kind<U64>().range_to(10));
+    root.arg(Arg("any").long_name("any").kind<U64>().range_from(1));
+};
+
+// Values split, lists ended, values that may be left out, words that start with '-'.
+constexpr Build shapes = [](Tree& t) {
+    auto root = t.root("sh");
+    root.arg(Arg("tag").long_name("tag").value_delimiter(',').action(Action::Append));
+    root.arg(Arg("ids").long_name("ids").kind<U32>().value_delimiter(',').default_value("1,2"));
+    root.arg(Arg("exec").long_name("exec").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").num_args(0, 1).default_value("auto")
+                 .default_missing_value("always"));
+    root.arg(Arg("eq").short_name('e').long_name("eq").num_args(0, 1).require_equals().default_missing_value("on"));
+    root.arg(Arg("must").long_name("must").require_equals());
+    root.arg(Arg("args").long_name("args").num_args(1, open_count).allow_hyphen_values());
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("files").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("last"));
+};
+constexpr Build hyphen_positional = [](Tree& t) {
+    auto root = t.root("hp");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("words").num_args(1, open_count).allow_hyphen_values());
+};
+
+// Values from the environment and defaults that depend on other arguments.
+constexpr Build sourced = [](Tree& t) {
+    auto root = t.root("en");
+    root.arg(Arg("level").long_name("level").kind<U32>().range(0, 9).env("EN_LEVEL").default_value("6")
+                 .help("Compression level"));
+    root.arg(Arg("token").long_name("token").env("EN_TOKEN").hide_env_values());
+    root.arg(Arg("quiet").long_name("quiet").flag().env("EN_QUIET"));
+    root.arg(Arg("verbose").short_name('v').action(Action::Count).env("EN_VERBOSE"));
+    root.arg(Arg("tags").long_name("tags").value_delimiter(',').env("EN_TAGS").hide_env());
+    root.arg(Arg("need").long_name("need").env("EN_NEED").required());
+};
+constexpr vur::cmdline::DefaultIf by_profile[] = {
+    vur::cmdline::DefaultIf::equals("profile", "release", "3"),
+    vur::cmdline::DefaultIf::none_if("profile", "bare"),
+    vur::cmdline::DefaultIf::equals("fast", "true", "1"),
+};
+constexpr Build conditional = [](Tree& t) {
+    auto root = t.root("cd");
+    root.arg(Arg("profile").long_name("profile").default_value("dev"));
+    root.arg(Arg("fast").long_name("fast").flag());
+    root.arg(Arg("opt").long_name("opt").default_value_ifs(by_profile).default_value("0"));
+};
+constexpr std::string_view env_all[] = {"EN_LEVEL=3", "EN_TOKEN=s3cret", "EN_QUIET=yes", "EN_VERBOSE=2",
+                                        "EN_TAGS=a,b", "EN_NEED="};
+constexpr std::string_view env_need[] = {"EN_NEED=x"};
+constexpr std::string_view env_bad_level[] = {"EN_NEED=x", "EN_LEVEL=12"};
+constexpr std::string_view env_bad_flag[] = {"EN_NEED=x", "EN_QUIET=maybe"};
+constexpr std::string_view env_quiet_off[] = {"EN_NEED=x", "EN_QUIET=off"};
+constexpr std::string_view loud_pair[] = {"quiet"};
+constexpr Build env_override = [](Tree& t) {
+    auto root = t.root("eo");
+    root.arg(Arg("quiet").long_name("quiet").flag().env("EO_QUIET"));
+    root.arg(Arg("loud").long_name("loud").flag().overrides_with_all(loud_pair));
+};
+constexpr std::string_view env_eo_quiet[] = {"EO_QUIET=1"};
+// A default that depends on an argument defined later, which the
+// environment may give; a command that shows help when given nothing.
+constexpr vur::cmdline::DefaultIf by_target[] = {vur::cmdline::DefaultIf::equals("target", "arm", "thumb")};
+constexpr Build later_env = [](Tree& t) {
+    auto root = t.root("le");
+    root.arg_required_else_help();
+    root.arg(Arg("isa").long_name("isa").default_value_ifs(by_target).default_value("native"));
+    root.arg(Arg("target").long_name("target").env("LE_TARGET"));
+};
+constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
+
+constexpr Build trailing_split = [](Tree& t) {
+    auto root = t.root("tr");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("rest").trailing().value_delimiter(','));
+};
+
+// A caller's enum, named by possible values; case-blind matching; a list
+// help keeps to itself.
+enum class Speed : std::uint8_t { Fast, Slow, Warp };
+constexpr PossibleValue speed_names[] = {PossibleValue("fast"), PossibleValue("slow").alias_list(slow_aliases),
+                                         PossibleValue("warp").hide()};
+constexpr Speed speed_values[] = {Speed::Fast, Speed::Slow, Speed::Warp};
+using SpeedKind = vur::cmdline::Enum<speed_names, speed_values>;
+constexpr Build enums = [](Tree& t) {
+    auto root = t.root("en");
+    root.arg(Arg("speed").long_name("speed").kind<SpeedKind>());
+    root.arg(Arg("when").long_name("when").possible_values(colors).ignore_case());
+    root.arg(Arg("quiet").long_name("quiet").possible_values(colors).hide_possible_values().help("Kept quiet"));
+};
+
+// ---- the rows -------------------------------------------------------------------
+
+enum class Is : std::uint8_t { Accepted, Refused, Defect };
+struct Outcome {
+    Is is;
+    Kind kind{};
+};
+constexpr Outcome accepted{Is::Accepted};
+constexpr Outcome defect{Is::Defect};
+constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
+
+struct Case {
+    std::string_view convention; // what a user expects
+    Build tree;
+    std::string_view line;       // the words, the program's name first, between single spaces
+    Outcome outcome;
+    // Accepted: what the match holds (see dump). Refused: a part of the
+    // message, or all of it when `whole`. Defect: a part of the report.
+    std::string_view text;
+    std::string_view absent = {}; // nowhere in the message
+    bool whole = false;
+    std::span<const std::string_view> env = {}; // the environment, "NAME=value" each; empty when none
+};
+
+constexpr Case cases[] = {
+    // Several values per occurrence, and their placeholders.
+    {"two names, two values", counts, "img --size 3 4", accepted, "size=[3,4]"},
+    {"a fixed count short", counts, "img --size 3", refused(Kind::ValueRejected),
+     "error: 2 values required for '--size <W> <H>' but 1 was provided\n\nUsage: img [OPTIONS] [FILE]...\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"an attached value counts as one", counts, "img --size=3", refused(Kind::ValueRejected),
+     "2 values required for '--size <W> <H>' but 1 was provided"},
+    {"none at all", counts, "img --size", refused(Kind::ValueRejected),
+     "a value is required for '--size <W> <H>' but none was supplied"},
+    {"an option stops the values", counts, "img --size 3 --rgb 1 2 3", refused(Kind::ValueRejected),
+     "2 values required for '--size <W> <H>' but 1 was provided"},
+    {"extra words are not taken", counts, "img --size 3 4 5", accepted, "size=[3,4] files=5"},
+    {"below a minimum", counts, "img --rgb 1 2", refused(Kind::ValueRejected),
+     "error: 3 values required by '--rgb <C> <C> <C>...'; only 2 were provided"},
+    {"a minimum met, more taken", counts, "img --rgb 1 2 3 4", accepted, "rgb=[1,2,3,4]"},
+    {"one or more", counts, "img -i a b -i c", refused(Kind::ConflictingArguments),
+     "the argument '--input <FILE>...' cannot be used multiple times"},
+    {"one or more, once", counts, "img -i a b", accepted, "input=[a,b]"},
+    {"a range of two", counts, "img --pair x y z", accepted, "pair=[x,y] files=z"},
+    {"a fixed count from a short name", counts, "img -o 1 2 3", accepted, "xyz=[1,2,3]"},
+    {"a fixed count attached", counts, "img -o1", refused(Kind::ValueRejected),
+     "3 values required for '-o <X> <X> <X>' but 1 was provided"},
+    {"a bounded positional list", counts, "img a b c", accepted, "files=[a,b,c]"},
+    {"beyond its maximum", counts, "img a b c d", refused(Kind::ValueRejected),
+     "error: unexpected value 'd' for '[FILE]...' found; no more were expected"},
+    {"no values makes a flag", counts, "img --off", accepted, "off"},
+    {"placeholders in help", counts, "img --help", refused(Kind::HelpRequested),
+     "Usage: img [OPTIONS] [FILE]...\n\nArguments:\n  [FILE]...\n\nOptions:\n"
+     "      --size <W> <H>        Width and height\n      --rgb <C> <C> <C>...\n"
+     "  -i, --input <FILE>...\n      --pair <A> [B]\n      --more <A> [B]...\n"
+     "  -o <X> <X> <X>\n      --off\n  -h, --help                Print help",
+     {}, true},
+    {"a fixed positional", fixed_positional, "pt 1 2", accepted, "point=[1,2]"},
+    {"a fixed positional short", fixed_positional, "pt 1", refused(Kind::ValueRejected),
+     "error: 2 values required for '<A> <B>' but 1 was provided\n\nUsage: pt <A> <B>"},
+    {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::UnexpectedArgument),
+     "unexpected argument '3' found"},
+    {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
+
+    // Counting flags, false when given, boolean words.
+    {"a count in a cluster", flags, "fl -vvv", accepted, "verbose=3 color=true"},
+    {"a count across words", flags, "fl --verbose -v --verbose", accepted, "verbose=3 color=true"},
+    {"no count", flags, "fl", accepted, "color=true"},
+    {"a count among other flags", flags, "fl -vqv", accepted, "verbose=2 color=true quiet"},
+    {"a count takes no value", flags, "fl --verbose=2", refused(Kind::ValueRejected),
+     "unexpected value '2' for '--verbose...' found; no more were expected"},
+    {"a count in help", flags, "fl --help", refused(Kind::HelpRequested),
+     "Usage: fl [OPTIONS]\n\nOptions:\n  -v, --verbose...   Say more\n      --no-color     Plain output\n"
+     "      --sure <sure>\n  -q\n  -h, --help         Print help",
+     {}, true},
+    {"false when given", flags, "fl --no-color", accepted, "color=false"},
+    {"still once only", flags, "fl --no-color --no-color", refused(Kind::ConflictingArguments),
+     "the argument '--no-color' cannot be used multiple times"},
+    {"yes", flags, "fl --sure yes", accepted, "color=true sure=true"},
+    {"ON in capitals", flags, "fl --sure=ON", accepted, "color=true sure=true"},
+    {"0 is no", flags, "fl --sure 0", accepted, "color=true sure=false"},
+    {"not a boolean", flags, "fl --sure maybe", refused(Kind::ValueRejected),
+     "error: invalid value 'maybe' for '--sure <sure>': value was not a boolean"},
+
+    // The later occurrence wins where overriding is asked for.
+    {"the later of a pair", overrides, "ov --color --no-color", accepted, "no-color name=anon"},
+    {"either way round", overrides, "ov --no-color --color", accepted, "color name=anon"},
+    {"back and forth", overrides, "ov --color --no-color --color", accepted, "color name=anon"},
+    {"a value given again", overrides, "ov --name a --name b", accepted, "name=b"},
+    {"all the values of the last", overrides, "ov --size 1 2 --size 3 4", accepted, "name=anon size=[3,4]"},
+    {"a discarded value takes its default", overrides, "ov --name a --mode m", accepted, "name=anon mode=m"},
+    {"and the other way", overrides, "ov --mode m --name a", accepted, "name=a"},
+    {"no overriding asked for", overrides, "ov --once a --once b", refused(Kind::ConflictingArguments),
+     "the argument '--once <once>' cannot be used multiple times"},
+    {"a command's arguments override themselves", override_self, "os --level 1 --level 2 -qq", accepted,
+     "level=2 quiet"},
+    {"and its subcommands'", override_self, "os sub --x 1 --x 2", accepted, "[sub] x=2"},
+
+    // Possible values: accepted by name or alias, listed when refused.
+    {"a possible value", choices, "sp --speed fast", accepted, "speed=fast color=auto"},
+    {"an alias, stored as typed", choices, "sp --speed lazy", accepted, "speed=lazy color=auto"},
+    {"a hidden value is accepted", choices, "sp --speed warp", accepted, "speed=warp color=auto"},
+    {"a value none of them", choices, "sp --speed slwo", refused(Kind::ValueRejected),
+     "error: invalid value 'slwo' for '--speed <SPEED>'\n  [possible values: fast, slow, \"very slow\"]\n\n"
+     "  tip: a similar value exists: 'slow'\n\nUsage: sp [OPTIONS] [mode]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"nothing similar, no tip", choices, "sp --color purple", refused(Kind::ValueRejected),
+     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nUsage:"},
+    {"no alias or hidden value suggested", choices, "sp --speed wrap", refused(Kind::ValueRejected), {}, "tip:"},
+    {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
+     "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
+    {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
+     "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
+    {"listed in help", choices, "sp --help", refused(Kind::HelpRequested),
+     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]               [possible values: auto, always, never]\n\nOptions:\n"
+     "      --speed <SPEED>  How fast [possible values: fast, slow, \"very slow\"]\n"
+     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
+     {}, true},
+
+    // Ranges: the refusal states the range.
+    {"within the range", ranges, "rg --level 255 --offset -5 --few 10 --any 1", accepted,
+     "level=255 offset=-5 few=10 any=1"},
+    {"above the range", ranges, "rg --level 300", refused(Kind::ValueRejected),
+     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\nUsage: rg [OPTIONS]\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"beyond the type, still the range", ranges, "rg --level 99999999999", refused(Kind::ValueRejected),
+     "99999999999 is not in 0..=255"},
+    {"not a number is still that", ranges, "rg --level x1", refused(Kind::ValueRejected),
+     "'x1' for '--level <LEVEL>': invalid digit found in string"},
+    {"an open end", ranges, "rg --offset=-6", refused(Kind::ValueRejected),
+     "-6 is not in -5..9223372036854775807"},
+    {"an open start", ranges, "rg --few 11", refused(Kind::ValueRejected), "11 is not in 0..=10"},
+    {"an open end of a 64-bit unsigned", ranges, "rg --any 0", refused(Kind::ValueRejected),
+     "0 is not in 1..18446744073709551615"},
+
+    // Delimiters split every raw value, defaults too.
+    {"split at commas", shapes, "sh --tag a,b --tag c", accepted, "tag=[a,b,c] ids=[1,2] color=auto"},
+    {"empty pieces kept", shapes, "sh --tag a,,b", accepted, "tag=[a,,b] ids=[1,2] color=auto"},
+    {"each piece converted", shapes, "sh --ids 3,x", refused(Kind::ValueRejected),
+     "invalid value 'x' for '--ids <ids>': invalid digit found in string"},
+    // A terminator ends a list and is dropped.
+    {"a terminator ends the option's list", shapes, "sh --exec rm {} ; next", accepted, "ids=[1,2] exec=[rm,{}] color=auto files=next"},
+    {"and a positional's", shapes, "sh a b ; c", accepted, "ids=[1,2] color=auto files=[a,b] last=c"},
+    // Optional values: absent, bare, given.
+    {"absent: the default", shapes, "sh", accepted, "ids=[1,2] color=auto"},
+    {"bare: the missing-value default", shapes, "sh --color", accepted, "ids=[1,2] color=always"},
+    {"given", shapes, "sh --color never", accepted, "ids=[1,2] color=never"},
+    {"bare before an option", shapes, "sh --color -x", accepted, "ids=[1,2] color=always x"},
+    {"only after '='", shapes, "sh --eq=off", accepted, "ids=[1,2] color=auto eq=off"},
+    {"bare, the next word is not its value", shapes, "sh --eq a", accepted, "ids=[1,2] color=auto eq=on files=a"},
+    {"a short name bare, then more flags", shapes, "sh -ex", accepted, "ids=[1,2] color=auto eq=on x"},
+    {"a short name with '='", shapes, "sh -e=v", accepted, "ids=[1,2] color=auto eq=v"},
+    {"'=' needed", shapes, "sh --must v", refused(Kind::ValueRejected),
+     "error: equal sign is needed when assigning values to '--must=<must>'\n\nUsage: sh [OPTIONS] [files]... [last]"},
+    {"an empty value after '='", shapes, "sh --must=", accepted, "ids=[1,2] color=auto must="},
+    {"optional values in help", shapes, "sh --help", refused(Kind::HelpRequested),
+     "      --color [<WHEN>]  [default: auto]\n  -e, --eq[=<eq>]\n      --must=<must>\n"},
+    // Words starting with '-' as values.
+    {"flags as values", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag,--,y]"},
+    {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
+    {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
+    {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
+    {"a trailing list with settings of its own", trailing_split, "tr -x a,b -x --", accepted, "x rest=[a,b,-x,--]"},
+
+    // The environment, between the command line and the default.
+    {"every value from the environment", sourced, "en", accepted,
+     "level=3 token=s3cret quiet verbose=2 tags=[a,b] need=", {}, false, env_all},
+    {"the command line first", sourced, "en --level 1 -v --need n", accepted, "level=1 token=s3cret quiet verbose=1 tags=[a,b] need=n",
+     {}, false, env_all},
+    {"the default last", sourced, "en", accepted, "level=6 need=x", {}, false, env_need},
+    {"satisfies a requirement", sourced, "en", accepted, "level=6 need=x", {}, false, env_need},
+    {"nothing there, still required", sourced, "en", refused(Kind::RequiredArgumentMissing), "--need <need>"},
+    {"a value refused", sourced, "en", refused(Kind::ValueRejected),
+     "invalid value '12' for '--level <level>': 12 is not in 0..=9", {}, false, env_bad_level},
+    {"a flag reads yes or no", sourced, "en", refused(Kind::ValueRejected),
+     "invalid value 'maybe' for '--quiet': value was not a boolean", {}, false, env_bad_flag},
+    {"off is no", sourced, "en", accepted, "level=6 need=x", {}, false, env_quiet_off},
+    {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
+     "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
+     "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+    {"an override does not discard the environment", env_override, "eo --quiet --loud",
+     refused(Kind::ConflictingArguments), "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
+    {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),
+     "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
+    {"without the variable", env_override, "eo --quiet --loud", accepted, "loud"},
+    // (and a variable set is something given: no help instead)
+    {"a condition sees a later argument's variable", later_env, "le", accepted, "isa=thumb target=arm", {}, false,
+     env_arm},
+    {"nothing given, nothing set: help", later_env, "le", refused(Kind::HelpOnEmptyCommand), "Usage: le [OPTIONS]"},
+    // Defaults that depend on other arguments.
+    {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
+    {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
+    {"the first that holds wins", conditional, "cd --profile release --fast", accepted, "profile=release fast opt=3"},
+    {"a flag given reads true", conditional, "cd --fast", accepted, "profile=dev fast opt=1"},
+    {"no default at all", conditional, "cd --profile bare", accepted, "profile=bare"},
+    {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
+
+    // A caller's enum; case-blind values; a list kept out of help.
+    {"an enum by name", enums, "en --speed slow", accepted, "speed=1"},
+    {"by alias", enums, "en --speed lazy", accepted, "speed=1"},
+    {"the case counts", enums, "en --speed SLOW", refused(Kind::ValueRejected), "invalid value 'SLOW'"},
+    {"a hidden one", enums, "en --speed warp", accepted, "speed=2"},
+    {"none of them", enums, "en --speed fats", refused(Kind::ValueRejected),
+     "invalid value 'fats' for '--speed <speed>'\n  [possible values: fast, slow]\n\n  tip: a similar value exists: 'fast'"},
+    {"any case when asked", enums, "en --when NEVER", accepted, "when=NEVER"},
+    {"else the case counts", enums, "en --quiet NEVER", refused(Kind::ValueRejected), "invalid value 'NEVER'"},
+    {"help lists all but the hidden", enums, "en --help", refused(Kind::HelpRequested),
+     "      --speed <speed>  [possible values: fast, slow]\n      --when <when>    [possible values: auto, always, never]\n"
+     "      --quiet <quiet>  Kept quiet\n"},
+
+    // Mistakes in a tree are the program's: it stops before matching.
+    {"a condition on nothing",
+     [](Tree& t) { t.root("p").arg(Arg("opt").long_name("opt").default_value_ifs(by_profile)); }, "p", defect,
+     "a default depending on an undeclared argument 'profile'"},
+    {"'=' on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().require_equals()); }, "p", defect,
+     "a value setting on an argument that takes no value 'f'"},
+    {"'=' for two values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").num_args(2).require_equals()); },
+     "p", defect, "values after '=' for an argument that needs more than one 'f'"},
+    {"a split default refused",
+     [](Tree& t) { t.root("p").arg(Arg("n").long_name("n").kind<U32>().value_delimiter(',').default_value("1,x")); },
+     "p", defect, "a default that its value kind refuses, argument 'n'"},
+    {"a range on text", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").range(1, 2)); }, "p", defect,
+     "a range on an argument whose kind is no integer 'r'"},
+    {"bounds upside down", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").kind<U32>().range(5, 2)); }, "p",
+     defect, "a range whose start exceeds its end, argument 'r'"},
+    {"a range beyond the kind", [](Tree& t) { t.root("p").arg(Arg("r").long_name("r").kind<U32>().range(-1, 2)); },
+     "p", defect, "a range beyond what its kind holds, argument 'r'"},
+    {"a default none of the possible values",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").possible_values(colors).default_value("blue")); }, "p",
+     defect, "a default that is none of the possible values, argument 'c'"},
+    {"possible values on a flag",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").possible_values(colors).flag()); }, "p", defect,
+     "possible values on an argument that takes none 'c'"},
+    {"an override of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").overrides_with("b")); }, "p",
+     defect, "an override of an undeclared argument 'b'"},
+    {"more names than values", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").value_names(w_h).num_args(1)); },
+     "p", defect, "more value names than values, argument 's'"},
+    {"a range upside down", [](Tree& t) { t.root("p").arg(Arg("s").long_name("s").num_args(3, 2)); }, "p", defect,
+     "a value count whose minimum exceeds its maximum, argument 's'"},
+    {"a flag with values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().num_args(0, 2)); }, "p",
+     defect, "a value count that the flag's action does not take, argument 'f'"},
+    {"a count with a value", [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count).num_args(0, 1)); },
+     "p", defect, "a value count that the flag's action does not take, argument 'c'"},
+    {"a count read as a flag",
+     [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count)).node().kind = &kind_of<Flag>; }, "p",
+     defect, "a count action without the Counter kind, or the reverse, argument 'c'"},
+};
+
+// ---- checking -------------------------------------------------------------------
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0;;) {
+        const std::size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space - at));
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+template <class K> std::string shown(const typename K::type& v) {
+    if constexpr (std::is_same_v<typename K::type, std::string_view>) return std::string(v);
+    else if constexpr (std::is_same_v<typename K::type, bool>) return v ? "true" : "false";
+    else return std::to_string(v);
+}
+
+// "id=value" or "id=[a,b]"; nothing when none is stored.
+template <class K> void put_values(vur::cmdline::ArgMatches& level, std::string_view id, std::string& token) {
+    const auto values = level.remove_many<K>(id);
+    if (!values) return;
+    token = std::string(id) + '=';
+    if (values.size() > 1) token += '[';
+    for (auto v : values) token += shown<K>(v) + ',';
+    token.pop_back();
+    if (values.size() > 1) token += ']';
+}
+
+// What the root's part of a match holds: "id" for a flag given, "id=n"
+// for a count above 0, "id=true|false" for a flag that reads false when
+// given, "id=value" or "id=[a,b]" for values.
+std::string dump(vur::cmdline::Matches& m) {
+    const Tree& t = m.tree();
+    std::string out;
+    vur::cmdline::ArgMatches level = m.root();
+    t.for_each_arg(0, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+        std::string token;
+        if (a.kind == &kind_of<Counter>) {
+            const auto n = level.remove_one<Counter>(a.id).value_or(0);
+            if (n != 0) token = std::string(a.id) + '=' + std::to_string(n);
+        } else if (a.kind->flag) {
+            const bool on = level.remove_one<Flag>(a.id).value_or(false);
+            if (a.action == Action::SetFalse) token = std::string(a.id) + (on ? "=true" : "=false");
+            else if (on) token = a.id;
+        } else if (a.kind == &kind_of<Boolish>) put_values<Boolish>(level, a.id, token);
+        else if (a.kind == &kind_of<U64>) put_values<U64>(level, a.id, token);
+        else if (a.kind == &kind_of<U32>) put_values<U32>(level, a.id, token);
+        else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
+        else if (a.kind == &kind_of<SpeedKind>) {
+            if (const auto v = level.remove_one<SpeedKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
+        }
+        else put_values<Text>(level, a.id, token);
+        if (token.empty()) return;
+        if (!out.empty()) out += ' ';
+        out += token;
+    });
+    // A subcommand's part, one level deep, its values as text.
+    if (auto sub = level.remove_subcommand()) {
+        out += (out.empty() ? "[" : " [") + std::string(sub->name) + "]";
+        t.for_each_arg(t.find_subcommand(0, sub->name), [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+            std::string token;
+            if (!a.kind->flag) put_values<Text>(sub->matches, a.id, token);
+            if (!token.empty()) out += " " + token;
+        });
+    }
+    return out;
+}
+
+void check(const Case& c) {
+    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
+    Tree t;
+    c.tree(t);
+    const std::vector<std::string_view> words = words_of(c.line);
+    const vur::cmdline::Environment env(c.env);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)), env);
+    if (c.outcome.is == Is::Accepted) {
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        EXPECT_EQ(dump(*m), c.text);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
+    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
+    if (c.whole) {
+        EXPECT_EQ(e.message, c.text);
+    } else {
+        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
+    }
+}
+
+TEST(ValueConventions, EachRowAsAUserExpects) {
+    for (const Case& c : cases)
+        if (c.outcome.is != Is::Defect) check(c);
+}
+
+TEST(ValueConventionsDeathTest, TreeMistakesStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        if (c.outcome.is != Is::Defect) continue;
+        SCOPED_TRACE(c.convention);
+        Tree t;
+        c.tree(t);
+        const std::vector<std::string_view> words = words_of(c.line);
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
+                     std::string(c.text));
+    }
+}
+
+// Where each value came from: the command line, the environment, a default.
+TEST(ValueConventions, ValueSources) {
+    using vur::cmdline::ValueSource;
+    const std::vector<std::string_view> words = {"en", "--need", "n", "-v"};
+    constexpr std::string_view env[] = {"EN_LEVEL=3"};
+    Tree t;
+    sourced(t);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 vur::cmdline::Environment(env));
+    ASSERT_TRUE(m.has_value());
+    auto root = m->root();
+    EXPECT_EQ(root.value_source("need"), ValueSource::CommandLine);
+    EXPECT_EQ(root.value_source("verbose"), ValueSource::CommandLine);
+    EXPECT_EQ(root.value_source("level"), ValueSource::Environment);
+    EXPECT_EQ(root.value_source("quiet"), ValueSource::Default);
+    EXPECT_EQ(root.value_source("token"), std::nullopt);
+    EXPECT_TRUE(root.given("need"));
+    EXPECT_FALSE(root.given("level"));
+
+    Tree c;
+    conditional(c);
+    const std::vector<std::string_view> bare = {"cd"};
+    auto d = vur::cmdline::match(c, vur::cmdline::Words(std::span<const std::string_view>(bare)),
+                                 vur::cmdline::Environment(std::span<const std::string_view>()));
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
+    EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+}
+
+// The generators show what help shows: possible values are offered by each
+// shell and listed in the manual page; hidden ones nowhere.
+TEST(ValueConventions, GeneratorsShowValues) {
+    struct Shown {
+        Build tree;
+        std::string_view where; // bash, zsh, fish or man
+        std::string_view present, absent;
+    };
+    const Shown cases[] = {
+        {choices, "bash", "'0:--speed') value=choice choices='fast slow' ;;", "warp"},
+        {choices, "bash", "compgen -W \"$choices\" -- \"$cur\"", {}},
+        {choices, "zsh", "((++i < CURRENT)) || { compadd -- auto always never; return; } ;;", {}},
+        {choices, "zsh", "            compadd -- fast slow\n            return ;;", "warp"},
+        {choices, "fish", "echo v0_0\n", {}},
+        {choices, "fish", "complete -c sp -n '__sp_at v0_1' -a 'always'\n", "warp"},
+        {counts, "bash", {}, "choice"},
+        {counts, "bash", "'0:--size') value=text more=1 ;;", {}},
+        {counts, "bash", "                ((more--, ++i < COMP_CWORD)) || break 2\n", {}},
+        {choices, "bash", {}, "more"},
+        {counts, "zsh",
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; };\n"
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; };\n"
+         "            ((++i < CURRENT)) || { _message -e values 'C'; return 0; } ;;\n",
+         {}},
+        {counts, "fish", "case '0:--size'\n                set i (math $i + 1)\n                if test $i -gt (count $words)\n"
+                         "                    echo value\n                    return\n                end\n"
+                         "                set i (math $i + 1)\n", {}},
+        {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
+        {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
+        {sourced, "man", "Compression level [env: EN_LEVEL] [default: 6]\n", "EN_LEVEL="},
+        {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
+    };
+    for (const Shown& c : cases) {
+        Tree t;
+        c.tree(t);
+        std::string text;
+        const std::string_view bin = t.command(0).name;
+        if (c.where == "man") text = vur::cmdline::manual_page(t, {.name = bin});
+        else {
+            const auto shell = vur::cmdline::shell_named(c.where);
+            ASSERT_TRUE(shell.has_value());
+            text = vur::cmdline::completion_script(t, *shell, bin, "COMPLETE").value();
+        }
+        SCOPED_TRACE(std::string(c.where) + ":\n" + text);
+        EXPECT_NE(text.find(c.present), std::string::npos) << c.present;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(text.find(c.absent), std::string::npos) << c.absent;
+        }
+    }
+}
+
+} // namespace
