@@ -67,7 +67,8 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
 
 class Matcher {
 public:
-    Matcher(const Tree& tree, Words words, Matches& out) : t_(tree), w_(words), out_(out) {
+    // Inlined into match(): a call of its own costs every parse.
+    [[gnu::always_inline]] Matcher(const Tree& tree, Words words, Matches& out) : t_(tree), w_(words), out_(out) {
         out_.levels_.reserve(4);
         out_.slots_.reserve(32);
         // Every word is at most one value, defaults aside: one block, never regrown.

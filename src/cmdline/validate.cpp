@@ -106,11 +106,27 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     return std::nullopt;
 }
 
-std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, bool& filled) {
+[[gnu::noinline]] std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s,
+                                                               std::string_view program, bool& env_read, bool& filled) {
     const Tree& t = *m.tree_;
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
     filled = false;
+    // The environment before any default: at the first absent argument with
+    // settings of its own, every absent one from here on reads its variable
+    // (none before has one), so that a conditional default sees what any
+    // argument holds from there.
+    if (!env_read) {
+        env_read = true;
+        const detail::Level& lv = m.levels_[level];
+        for (Index e = s; e < lv.first_slot + lv.slot_count; ++e)
+            if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
+                if (auto r = fill_env(m, level, e, program)) return r;
+        if (slot.occurrences != 0) {
+            filled = true;
+            return std::nullopt;
+        }
+    }
     for (const DefaultIf& c : a.defaults_if) {
         if (!holds(m, level, c)) continue;
         filled = true;
@@ -123,6 +139,21 @@ std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s, 
         filled = true;
     }
     return std::nullopt;
+}
+
+// A given positional's values are its occurrences: fewer than it takes (not
+// counted for a value from the environment).
+[[gnu::noinline]] std::optional<Refusal> Validator::check_count(Matches& m, Index level, Index s,
+                                                               std::string_view program) {
+    const detail::Slot& slot = m.slots_[s];
+    const ArgNode& a = m.tree_->arg(slot.arg);
+    const ValueCount n = a.arity();
+    if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
+    Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
+                            program);
+    r.arg = slot.arg;
+    r.given = slot.occurrences;
+    return r;
 }
 
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
@@ -148,34 +179,16 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
-        // The environment before any default: at the first argument with
-        // settings of its own, every absent one from here on reads its
-        // variable (those before have none), so that a conditional default
-        // sees what any argument holds from there.
-        if (a.extended && !env_read) [[unlikely]] {
-            env_read = true;
-            for (Index e = s; e < end; ++e)
-                if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
-                    if (auto r = fill_env(m, level, e, program)) return r;
-        }
-        if (slot.occurrences != 0) {
-            // A positional's values are its occurrences: fewer than it takes
-            // (not counted for a value from the environment).
-            if (a.extended && a.positional() && slot.source == ValueSource::CommandLine) [[unlikely]] {
-                const ValueCount n = a.arity();
-                if (slot.occurrences < n.min) {
-                    Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, cmd, program);
-                    r.arg = slot.arg;
-                    r.given = slot.occurrences;
-                    return r;
-                }
-            }
-            continue;
-        }
         if (a.extended) [[unlikely]] {
+            // Given: a positional's values are its occurrences, maybe fewer
+            // than it takes. Absent: the environment and conditional defaults.
             bool filled = false;
-            if (auto e = fill_absent(m, level, s, filled)) return e;
-            if (filled) continue;
+            if (auto e = slot.occurrences != 0 ? check_count(m, level, s, program)
+                                               : fill_absent(m, level, s, program, env_read, filled))
+                return e;
+            if (filled || slot.occurrences != 0) continue;
+        } else if (slot.occurrences != 0) {
+            continue;
         }
         if (a.has_default && !a.kind->flag) {
             if (a.extended && a.delimiter != 0) [[unlikely]] {

@@ -33,10 +33,14 @@ private:
     static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
     // An absent argument's environment variable, when it has one and it is set.
     static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program);
-    // An absent argument with settings of its own, after the environment:
-    // its conditional defaults (or, for SetFalse, its value). `filled` when
-    // one gave it a value, or a condition left it without a default.
-    static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, bool& filled);
+    // An absent argument with settings of its own: the environment of it
+    // and every later one (once per level, `env_read`), then its conditional
+    // defaults (or, for SetFalse, its value). `filled` when one gave it a
+    // value, or a condition left it without a default.
+    static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, std::string_view program,
+                                              bool& env_read, bool& filled);
+    // A given positional with settings of its own, given fewer values than it takes.
+    static std::optional<Refusal> check_count(Matches& m, Index level, Index slot, std::string_view program);
     static bool holds(const Matches& m, Index level, const DefaultIf& condition);
 };
 
