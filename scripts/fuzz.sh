@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs them, one after the other.
-#   scripts/fuzz.sh [seconds] [parse|oracle|all]      (default: 60 all)
+#   scripts/fuzz.sh [seconds] [parse|oracle|values|all]      (default: 60 all)
 # Each fuzzer runs for the given time in one process, on one core, over a
 # working copy of its corpus in build/fuzz/corpus/<name>/; the inputs that
 # add coverage are then merged into fuzz/corpus/<name>/, the minimised
@@ -15,9 +15,9 @@ set -euo pipefail
 seconds=${1:-60}
 which=${2:-all}
 case "$which" in
-  parse | oracle) fuzzers=("$which") ;;
-  all) fuzzers=(parse oracle) ;;
-  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|all]" >&2; exit 2 ;;
+  parse | oracle | values) fuzzers=("$which") ;;
+  all) fuzzers=(parse oracle values) ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all]" >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
