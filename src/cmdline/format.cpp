@@ -93,17 +93,48 @@ private:
         case Reason::Conflict:
             m += "the argument '";
             arg(m, Tone::Literal, r_.other);
-            m += "' cannot be used with '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "'";
+            if (r_.partners.empty()) {
+                m += "' cannot be used with '";
+                arg(m, Tone::Literal, r_.arg);
+                m += "'";
+                break;
+            }
+            m += "' cannot be used with:";
+            for (Index a : r_.partners) {
+                m += "\n  ";
+                arg(m, Tone::Literal, a);
+            }
             break;
-        case Reason::RequiredMissing:
+        case Reason::Exclusive:
+            m += "the argument '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "' cannot be used with one or more of the other specified arguments";
+            break;
+        case Reason::RequiredMissing: {
+            // Options, then groups, then positionals; a positional listed is
+            // one that must be given, whatever its declaration says.
             m += "the following required arguments were not provided:";
             for (Index a : r_.missing) {
+                if (t_.arg(a).positional()) continue;
                 m += "\n  ";
                 arg(m, Tone::Valid, a);
             }
+            for (Index g : r_.missing_groups) {
+                const GroupNode& group = t_.group(g);
+                std::string names = group_display(t_, r_.command, group);
+                if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+                m += "\n  ";
+                styled(m, Tone::Valid, names);
+            }
+            for (Index a : r_.missing) {
+                if (!t_.arg(a).positional()) continue;
+                ArgNode needed = t_.arg(a);
+                needed.required = true;
+                m += "\n  ";
+                styled(m, Tone::Valid, arg_display(needed));
+            }
             break;
+        }
         case Reason::RequiredGroupMissing: {
             const GroupNode& group = t_.group(r_.group);
             std::string names = group_display(t_, r_.command, group);

@@ -182,13 +182,39 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         options |= !a.positional() && !a.required && !a.informational() && shown_alone(a);
     });
     if (options) u += " [OPTIONS]";
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (!a.positional() && a.required && shown_alone(a)) append(arg_display(a));
+    // What a required argument requires is required too: shown just before
+    // it, once. Only a command with relations has any to look up.
+    bool related = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
+    std::vector<Index> pulled; // arguments required through `requires`, in the order shown
+    const auto pull = [&](Index a, auto&& self) -> void {
+        t.for_each_relation(t.arg(a).first_relation, [&](const RelationNode& r) {
+            if (r.kind != RelationKind::Requires) return;
+            const Index target = t.find_arg(cmd, r.id);
+            if (target == none || t.arg(target).required || std::ranges::find(pulled, target) != pulled.end()) return;
+            self(target, self);
+            pulled.push_back(target);
+        });
+    };
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        if (!node.required) return;
+        const std::size_t before = pulled.size();
+        if (related) pull(a, pull);
+        for (std::size_t i = before; i < pulled.size(); ++i)
+            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t.arg(pulled[i])));
+        if (!node.positional() && shown_alone(node)) append(arg_display(node));
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (a.positional() && shown_alone(a)) append(arg_display(a));
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        if (!node.positional() || !shown_alone(node)) return;
+        if (related && !node.required && std::ranges::find(pulled, a) != pulled.end()) {
+            ArgNode needed = node;
+            needed.required = true;
+            append(arg_display(needed));
+        } else {
+            append(arg_display(node));
+        }
     });
     if (t.lists_subcommands(cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
     return u;

@@ -197,7 +197,12 @@ void Matcher::enter_level(Index cmd) {
     Level lv;
     lv.command = cmd;
     lv.first_slot = static_cast<Index>(out_.slots_.size());
-    t_.for_each_arg(cmd, [&](Index a, const ArgNode&) { out_.slots_.push_back(Slot{a}); });
+    t_.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        out_.slots_.push_back(Slot{a});
+        lv.related |= node.related();
+    });
+    for (Index g = t_.command(cmd).first_group; g != none; g = t_.group(g).next)
+        lv.related |= t_.group(g).first_relation != none;
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
@@ -283,7 +288,10 @@ std::optional<Refusal> Matcher::occur(Index s) {
         return about_arg(Reason::Repeated, s);
     if (slot.occurrences++ != 0) return std::nullopt;
     // Conflicts hold both ways, and only between arguments given explicitly.
+    // They are refused as soon as both sides are given.
     const Level& lv = level();
+    if (lv.related)
+        return Validator::conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);

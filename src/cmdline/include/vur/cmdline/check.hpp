@@ -148,7 +148,55 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
         s.members.assign(group.members.begin(), group.members.end());
         if (const auto* twin = repeated(s.members)) defect("a group member named twice", *twin);
     }
-    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin);
+    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin); // sorts them too
+}
+
+// After check_groups: s.ids and s.group_ids hold the command's ids, sorted.
+// Every relation names an argument or group of the command, never its own
+// holder; `required` is unconditional, so it does not go with a condition.
+constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
+    const auto declared = [&](std::string_view id) {
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) ||
+               std::binary_search(s.group_ids.begin(), s.group_ids.end(), id);
+    };
+    const auto check = [&](std::string_view holder, const RelationNode& r) {
+        if (!declared(r.id)) {
+            switch (r.kind) {
+            case RelationKind::Requires:
+            case RelationKind::RequiresIf: defect("a requirement of an undeclared argument or group", r.id);
+            case RelationKind::RequiredIfEq:
+            case RelationKind::RequiredIfEqAll: defect("a required_if_eq condition on an undeclared argument", r.id);
+            case RelationKind::RequiredUnless:
+            case RelationKind::RequiredUnlessAll: defect("a required_unless_present exception of an undeclared argument or group", r.id);
+            case RelationKind::ConflictsWith: defect("a conflict with an undeclared argument", r.id);
+            }
+        }
+        if (r.id == holder) {
+            if (r.kind == RelationKind::ConflictsWith) defect("an argument that conflicts with itself", holder);
+            if (r.kind == RelationKind::Requires || r.kind == RelationKind::RequiresIf)
+                defect("an argument that requires itself", holder);
+            defect("an argument whose requirement depends on itself", holder);
+        }
+    };
+    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            check(arg.id, r);
+            if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
+                r.kind != RelationKind::ConflictsWith)
+                defect(r.kind == RelationKind::RequiredIfEq || r.kind == RelationKind::RequiredIfEqAll
+                           ? "an argument both required and required_if_eq"
+                           : "an argument both required and required_unless_present",
+                       arg.id);
+        });
+    });
+    for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
+        const GroupNode& group = tree.group(g);
+        tree.for_each_relation(group.first_relation, [&](const RelationNode& r) {
+            if (r.kind != RelationKind::Requires && r.kind != RelationKind::ConflictsWith)
+                defect("a group with a condition only arguments take", group.id);
+            check(group.id, r);
+        });
+    }
 }
 
 // The names and aliases of the subcommands of `cmd`: each must be a word a
@@ -184,7 +232,8 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // Stops the program with a message naming what is wrong when the tree is
 // inconsistent: duplicate ids, names or aliases within a command, a group
 // member or conflict target that does not exist, a required positional after
-// an optional one, a positional after a list, a default that its own value
+// an optional one, a positional after a list, a relation naming no argument
+// or group of its command (or its own holder), a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed. The time it takes grows as
@@ -198,6 +247,7 @@ constexpr void check_tree(const Tree& tree) {
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
         detail::check_args(tree, cmd, scratch);
         detail::check_groups(tree, cmd, scratch);
+        detail::check_relations(tree, cmd, scratch);
         detail::check_subcommands(tree, cmd, scratch);
     }
 }
@@ -209,6 +259,7 @@ template <TreeSize Size> struct TreeImage {
     std::array<ArgNode, Size.args> args{};
     std::array<GroupNode, Size.groups> groups{};
     std::array<AliasNode, Size.aliases> aliases{};
+    std::array<RelationNode, Size.relations> relations{};
 };
 
 template <auto Build> consteval TreeSize measure() {
@@ -226,6 +277,7 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     for (std::size_t i = 0; i < Size.args; ++i) out.args[i] = tree.arg(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.groups; ++i) out.groups[i] = tree.group(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.aliases; ++i) out.aliases[i] = tree.alias(static_cast<Index>(i));
+    for (std::size_t i = 0; i < Size.relations; ++i) out.relations[i] = tree.relation(static_cast<Index>(i));
     return out;
 }
 } // namespace detail
@@ -250,6 +302,7 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     tree.args_.borrow(image.args);
     tree.groups_.borrow(image.groups);
     tree.aliases_.borrow(image.aliases);
+    tree.relations_.borrow(image.relations);
     tree.verified_ = true;
     return tree;
 }

@@ -27,8 +27,9 @@ enum class Reason : std::uint8_t {
     InvalidValue,        // `word` refused as the value of `arg` with `fault`
     ValueForFlag,        // `word` given as the value of the flag `arg`
     Repeated,            // `arg` given a second time
-    Conflict,            // `other` (given first) and `arg`
-    RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
+    Conflict,            // `other` (given first) and `arg`, or and every one of `partners`
+    Exclusive,           // `arg`, exclusive, given with others
+    RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
     RequiredGroupMissing, // `group` of `command`: none of its members given
     SubcommandMissing,   // `command` needs a subcommand
 };
@@ -45,6 +46,7 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::InvalidValue:
     case Reason::ValueForFlag: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
+    case Reason::Exclusive:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:
     case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;
@@ -78,7 +80,11 @@ struct Refusal {
     std::string_view typed;      // the option as typed, for a tip
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
-    std::vector<Index> missing; // arguments not given, in declaration order
+    std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
+
+    // relations and help organisation
+    std::vector<Index> missing_groups; // required groups none of whose members was given
+    std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 

@@ -64,7 +64,13 @@ struct ArgNode {
     bool trailing = false;
     bool hidden = false;
 
+    // relations and help organisation
+    Index first_relation = none, last_relation = none; // requirements and conflicts, in the tree's relation nodes
+    bool exclusive = false; // given, no other argument may be
+
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    // Whether validation has more to look at than `required`.
+    constexpr bool related() const noexcept { return first_relation != none || exclusive; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
     // Help and version arguments answer instead of being stored.
@@ -77,6 +83,30 @@ struct GroupNode {
     Index next = none;
     bool multiple = false;
     bool required = false;
+
+    // relations and help organisation
+    Index first_relation = none, last_relation = none;
+};
+
+// What a relation between an argument (or a group) and another argument or
+// group says. Relations are nodes of their own, linked from the argument or
+// group that declares them, so that an argument without any costs two
+// indices and a tree without any costs nothing at all.
+enum class RelationKind : std::uint8_t {
+    Requires,          // given, `id` must be given too
+    RequiresIf,        // given with the value `value`, `id` must be given too
+    RequiredIfEq,      // required when `id` is given with the value `value` (any such pair)
+    RequiredIfEqAll,   // required when every such pair holds
+    RequiredUnless,    // required unless one of the `id`s of this kind is given
+    RequiredUnlessAll, // required unless every `id` of this kind is given
+    ConflictsWith,     // never given together with `id`
+};
+
+struct RelationNode {
+    std::string_view id;    // an argument or group of the same command
+    std::string_view value; // for RequiresIf and the RequiredIfEq kinds
+    Index next = none;
+    RelationKind kind = RelationKind::Requires;
 };
 
 struct AliasNode {
@@ -177,6 +207,8 @@ public:
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
+    // Given, no other argument of the command may be, and nothing is required.
+    constexpr Self& exclusive(bool on = true) noexcept { return set([&](ArgNode& n) { n.exclusive = on; }); }
 
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
@@ -331,13 +363,14 @@ private:
 
 // How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
-    std::size_t commands = 0, args = 0, groups = 0, aliases = 0;
+    std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
 
     // Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
         constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
-               padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode));
+               padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode)) +
+               padded(relations * sizeof(RelationNode));
     }
 };
 
@@ -346,12 +379,85 @@ struct TreeSize {
 class Tree;
 
 // A handle on an argument or a group already in the tree.
+//
+// Relations (requirements and conflicts) are set on handles only: each is a
+// node of the tree, linked from the argument or group that declares it.
+// `requires` being a keyword, clap's `requires` is `requires_arg` here.
 template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
     constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
     constexpr Node& node() const noexcept;
 
+    // Given, `id` (an argument or group) must be given too.
+    constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
+    constexpr NodeRef& requires_all(std::span<const std::string_view> ids) {
+        for (std::string_view id : ids) relate(RelationKind::Requires, id, {});
+        return *this;
+    }
+    // Never given together with `id` (an argument or group); either side may say so.
+    constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
+
+    // Arguments only.
+    // Given with the value `value`, `id` must be given too.
+    constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiresIf, id, value);
+    }
+    // Required when `id` is given with the value `value`; several calls: any one suffices.
+    constexpr NodeRef& required_if_eq(std::string_view id, std::string_view value)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiredIfEq, id, value);
+    }
+    // Pairs of (id, value): required when any holds, or only when all hold.
+    constexpr NodeRef& required_if_eq_any(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEq, id, value);
+        return *this;
+    }
+    constexpr NodeRef& required_if_eq_all(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEqAll, id, value);
+        return *this;
+    }
+    // Required unless `id` is given; several calls: any one of them suffices.
+    constexpr NodeRef& required_unless_present(std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiredUnless, id, {});
+    }
+    constexpr NodeRef& required_unless_present_any(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::RequiredUnless, id, {});
+        return *this;
+    }
+    // Required unless every one of `ids` is given.
+    constexpr NodeRef& required_unless_present_all(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::RequiredUnlessAll, id, {});
+        return *this;
+    }
+
+    template <class S> requires temporary_string<S> NodeRef& requires_arg(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& conflicts_with(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& required_unless_present(S&&) = delete;
+    template <class S, class T> requires(temporary_string<S> || temporary_string<T>)
+    NodeRef& requires_if(S&&, T&&) = delete;
+    template <class S, class T> requires(temporary_string<S> || temporary_string<T>)
+    NodeRef& required_if_eq(S&&, T&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& requires_all(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_if_eq_any(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_if_eq_all(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_unless_present_any(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_unless_present_all(R&&) = delete;
+
 private:
+    constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value);
     Tree* tree_;
     Index index_;
 };
@@ -401,10 +507,10 @@ public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr)
         : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
-          aliases_(resource(memory)) {}
+          aliases_(resource(memory)), relations_(resource(memory)) {}
 
     constexpr TreeSize size() const noexcept {
-        return {commands_.size(), args_.size(), groups_.size(), aliases_.size()};
+        return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
     }
 
     // Creates the root command (index 0). A tree has exactly one root.
@@ -420,6 +526,7 @@ public:
     constexpr const ArgNode& arg(Index i) const noexcept { return args_[i]; }
     constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
+    constexpr const RelationNode& relation(Index i) const noexcept { return relations_[i]; }
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
     constexpr bool has_second_root() const noexcept { return second_root_ != none; }
     constexpr Index second_root() const noexcept { return second_root_; }
@@ -433,6 +540,10 @@ public:
     }
     template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
+    }
+    // The relations an argument or group declares, in declaration order.
+    template <class F> constexpr void for_each_relation(Index first, F&& f) const {
+        for (Index r = first; r != none; r = relations_[r].next) f(relations_[r]);
     }
 
     // Whether help, usage and completion list the subcommand `sub`.
@@ -524,6 +635,7 @@ private:
         if constexpr (std::is_same_v<Node, CommandNode>) return commands_;
         else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
         else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
+        else if constexpr (std::is_same_v<Node, RelationNode>) return relations_;
         else return aliases_;
     }
 
@@ -531,6 +643,7 @@ private:
     detail::NodeArray<ArgNode> args_;
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
+    detail::NodeArray<RelationNode> relations_;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
@@ -542,6 +655,18 @@ private:
 template <class Node, template <class> class Setters>
 constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
     return tree_->template edit<Node>()[index_];
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind kind, std::string_view id,
+                                                                std::string_view value) {
+    auto& relations = tree_->template edit<RelationNode>();
+    const Index r = relations.push_back({id, value, none, kind});
+    Node& n = node();
+    if (n.last_relation == none) n.first_relation = r;
+    else relations[n.last_relation].next = r;
+    n.last_relation = r;
+    return *this;
 }
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 

@@ -1,0 +1,397 @@
+// Relations between arguments, one row each: what a given argument requires,
+// what becomes required on a condition, what may not be given together, and
+// the same for groups. A small tree, an argument vector, what must come of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/manpage.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::Arg;
+using vur::cmdline::Flag;
+using vur::cmdline::Group;
+using vur::cmdline::Text;
+using vur::cmdline::Tree;
+using Kind = vur::cmdline::ParseErrorKind;
+using Build = void (*)(Tree&);
+using Pair = std::pair<std::string_view, std::string_view>;
+
+// ---- the trees ------------------------------------------------------------------
+
+// --config requires --out, --level requires --config (so --out too), --src
+// requires the positional.
+constexpr Build requires_tree = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("config").long_name("config").value_name("FILE")).requires_arg("out");
+    root.arg(Arg("out").long_name("out").value_name("DIR"));
+    root.arg(Arg("level").long_name("level")).requires_arg("config");
+    root.arg(Arg("src").long_name("src").flag()).requires_arg("input");
+    root.arg(Arg("input").value_name("INPUT"));
+};
+
+// --mode remote requires --host; --port is required when --mode is remote;
+// --key when --mode is remote and --auth is key; --proxy when either holds.
+constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
+constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
+constexpr Build conditions = [](Tree& t) {
+    auto root = t.root("conn");
+    root.arg(Arg("mode").long_name("mode")).requires_if("remote", "host");
+    root.arg(Arg("host").long_name("host"));
+    root.arg(Arg("port").long_name("port")).required_if_eq("mode", "remote");
+    root.arg(Arg("auth").long_name("auth"));
+    root.arg(Arg("key").long_name("key")).required_if_eq_all(remote_and_key);
+    root.arg(Arg("proxy").long_name("proxy")).required_if_eq_any(remote_or_key);
+};
+
+// Exactly one of --name and --id; --file unless both --stdin and --tty.
+constexpr std::string_view stdin_tty[] = {"stdin", "tty"};
+constexpr std::string_view name_or_id[] = {"name", "id"};
+constexpr Build unless = [](Tree& t) {
+    auto root = t.root("pick");
+    root.arg(Arg("name").long_name("name")).required_unless_present("id").conflicts_with("id");
+    root.arg(Arg("id").long_name("id")).required_unless_present("name");
+    root.arg(Arg("stdin").long_name("stdin").flag());
+    root.arg(Arg("tty").long_name("tty").flag());
+    root.arg(Arg("file").long_name("file")).required_unless_present_all(stdin_tty);
+    root.arg(Arg("tag").long_name("tag")).required_unless_present_any(name_or_id);
+};
+
+// A positional required on a condition brings the absent ones before it.
+constexpr Build positionals = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("list").long_name("list").flag());
+    root.arg(Arg("src").value_name("SRC"));
+    root.arg(Arg("dst").value_name("DST")).required_unless_present("list");
+};
+
+// --list alone, or the required file.
+constexpr Build exclusive = [](Tree& t) {
+    auto root = t.root("tool");
+    root.arg(Arg("list").long_name("list").flag().exclusive());
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.arg(Arg("file").value_name("FILE").required());
+};
+
+// Conflicts declared as relations, with an argument or a whole group.
+constexpr std::string_view plain_color[] = {"plain", "color"};
+constexpr Build conflicts = [](Tree& t) {
+    auto root = t.root("fmt");
+    root.arg(Arg("a").long_name("a").flag()).conflicts_with("b");
+    root.arg(Arg("b").long_name("b").flag());
+    root.arg(Arg("plain").long_name("plain").flag());
+    root.arg(Arg("color").long_name("color").flag());
+    root.arg(Arg("json").long_name("json").flag()).conflicts_with("text");
+    root.group(Group("text").multiple().members(plain_color));
+};
+
+// A group that requires an argument and conflicts with one; an argument
+// that requires a group; a group that conflicts with a group.
+constexpr std::string_view json_yaml[] = {"json", "yaml"};
+constexpr std::string_view fast_slow[] = {"fast", "slow"};
+constexpr Build groups = [](Tree& t) {
+    auto root = t.root("out");
+    root.arg(Arg("json").long_name("json").flag());
+    root.arg(Arg("yaml").long_name("yaml").flag());
+    root.arg(Arg("dest").long_name("dest")).requires_arg("format");
+    root.arg(Arg("quiet").short_name('q').long_name("quiet").flag());
+    root.arg(Arg("fast").long_name("fast").flag());
+    root.arg(Arg("slow").long_name("slow").flag());
+    root.group(Group("format").members(json_yaml)).requires_arg("dest").conflicts_with("quiet");
+    root.group(Group("speed").multiple().members(fast_slow)).conflicts_with("format");
+};
+
+// Usage shows what a required argument requires, just before it.
+constexpr Build usage = [](Tree& t) {
+    auto root = t.root("pack");
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.arg(Arg("out").long_name("out").value_name("OUT").required()).requires_arg("fmt");
+    root.arg(Arg("fmt").long_name("fmt").value_name("FMT"));
+    root.arg(Arg("src").value_name("SRC"));
+    root.arg(Arg("dst").value_name("DST"));
+    root.arg(Arg("extra").long_name("extra").required()).requires_arg("dst");
+};
+
+// ---- the rows -------------------------------------------------------------------
+
+enum class Is : std::uint8_t { Accepted, Refused, Defect };
+struct Outcome {
+    Is is;
+    Kind kind{};
+};
+constexpr Outcome accepted{Is::Accepted};
+constexpr Outcome defect{Is::Defect};
+constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
+
+struct Case {
+    std::string_view convention; // what a user expects
+    Build tree;
+    std::string_view line;       // the words, the program's name first, between single spaces
+    Outcome outcome;
+    // Accepted: what the match holds (see dump). Refused: a part of the
+    // message, or all of it when `whole`. Defect: a part of the report.
+    std::string_view text;
+    std::string_view absent = {}; // nowhere in the message
+    bool whole = false;
+};
+
+constexpr Case cases[] = {
+    // requires: given, the other must be given too, transitively.
+    {"an option requires an option", requires_tree, "prog --config c", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --out <DIR>\n\n"
+     "Usage: prog [OPTIONS] [INPUT]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"both given", requires_tree, "prog --config c --out d", accepted, "config=c out=d"},
+    {"the required one alone", requires_tree, "prog --out d", accepted, "out=d"},
+    {"transitively, each after what it requires", requires_tree, "prog --level 3",
+     refused(Kind::RequiredArgumentMissing),
+     "the following required arguments were not provided:\n  --out <DIR>\n  --config <FILE>\n\n"},
+    {"a positional required", requires_tree, "prog --src", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  <INPUT>\n\n"},
+    {"the positional given", requires_tree, "prog --src x", accepted, "src input=x"},
+
+    // requires_if and required_if_eq: on a value.
+    {"requires_if on its value", conditions, "conn --mode remote --port 1", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --host <host>\n  --proxy <proxy>\n\n"},
+    {"requires_if on another value", conditions, "conn --mode local", accepted, "mode=local"},
+    {"required_if_eq on its value", conditions, "conn --mode remote --host h --proxy p",
+     refused(Kind::RequiredArgumentMissing), "not provided:\n  --port <port>\n\n"},
+    {"required_if_eq_all needs every pair", conditions, "conn --mode remote --host h --port 1 --auth key --proxy p",
+     refused(Kind::RequiredArgumentMissing), "not provided:\n  --key <key>\n\n"},
+    {"required_if_eq_all, one pair only", conditions, "conn --auth key --proxy p", accepted, "auth=key proxy=p"},
+    {"required_if_eq_any, one pair", conditions, "conn --auth key", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --proxy <proxy>\n\n"},
+    {"no condition holds", conditions, "conn --auth password", accepted, "auth=password"},
+
+    // required_unless_present: exactly one of two, and the _any/_all forms.
+    {"neither of the two: both listed", unless, "pick --stdin --tty", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --name <name>\n  --id <id>\n  --tag <tag>\n\n"
+     "Usage: pick [OPTIONS]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"one of the two", unless, "pick --id 1 --file f", accepted, "id=1 file=f"},
+    {"both of the two", unless, "pick --name n --id 1", refused(Kind::ConflictingArguments),
+     "error: the argument '--name <name>' cannot be used with '--id <id>'"},
+    {"_all: one of them is not enough", unless, "pick --name n --stdin", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --file <file>\n\n"},
+    {"_all: every one", unless, "pick --name n --stdin --tty", accepted, "name=n stdin tty"},
+    {"_any: one suffices", unless, "pick --name n --file f", accepted, "name=n file=f"},
+
+    // A missing positional brings the absent ones before it.
+    {"the positionals before it listed", positionals, "cp", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <SRC>\n  <DST>\n\nUsage: cp [OPTIONS] [SRC] [DST]\n"},
+    {"not needed then", positionals, "cp --list", accepted, "list"},
+
+    // exclusive: alone, nothing else is required; with others, refused.
+    {"exclusive alone", exclusive, "tool --list", accepted, "list"},
+    {"exclusive with another", exclusive, "tool -v --list", refused(Kind::ConflictingArguments),
+     "error: the argument '--list' cannot be used with one or more of the other specified arguments\n\n"
+     "Usage: tool [OPTIONS] <FILE>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"exclusive with a positional", exclusive, "tool --list f", refused(Kind::ConflictingArguments),
+     "'--list' cannot be used with one or more"},
+    {"without it, the usual requirements", exclusive, "tool -v", refused(Kind::RequiredArgumentMissing), "<FILE>"},
+
+    // conflicts_with: either side declares it, the first given is named first.
+    {"declared on the first given", conflicts, "fmt --a --b", refused(Kind::ConflictingArguments),
+     "error: the argument '--a' cannot be used with '--b'\n"},
+    {"declared on the later one", conflicts, "fmt --b --a", refused(Kind::ConflictingArguments),
+     "error: the argument '--b' cannot be used with '--a'\n"},
+    {"with a group: every member named", conflicts, "fmt --plain --json", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n\nUsage: fmt [OPTIONS]\n"},
+    {"with a group, the other way", conflicts, "fmt --json --color", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n"},
+    {"no conflict", conflicts, "fmt --a --plain --color", accepted, "a plain color"},
+
+    // Groups: what a member given requires or may not be given with.
+    {"a group requires an argument", groups, "out --json", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --dest <dest>\n"},
+    {"an argument requires a group", groups, "out --dest d", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--json|--yaml>\n"},
+    {"both satisfied", groups, "out --yaml --dest d", accepted, "yaml dest=d"},
+    {"a member given with the group's conflict", groups, "out --json -q", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with '--quiet'\n"},
+    {"the conflict given first: the members named", groups, "out -q --yaml", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' cannot be used with:\n  --yaml\n  --json\n"},
+    {"a group in conflict with a group", groups, "out --json --dest d --slow", refused(Kind::ConflictingArguments),
+     "error: the argument '--slow' cannot be used with:\n  --json\n  --yaml\n"},
+    {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with '--yaml'\n"},
+
+    // Usage: a required argument's requirements just before it.
+    {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),
+     "Usage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
+    {"and in refusals", usage, "pack -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --fmt <FMT>\n  --out <OUT>\n  --extra <extra>\n"
+     "  <DST>\n\nUsage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
+    {"a required argument excused by a conflict", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").long_name("x").required()).conflicts_with("y");
+         root.arg(Arg("y").long_name("y").flag());
+     }, "p --y", accepted, "y"},
+
+    // Mistakes in relations are the program's.
+    {"a requirement of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("nope"); }, "p",
+     defect, "a requirement of an undeclared argument or group 'nope'"},
+    {"requiring itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("a"); }, "p", defect,
+     "an argument that requires itself 'a'"},
+    {"a conflict relation with nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).conflicts_with("z"); },
+     "p", defect, "a conflict with an undeclared argument 'z'"},
+    {"a conflict relation with itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).conflicts_with("a"); },
+     "p", defect, "an argument that conflicts with itself 'a'"},
+    {"a condition on nothing",
+     [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).required_if_eq("zz", "1"); }, "p", defect,
+     "a required_if_eq condition on an undeclared argument 'zz'"},
+    {"an exception of nothing",
+     [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).required_unless_present("zz"); }, "p", defect,
+     "a required_unless_present exception of an undeclared argument or group 'zz'"},
+    {"required and required_if_eq",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("b").long_name("b"));
+         root.arg(Arg("a").long_name("a").required()).required_if_eq("b", "1");
+     },
+     "p", defect, "an argument both required and required_if_eq 'a'"},
+    {"required and required_unless_present",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("b").long_name("b"));
+         root.arg(Arg("a").long_name("a").required()).required_unless_present("b");
+     },
+     "p", defect, "an argument both required and required_unless_present 'a'"},
+    {"a group requiring nothing",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("color").long_name("color").flag());
+         root.group(Group("g").members(plain_color)).requires_arg("zz");
+     },
+     "p", defect, "a requirement of an undeclared argument or group 'zz'"},
+    {"a group conflicting with nothing",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("color").long_name("color").flag());
+         root.group(Group("g").members(plain_color)).conflicts_with("zz");
+     },
+     "p", defect, "a conflict with an undeclared argument 'zz'"},
+};
+
+// ---- checking -------------------------------------------------------------------
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0;;) {
+        const std::size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space - at));
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+// What a match holds, command by command: "id" for a flag given, "id=value"
+// or "id=[a,b]" for values, "[name]" for a subcommand.
+std::string dump(vur::cmdline::Matches& m) {
+    const Tree& t = m.tree();
+    std::string out;
+    auto put = [&](std::string_view token) {
+        if (!out.empty()) out += ' ';
+        out += token;
+    };
+    vur::cmdline::ArgMatches level = m.root();
+    vur::cmdline::Index command = 0;
+    for (;;) {
+        t.for_each_arg(command, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+            if (a.kind->flag) {
+                if (level.remove_one<Flag>(a.id).value_or(false)) put(a.id);
+                return;
+            }
+            const auto values = level.remove_many<Text>(a.id);
+            if (!values) return;
+            std::string token(a.id);
+            token += '=';
+            if (values.size() > 1) token += '[';
+            for (std::string_view v : values) token += std::string(v) + ',';
+            if (!token.ends_with('=')) token.pop_back();
+            if (values.size() > 1) token += ']';
+            put(token);
+        });
+        auto sub = level.remove_subcommand();
+        if (!sub) return out;
+        command = t.find_subcommand(command, sub->name);
+        put("[" + std::string(sub->name) + "]");
+        level = sub->matches;
+    }
+}
+
+void check(const Case& c) {
+    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
+    Tree t;
+    c.tree(t);
+    const std::vector<std::string_view> words = words_of(c.line);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    if (c.outcome.is == Is::Accepted) {
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        EXPECT_EQ(dump(*m), c.text);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
+    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
+    if (c.whole) {
+        EXPECT_EQ(e.message, c.text);
+    } else {
+        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
+    }
+}
+
+TEST(ConventionsRelations, EachRowAsAUserExpects) {
+    for (const Case& c : cases)
+        if (c.outcome.is != Is::Defect) check(c);
+}
+
+TEST(ConventionsRelationsDeathTest, TreeMistakesStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        if (c.outcome.is != Is::Defect) continue;
+        SCOPED_TRACE(c.convention);
+        Tree t;
+        c.tree(t);
+        const std::vector<std::string_view> words = words_of(c.line);
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
+                     std::string(c.text));
+    }
+}
+
+// A constant grammar with relations: checked when it compiled, matched from
+// its image.
+constexpr void constant(Tree& t) {
+    auto root = t.root("p");
+    root.arg(Arg("a").long_name("a").flag()).requires_arg("b");
+    root.arg(Arg("b").long_name("b").flag());
+}
+
+TEST(ConventionsRelations, ConstantGrammar) {
+    Tree t = vur::cmdline::build_checked<constant>(nullptr);
+    const std::vector<std::string_view> words = {"p", "--a"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_NE(vur::cmdline::format(m.error(), t).message.find("not provided:\n  --b\n"), std::string::npos);
+}
+
+} // namespace
