@@ -125,6 +125,20 @@ constexpr Build usage = [](Tree& t) {
     root.arg(Arg("extra").long_name("extra").required()).requires_arg("dst");
 };
 
+// Global arguments: -v and --color on the root, one made global through its
+// handle after the subcommands exist; `remote` declares its own `color`,
+// which hides the root's from it and from what is below it.
+constexpr Build globals = [](Tree& t) {
+    auto root = t.root("git");
+    root.version("2.0");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag().help("Say more").global());
+    root.subcommand("commit").about("Record changes").arg(Arg("msg").short_name('m').value_name("MSG"));
+    auto remote = root.subcommand("remote");
+    remote.arg(Arg("color").long_name("color").flag().help("Colour the list"));
+    remote.subcommand("add").arg(Arg("name").value_name("NAME"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").default_value("auto").help("When to colour")).global();
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -242,7 +256,41 @@ constexpr Case cases[] = {
          root.arg(Arg("y").long_name("y").flag());
      }, "p --y", accepted, "y"},
 
+    // Global arguments: before or after the subcommand, one value everywhere.
+    {"global before the subcommand", globals, "git -v commit", accepted,
+     "verbose color=auto [commit] verbose color=auto"},
+    {"global after the subcommand, seen above", globals, "git commit -v -m x", accepted,
+     "verbose color=auto [commit] msg=x verbose color=auto"},
+    {"the lower one given wins", globals, "git --color never commit --color always", accepted,
+     "color=always [commit] color=always"},
+    {"given above beats a default below", globals, "git --color never commit", accepted,
+     "color=never [commit] color=never"},
+    {"given twice at one level", globals, "git commit -v -v", refused(Kind::ConflictingArguments),
+     "the argument '--verbose' cannot be used multiple times"},
+    {"two levels down", globals, "git remote add -v origin", accepted,
+     "verbose color=auto [remote] verbose [add] name=origin verbose"},
+    {"hidden below by an id of its own", globals, "git remote --color", accepted, "color=auto [remote] color"},
+    {"and further below", globals, "git remote add --color x", refused(Kind::UnexpectedArgument),
+     "unexpected argument '--color' found"},
+    {"listed in the subcommand's help", globals, "git commit --help", refused(Kind::HelpRequested),
+     "Record changes\n\nUsage: git commit [OPTIONS]\n\nOptions:\n  -m <MSG>\n"
+     "  -v, --verbose       Say more\n      --color <WHEN>  When to colour [default: auto]\n"
+     "  -h, --help          Print help",
+     {}, true},
+    {"the help subcommand takes none", globals, "git help -v", refused(Kind::UnrecognizedSubcommand), "'-v'"},
+
     // Mistakes in relations are the program's.
+    {"global and required",
+     [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
+     "an argument both global and required 'g'"},
+    {"a global positional", [](Tree& t) { t.root("p").arg(Arg("g").global()); }, "p", defect, "a global positional 'g'"},
+    {"a global's name taken below",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("g").long_name("g").flag().global());
+         root.subcommand("s").arg(Arg("other").long_name("g").flag());
+     },
+     "p", defect, "duplicate long name 'g'"},
     {"a requirement of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("nope"); }, "p",
      defect, "a requirement of an undeclared argument or group 'nope'"},
     {"requiring itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("a"); }, "p", defect,
@@ -392,6 +440,23 @@ TEST(ConventionsRelations, ConstantGrammar) {
     auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_FALSE(m.has_value());
     EXPECT_NE(vur::cmdline::format(m.error(), t).message.find("not provided:\n  --b\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The manual page and completion show a global argument under every
+// subcommand that takes it, as help does.
+TEST(ConventionsRelations, GlobalsInManualPage) {
+    Tree t;
+    globals(t);
+    const std::string page = vur::cmdline::manual_page(t, {.name = "git"});
+    SCOPED_TRACE(page);
+    std::size_t count = 0;
+    for (std::size_t at = page.find("\\-\\-verbose"); at != std::string::npos; at = page.find("\\-\\-verbose", at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u); // git, commit, remote, remote add
 }
 
 } // namespace

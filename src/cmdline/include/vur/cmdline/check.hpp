@@ -103,6 +103,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         for (std::string_view id : arg.conflicts)
             if (id == arg.id) defect("an argument that conflicts with itself", arg.id);
         if (arg.required && arg.has_default) defect("an argument both required and defaulted", arg.id);
+        if (arg.global && arg.required) defect("an argument both global and required", arg.id);
+        if (arg.global && arg.positional()) defect("a global positional", arg.id);
         if (arg.has_default && !arg.kind->flag) {
             std::uint64_t bits = 0;
             if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)

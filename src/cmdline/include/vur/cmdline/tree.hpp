@@ -67,6 +67,7 @@ struct ArgNode {
     // relations and help organisation
     Index first_relation = none, last_relation = none; // requirements and conflicts, in the tree's relation nodes
     bool exclusive = false; // given, no other argument may be
+    bool global = false;    // accepted, shown and read in every subcommand below too
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether validation has more to look at than `required`.
@@ -143,6 +144,10 @@ struct CommandNode {
     bool no_help_flag = false;
     bool no_version_flag = false;
     bool no_help_subcommand = false;
+
+    // relations and help organisation
+    bool declares_globals = false; // one of its own arguments is global
+    bool inherits_globals = false; // a command above it declares a global argument
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -209,6 +214,9 @@ public:
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
     // Given, no other argument of the command may be, and nothing is required.
     constexpr Self& exclusive(bool on = true) noexcept { return set([&](ArgNode& n) { n.exclusive = on; }); }
+    // Declared once, accepted before or after any subcommand below, listed in
+    // their help, and read with the same value from every command on the way.
+    constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
 
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
@@ -398,6 +406,9 @@ public:
     constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
 
     // Arguments only.
+    // As the value builder's, and the subcommands learn of it.
+    constexpr NodeRef& global(bool on = true)
+        requires std::is_same_v<Node, ArgNode>;
     // Given with the value `value`, `id` must be given too.
     constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
         requires std::is_same_v<Node, ArgNode>
@@ -531,9 +542,37 @@ public:
     constexpr bool has_second_root() const noexcept { return second_root_ != none; }
     constexpr Index second_root() const noexcept { return second_root_; }
 
-    // Iteration over the linked children of a command.
+    // Iteration over the linked children of a command. The arguments a
+    // command takes are its own, then the global ones of the commands above
+    // it (nearest first) that no nearer command declares an id of, then the
+    // generated help and version.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
-        for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
+        const CommandNode& c = commands_[cmd];
+        if (!c.inherits_globals) {
+            for (Index a = c.first_arg; a != none; a = args_[a].next) f(a, args_[a]);
+            return;
+        }
+        bool inherited = false;
+        for (Index a = c.first_arg; a != none; a = args_[a].next) {
+            if (!inherited && (a == c.help_arg || a == c.version_arg)) {
+                for_each_inherited_global(cmd, f);
+                inherited = true;
+            }
+            f(a, args_[a]);
+        }
+        if (!inherited) for_each_inherited_global(cmd, f);
+    }
+    template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
+        for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
+            if (!commands_[p].declares_globals && !commands_[p].inherits_globals) return;
+            if (!commands_[p].declares_globals) continue;
+            for (Index a = commands_[p].first_arg; a != none; a = args_[a].next) {
+                if (!args_[a].global) continue;
+                bool shadowed = false;
+                for (Index q = cmd; q != p && !shadowed; q = commands_[q].parent) shadowed = find_own_arg(q, args_[a].id) != none;
+                if (!shadowed) f(a, args_[a]);
+            }
+        }
     }
     template <class F> constexpr void for_each_sub(Index cmd, F&& f) const {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) f(s, commands_[s]);
@@ -588,8 +627,18 @@ public:
         }
         return none;
     }
-    // The argument of `cmd` with this id, or none.
+    // The argument of `cmd` with this id, or none; an inherited global one too.
     constexpr Index find_arg(Index cmd, std::string_view id) const noexcept {
+        const Index own = find_own_arg(cmd, id);
+        if (own != none || !commands_[cmd].inherits_globals) return own;
+        Index found = none;
+        for_each_inherited_global(cmd, [&](Index a, const ArgNode& arg) {
+            if (found == none && arg.id == id) found = a;
+        });
+        return found;
+    }
+    // The argument `cmd` declares itself with this id, or none.
+    constexpr Index find_own_arg(Index cmd, std::string_view id) const noexcept {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
             if (args_[a].id == id) return a;
         return none;
@@ -625,6 +674,7 @@ private:
     constexpr Index add_command(const CommandNode& node, Index parent);
     constexpr void link_arg(Index cmd, Index a);
     constexpr void sync_generated(Index cmd);
+    constexpr void mark_globals(Index cmd);
     template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -779,6 +829,8 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_help_flag |= p.no_help_flag;
         c.no_version_flag |= p.no_version_flag;
         c.no_help_subcommand |= p.no_help_subcommand;
+        c.declares_globals = false;
+        c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
         if (p.last_sub == none) commands_[parent].first_sub = s;
         else commands_[p.last_sub].next_sibling = s;
         commands_[parent].last_sub = s;
@@ -806,7 +858,34 @@ template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
     tree_->link_arg(index_, a);
+    if (arg.node().global) tree_->mark_globals(index_);
     return {*tree_, a};
+}
+
+// `cmd` declares a global argument: every command below inherits it (the
+// generated help subcommands aside, which take no arguments of their own).
+constexpr void Tree::mark_globals(Index cmd) {
+    verified_ = false;
+    commands_[cmd].declares_globals = true;
+    for_each_descendant(cmd, [&](Index c) {
+        if (c != cmd && commands_[c].role == CommandRole::Run) commands_[c].inherits_globals = true;
+    });
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::global(bool on)
+    requires std::is_same_v<Node, ArgNode>
+{
+    node().global = on;
+    if (!on) return *this;
+    // The command declaring the argument: found once, when it is made global.
+    for (Index c = 0; c < tree_->command_count(); ++c)
+        for (Index a = tree_->command(c).first_arg; a != none; a = tree_->arg(a).next)
+            if (a == index_) {
+                tree_->mark_globals(c);
+                return *this;
+            }
+    return *this;
 }
 
 constexpr GroupRef CommandRef::group(const Group& group) {
