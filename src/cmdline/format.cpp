@@ -31,7 +31,8 @@ public:
     ParseError write() {
         switch (r_.reason) {
         case Reason::HelpRequested:
-        case Reason::HelpOnEmpty: return {r_.kind(), render_help(ctx_, r_.command)};
+        case Reason::HelpOnEmpty:
+            return {r_.kind(), render_help(ctx_, r_.command, r_.long_help ? HelpForm::Long : HelpForm::Short)};
         case Reason::VersionRequested: return {r_.kind(), render_version(ctx_, r_.command)};
         default: break;
         }
@@ -239,7 +240,7 @@ private:
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
         t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
-            if (a.action != Action::Help || !ask.empty()) return;
+            if (!shows_help(a.action) || !ask.empty()) return;
             ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
         });
         if (ask.empty() && t_.command(r_.command).help_sub != none) ask = "help";

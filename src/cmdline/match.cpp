@@ -53,7 +53,7 @@ private:
     Result positional(std::string_view word);
     Result subcommand_word(std::string_view word);
     Result help_of_siblings();
-    Result answer(Index slot);
+    Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
     Result add_value(Index slot, std::string_view text);
@@ -389,8 +389,13 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 }
 
 // A help or version argument: the match ends with the command's answer.
-std::optional<Refusal> Matcher::answer(Index s) {
-    return refusal(arg_of(s).action == Action::Help ? Reason::HelpRequested : Reason::VersionRequested);
+// Help by its long name (or always, for HelpLong) asks for the long help.
+std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+    const Action action = arg_of(s).action;
+    if (action == Action::Version) return refusal(Reason::VersionRequested);
+    Refusal r = refusal(Reason::HelpRequested);
+    r.long_help = action == Action::HelpLong || (action == Action::Help && by_long);
+    return r;
 }
 
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
@@ -412,7 +417,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     const ArgNode& a = arg_of(s);
     // "--help=x" asks for nothing: it is no argument of the command.
-    if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s);
+    if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s, true);
     if (auto e = occur(s)) return e;
     if (!a.takes_value()) {
         if (lexeme.has_value) {
@@ -439,7 +444,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             return r;
         }
         const ArgNode& a = arg_of(s);
-        if (a.informational()) return answer(s);
+        if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
@@ -508,7 +513,9 @@ std::optional<Refusal> Matcher::help_of_siblings() {
         target = sub;
     }
     cmd_ = target;
-    return refusal(Reason::HelpRequested);
+    Refusal r = refusal(Reason::HelpRequested);
+    r.long_help = true;
+    return r;
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {

@@ -79,7 +79,7 @@ std::vector<Entry> collect(const Tree& tree) {
         }
         tree.for_each_sub(i, [&](Index s, const CommandNode& sub) {
             if (!plain(sub.name) || sub.role != CommandRole::Run) return;
-            if (tree.listed(s)) e.subs.push_back({sub.name, sub.about});
+            if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? sub.long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
                 if (plain(a.name)) e.steps.push_back({a.name, s});
@@ -88,7 +88,7 @@ std::vector<Entry> collect(const Tree& tree) {
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files};
+                     a.help.empty() ? a.long_help : a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files};
             if (o.long_name.empty() && o.short_name == 0) return;
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);

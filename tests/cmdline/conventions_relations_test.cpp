@@ -139,6 +139,54 @@ constexpr Build globals = [](Tree& t) {
     root.arg(Arg("color").long_name("color").value_name("WHEN").default_value("auto").help("When to colour")).global();
 };
 
+// Help organisation: short and long texts, texts before and after, an
+// argument in one help only, a heading for what comes after it.
+constexpr Build organised = [](Tree& t) {
+    auto root = t.root("pack");
+    root.about("Pack files").long_about("Pack files into an archive.\n\nLonger story.");
+    root.before_help("BEFORE").after_help("AFTER").after_long_help("AFTER LONG");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Compression level")
+                 .long_help("Compression level, 0 to 9").default_value("6"));
+    root.arg(Arg("secret").long_name("secret").flag().help("Only in --help").hide_short_help());
+    root.arg(Arg("brief").long_name("brief").flag().help("Only in -h").hide_long_help());
+    root.next_help_heading("Output");
+    root.arg(Arg("out").short_name('o').long_name("out").value_name("DIR").help("Where to write"));
+    root.arg(Arg("file").value_name("FILE").help("What to pack").help_heading("Input"));
+};
+
+// Display order: a tie goes by name, a large number after the generated help.
+constexpr Build ordered = [](Tree& t) {
+    auto root = t.root("ord");
+    root.arg(Arg("zeta").long_name("zeta").flag().help("Z"));
+    root.arg(Arg("alpha").long_name("alpha").flag().help("A").display_order(0));
+    root.arg(Arg("beta").short_name('b').flag().help("B").display_order(1000));
+    root.subcommand("zz").about("Last declared, first listed").display_order(0);
+    root.subcommand("aa").about("First declared");
+};
+
+// Help below the names: for every section and subcommand, or one section.
+constexpr Build next_line = [](Tree& t) {
+    auto root = t.root("nl");
+    root.next_line_help();
+    root.arg(Arg("level").short_name('l').long_name("level").help("Compression level").default_value("6"));
+    root.subcommand("sub").about("A subcommand").arg(Arg("x").long_name("x").flag().help("An x"));
+};
+constexpr Build next_line_arg = [](Tree& t) {
+    auto root = t.root("nl");
+    root.arg(Arg("level").short_name('l').long_name("level").help("Compression level").next_line_help());
+    root.arg(Arg("file").value_name("FILE").help("A file"));
+};
+
+// Help arguments of the program's own: by action, and by the name used.
+constexpr Build own_help = [](Tree& t) {
+    auto root = t.root("oh");
+    root.disable_help_flag();
+    root.arg(Arg("x").long_name("x").flag().help("Short x").long_help("Long x"));
+    root.arg(Arg("help").short_name('h').long_name("help").action(vur::cmdline::Action::Help).help("Help"));
+    root.arg(Arg("summary").short_name('?').action(vur::cmdline::Action::HelpShort).help("Summary"));
+    root.arg(Arg("manual").long_name("manual").action(vur::cmdline::Action::HelpLong).help("Manual"));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -278,6 +326,51 @@ constexpr Case cases[] = {
      "  -h, --help          Print help",
      {}, true},
     {"the help subcommand takes none", globals, "git help -v", refused(Kind::UnrecognizedSubcommand), "'-v'"},
+
+    // Short help for -h, long help for --help.
+    {"short help", organised, "pack -h", refused(Kind::HelpRequested),
+     "BEFORE\n\nPack files\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
+     "  -l, --level <N>  Compression level [default: 6]\n"
+     "      --brief      Only in -h\n"
+     "  -h, --help       Print help (see more with '--help')\n\n"
+     "Output:\n  -o, --out <DIR>  Where to write\n\n"
+     "Input:\n  [FILE]           What to pack\n\nAFTER",
+     {}, true},
+    {"long help", organised, "pack --help", refused(Kind::HelpRequested),
+     "BEFORE\n\nPack files into an archive.\n\nLonger story.\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
+     "  -l, --level <N>\n          Compression level, 0 to 9\n          \n          [default: 6]\n\n"
+     "      --secret\n          Only in --help\n\n"
+     "  -h, --help\n          Print help (see a summary with '-h')\n\n"
+     "Output:\n  -o, --out <DIR>\n          Where to write\n\n"
+     "Input:\n  [FILE]\n          What to pack\n\nAFTER LONG",
+     {}, true},
+    {"no long help: the same for both", globals, "git --help", refused(Kind::HelpRequested),
+     "  -h, --help          Print help\n"},
+    {"the program's Help by its short name", own_help, "oh -h", refused(Kind::HelpRequested),
+     "      --x       Short x\n"},
+    {"the program's Help by its long name", own_help, "oh --help", refused(Kind::HelpRequested),
+     "      --x\n          Long x\n"},
+    {"HelpShort", own_help, "oh -?", refused(Kind::HelpRequested), "      --x       Short x\n"},
+    {"HelpLong", own_help, "oh --manual", refused(Kind::HelpRequested), "      --x\n          Long x\n"},
+    {"no automatic text on the program's own", own_help, "oh --help", refused(Kind::HelpRequested),
+     "  -h, --help\n          Help\n", "see more"},
+
+    // Display order, then names.
+    {"display order", ordered, "ord --help", refused(Kind::HelpRequested),
+     "Commands:\n  zz    Last declared, first listed\n  aa    First declared\n  help  Print this message or the help "
+     "of the given subcommand(s)\n\nOptions:\n      --alpha  A\n      --zeta   Z\n  -h, --help   Print help\n"
+     "  -b           B"},
+
+    // Help below the names.
+    {"next_line_help on the command", next_line, "nl -h", refused(Kind::HelpRequested),
+     "Commands:\n  sub\n          A subcommand\n  help\n          Print this message or the help of the given "
+     "subcommand(s)\n\nOptions:\n  -l, --level <level>\n          Compression level [default: 6]\n"
+     "  -h, --help\n          Print help"},
+    {"and below it", next_line, "nl sub -h", refused(Kind::HelpRequested),
+     "Options:\n      --x\n          An x\n  -h, --help\n          Print help"},
+    {"next_line_help on an argument: its section", next_line_arg, "nl -h", refused(Kind::HelpRequested),
+     "Arguments:\n  [FILE]               A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
+     "  -h, --help\n          Print help"},
 
     // Mistakes in relations are the program's.
     {"global and required",
@@ -445,6 +538,20 @@ TEST(ConventionsRelations, ConstantGrammar) {
 } // namespace
 
 namespace {
+
+// The manual page is the long form: long texts, each heading's arguments
+// under it, and what the long help hides left out.
+TEST(ConventionsRelations, ManualPageOrganised) {
+    Tree t;
+    organised(t);
+    const std::string page = vur::cmdline::manual_page(t, {.name = "pack"});
+    SCOPED_TRACE(page);
+    for (std::string_view present : {"Pack files into an archive.", "Compression level, 0 to 9 [default: 6]",
+                                     ".PP\n\\fBOutput\\fR\n.TP\n\\fB\\-o\\fR", ".PP\n\\fBInput\\fR\n.TP\n[FILE]",
+                                     "\\-\\-secret"})
+        EXPECT_NE(page.find(present), std::string::npos) << present;
+    EXPECT_EQ(page.find("\\-\\-brief"), std::string::npos);
+}
 
 // The manual page and completion show a global argument under every
 // subcommand that takes it, as help does.

@@ -20,7 +20,15 @@ struct Context {
 // the argument vector when it is valid UTF-8 and not empty, else `fallback`.
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
+// The short help (-h) or the long help (--help, the help subcommand). A
+// command without anything more to say in the long help shows the short one.
+enum class HelpForm : unsigned char { Short, Long };
 std::string render_help(const Context& ctx, Index command);
+std::string render_help(const Context& ctx, Index command, HelpForm form);
+// Whether the long help of `command` says more than the short one: a long
+// about or before/after text, or an argument shown with a long help or
+// hidden from one of the two.
+bool has_long_help(const Tree& tree, Index command);
 // "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
 // [OPTIONS] when an option may be left out; then what must be given, each
 // required option and required group; then the positionals not in such a

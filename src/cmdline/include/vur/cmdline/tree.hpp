@@ -40,11 +40,17 @@ inline constexpr Index none = UINT32_MAX;
 // and giving an argument the flag kind chooses it, so the two cannot
 // disagree by accident. Help and Version are flags too: given, they end the
 // match with the command's help or version instead of storing anything.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version };
+// HelpShort and HelpLong show the short or the long help whichever name is
+// used; Help shows the short one for its short name, the long one for its
+// long name.
+enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, HelpShort, HelpLong };
 
+constexpr bool shows_help(Action action) noexcept {
+    return action == Action::Help || action == Action::HelpShort || action == Action::HelpLong;
+}
 // Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
-    return action == Action::SetTrue || action == Action::Help || action == Action::Version;
+    return action == Action::SetTrue || action == Action::Version || shows_help(action);
 }
 
 struct ArgNode {
@@ -68,6 +74,12 @@ struct ArgNode {
     Index first_relation = none, last_relation = none; // requirements and conflicts, in the tree's relation nodes
     bool exclusive = false; // given, no other argument may be
     bool global = false;    // accepted, shown and read in every subcommand below too
+    std::string_view long_help;    // in the long help (--help) instead of `help`
+    std::string_view help_heading; // the help section it is listed in; empty: Arguments or Options
+    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
+    bool next_line_help = false;     // its section shows help below the names
+    bool hide_short_help = false;    // left out of the short help (-h)
+    bool hide_long_help = false;     // left out of the long help (--help)
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether validation has more to look at than `required`.
@@ -75,7 +87,7 @@ struct ArgNode {
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     constexpr bool many() const noexcept { return one_or_more || trailing || action == Action::Append; }
     // Help and version arguments answer instead of being stored.
-    constexpr bool informational() const noexcept { return action == Action::Help || action == Action::Version; }
+    constexpr bool informational() const noexcept { return shows_help(action) || action == Action::Version; }
 };
 
 struct GroupNode {
@@ -148,6 +160,11 @@ struct CommandNode {
     // relations and help organisation
     bool declares_globals = false; // one of its own arguments is global
     bool inherits_globals = false; // a command above it declares a global argument
+    std::string_view long_about;   // the long help's about; the short one shows `about` only
+    std::string_view before_help, before_long_help, after_help, after_long_help;
+    std::string_view next_heading;   // the heading given to arguments added from now on
+    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
+    bool next_line_help = false;     // help below the names, here and in every subcommand
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -218,6 +235,17 @@ public:
     // their help, and read with the same value from every command on the way.
     constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
 
+    constexpr Self& long_help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.long_help = text; }); }
+    constexpr Self& help_heading(std::string_view heading) noexcept {
+        return set([&](ArgNode& n) { n.help_heading = heading; });
+    }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](ArgNode& n) { n.display_order = order; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.next_line_help = on; }); }
+    constexpr Self& hide_short_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_short_help = on; }); }
+    constexpr Self& hide_long_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_long_help = on; }); }
+
+    template <class S> requires temporary_string<S> Self& long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& help_heading(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help(S&&) = delete;
@@ -269,8 +297,31 @@ public:
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
 
+    constexpr Self& long_about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.long_about = text; }); }
+    constexpr Self& before_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.before_help = text; }); }
+    constexpr Self& before_long_help(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.before_long_help = text; });
+    }
+    constexpr Self& after_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.after_help = text; }); }
+    constexpr Self& after_long_help(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.after_long_help = text; });
+    }
+    // Arguments added after this call (to a handle) are listed under `heading`
+    // unless they name their own; an empty one goes back to the default sections.
+    constexpr Self& next_help_heading(std::string_view heading) noexcept {
+        return set([&](CommandNode& n) { n.next_heading = heading; });
+    }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](CommandNode& n) { n.display_order = order; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](CommandNode& n) { n.next_line_help = on; }); }
+
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& before_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& before_long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& after_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& after_long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& next_help_heading(S&&) = delete;
 
 private:
     using Setter<Self, CommandNode>::set;
@@ -859,6 +910,8 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
     tree_->link_arg(index_, a);
     if (arg.node().global) tree_->mark_globals(index_);
+    if (arg.node().help_heading.empty() && !node().next_heading.empty())
+        tree_->edit<ArgNode>()[a].help_heading = node().next_heading;
     return {*tree_, a};
 }
 
