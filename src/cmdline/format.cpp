@@ -32,8 +32,9 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty:
-            return {r_.kind(), render_help(ctx_, r_.command, r_.long_help ? HelpForm::Long : HelpForm::Short)};
-        case Reason::VersionRequested: return {r_.kind(), render_version(ctx_, r_.command)};
+            return {r_.kind(), render_help(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
+        case Reason::VersionRequested:
+            return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;
         }
         std::string text;

@@ -242,11 +242,18 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     return u;
 }
 
-std::string render_version(const Context& ctx, Index cmd) {
-    const CommandNode& c = ctx.tree->command(cmd);
+std::string render_version(const Context& ctx, Index cmd) { return render_version(ctx, cmd, HelpForm::Short); }
+
+// "prog 1.0"; a subcommand's by its path joined with '-': "prog-sub 1.0".
+std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
     std::string v(c.name);
+    for (Index p = c.parent; p != none; p = t.command(p).parent) v = std::string(t.command(p).name) + '-' + v;
     v += ' ';
-    v += c.version;
+    const bool long_form = form == HelpForm::Long;
+    v += (long_form ? c.long_version : c.version).empty() ? (long_form ? c.version : c.long_version)
+                                                          : (long_form ? c.long_version : c.version);
     return v;
 }
 

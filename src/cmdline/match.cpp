@@ -389,12 +389,12 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 }
 
 // A help or version argument: the match ends with the command's answer.
-// Help by its long name (or always, for HelpLong) asks for the long help.
+// Help and version by their long name (or always, for HelpLong) ask for the
+// long form.
 std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
     const Action action = arg_of(s).action;
-    if (action == Action::Version) return refusal(Reason::VersionRequested);
-    Refusal r = refusal(Reason::HelpRequested);
-    r.long_help = action == Action::HelpLong || (action == Action::Help && by_long);
+    Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
+    r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
     return r;
 }
 
@@ -514,7 +514,7 @@ std::optional<Refusal> Matcher::help_of_siblings() {
     }
     cmd_ = target;
     Refusal r = refusal(Reason::HelpRequested);
-    r.long_help = true;
+    r.long_form = true;
     return r;
 }
 

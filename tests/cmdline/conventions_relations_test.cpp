@@ -187,6 +187,23 @@ constexpr Build own_help = [](Tree& t) {
     root.arg(Arg("manual").long_name("manual").action(vur::cmdline::Action::HelpLong).help("Manual"));
 };
 
+// Versions: propagated to subcommands added before and after, unless they
+// have their own; a long version for --version; the program's own version
+// argument.
+constexpr Build versions = [](Tree& t) {
+    auto root = t.root("pack");
+    root.version("1.2.0").long_version("1.2.0 (built today)");
+    root.subcommand("sync").about("Sync").subcommand("deep");
+    root.subcommand("own").version("9");
+    root.propagate_version();
+    root.subcommand("late");
+};
+constexpr Build own_version = [](Tree& t) {
+    auto root = t.root("ov");
+    root.version("3").disable_version_flag();
+    root.arg(Arg("ver").short_name('v').long_name("ver").action(vur::cmdline::Action::Version).help("Version"));
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -372,7 +389,23 @@ constexpr Case cases[] = {
      "Arguments:\n  [FILE]               A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
      "  -h, --help\n          Print help"},
 
+    // Versions.
+    {"the short version", versions, "pack -V", refused(Kind::VersionRequested), "pack 1.2.0", {}, true},
+    {"the long version", versions, "pack --version", refused(Kind::VersionRequested), "pack 1.2.0 (built today)", {}, true},
+    {"propagated", versions, "pack sync -V", refused(Kind::VersionRequested), "pack-sync 1.2.0", {}, true},
+    {"all the way down", versions, "pack sync deep --version", refused(Kind::VersionRequested),
+     "pack-sync-deep 1.2.0 (built today)", {}, true},
+    {"to a subcommand added later", versions, "pack late -V", refused(Kind::VersionRequested), "pack-late 1.2.0", {}, true},
+    {"a subcommand's own", versions, "pack own --version", refused(Kind::VersionRequested), "pack-own 9", {}, true},
+    {"in the subcommand's help", versions, "pack sync -h", refused(Kind::HelpRequested),
+     "  -h, --help     Print help\n  -V, --version  Print version"},
+    {"not to the help subcommand", versions, "pack help -V", refused(Kind::UnrecognizedSubcommand), "'-V'"},
+    {"the program's version argument, short", own_version, "ov -v", refused(Kind::VersionRequested), "ov 3", {}, true},
+    {"the program's version argument, long", own_version, "ov --ver", refused(Kind::VersionRequested), "ov 3", {}, true},
+
     // Mistakes in relations are the program's.
+    {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,
+     "propagate_version without a version to propagate, command 'p'"},
     {"global and required",
      [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
      "an argument both global and required 'g'"},

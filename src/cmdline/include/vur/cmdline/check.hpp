@@ -91,7 +91,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
             defect("a short name that is not a visible ASCII character, argument", arg.id);
-        if (arg.action == Action::Version && c.version.empty()) defect("a version argument without a version", arg.id);
+        if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
+            defect("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
         if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
@@ -247,6 +248,9 @@ constexpr void check_tree(const Tree& tree) {
     // down the tree, whose depth is the program's to choose.
     detail::CheckScratch scratch;
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
+        const CommandNode& c = tree.command(cmd);
+        if (c.propagate_version && c.version.empty() && c.long_version.empty())
+            defect("propagate_version without a version to propagate, command", c.name);
         detail::check_args(tree, cmd, scratch);
         detail::check_groups(tree, cmd, scratch);
         detail::check_relations(tree, cmd, scratch);

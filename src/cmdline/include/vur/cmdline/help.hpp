@@ -40,6 +40,8 @@ std::string render_usage(const Context& ctx, Index command, std::string_view pat
 // "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);
+// The version (-V) or the long version (--version), each falling back on the other.
+std::string render_version(const Context& ctx, Index command, HelpForm form);
 
 // How an argument is named everywhere (messages, usage, help): "--long <VALUE>",
 // "-s <VALUE>", "--flag"; a positional "<NAME>" when it must be given,

@@ -85,7 +85,7 @@ struct Refusal {
     // relations and help organisation
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
-    bool long_help = false;            // HelpRequested: the long help was asked for
+    bool long_form = false;            // HelpRequested, VersionRequested: the long form was asked for
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 

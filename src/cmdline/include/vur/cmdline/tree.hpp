@@ -165,6 +165,9 @@ struct CommandNode {
     std::string_view next_heading;   // the heading given to arguments added from now on
     std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
     bool next_line_help = false;     // help below the names, here and in every subcommand
+    std::string_view long_version;   // what --version shows; -V shows `version`, each falling back on the other
+    bool propagate_version = false;  // subcommands without a version of their own take this one
+    bool version_inherited = false;  // its version came from the command above
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -313,7 +316,16 @@ public:
     }
     constexpr Self& display_order(std::int32_t order) noexcept { return set([&](CommandNode& n) { n.display_order = order; }); }
     constexpr Self& next_line_help(bool on = true) noexcept { return set([&](CommandNode& n) { n.next_line_help = on; }); }
+    constexpr Self& long_version(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.long_version = text; });
+    }
+    // Subcommands (added before or after) without a version take this
+    // command's, and with it the generated -V and --version.
+    constexpr Self& propagate_version(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.propagate_version = on; });
+    }
 
+    template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -551,6 +563,9 @@ public:
     // Settings that change the generated nodes: these update them at once.
     constexpr CommandRef& version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
+    constexpr CommandRef& long_version(std::string_view text);
+    template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
+    constexpr CommandRef& propagate_version(bool on = true);
     constexpr CommandRef& disable_help_flag(bool on = true);
     constexpr CommandRef& disable_version_flag(bool on = true);
     constexpr CommandRef& disable_help_subcommand(bool on = true);
@@ -726,6 +741,7 @@ private:
     constexpr void link_arg(Index cmd, Index a);
     constexpr void sync_generated(Index cmd);
     constexpr void mark_globals(Index cmd);
+    constexpr void spread_version(Index cmd);
     template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -837,7 +853,8 @@ constexpr void Tree::sync_generated(Index cmd) {
     verified_ = false;
     const bool answers = commands_[cmd].role == CommandRole::Run;
     const bool help = answers && !commands_[cmd].no_help_flag;
-    const bool version = answers && !commands_[cmd].no_version_flag && !commands_[cmd].version.empty();
+    const bool version = answers && !commands_[cmd].no_version_flag &&
+                         (!commands_[cmd].version.empty() || !commands_[cmd].long_version.empty());
     if (help && commands_[cmd].help_arg == none) commands_[cmd].help_arg = args_.push_back(detail::help_flag);
     if (!help) commands_[cmd].help_arg = none;
     if (version && commands_[cmd].version_arg == none) commands_[cmd].version_arg = args_.push_back(detail::version_flag);
@@ -882,6 +899,15 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_help_subcommand |= p.no_help_subcommand;
         c.declares_globals = false;
         c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
+        c.version_inherited = false;
+        if (p.propagate_version && c.role == CommandRole::Run) {
+            c.propagate_version = true;
+            if (c.version.empty() && c.long_version.empty()) {
+                c.version = p.version;
+                c.long_version = p.long_version;
+                c.version_inherited = true;
+            }
+        }
         if (p.last_sub == none) commands_[parent].first_sub = s;
         else commands_[p.last_sub].next_sibling = s;
         commands_[parent].last_sub = s;
@@ -961,8 +987,42 @@ constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) 
 
 constexpr CommandRef& CommandRef::version(std::string_view text) {
     node().version = text;
+    node().version_inherited = false;
     tree_->sync_generated(index_);
+    if (node().propagate_version) tree_->spread_version(index_);
     return *this;
+}
+
+constexpr CommandRef& CommandRef::long_version(std::string_view text) {
+    node().long_version = text;
+    node().version_inherited = false;
+    tree_->sync_generated(index_);
+    if (node().propagate_version) tree_->spread_version(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::propagate_version(bool on) {
+    node().propagate_version = on;
+    if (on) tree_->spread_version(index_);
+    return *this;
+}
+
+// Every command below `cmd` propagates too, and takes the version of the
+// command above it unless it has one of its own (parents come first in the
+// walk, so a version travels all the way down).
+constexpr void Tree::spread_version(Index cmd) {
+    for_each_descendant(cmd, [&](Index d) {
+        if (d == cmd || commands_[d].role != CommandRole::Run) return;
+        CommandNode& c = commands_[d];
+        const CommandNode& p = commands_[c.parent];
+        c.propagate_version = true;
+        if (c.version_inherited || (c.version.empty() && c.long_version.empty())) {
+            c.version = p.version;
+            c.long_version = p.long_version;
+            c.version_inherited = true;
+        }
+        sync_generated(d);
+    });
 }
 
 constexpr CommandRef& CommandRef::disable_help_flag(bool on) {
