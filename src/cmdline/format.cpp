@@ -199,6 +199,18 @@ private:
             tip += "' exists";
             break;
         }
+        case Tip::SimilarArguments:
+        case Tip::SimilarSubcommands: {
+            tip += r_.tip == Tip::SimilarArguments ? "some similar arguments exist: " : "some similar subcommands exist: ";
+            bool first = true;
+            for (std::string_view name : r_.candidates) {
+                if (!std::exchange(first, false)) tip += ", ";
+                tip += "'";
+                styled(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" + std::string(name) : std::string(name));
+                tip += "'";
+            }
+            break;
+        }
         case Tip::SubcommandAfterDashDash:
             tip += "subcommand '";
             outside(tip, Tone::Valid, r_.tip_word);

@@ -168,6 +168,26 @@ std::string arg_display(const ArgNode& a) {
     return s;
 }
 
+std::string alias_display(const Tree& tree, const ArgNode& arg) {
+    std::string shorts, longs;
+    std::size_t n = 0;
+    tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+        if (!r.visible || !is_alias(r.kind)) return;
+        ++n;
+        std::string& list = r.kind == RelationKind::ShortAlias ? shorts : longs;
+        list += list.empty() ? "" : ", ";
+        list += r.kind == RelationKind::ShortAlias ? "-" : "--";
+        list += r.id;
+    });
+    if (n == 0) return {};
+    std::string s = n == 1 ? "[alias: " : "[aliases: ";
+    s += shorts;
+    if (!shorts.empty() && !longs.empty()) s += ", ";
+    s += longs;
+    s += ']';
+    return s;
+}
+
 std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     std::string names;
     for (std::string_view member : group.members) {
@@ -372,6 +392,10 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         else
             r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
         if (node.has_default) r.extra = default_display(node.default_value);
+        if (node.first_relation != none) {
+            const std::string aliases = alias_display(t, node);
+            if (!aliases.empty()) r.extra += (r.extra.empty() ? "" : " ") + aliases;
+        }
         if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +

@@ -2,6 +2,7 @@
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
 #include <array>
+#include <vector>
 
 #include "validate.hpp"
 #include "vur/cmdline/check.hpp"
@@ -64,6 +65,9 @@ private:
     const ArgNode& arg_of(Index s) { return t_.arg(out_.slots_[s].arg); }
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
+    Index find_slot_alias(RelationKind kind, std::string_view name);
+    Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
+    Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
@@ -128,7 +132,18 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
 std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (mode_ == Mode::Open && (c.first_sub != none || c.external_subcommands)) {
-        const Index sub = t_.find_subcommand(cmd_, word);
+        Index sub = t_.find_subcommand(cmd_, word);
+        if (sub == none && c.infer_subcommands) {
+            std::vector<std::string_view> candidates;
+            sub = infer_subcommand(word, candidates);
+            if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
+                Refusal r = refusal(Reason::UnknownSubcommand);
+                r.word = word;
+                r.tip = Tip::SimilarSubcommands;
+                r.candidates = std::move(candidates);
+                return r;
+            }
+        }
         if (sub != none && t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
         if (sub != none) {
             level().sub_level = static_cast<Index>(out_.levels_.size());
@@ -143,6 +158,28 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
         return subcommand_word(word);
     return positional(word);
+}
+
+// With infer_subcommands, the one subcommand whose name or an alias begins
+// with `prefix` (the help subcommand too). When several do, none, and
+// `candidates` holds the names of those help lists.
+Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
+    if (prefix.empty()) return none;
+    Index found = none;
+    std::size_t matches = 0;
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        bool match = sub.name.starts_with(prefix);
+        t_.for_each_alias(s, [&](const AliasNode& alias) { match |= alias.name.starts_with(prefix); });
+        if (!match) return;
+        ++matches;
+        found = s;
+        if (t_.listed(s)) candidates.push_back(sub.name);
+    });
+    if (matches == 1) {
+        candidates.clear();
+        return found;
+    }
+    return none;
 }
 
 // A word in subcommand place that names no subcommand: an external
@@ -246,10 +283,12 @@ void Matcher::enter_level(Index cmd) {
     mode_ = Mode::Open;
 }
 
+// A name, then an alias (only a command with relations has any).
 Index Matcher::find_slot_long(std::string_view name) {
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (!arg_of(s).long_name.empty() && arg_of(s).long_name == name) return s;
+    if (lv.related) return find_slot_alias(RelationKind::Alias, name);
     return none;
 }
 
@@ -259,6 +298,43 @@ Index Matcher::find_slot_short(char c) {
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (arg_of(s).short_name == c) return s;
+    if (lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
+    return none;
+}
+
+Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        bool found = false;
+        t_.for_each_relation(arg_of(s).first_relation, [&](const RelationNode& r) { found |= r.kind == kind && r.id == name; });
+        if (found) return s;
+    }
+    return none;
+}
+
+// With infer_long_args, the one argument whose long name or long alias
+// begins with `prefix`, hidden ones included. When several do, none, and
+// `candidates` holds the names of those help shows (each argument once).
+Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
+    const Level& lv = level();
+    Index found = none;
+    std::size_t matches = 0;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const ArgNode& a = arg_of(s);
+        std::string_view name;
+        if (!a.long_name.empty() && a.long_name.starts_with(prefix)) name = a.long_name;
+        t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
+            if (name.empty() && r.kind == RelationKind::Alias && r.id.starts_with(prefix)) name = r.id;
+        });
+        if (name.empty()) continue;
+        ++matches;
+        found = s;
+        if (!a.hidden) candidates.push_back(name);
+    }
+    if (matches == 1) {
+        candidates.clear();
+        return found;
+    }
     return none;
 }
 
@@ -400,7 +476,18 @@ std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
 
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
     const std::string_view name = lexeme.name;
-    const Index s = name.empty() ? none : find_slot_long(name);
+    Index s = name.empty() ? none : find_slot_long(name);
+    if (s == none && !name.empty() && t_.command(cmd_).infer_long_args) {
+        std::vector<std::string_view> candidates;
+        s = infer_slot_long(name, candidates);
+        if (s == none && candidates.size() > 1) {
+            // A prefix of several: they are what was meant.
+            Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
+            r.tip = Tip::SimilarArguments;
+            r.candidates = std::move(candidates);
+            return r;
+        }
+    }
     if (s == none) {
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));

@@ -149,7 +149,9 @@ bool conditionally_required(const Tree& t, const LevelView& v, Index a) {
             break;
         case RelationKind::Requires:
         case RelationKind::RequiresIf:
-        case RelationKind::ConflictsWith: break;
+        case RelationKind::ConflictsWith:
+        case RelationKind::Alias:
+        case RelationKind::ShortAlias: break;
         }
     });
     if (if_any || (has_if_all && if_all)) return true;

@@ -125,11 +125,15 @@ std::string option_tag(const ArgNode& a) {
 }
 
 // The page is the long form: the long help where there is one.
-std::string with_default(const ArgNode& a) {
+std::string with_default(const Tree& tree, const ArgNode& a) {
     std::string help(a.long_help.empty() ? a.help : a.long_help);
     if (a.has_default) {
         if (!help.empty()) help += ' ';
         help += default_display(a.default_value);
+    }
+    if (a.first_relation != none) {
+        const std::string aliases = alias_display(tree, a);
+        if (!aliases.empty()) help += (help.empty() ? "" : " ") + aliases;
     }
     return help;
 }
@@ -153,15 +157,15 @@ void append_arguments(std::string& out, const Tree& tree, Index command) {
                 headings.push_back(a.help_heading);
             return;
         }
-        if (a.positional()) append_tagged(out, positional_tag(a), with_default(a));
+        if (a.positional()) append_tagged(out, positional_tag(a), with_default(tree, a));
     });
     tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-        if (shown(a) && a.help_heading.empty() && !a.positional()) append_tagged(out, option_tag(a), with_default(a));
+        if (shown(a) && a.help_heading.empty() && !a.positional()) append_tagged(out, option_tag(a), with_default(tree, a));
     });
     for (std::string_view heading : headings) {
         out += ".PP\n" + bold(heading) + "\n";
         tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-            if (shown(a) && a.help_heading == heading) append_tagged(out, tag(a), with_default(a));
+            if (shown(a) && a.help_heading == heading) append_tagged(out, tag(a), with_default(tree, a));
         });
     }
 }

@@ -204,6 +204,29 @@ constexpr Build own_version = [](Tree& t) {
     root.arg(Arg("ver").short_name('v').long_name("ver").action(vur::cmdline::Action::Version).help("Version"));
 };
 
+// Argument aliases, visible and hidden, long and short.
+constexpr Build aliased = [](Tree& t) {
+    auto root = t.root("al");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Compression level").default_value("6"))
+        .visible_alias("lvl")
+        .visible_short_alias('L')
+        .alias("hidden-level");
+    root.arg(Arg("quiet").long_name("quiet").flag().help("Quiet")).visible_alias("silent");
+    root.arg(Arg("verbose").short_name('v').flag()).short_alias('V');
+};
+
+// Unique prefixes of long names and subcommands, here and below.
+constexpr Build infer = [](Tree& t) {
+    auto root = t.root("inf");
+    root.infer_long_args().infer_subcommands();
+    root.arg(Arg("verbose").long_name("verbose").flag());
+    root.arg(Arg("verbatim").long_name("verbatim").flag());
+    root.arg(Arg("color").long_name("color")).alias("colour");
+    root.subcommand("build").alias("make");
+    root.subcommand("bench");
+    root.subcommand("test").arg(Arg("exact").long_name("exact").flag());
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -403,9 +426,54 @@ constexpr Case cases[] = {
     {"the program's version argument, short", own_version, "ov -v", refused(Kind::VersionRequested), "ov 3", {}, true},
     {"the program's version argument, long", own_version, "ov --ver", refused(Kind::VersionRequested), "ov 3", {}, true},
 
+    // Aliases: each as the name; messages show the name.
+    {"a long alias", aliased, "al --lvl 3", accepted, "level=3"},
+    {"a short alias", aliased, "al -L3", accepted, "level=3"},
+    {"a hidden alias", aliased, "al --hidden-level=3", accepted, "level=3"},
+    {"a hidden short alias", aliased, "al -V", accepted, "level=6 verbose"},
+    {"the name in messages", aliased, "al --lvl 3 -L 4", refused(Kind::ConflictingArguments),
+     "the argument '--level <N>' cannot be used multiple times"},
+    {"visible aliases in help", aliased, "al -h", refused(Kind::HelpRequested),
+     "Options:\n  -l, --level <N>  Compression level [default: 6] [aliases: -L, --lvl]\n"
+     "      --quiet      Quiet [alias: --silent]\n  -v\n  -h, --help       Print help",
+     "hidden"},
+
+    // Prefixes.
+    {"a unique prefix", infer, "inf --verbo", accepted, "verbose"},
+    {"an exact name", infer, "inf --verbose", accepted, "verbose"},
+    {"an ambiguous prefix", infer, "inf --verb", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--verb' found\n\n  tip: some similar arguments exist: '--verbose', '--verbatim'\n\n"
+     "Usage: inf [OPTIONS] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"a prefix of an alias", infer, "inf --colou x", accepted, "color=x"},
+    {"a prefix with its value", infer, "inf --col=x", accepted, "color=x"},
+    {"a subcommand by prefix", infer, "inf bu", accepted, "[build]"},
+    {"by a prefix of its alias", infer, "inf ma", accepted, "[build]"},
+    {"an ambiguous subcommand prefix", infer, "inf b", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'b'\n\n  tip: some similar subcommands exist: 'build', 'bench'\n"},
+    {"the help subcommand by prefix", infer, "inf he", refused(Kind::HelpRequested), "Usage: inf [OPTIONS] [COMMAND]"},
+    {"below too", infer, "inf te --ex", accepted, "[test] exact"},
+    {"not without asking", aliased, "al --lv 3", refused(Kind::UnexpectedArgument), "unexpected argument '--lv' found"},
+
     // Mistakes in relations are the program's.
     {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,
      "propagate_version without a version to propagate, command 'p'"},
+    {"an alias taken by another argument",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").long_name("a").flag()).alias("b");
+         root.arg(Arg("b").long_name("b").flag());
+     },
+     "p", defect, "duplicate long name 'b'"},
+    {"a short alias taken", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name('a').flag());
+         root.arg(Arg("b").long_name("b").flag()).short_alias('a');
+     }, "p", defect, "duplicate short name of 'a'"},
+    {"a short alias '-'", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).short_alias('-'); }, "p",
+     defect, "a short alias that cannot be typed as -x, argument 'a'"},
+    {"an alias with dashes", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).alias("--b"); }, "p", defect,
+     "a long alias written with its dashes, argument 'a'"},
     {"global and required",
      [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
      "an argument both global and required 'g'"},

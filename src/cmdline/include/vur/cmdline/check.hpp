@@ -91,6 +91,20 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
             defect("a short name that is not a visible ASCII character, argument", arg.id);
+        // Aliases are names like the first: each typable, none taken twice.
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) {
+                if (r.id.empty()) defect("an empty alias of argument", arg.id);
+                if (r.id.starts_with('-')) defect("a long alias written with its dashes, argument", arg.id);
+                if (r.id.contains('=')) defect("a long alias holding '=', argument", arg.id);
+                s.long_names.push_back(r.id);
+            } else if (r.kind == RelationKind::ShortAlias) {
+                if (!typable_short(r.id[0])) defect("a short alias that cannot be typed as -x, argument", arg.id);
+                Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
+                if (holder != none) defect("duplicate short name of", tree.arg(holder).id);
+                holder = a;
+            }
+        });
         if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
             defect("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
@@ -121,6 +135,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     });
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::ShortAlias) s.short_holder[static_cast<unsigned char>(r.id[0])] = none;
+        });
     });
     if (const auto* twin = repeated(s.ids)) defect("duplicate argument id", *twin);
     if (const auto* twin = repeated(s.long_names)) {
@@ -172,6 +189,8 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
             case RelationKind::RequiredUnless:
             case RelationKind::RequiredUnlessAll: defect("a required_unless_present exception of an undeclared argument or group", r.id);
             case RelationKind::ConflictsWith: defect("a conflict with an undeclared argument", r.id);
+            case RelationKind::Alias:
+            case RelationKind::ShortAlias: break;
             }
         }
         if (r.id == holder) {
@@ -183,6 +202,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
     };
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (is_alias(r.kind)) return; // names, checked with the others
             check(arg.id, r);
             if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
                 r.kind != RelationKind::ConflictsWith)

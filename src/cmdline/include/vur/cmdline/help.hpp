@@ -48,6 +48,10 @@ std::string render_version(const Context& ctx, Index command, HelpForm form);
 // "[NAME]" when not; "..." after one that takes a list.
 std::string arg_display(const ArgNode& arg);
 
+// The visible aliases of an argument, short ones first: "[alias: --x]",
+// "[aliases: -a, --x, --y]"; empty when none.
+std::string alias_display(const Tree& tree, const ArgNode& arg);
+
 // How a group of `command` is named: "<name|--long <VALUE>|--flag>", a
 // positional member by its bare name since the group's brackets speak for
 // it. Hidden members are left out; empty when no member is shown.

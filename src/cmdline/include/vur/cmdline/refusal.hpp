@@ -64,6 +64,8 @@ enum class Tip : std::uint8_t {
     WithEquals,        // pass `tip_word` as `typed`=`tip_word`
     SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
+    SimilarArguments,   // `candidates`: the long names a prefix could mean
+    SimilarSubcommands, // `candidates`: the subcommands a prefix could mean
 };
 
 struct Refusal {
@@ -85,6 +87,7 @@ struct Refusal {
     // relations and help organisation
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
+    std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
     bool long_form = false;            // HelpRequested, VersionRequested: the long form was asked for
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }

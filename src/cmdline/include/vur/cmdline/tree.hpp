@@ -17,6 +17,7 @@
 // constant grammar is checked at compile time (check.hpp).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <concepts>
 #include <cstddef>
@@ -113,14 +114,29 @@ enum class RelationKind : std::uint8_t {
     RequiredUnless,    // required unless one of the `id`s of this kind is given
     RequiredUnlessAll, // required unless every `id` of this kind is given
     ConflictsWith,     // never given together with `id`
+    Alias,             // `id` is another long name of the argument
+    ShortAlias,        // `id`, one character, is another short name of the argument
 };
 
+constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKind::Alias || kind == RelationKind::ShortAlias; }
+
 struct RelationNode {
-    std::string_view id;    // an argument or group of the same command
+    std::string_view id;    // an argument or group of the same command; for an alias, the name
     std::string_view value; // for RequiresIf and the RequiredIfEq kinds
     Index next = none;
     RelationKind kind = RelationKind::Requires;
+    bool visible = false; // an alias that help shows
 };
+
+namespace detail {
+// Every byte as a one-character text, for short aliases to refer to.
+inline constexpr std::array<char, 256> letters = [] {
+    std::array<char, 256> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i);
+    return a;
+}();
+constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
+} // namespace detail
 
 struct AliasNode {
     std::string_view name;
@@ -168,6 +184,8 @@ struct CommandNode {
     std::string_view long_version;   // what --version shows; -V shows `version`, each falling back on the other
     bool propagate_version = false;  // subcommands without a version of their own take this one
     bool version_inherited = false;  // its version came from the command above
+    bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
+    bool infer_long_args = false;    // a unique prefix of a long name or alias selects it; here and below
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -325,6 +343,13 @@ public:
         return set([&](CommandNode& n) { n.propagate_version = on; });
     }
 
+    constexpr Self& infer_subcommands(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.infer_subcommands = on; });
+    }
+    constexpr Self& infer_long_args(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.infer_long_args = on; });
+    }
+
     template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
@@ -469,6 +494,55 @@ public:
     constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
 
     // Arguments only.
+    // Other names, hidden from help unless visible; errors and usage show the first.
+    constexpr NodeRef& alias(std::string_view name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::Alias, name, {}, false);
+    }
+    constexpr NodeRef& visible_alias(std::string_view name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::Alias, name, {}, true);
+    }
+    constexpr NodeRef& aliases(std::span<const std::string_view> names, bool visible = false)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view name : names) relate(RelationKind::Alias, name, {}, visible);
+        return *this;
+    }
+    constexpr NodeRef& visible_aliases(std::span<const std::string_view> names)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return aliases(names, true);
+    }
+    constexpr NodeRef& short_alias(char name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::ShortAlias, detail::letter(name), {}, false);
+    }
+    constexpr NodeRef& visible_short_alias(char name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::ShortAlias, detail::letter(name), {}, true);
+    }
+    constexpr NodeRef& short_aliases(std::span<const char> names, bool visible = false)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (char name : names) relate(RelationKind::ShortAlias, detail::letter(name), {}, visible);
+        return *this;
+    }
+    constexpr NodeRef& visible_short_aliases(std::span<const char> names)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return short_aliases(names, true);
+    }
+    template <class S> requires temporary_string<S> NodeRef& alias(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& visible_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& aliases(R&&, bool = false) = delete;
+    template <class R> requires temporary_list<R> NodeRef& visible_aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& short_aliases(R&&, bool = false) = delete;
+    template <class R> requires temporary_list<R> NodeRef& visible_short_aliases(R&&) = delete;
     // As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
@@ -531,7 +605,7 @@ public:
     template <class R> requires temporary_list<R> NodeRef& required_unless_present_all(R&&) = delete;
 
 private:
-    constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value);
+    constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value, bool visible = false);
     Tree* tree_;
     Index index_;
 };
@@ -566,6 +640,9 @@ public:
     constexpr CommandRef& long_version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
     constexpr CommandRef& propagate_version(bool on = true);
+    // Settings of the whole subtree: set here, they hold below too.
+    constexpr CommandRef& infer_subcommands(bool on = true);
+    constexpr CommandRef& infer_long_args(bool on = true);
     constexpr CommandRef& disable_help_flag(bool on = true);
     constexpr CommandRef& disable_version_flag(bool on = true);
     constexpr CommandRef& disable_help_subcommand(bool on = true);
@@ -776,9 +853,9 @@ constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
 
 template <class Node, template <class> class Setters>
 constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind kind, std::string_view id,
-                                                                std::string_view value) {
+                                                                std::string_view value, bool visible) {
     auto& relations = tree_->template edit<RelationNode>();
-    const Index r = relations.push_back({id, value, none, kind});
+    const Index r = relations.push_back({id, value, none, kind, visible});
     Node& n = node();
     if (n.last_relation == none) n.first_relation = r;
     else relations[n.last_relation].next = r;
@@ -900,6 +977,8 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.declares_globals = false;
         c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
         c.version_inherited = false;
+        c.infer_subcommands |= p.infer_subcommands;
+        c.infer_long_args |= p.infer_long_args;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;
             if (c.version.empty() && c.long_version.empty()) {
@@ -998,6 +1077,16 @@ constexpr CommandRef& CommandRef::long_version(std::string_view text) {
     node().version_inherited = false;
     tree_->sync_generated(index_);
     if (node().propagate_version) tree_->spread_version(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::infer_subcommands(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_subcommands = on; });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::infer_long_args(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_long_args = on; });
     return *this;
 }
 
