@@ -107,6 +107,16 @@ private:
                 arg(m, Tone::Literal, a);
             }
             break;
+        case Reason::SubcommandConflict:
+            m += "the subcommand '";
+            outside(m, Tone::Invalid, r_.word);
+            m += r_.partners.size() == 1 ? "' cannot be used with '" : "' cannot be used with:";
+            for (Index a : r_.partners) {
+                if (r_.partners.size() > 1) m += "\n  ";
+                arg(m, Tone::Literal, a);
+            }
+            if (r_.partners.size() == 1) m += "'";
+            break;
         case Reason::Exclusive:
             m += "the argument '";
             arg(m, Tone::Literal, r_.arg);

@@ -258,7 +258,25 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             append(arg_display(node));
         }
     });
-    if (t.lists_subcommands(cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
+    // A subcommand standing in for the command's requirements, or for all
+    // its arguments: a second line (indented under the first) for that use.
+    if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
+        u += "\n       ";
+        u += path;
+        if (!c.args_conflicts_with_subcommands) {
+            if (options) u += " [OPTIONS]";
+            t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+                if (!node.positional() || node.hidden) return;
+                ArgNode optional = node;
+                optional.required = false;
+                append(arg_display(optional));
+            });
+        }
+        u += " <COMMAND>";
+        return u;
+    }
+    if (subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
     return u;
 }
 

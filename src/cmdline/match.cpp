@@ -66,6 +66,7 @@ private:
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
     Index find_slot_alias(RelationKind kind, std::string_view name);
+    bool any_given();
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
@@ -131,8 +132,25 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
 // positional.
 std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
-    if (mode_ == Mode::Open && (c.first_sub != none || c.external_subcommands)) {
+    // Once an argument is given, a command whose arguments conflict with its
+    // subcommands takes none: the word is a positional, or refused.
+    if (c.args_conflicts_with_subcommands && mode_ != Mode::OptionsEnded && c.first_sub != none && any_given()) {
+        const Index sub = t_.find_subcommand(cmd_, word);
+        if (sub != none && list_slot_ == none && next_positional_slot() == none) {
+            Refusal r = refusal(Reason::SubcommandConflict);
+            r.word = word;
+            const Level& lv = level();
+            for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+                if (slot_at(s).occurrences != 0) r.partners.push_back(slot_at(s).arg);
+            return r;
+        }
+        return positional(word);
+    }
+    const bool names_allowed = mode_ == Mode::Open || (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg);
+    if (names_allowed && (c.first_sub != none || c.external_subcommands)) {
         Index sub = t_.find_subcommand(cmd_, word);
+        // A list that has begun takes the word unless it names a subcommand.
+        if (sub == none && mode_ == Mode::ListOpen) return positional(word);
         if (sub == none && c.infer_subcommands) {
             std::vector<std::string_view> candidates;
             sub = infer_subcommand(word, candidates);
@@ -458,10 +476,21 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
     }
     ++pos_;
     if (auto e = add_value(s, next)) return e;
-    if (a.one_or_more)
-        while (pos_ < w_.size() && !option_like(w_[pos_]))
+    if (a.one_or_more) {
+        const bool names_end = t_.command(cmd_).subcommand_precedence_over_arg;
+        while (pos_ < w_.size() && !option_like(w_[pos_])) {
+            if (names_end && t_.find_subcommand(cmd_, w_[pos_]) != none) break;
             if (auto e = add_value(s, w_[pos_++])) return e;
+        }
+    }
     return std::nullopt;
+}
+
+bool Matcher::any_given() {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (slot_at(s).occurrences != 0) return true;
+    return false;
 }
 
 // A help or version argument: the match ends with the command's answer.

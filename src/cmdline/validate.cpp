@@ -251,6 +251,8 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             }
     }
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
+    // A subcommand used stands in for what this command requires.
+    if (lv.sub_level != none && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) return std::nullopt;
 
     // What is required: arguments and groups so declared, then what given
     // arguments and groups require (an argument required so requires in turn

@@ -227,6 +227,32 @@ constexpr Build infer = [](Tree& t) {
     root.subcommand("test").arg(Arg("exact").long_name("exact").flag());
 };
 
+// A subcommand standing in for the parent's requirements, or refused once
+// the parent's arguments are given; a subcommand's name ending a list.
+constexpr Build negates = [](Tree& t) {
+    auto root = t.root("pack");
+    root.subcommand_negates_reqs();
+    root.arg(Arg("out").long_name("out").value_name("DIR").required());
+    root.arg(Arg("v").short_name('v').flag());
+    root.arg(Arg("src").value_name("SRC").required());
+    root.subcommand("sync");
+};
+constexpr Build exclusive_subs = [](Tree& t) {
+    auto root = t.root("tool");
+    root.args_conflicts_with_subcommands();
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    root.arg(Arg("dry").long_name("dry").flag());
+    root.arg(Arg("level").long_name("level").required());
+    root.subcommand("sync");
+};
+template <bool Precedence> constexpr Build lists = [](Tree& t) {
+    auto root = t.root("pack");
+    root.subcommand_precedence_over_arg(Precedence);
+    root.arg(Arg("files").long_name("files").one_or_more());
+    root.arg(Arg("rest").value_name("REST").one_or_more());
+    root.subcommand("sync");
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -454,6 +480,26 @@ constexpr Case cases[] = {
     {"the help subcommand by prefix", infer, "inf he", refused(Kind::HelpRequested), "Usage: inf [OPTIONS] [COMMAND]"},
     {"below too", infer, "inf te --ex", accepted, "[test] exact"},
     {"not without asking", aliased, "al --lv 3", refused(Kind::UnexpectedArgument), "unexpected argument '--lv' found"},
+
+    // subcommand_negates_reqs, args_conflicts_with_subcommands, subcommand_precedence_over_arg.
+    {"a subcommand instead of the requirements", negates, "pack sync", accepted, "[sync]"},
+    {"the requirements without it", negates, "pack -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --out <DIR>\n  <SRC>\n\n"
+     "Usage: pack [OPTIONS] --out <DIR> <SRC>\n       pack [OPTIONS] [SRC] <COMMAND>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
+    {"a subcommand after an argument", exclusive_subs, "tool -v sync", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'sync' cannot be used with '--verbose'\n\n"
+     "Usage: tool [OPTIONS] --level <level>\n       tool <COMMAND>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"after several", exclusive_subs, "tool -v --dry sync", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'sync' cannot be used with:\n  --verbose\n  --dry\n"},
+    {"the arguments alone", exclusive_subs, "tool --level 1 -v", accepted, "verbose level=1"},
+    {"a name is a value by default", lists<false>, "pack --files a b sync", accepted, "files=[a,b,sync]"},
+    {"a name ends an option's list", lists<true>, "pack --files a b sync", accepted, "files=[a,b] [sync]"},
+    {"and a positional list", lists<true>, "pack x y sync", accepted, "rest=[x,y] [sync]"},
+    {"a positional list by default", lists<false>, "pack x y sync", accepted, "rest=[x,y,sync]"},
 
     // Mistakes in relations are the program's.
     {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,

@@ -29,6 +29,7 @@ enum class Reason : std::uint8_t {
     Repeated,            // `arg` given a second time
     Conflict,            // `other` (given first) and `arg`, or and every one of `partners`
     Exclusive,           // `arg`, exclusive, given with others
+    SubcommandConflict,  // the subcommand `word` after the arguments `partners`
     RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
     RequiredGroupMissing, // `group` of `command`: none of its members given
     SubcommandMissing,   // `command` needs a subcommand
@@ -47,6 +48,7 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::ValueForFlag: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
     case Reason::Exclusive:
+    case Reason::SubcommandConflict:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:
     case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;

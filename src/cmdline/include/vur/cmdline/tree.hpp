@@ -186,6 +186,9 @@ struct CommandNode {
     bool version_inherited = false;  // its version came from the command above
     bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;    // a unique prefix of a long name or alias selects it; here and below
+    bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
+    bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
+    bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -348,6 +351,15 @@ public:
     }
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.infer_long_args = on; });
+    }
+    constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
+    }
+    constexpr Self& subcommand_negates_reqs(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_negates_reqs = on; });
+    }
+    constexpr Self& subcommand_precedence_over_arg(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_precedence_over_arg = on; });
     }
 
     template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
