@@ -53,6 +53,8 @@ private:
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
     Result positional(std::string_view word);
     Result subcommand_word(std::string_view word);
+    Result enter_subcommand(Index sub);
+    Result subcommand_after_arguments(std::string_view word);
     Result help_of_siblings();
     Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
@@ -101,6 +103,7 @@ private:
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;
+    bool globals_ = false; // a command entered inherits global arguments
 };
 
 std::optional<Refusal> Matcher::run() {
@@ -132,26 +135,11 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
 // positional.
 std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
-    // Once an argument is given, a command whose arguments conflict with its
-    // subcommands takes none: the word is a positional, or refused.
-    if (c.args_conflicts_with_subcommands && mode_ != Mode::OptionsEnded && c.first_sub != none && any_given()) {
-        const Index sub = t_.find_subcommand(cmd_, word);
-        if (sub != none && list_slot_ == none && next_positional_slot() == none) {
-            Refusal r = refusal(Reason::SubcommandConflict);
-            r.word = word;
-            const Level& lv = level();
-            for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-                if (slot_at(s).occurrences != 0) r.partners.push_back(slot_at(s).arg);
-            return r;
-        }
-        return positional(word);
-    }
-    const bool names_allowed = mode_ == Mode::Open || (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg);
-    if (names_allowed && (c.first_sub != none || c.external_subcommands)) {
+    if (mode_ == Mode::Open && (c.first_sub != none || c.external_subcommands)) {
+        if (c.args_conflicts_with_subcommands && any_given()) [[unlikely]]
+            return subcommand_after_arguments(word);
         Index sub = t_.find_subcommand(cmd_, word);
-        // A list that has begun takes the word unless it names a subcommand.
-        if (sub == none && mode_ == Mode::ListOpen) return positional(word);
-        if (sub == none && c.infer_subcommands) {
+        if (sub == none && c.infer_subcommands) [[unlikely]] {
             std::vector<std::string_view> candidates;
             sub = infer_subcommand(word, candidates);
             if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
@@ -162,14 +150,11 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
                 return r;
             }
         }
-        if (sub != none && t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
-        if (sub != none) {
-            level().sub_level = static_cast<Index>(out_.levels_.size());
-            level().sub_name = t_.command(sub).name;
-            enter_level(sub);
-            return std::nullopt;
-        }
+        if (sub != none) return enter_subcommand(sub);
         if (next_positional_slot() == none) return subcommand_word(word);
+    } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
+        // A list that has begun takes the word unless it names a subcommand.
+        if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
     // subcommand would stand it is still an external one.
@@ -198,6 +183,27 @@ Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string
         return found;
     }
     return none;
+}
+
+std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
+    if (t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
+    level().sub_level = static_cast<Index>(out_.levels_.size());
+    level().sub_name = t_.command(sub).name;
+    enter_level(sub);
+    return std::nullopt;
+}
+
+// Once an argument is given, a command whose arguments conflict with its
+// subcommands takes none: the word is a positional, or refused naming what
+// was given.
+std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
+    if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
+    Refusal r = refusal(Reason::SubcommandConflict);
+    r.word = word;
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (slot_at(s).occurrences != 0) r.partners.push_back(slot_at(s).arg);
+    return r;
 }
 
 // A word in subcommand place that names no subcommand: an external
@@ -242,13 +248,10 @@ Refusal Matcher::unknown_subcommand(std::string_view word) const {
 // so that what the command the line ends in lacks is reported before what a
 // command passed through lacks.
 std::optional<Refusal> Matcher::finish() {
-    bool globals = false;
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
-        if (out_.levels_[l].command != none) {
+        if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program())) return e;
-            globals |= t_.command(out_.levels_[l].command).inherits_globals;
-        }
-    if (globals) share_globals();
+    if (globals_) share_globals();
     return std::nullopt;
 }
 
@@ -288,12 +291,17 @@ void Matcher::enter_level(Index cmd) {
     Level lv;
     lv.command = cmd;
     lv.first_slot = static_cast<Index>(out_.slots_.size());
-    t_.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        out_.slots_.push_back(Slot{a});
-        lv.related |= node.related();
-    });
-    for (Index g = t_.command(cmd).first_group; g != none; g = t_.group(g).next)
-        lv.related |= t_.group(g).first_relation != none;
+    const CommandNode& c = t_.command(cmd);
+    lv.related = c.related;
+    t_.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { out_.slots_.push_back(Slot{a}); });
+    // The globals inherited after the command's own (and generated) arguments.
+    if (c.inherits_globals) [[unlikely]] {
+        globals_ = true;
+        t_.for_each_inherited_global(cmd, [&](Index a, const ArgNode& node) {
+            out_.slots_.push_back(Slot{a});
+            lv.related |= node.related();
+        });
+    }
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;

@@ -189,6 +189,7 @@ struct CommandNode {
     bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
     bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
     bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
+    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -494,6 +495,8 @@ class Tree;
 template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
     constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    // A handle that knows the command declaring the node (as CommandRef's arg and group return).
+    constexpr NodeRef(Tree& tree, Index index, Index owner) noexcept : tree_(&tree), index_(index), owner_(owner) {}
     constexpr Node& node() const noexcept;
 
     // Given, `id` (an argument or group) must be given too.
@@ -558,6 +561,9 @@ public:
     // As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
+    // As the value builder's, and the command learns of it.
+    constexpr NodeRef& exclusive(bool on = true)
+        requires std::is_same_v<Node, ArgNode>;
     // Given with the value `value`, `id` must be given too.
     constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
         requires std::is_same_v<Node, ArgNode>
@@ -618,8 +624,10 @@ public:
 
 private:
     constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value, bool visible = false);
+    constexpr Index owner();
     Tree* tree_;
     Index index_;
+    Index owner_ = none; // found when first needed, unless known
 };
 
 using ArgRef = NodeRef<ArgNode, ArgSetters>;
@@ -716,6 +724,10 @@ public:
             f(a, args_[a]);
         }
         if (!inherited) for_each_inherited_global(cmd, f);
+    }
+    // A command's own arguments alone, the generated ones included.
+    template <class F> constexpr void for_each_own_arg(Index cmd, F&& f) const {
+        for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
     }
     template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
         for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
@@ -872,7 +884,23 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     if (n.last_relation == none) n.first_relation = r;
     else relations[n.last_relation].next = r;
     n.last_relation = r;
+    if (const Index c = owner(); c != none) tree_->template edit<CommandNode>()[c].related = true;
     return *this;
+}
+
+// The command whose list holds the node.
+template <class Node, template <class> class Setters> constexpr Index NodeRef<Node, Setters>::owner() {
+    if (owner_ != none) return owner_;
+    for (Index c = 0; c < tree_->command_count() && owner_ == none; ++c) {
+        if constexpr (std::is_same_v<Node, ArgNode>) {
+            for (Index a = tree_->command(c).first_arg; a != none; a = tree_->arg(a).next)
+                if (a == index_) owner_ = c;
+        } else {
+            for (Index g = tree_->command(c).first_group; g != none; g = tree_->group(g).next)
+                if (g == index_) owner_ = c;
+        }
+    }
+    return owner_;
 }
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 
@@ -987,6 +1015,7 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_version_flag |= p.no_version_flag;
         c.no_help_subcommand |= p.no_help_subcommand;
         c.declares_globals = false;
+        c.related = false;
         c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
         c.version_inherited = false;
         c.infer_subcommands |= p.infer_subcommands;
@@ -1029,7 +1058,8 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     if (arg.node().global) tree_->mark_globals(index_);
     if (arg.node().help_heading.empty() && !node().next_heading.empty())
         tree_->edit<ArgNode>()[a].help_heading = node().next_heading;
-    return {*tree_, a};
+    if (arg.node().exclusive) node().related = true;
+    return {*tree_, a, index_};
 }
 
 // `cmd` declares a global argument: every command below inherits it (the
@@ -1047,14 +1077,16 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::global(bool on)
     requires std::is_same_v<Node, ArgNode>
 {
     node().global = on;
-    if (!on) return *this;
-    // The command declaring the argument: found once, when it is made global.
-    for (Index c = 0; c < tree_->command_count(); ++c)
-        for (Index a = tree_->command(c).first_arg; a != none; a = tree_->arg(a).next)
-            if (a == index_) {
-                tree_->mark_globals(c);
-                return *this;
-            }
+    if (const Index c = owner(); on && c != none) tree_->mark_globals(c);
+    return *this;
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::exclusive(bool on)
+    requires std::is_same_v<Node, ArgNode>
+{
+    node().exclusive = on;
+    if (const Index c = owner(); on && c != none) tree_->template edit<CommandNode>()[c].related = true;
     return *this;
 }
 
@@ -1062,7 +1094,7 @@ constexpr GroupRef CommandRef::group(const Group& group) {
     auto& groups = tree_->edit<GroupNode>();
     const Index g = groups.push_back(group.node());
     detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
-    return {*tree_, g};
+    return {*tree_, g, index_};
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
