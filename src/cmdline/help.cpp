@@ -206,7 +206,16 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     return names.empty() ? names : "<" + names + ">";
 }
 
-std::string render_usage(const Context& ctx, Index cmd) { return render_usage(ctx, cmd, command_path(ctx, cmd)); }
+// A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
+std::string render_usage(const Context& ctx, Index cmd) {
+    const CommandNode& c = ctx.tree->command(cmd);
+    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
+    std::string path = command_path(ctx, c.parent) + " {" + std::string(c.name);
+    if (!c.long_flag.empty()) path += "|--" + std::string(c.long_flag);
+    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
+    path += '}';
+    return render_usage(ctx, cmd, path);
+}
 
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
@@ -369,6 +378,8 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
         Row row{std::string(s.name), either(s.about, s.long_about), {}};
+        if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
+        if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
             row.extra += row.extra.empty() ? "[aliases: " : ", ";

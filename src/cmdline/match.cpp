@@ -514,6 +514,9 @@ std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
     const std::string_view name = lexeme.name;
     Index s = name.empty() ? none : find_slot_long(name);
+    // A subcommand chosen as a flag, once the command's own names are tried.
+    if (s == none && !name.empty() && !lexeme.has_value)
+        if (const Index sub = t_.find_flag_subcommand(cmd_, 0, name); sub != none) return enter_subcommand(sub);
     if (s == none && !name.empty() && t_.command(cmd_).infer_long_args) {
         std::vector<std::string_view> candidates;
         s = infer_slot_long(name, candidates);
@@ -560,6 +563,13 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const char ch = letters[i];
         const Index s = find_slot_short(ch);
+        if (s == none && ch != 0) {
+            // A subcommand chosen as a flag: the letters after it are its own.
+            if (const Index sub = t_.find_flag_subcommand(cmd_, ch, {}); sub != none) {
+                if (auto e = enter_subcommand(sub)) return e;
+                continue;
+            }
+        }
         if (s == none) {
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);

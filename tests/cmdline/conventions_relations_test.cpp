@@ -253,6 +253,16 @@ template <bool Precedence> constexpr Build lists = [](Tree& t) {
     root.subcommand("sync");
 };
 
+// Subcommands chosen like flags.
+constexpr Build pacman = [](Tree& t) {
+    auto root = t.root("pacman");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    auto sync = root.subcommand("sync").about("Synchronize packages").short_flag('S').long_flag("sync");
+    sync.arg(Arg("refresh").short_name('y').long_name("refresh").flag());
+    sync.arg(Arg("package").value_name("PACKAGE"));
+    root.subcommand("query").about("Query the database").short_flag('Q');
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -501,6 +511,18 @@ constexpr Case cases[] = {
     {"and a positional list", lists<true>, "pack x y sync", accepted, "rest=[x,y] [sync]"},
     {"a positional list by default", lists<false>, "pack x y sync", accepted, "rest=[x,y,sync]"},
 
+    // Flag subcommands.
+    {"a short flag", pacman, "pacman -S", accepted, "[sync]"},
+    {"a long flag", pacman, "pacman --sync foo", accepted, "[sync] package=foo"},
+    {"the letters after it are its own", pacman, "pacman -Sy foo", accepted, "[sync] refresh package=foo"},
+    {"after the parent's own", pacman, "pacman -vS", accepted, "verbose [sync]"},
+    {"by name still", pacman, "pacman sync -y", accepted, "[sync] refresh"},
+    {"not the parent's letters after it", pacman, "pacman -Sv", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-v' found\n\nUsage: pacman {sync|--sync|-S} [OPTIONS] [PACKAGE]\n"},
+    {"listed with its flags", pacman, "pacman -h", refused(Kind::HelpRequested),
+     "Commands:\n  sync, -S, --sync  Synchronize packages\n  query, -Q         Query the database\n"
+     "  help              Print this message or the help of the given subcommand(s)\n"},
+
     // Mistakes in relations are the program's.
     {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,
      "propagate_version without a version to propagate, command 'p'"},
@@ -520,6 +542,22 @@ constexpr Case cases[] = {
      defect, "a short alias that cannot be typed as -x, argument 'a'"},
     {"an alias with dashes", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).alias("--b"); }, "p", defect,
      "a long alias written with its dashes, argument 'a'"},
+    {"a short flag of two subcommands",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.subcommand("a").short_flag('S');
+         root.subcommand("b").short_flag('S');
+     },
+     "p", defect, "a short flag of two subcommands 'b'"},
+    {"a flag of an argument too",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("sync").long_name("sync").flag());
+         root.subcommand("s").long_flag("sync");
+     },
+     "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
+     "a long flag written with its dashes, subcommand 's'"},
     {"global and required",
      [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
      "an argument both global and required 'g'"},

@@ -239,6 +239,37 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
             s.sub_words.push_back({alias.name, sub_index, true});
         });
     });
+    // Flags choosing a subcommand: typable, and no other subcommand's or
+    // argument's name (only commands with such subcommands look).
+    s.long_names.clear();
+    bool flags = false;
+    tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
+        if (sub.short_flag == 0 && sub.long_flag.empty()) return;
+        flags = true;
+        if (sub.short_flag != 0) {
+            if (!typable_short(sub.short_flag)) defect("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(sub.short_flag)];
+            if (holder != none) defect("a short flag of two subcommands", sub.name);
+            holder = sub_index;
+        }
+        if (!sub.long_flag.empty()) {
+            if (sub.long_flag.starts_with('-')) defect("a long flag written with its dashes, subcommand", sub.name);
+            if (sub.long_flag.contains('=')) defect("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(sub.long_flag);
+        }
+    });
+    if (flags) {
+        if (const auto* twin = repeated(s.long_names)) defect("a long flag of two subcommands", *twin);
+        tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+            if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
+                defect("a short flag of a subcommand that an argument has, argument", arg.id);
+            if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
+                defect("a long flag of a subcommand that an argument has, argument", arg.id);
+        });
+        tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+            if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
+        });
+    }
     // Sorted, the words of a run lead to the run's first subcommand unless
     // two subcommands share one (a subcommand may repeat its own name).
     std::sort(s.sub_words.begin(), s.sub_words.end());

@@ -190,6 +190,8 @@ struct CommandNode {
     bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
     bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
     bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
+    char short_flag = 0;         // also chosen as "-S" (then the letters after it are its own), 0 when not
+    std::string_view long_flag;  // also chosen as "--sync" (without the dashes), empty when not
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -353,6 +355,9 @@ public:
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.infer_long_args = on; });
     }
+    // A subcommand chosen like a flag of its parent too: "-S", "--sync".
+    constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
+    constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
     }
@@ -364,6 +369,7 @@ public:
     }
 
     template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& long_flag(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -791,6 +797,14 @@ public:
             if (sub.name == word) return s;
             for (Index a = sub.first_alias; a != none; a = aliases_[a].next)
                 if (aliases_[a].name == word) return s;
+        }
+        return none;
+    }
+    // The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
+    constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
+        for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
+            const CommandNode& sub = commands_[s];
+            if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
         }
         return none;
     }
