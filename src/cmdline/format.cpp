@@ -26,7 +26,8 @@ namespace {
 class Writer {
 public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
-        : r_(r), t_(tree), ctx_{&tree, display_name(r.program, tree.command(0).name), style} {}
+        : r_(r), t_(tree),
+          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style} {}
 
     ParseError write() {
         switch (r_.reason) {

@@ -268,6 +268,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         }
     });
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
+    const bool needed = c.subcommand_required || c.multicall;
     // A subcommand standing in for the command's requirements, or for all
     // its arguments: a second line (indented under the first) for that use.
     if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
@@ -285,7 +286,9 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         u += " <COMMAND>";
         return u;
     }
-    if (subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    if (subcommands) u += needed ? " <COMMAND>" : " [COMMAND]";
+    // A nameless root (multicall) starts with what follows it.
+    if (path.empty() && u.starts_with(' ')) u.erase(0, 1);
     return u;
 }
 

@@ -20,6 +20,14 @@ namespace {
 
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
+// "/bin/true.exe" names the applet "true".
+std::string_view applet_name(std::string_view argv0) noexcept {
+    const std::size_t slash = argv0.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
+    return name;
+}
+
 } // namespace
 
 class Matcher {
@@ -108,6 +116,9 @@ private:
 
 std::optional<Refusal> Matcher::run() {
     enter_level(0);
+    // A program of several names: the name it was called by chooses the first subcommand.
+    if (t_.command(0).multicall) [[unlikely]]
+        if (auto e = plain_word(applet_name(program()))) return e;
     while (pos_ < w_.size())
         if (auto e = word(w_[pos_++])) return e;
     return finish();

@@ -208,7 +208,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             required_absent |= a.required;
         }
     }
-    if (c.subcommand_required && lv.sub_level == none)
+    if ((c.subcommand_required || c.multicall) && lv.sub_level == none)
         return Refusal::of(Reason::SubcommandMissing, cmd, program);
 
     const LevelView v(t, m.slots_, m.values_, lv);

@@ -263,6 +263,18 @@ constexpr Build pacman = [](Tree& t) {
     root.subcommand("query").about("Query the database").short_flag('Q');
 };
 
+// One program, several names: each applet a subcommand, and one that lists
+// them again for "box-of-tools true".
+constexpr Build multicall = [](Tree& t) {
+    auto root = t.root("tools");
+    root.multicall();
+    root.subcommand("true").about("Succeed").arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("false").about("Fail");
+    auto box = root.subcommand("box");
+    box.subcommand("true");
+    box.subcommand("false");
+};
+
 // ---- the rows -------------------------------------------------------------------
 
 enum class Is : std::uint8_t { Accepted, Refused, Defect };
@@ -523,6 +535,17 @@ constexpr Case cases[] = {
      "Commands:\n  sync, -S, --sync  Synchronize packages\n  query, -Q         Query the database\n"
      "  help              Print this message or the help of the given subcommand(s)\n"},
 
+    // Multicall.
+    {"called by an applet's name", multicall, "/usr/bin/true -q", accepted, "[true] quiet"},
+    {"the extension left out", multicall, "false.exe", accepted, "[false]"},
+    {"the applets listed again", multicall, "box true", accepted, "[box] [true]"},
+    {"an applet's help", multicall, "true --help", refused(Kind::HelpRequested),
+     "Succeed\n\nUsage: true [OPTIONS]\n\nOptions:\n  -q\n  -h, --help  Print help", {}, true},
+    {"a name of no applet", multicall, "zzz", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'zzz'\n\nUsage: <COMMAND>\n\nFor more information, try 'help'.", {}, true},
+    {"the root's help", multicall, "help", refused(Kind::HelpRequested),
+     "Usage: <COMMAND>\n\nCommands:\n  true   Succeed\n  false  Fail\n  box\n", "-h"},
+
     // Mistakes in relations are the program's.
     {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,
      "propagate_version without a version to propagate, command 'p'"},
@@ -558,6 +581,13 @@ constexpr Case cases[] = {
      "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
     {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
      "a long flag written with its dashes, subcommand 's'"},
+    {"an argument on a multicall root",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.multicall();
+         root.arg(Arg("x").long_name("x").flag());
+     },
+     "p", defect, "an argument on a multicall command, argument 'x'"},
     {"global and required",
      [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
      "an argument both global and required 'g'"},

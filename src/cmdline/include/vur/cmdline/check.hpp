@@ -300,6 +300,8 @@ constexpr void check_tree(const Tree& tree) {
     detail::CheckScratch scratch;
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
         const CommandNode& c = tree.command(cmd);
+        if (c.multicall && c.first_arg != none)
+            defect("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
         if (c.propagate_version && c.version.empty() && c.long_version.empty())
             defect("propagate_version without a version to propagate, command", c.name);
         detail::check_args(tree, cmd, scratch);

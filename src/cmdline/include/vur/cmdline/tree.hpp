@@ -192,6 +192,10 @@ struct CommandNode {
     bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
     char short_flag = 0;         // also chosen as "-S" (then the letters after it are its own), 0 when not
     std::string_view long_flag;  // also chosen as "--sync" (without the dashes), empty when not
+    // The program's name (element 0, without directory and extension) is
+    // the first subcommand's; the root then has no name, no arguments and no
+    // generated -h or -V of its own, and needs a subcommand.
+    bool multicall = false;
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -358,6 +362,7 @@ public:
     // A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
     constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
+    constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
     }
@@ -666,6 +671,7 @@ public:
     constexpr CommandRef& long_version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
     constexpr CommandRef& propagate_version(bool on = true);
+    constexpr CommandRef& multicall(bool on = true);
     // Settings of the whole subtree: set here, they hold below too.
     constexpr CommandRef& infer_subcommands(bool on = true);
     constexpr CommandRef& infer_long_args(bool on = true);
@@ -982,7 +988,7 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
 // storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
     verified_ = false;
-    const bool answers = commands_[cmd].role == CommandRole::Run;
+    const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
     const bool help = answers && !commands_[cmd].no_help_flag;
     const bool version = answers && !commands_[cmd].no_version_flag &&
                          (!commands_[cmd].version.empty() || !commands_[cmd].long_version.empty());
@@ -1135,6 +1141,12 @@ constexpr CommandRef& CommandRef::long_version(std::string_view text) {
     node().version_inherited = false;
     tree_->sync_generated(index_);
     if (node().propagate_version) tree_->spread_version(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::multicall(bool on) {
+    node().multicall = on;
+    tree_->sync_generated(index_);
     return *this;
 }
 
