@@ -269,6 +269,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     });
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
+    const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
     // A subcommand standing in for the command's requirements, or for all
     // its arguments: a second line (indented under the first) for that use.
     if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
@@ -283,10 +284,16 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 append(arg_display(optional));
             });
         }
-        u += " <COMMAND>";
+        u += " <";
+        u += command_word;
+        u += '>';
         return u;
     }
-    if (subcommands) u += needed ? " <COMMAND>" : " [COMMAND]";
+    if (subcommands) {
+        u += needed ? " <" : " [";
+        u += command_word;
+        u += needed ? '>' : ']';
+    }
     // A nameless root (multicall) starts with what follows it.
     if (path.empty() && u.starts_with(' ')) u.erase(0, 1);
     return u;
@@ -471,7 +478,9 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const auto layout = [&](bool below) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
     };
-    append_rows(out, ctx, "Commands:", commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
+    const std::string commands_header =
+        c.subcommand_heading.empty() ? std::string("Commands:") : std::string(c.subcommand_heading) + ":";
+    append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
     append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
     append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)

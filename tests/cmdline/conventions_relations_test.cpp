@@ -47,6 +47,7 @@ constexpr Build requires_tree = [](Tree& t) {
 // --key when --mode is remote and --auth is key; --proxy when either holds.
 constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
+constexpr Pair level_needs[] = {{"9", "auth"}, {"0", "host"}};
 constexpr Build conditions = [](Tree& t) {
     auto root = t.root("conn");
     root.arg(Arg("mode").long_name("mode")).requires_if("remote", "host");
@@ -55,6 +56,7 @@ constexpr Build conditions = [](Tree& t) {
     root.arg(Arg("auth").long_name("auth"));
     root.arg(Arg("key").long_name("key")).required_if_eq_all(remote_and_key);
     root.arg(Arg("proxy").long_name("proxy")).required_if_eq_any(remote_or_key);
+    root.arg(Arg("level").long_name("level")).requires_ifs(level_needs);
 };
 
 // Exactly one of --name and --id; --file unless both --stdin and --tty.
@@ -162,6 +164,20 @@ constexpr Build ordered = [](Tree& t) {
     root.arg(Arg("beta").short_name('b').flag().help("B").display_order(1000));
     root.subcommand("zz").about("Last declared, first listed").display_order(0);
     root.subcommand("aa").about("First declared");
+};
+
+// The order of what is added next, and the subcommands' own heading and
+// usage word.
+constexpr Build next_order = [](Tree& t) {
+    auto root = t.root("o2");
+    root.subcommand_help_heading("Tools").subcommand_value_name("TOOL");
+    root.arg(Arg("b").long_name("b").flag());
+    root.next_display_order_none();
+    root.arg(Arg("z").short_name('z').flag());
+    root.arg(Arg("a").short_name('a').flag());
+    root.next_display_order(500);
+    root.arg(Arg("m").long_name("m").flag());
+    root.subcommand("run");
 };
 
 // Help below the names: for every section and subcommand, or one section.
@@ -317,6 +333,8 @@ constexpr Case cases[] = {
     {"requires_if on its value", conditions, "conn --mode remote --port 1", refused(Kind::RequiredArgumentMissing),
      "not provided:\n  --host <host>\n  --proxy <proxy>\n\n"},
     {"requires_if on another value", conditions, "conn --mode local", accepted, "mode=local"},
+    {"requires_ifs, the pair that holds", conditions, "conn --level 0", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --host <host>\n\n"},
     {"required_if_eq on its value", conditions, "conn --mode remote --host h --proxy p",
      refused(Kind::RequiredArgumentMissing), "not provided:\n  --port <port>\n\n"},
     {"required_if_eq_all needs every pair", conditions, "conn --mode remote --host h --port 1 --auth key --proxy p",
@@ -448,6 +466,11 @@ constexpr Case cases[] = {
      "Commands:\n  zz    Last declared, first listed\n  aa    First declared\n  help  Print this message or the help "
      "of the given subcommand(s)\n\nOptions:\n      --alpha  A\n      --zeta   Z\n  -h, --help   Print help\n"
      "  -b           B"},
+
+    {"next display order, none, then a number", next_order, "o2 --help", refused(Kind::HelpRequested),
+     "Usage: o2 [OPTIONS] [TOOL]\n\nTools:\n  run\n  help  Print this message or the help of the given "
+     "subcommand(s)\n\nOptions:\n      --b\n      --m\n  -a\n  -h, --help  Print help\n  -z",
+     {}, true},
 
     // Help below the names.
     {"next_line_help on the command", next_line, "nl -h", refused(Kind::HelpRequested),

@@ -196,6 +196,11 @@ struct CommandNode {
     // the first subcommand's; the root then has no name, no arguments and no
     // generated -h or -V of its own, and needs a subcommand.
     bool multicall = false;
+    std::string_view subcommand_heading;    // in place of "Commands" in help
+    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
+    // What the next arguments added get as display order: -1 their place,
+    // -2 the order after all others (they sort by name), else this number and on.
+    std::int32_t next_order = -1;
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -363,6 +368,18 @@ public:
     constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
     constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
     constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
+    constexpr Self& subcommand_help_heading(std::string_view heading) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_heading = heading; });
+    }
+    constexpr Self& subcommand_value_name(std::string_view name) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_value_name = name; });
+    }
+    // Arguments added after this call (to a handle) are listed from `order`
+    // on, or, with next_display_order_none, after all others by name.
+    constexpr Self& next_display_order(std::int32_t order) noexcept {
+        return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
+    }
+    constexpr Self& next_display_order_none() noexcept { return set([&](CommandNode& n) { n.next_order = -2; }); }
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
     }
@@ -375,6 +392,8 @@ public:
 
     template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_flag(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& subcommand_help_heading(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& subcommand_value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -581,6 +600,13 @@ public:
     {
         return relate(RelationKind::RequiresIf, id, value);
     }
+    // Pairs of (value, id), each as requires_if.
+    constexpr NodeRef& requires_ifs(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [value, id] : pairs) relate(RelationKind::RequiresIf, id, value);
+        return *this;
+    }
     // Required when `id` is given with the value `value`; several calls: any one suffices.
     constexpr NodeRef& required_if_eq(std::string_view id, std::string_view value)
         requires std::is_same_v<Node, ArgNode>
@@ -629,6 +655,7 @@ public:
     NodeRef& required_if_eq(S&&, T&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& requires_all(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& required_if_eq_any(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& requires_ifs(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& required_if_eq_all(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& required_unless_present_any(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& required_unless_present_all(R&&) = delete;
@@ -1079,6 +1106,10 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     if (arg.node().help_heading.empty() && !node().next_heading.empty())
         tree_->edit<ArgNode>()[a].help_heading = node().next_heading;
     if (arg.node().exclusive) node().related = true;
+    if (arg.node().display_order < 0 && node().next_order != -1) {
+        CommandNode& c = node();
+        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order++;
+    }
     return {*tree_, a, index_};
 }
 
