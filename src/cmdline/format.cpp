@@ -124,8 +124,9 @@ private:
             m += "' cannot be used with one or more of the other specified arguments";
             break;
         case Reason::RequiredMissing: {
-            // Options, then groups, then positionals; a positional listed is
-            // one that must be given, whatever its declaration says.
+            // Options, then groups, then positionals; as validation lists
+            // them, a positional is one that must be given, whatever its
+            // declaration says (a typed reading shows it as declared).
             m += "the following required arguments were not provided:";
             for (Index a : r_.missing) {
                 if (t_.arg(a).positional()) continue;
@@ -142,7 +143,7 @@ private:
             for (Index a : r_.missing) {
                 if (!t_.arg(a).positional()) continue;
                 ArgNode needed = t_.arg(a);
-                needed.required = true;
+                needed.required |= r_.as_needed;
                 m += "\n  ";
                 styled(m, Tone::Valid, arg_display(needed));
             }

@@ -262,7 +262,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         const Index s = v.slot_of(id);
         if (s != none) {
             if (std::ranges::find(arg_slots, s) == arg_slots.end()) arg_slots.push_back(s);
-        } else if (const Index g = v.group_of(id); std::ranges::find(groups, g) == groups.end()) {
+        } else if (const Index g = v.group_of(id); g != none && std::ranges::find(groups, g) == groups.end()) {
             groups.push_back(g);
         }
     };
@@ -294,6 +294,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     }
 
     Refusal missing = Refusal::of(Reason::RequiredMissing, cmd, program);
+    missing.as_needed = true;
     for (Index s : arg_slots)
         if (!v.present(s) && !excused(v, s)) missing.missing.push_back(s);
     for (Index g : groups)

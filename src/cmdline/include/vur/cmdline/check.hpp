@@ -287,7 +287,10 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // inconsistent: duplicate ids, names or aliases within a command, a group
 // member or conflict target that does not exist, a required positional after
 // an optional one, a positional after a list, a relation naming no argument
-// or group of its command (or its own holder), a default that its own value
+// or group of its command (or its own holder), required with a condition,
+// global with required, a global positional, an alias or a subcommand's
+// flag taken twice, propagate_version without a version, an argument on a
+// multicall root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed. The time it takes grows as

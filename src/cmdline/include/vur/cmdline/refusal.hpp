@@ -90,7 +90,8 @@ struct Refusal {
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
-    bool long_form = false;            // HelpRequested, VersionRequested: the long form was asked for
+    bool long_form = false;
+    bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given            // HelpRequested, VersionRequested: the long form was asked for
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 
