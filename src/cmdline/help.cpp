@@ -383,7 +383,11 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         ++position;
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
-    std::ranges::stable_sort(subs, {}, [](const auto& p) { return p.first; });
+    // Ties (an explicit order equal to another's place) go by name.
+    std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return t.command(x.second).name < t.command(y.second).name;
+    });
     std::vector<Row> commands;
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
