@@ -24,9 +24,11 @@ std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty(
 
 bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
     for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
-        if (t.group(g).required)
-            for (std::string_view member : t.group(g).members)
-                if (member == a.id) return true;
+        if (t.group(g).required) {
+            bool member = false;
+            t.for_each_member(cmd, t.group(g), [&](std::string_view id) { member |= id == a.id; });
+            if (member) return true;
+        }
     return false;
 }
 
@@ -190,9 +192,9 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
 
 std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     std::string names;
-    for (std::string_view member : group.members) {
+    tree.for_each_member(cmd, group, [&](std::string_view member) {
         const Index a = tree.find_arg(cmd, member);
-        if (a == none || tree.arg(a).hidden) continue;
+        if (a == none || tree.arg(a).hidden) return;
         const ArgNode& arg = tree.arg(a);
         if (!names.empty()) names += '|';
         if (arg.positional()) {
@@ -202,7 +204,7 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
         } else {
             names += arg_display(arg);
         }
-    }
+    });
     return names.empty() ? names : "<" + names + ">";
 }
 

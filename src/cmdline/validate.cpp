@@ -35,14 +35,18 @@ public:
         return none;
     }
     bool group_present(Index g) const {
-        for (std::string_view member : t_.group(g).members) {
+        bool found = false;
+        t_.for_each_member(cmd_, t_.group(g), [&](std::string_view member) {
+            if (found) return;
             const Index s = slot_of(member);
-            if (s != none && present(s)) return true;
-        }
-        return false;
+            found = s != none && present(s);
+        });
+        return found;
     }
     bool in_group(Index g, std::string_view id) const {
-        return std::ranges::find(t_.group(g).members, id) != t_.group(g).members.end();
+        bool found = false;
+        t_.for_each_member(cmd_, t_.group(g), [&](std::string_view member) { found |= member == id; });
+        return found;
     }
     // Whether `id`, an argument or a group, is given.
     bool present_id(std::string_view id) const {
@@ -107,8 +111,9 @@ public:
             const GroupNode& group = t_.group(g);
             if (!group_present(g) || in_group(g, x.id)) continue;
             if (!names_conflict(a, group.id) && !relation_names(group.first_relation, x.id)) continue;
-            for (std::string_view member : group.members)
+            t_.for_each_member(cmd_, group, [&](std::string_view member) {
                 if (const Index s = slot_of(member); s != none) add(slots_[s].arg);
+            });
         }
         return out;
     }
@@ -151,7 +156,8 @@ bool conditionally_required(const Tree& t, const LevelView& v, Index a) {
         case RelationKind::RequiresIf:
         case RelationKind::ConflictsWith:
         case RelationKind::Alias:
-        case RelationKind::ShortAlias: break;
+        case RelationKind::ShortAlias:
+        case RelationKind::InGroup: break;
         }
     });
     if (if_any || (has_if_all && if_all)) return true;
@@ -237,18 +243,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         group_required |= group.required;
         if (group.multiple) continue;
         Index found = none;
-        for (std::string_view member : group.members)
-            for (Index s = first; s < end; ++s) {
+        std::optional<Refusal> clash;
+        t.for_each_member(cmd, group, [&](std::string_view member) {
+            for (Index s = first; s < end && !clash; ++s) {
                 if (t.arg(m.slots_[s].arg).id != member || m.slots_[s].occurrences == 0) continue;
                 if (found == none) {
                     found = s;
                 } else {
-                    Refusal r = Refusal::of(Reason::Conflict, cmd, program);
-                    r.other = m.slots_[found].arg;
-                    r.arg = m.slots_[s].arg;
-                    return r;
+                    clash = Refusal::of(Reason::Conflict, cmd, program);
+                    clash->other = m.slots_[found].arg;
+                    clash->arg = m.slots_[s].arg;
                 }
             }
+        });
+        if (clash) return clash;
     }
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.

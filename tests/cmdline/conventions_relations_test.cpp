@@ -45,6 +45,7 @@ constexpr Build requires_tree = [](Tree& t) {
 
 // --mode remote requires --host; --port is required when --mode is remote;
 // --key when --mode is remote and --auth is key; --proxy when either holds.
+constexpr std::string_view just_a[] = {"a"};
 constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair level_needs[] = {{"9", "auth"}, {"0", "host"}};
@@ -114,6 +115,15 @@ constexpr Build groups = [](Tree& t) {
     root.arg(Arg("slow").long_name("slow").flag());
     root.group(Group("format").members(json_yaml)).requires_arg("dest").conflicts_with("quiet");
     root.group(Group("speed").multiple().members(fast_slow)).conflicts_with("format");
+};
+
+// Arguments that join a group themselves.
+constexpr Build joined = [](Tree& t) {
+    auto root = t.root("vcs");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url")).group("source");
+    root.arg(Arg("path").long_name("path")).group("source");
+    root.arg(Arg("quiet").short_name('q').flag());
 };
 
 // Usage shows what a required argument requires, just before it.
@@ -398,6 +408,14 @@ constexpr Case cases[] = {
     {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
      "error: the argument '--json' cannot be used with '--yaml'\n"},
 
+    // Arguments joining a group.
+    {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\n"
+     "Usage: vcs [OPTIONS] <--url <url>|--path <path>>\n"},
+    {"one member", joined, "vcs --path p", accepted, "path=p"},
+    {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
+     "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
+
     // Usage: a required argument's requirements just before it.
     {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),
      "Usage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
@@ -611,6 +629,15 @@ constexpr Case cases[] = {
          root.arg(Arg("x").long_name("x").flag());
      },
      "p", defect, "an argument on a multicall command, argument 'x'"},
+    {"joining no group", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).group("g"); }, "p", defect,
+     "joining an undeclared group, argument 'a'"},
+    {"joining a group that lists it",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.group(Group("g").members(just_a));
+         root.arg(Arg("a").long_name("a").flag()).group("g");
+     },
+     "p", defect, "a group member named twice 'a'"},
     {"global and required",
      [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
      "an argument both global and required 'g'"},

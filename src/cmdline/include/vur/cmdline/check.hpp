@@ -189,6 +189,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
             case RelationKind::RequiredUnless:
             case RelationKind::RequiredUnlessAll: defect("a required_unless_present exception of an undeclared argument or group", r.id);
             case RelationKind::ConflictsWith: defect("a conflict with an undeclared argument", r.id);
+            case RelationKind::InGroup: defect("joining an undeclared group, argument", holder);
             case RelationKind::Alias:
             case RelationKind::ShortAlias: break;
             }
@@ -203,6 +204,15 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (is_alias(r.kind)) return; // names, checked with the others
+            if (r.kind == RelationKind::InGroup) {
+                if (!std::binary_search(s.group_ids.begin(), s.group_ids.end(), r.id))
+                    defect("joining an undeclared group, argument", arg.id);
+                // Listed twice, it would be refused as conflicting with itself.
+                for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next)
+                    if (tree.group(g).id == r.id && std::ranges::find(tree.group(g).members, arg.id) != tree.group(g).members.end())
+                        defect("a group member named twice", arg.id);
+                return;
+            }
             check(arg.id, r);
             if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
                 r.kind != RelationKind::ConflictsWith)

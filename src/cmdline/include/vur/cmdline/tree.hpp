@@ -116,6 +116,7 @@ enum class RelationKind : std::uint8_t {
     ConflictsWith,     // never given together with `id`
     Alias,             // `id` is another long name of the argument
     ShortAlias,        // `id`, one character, is another short name of the argument
+    InGroup,           // the argument is a member of the group `id`, beside the group's own list
 };
 
 constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKind::Alias || kind == RelationKind::ShortAlias; }
@@ -588,6 +589,20 @@ public:
     template <class R> requires temporary_list<R> NodeRef& visible_aliases(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& short_aliases(R&&, bool = false) = delete;
     template <class R> requires temporary_list<R> NodeRef& visible_short_aliases(R&&) = delete;
+    // Joins the group `id` of the same command, as if the group listed it.
+    constexpr NodeRef& group(std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::InGroup, id, {});
+    }
+    constexpr NodeRef& groups(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::InGroup, id, {});
+        return *this;
+    }
+    template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
     // As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
@@ -763,6 +778,16 @@ public:
             f(a, args_[a]);
         }
         if (!inherited) for_each_inherited_global(cmd, f);
+    }
+    // The ids of the members of `group` (of command `cmd`): the group's list,
+    // then the arguments that joined it themselves (only a command with
+    // relations has any).
+    template <class F> constexpr void for_each_member(Index cmd, const GroupNode& group, F&& f) const {
+        for (std::string_view id : group.members) f(id);
+        if (!commands_[cmd].related) return;
+        for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
+            for (Index r = args_[a].first_relation; r != none; r = relations_[r].next)
+                if (relations_[r].kind == RelationKind::InGroup && relations_[r].id == group.id) f(args_[a].id);
     }
     // A command's own arguments alone, the generated ones included.
     template <class F> constexpr void for_each_own_arg(Index cmd, F&& f) const {
