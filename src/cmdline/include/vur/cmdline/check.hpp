@@ -374,7 +374,7 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     tree.args_.borrow(image.args);
     tree.groups_.borrow(image.groups);
     tree.aliases_.borrow(image.aliases);
-    tree.relations_.borrow(image.relations);
+    if constexpr (checked_size<Build>.relations != 0) tree.relations_.borrow(image.relations);
     tree.verified_ = true;
     return tree;
 }
