@@ -92,6 +92,16 @@ std::vector<Entry> collect(const Tree& tree) {
             if (o.long_name.empty() && o.short_name == 0) return;
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
+            // Aliases are names too: every one takes the values, visible ones are offered.
+            tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
+                if (!is_alias(r.kind)) return;
+                Option alias = o;
+                alias.long_name = r.kind == RelationKind::Alias && plain(r.id) ? r.id : std::string_view();
+                alias.short_name = r.kind == RelationKind::ShortAlias && plain_short(r.id[0]) ? r.id[0] : '\0';
+                if (alias.long_name.empty() && alias.short_name == 0) return;
+                if (alias.takes_value) e.valued.push_back(alias);
+                if (!a.hidden && r.visible) e.options.push_back(alias);
+            });
         });
     });
     return entries;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/help.hpp"
@@ -816,6 +817,24 @@ TEST(ConventionsRelations, ManualPageOrganised) {
                                      "\\-\\-secret"})
         EXPECT_NE(page.find(present), std::string::npos) << present;
     EXPECT_EQ(page.find("\\-\\-brief"), std::string::npos);
+}
+
+// Completion offers visible aliases beside the names, never hidden ones;
+// after any alias, as after the name, comes a value.
+TEST(ConventionsRelations, AliasesInCompletion) {
+    Tree t;
+    aliased(t);
+    const auto bash = vur::cmdline::completion_script(t, vur::cmdline::Shell::Bash, "al", "AL_COMPLETE");
+    ASSERT_TRUE(bash.has_value());
+    SCOPED_TRACE(*bash);
+    EXPECT_NE(bash->find("0) w='--level -l --lvl -L --quiet --silent -v --help -h' ;;"), std::string::npos);
+    EXPECT_NE(bash->find("'0:--hidden-level') value=text ;;"), std::string::npos);
+    for (const vur::cmdline::Shell shell : {vur::cmdline::Shell::Zsh, vur::cmdline::Shell::Fish}) {
+        const auto script = vur::cmdline::completion_script(t, shell, "al", "AL_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        EXPECT_NE(script->find("lvl"), std::string::npos) << *script;
+        EXPECT_NE(script->find("silent"), std::string::npos) << *script;
+    }
 }
 
 // The manual page and completion show a global argument under every
