@@ -28,13 +28,16 @@ namespace {
 class Writer {
 public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
-        : r_(r), t_(tree), ctx_{&tree, display_name(r.program, tree.command(0).name), style} {}
+        : r_(r), t_(tree),
+          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style} {}
 
     ParseError write() {
         switch (r_.reason) {
         case Reason::HelpRequested:
-        case Reason::HelpOnEmpty: return {r_.kind(), render_help(ctx_, r_.command)};
-        case Reason::VersionRequested: return {r_.kind(), render_version(ctx_, r_.command)};
+        case Reason::HelpOnEmpty:
+            return {r_.kind(), render_help(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
+        case Reason::VersionRequested:
+            return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;
         }
         std::string text;
@@ -143,17 +146,59 @@ private:
         case Reason::Conflict:
             m += "the argument '";
             arg(m, Tone::Literal, r_.other);
-            m += "' cannot be used with '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "'";
+            if (r_.partners.empty()) {
+                m += "' cannot be used with '";
+                arg(m, Tone::Literal, r_.arg);
+                m += "'";
+                break;
+            }
+            m += "' cannot be used with:";
+            for (Index a : r_.partners) {
+                m += "\n  ";
+                arg(m, Tone::Literal, a);
+            }
             break;
-        case Reason::RequiredMissing:
+        case Reason::SubcommandConflict:
+            m += "the subcommand '";
+            outside(m, Tone::Invalid, r_.word);
+            m += r_.partners.size() == 1 ? "' cannot be used with '" : "' cannot be used with:";
+            for (Index a : r_.partners) {
+                if (r_.partners.size() > 1) m += "\n  ";
+                arg(m, Tone::Literal, a);
+            }
+            if (r_.partners.size() == 1) m += "'";
+            break;
+        case Reason::Exclusive:
+            m += "the argument '";
+            arg(m, Tone::Literal, r_.arg);
+            m += "' cannot be used with one or more of the other specified arguments";
+            break;
+        case Reason::RequiredMissing: {
+            // Options, then groups, then positionals; as validation lists
+            // them, a positional is one that must be given, whatever its
+            // declaration says (a typed reading shows it as declared).
             m += "the following required arguments were not provided:";
             for (Index a : r_.missing) {
+                if (t_.arg(a).positional()) continue;
                 m += "\n  ";
                 arg(m, Tone::Valid, a);
             }
+            for (Index g : r_.missing_groups) {
+                const GroupNode& group = t_.group(g);
+                std::string names = group_display(t_, r_.command, group);
+                if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+                m += "\n  ";
+                styled(m, Tone::Valid, names);
+            }
+            for (Index a : r_.missing) {
+                if (!t_.arg(a).positional()) continue;
+                ArgNode needed = t_.arg(a);
+                needed.required |= r_.as_needed;
+                m += "\n  ";
+                styled(m, Tone::Valid, arg_display(needed));
+            }
             break;
+        }
         case Reason::RequiredGroupMissing: {
             const GroupNode& group = t_.group(r_.group);
             std::string names = group_display(t_, r_.command, group);
@@ -221,6 +266,18 @@ private:
             tip += "' exists";
             break;
         }
+        case Tip::SimilarArguments:
+        case Tip::SimilarSubcommands: {
+            tip += r_.tip == Tip::SimilarArguments ? "some similar arguments exist: " : "some similar subcommands exist: ";
+            bool first = true;
+            for (std::string_view name : r_.candidates) {
+                if (!std::exchange(first, false)) tip += ", ";
+                tip += "'";
+                styled(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" + std::string(name) : std::string(name));
+                tip += "'";
+            }
+            break;
+        }
         case Tip::SubcommandAfterDashDash:
             tip += "subcommand '";
             outside(tip, Tone::Valid, r_.tip_word);
@@ -263,7 +320,7 @@ private:
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
         t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
-            if (a.action != Action::Help || !ask.empty()) return;
+            if (!shows_help(a.action) || !ask.empty()) return;
             ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
         });
         if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) ask = t_.command(h).name;

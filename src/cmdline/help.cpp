@@ -1,6 +1,8 @@
 #include "vur/cmdline/help.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "vur/cmdline/environment.hpp"
@@ -23,9 +25,11 @@ std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty(
 
 bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
     for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
-        if (t.group(g).required)
-            for (std::string_view member : t.group(g).members)
-                if (member == a.id) return true;
+        if (t.group(g).required) {
+            bool member = false;
+            t.for_each_member(cmd, t.group(g), [&](std::string_view id) { member |= id == a.id; });
+            if (member) return true;
+        }
     return false;
 }
 
@@ -72,15 +76,35 @@ struct Row {
     std::string extra; // appended after the help, e.g. "[default: x]"
 };
 
+// How a section's rows are laid out: help beside the names, help below them
+// (asked for, or forced by a narrow column), or the long help's form, help
+// below the names and an empty line between rows.
+enum class Layout : std::uint8_t { Beside, Below, Long };
+
 void append_rows(std::string& out, const Context& ctx, std::string_view header, const std::vector<Row>& rows,
-                 std::size_t left_width) {
+                 std::size_t left_width, Layout layout = Layout::Beside) {
     if (rows.empty()) return;
     out += "\n\n";
     append_styled(out, ctx.style, Tone::Header, header);
     const std::size_t width = ctx.style.width;
     const std::size_t help_col = 2 + left_width + 2;
+    if (layout == Layout::Long) {
+        // Every row: the names, then the help indented below them (a line of
+        // indent even without help), the fragments after an indented blank line.
+        bool first = true;
+        for (const Row& r : rows) {
+            out += std::exchange(first, false) ? "\n  " : "\n\n  ";
+            append_styled(out, ctx.style, Tone::Literal, r.left);
+            out += "\n          ";
+            append_wrapped(out, r.right, 10, 10, width);
+            if (r.extra.empty()) continue;
+            if (!r.right.empty()) out += "\n          \n          ";
+            append_wrapped(out, r.extra, 10, 10, width);
+        }
+        return;
+    }
     // A help column squeezed too narrow reads worse than help on lines of its own.
-    const bool next_line = width != 0 && width < help_col + 30;
+    const bool next_line = layout == Layout::Below || (width != 0 && width < help_col + 30);
     for (const Row& r : rows) {
         out += "\n  ";
         append_styled(out, ctx.style, Tone::Literal, r.left);
@@ -197,7 +221,7 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a, bool env_values) {
+std::string arg_fragments(const ArgNode& a, bool env_values, std::string_view aliases) {
     std::string s;
     if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
         // The variable as the process has it now; a secret's value is not shown.
@@ -210,6 +234,10 @@ std::string arg_fragments(const ArgNode& a, bool env_values) {
         s += ']';
     }
     if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
+    if (!aliases.empty()) {
+        if (!s.empty()) s += ' ';
+        s += aliases;
+    }
     if (!a.extended) return s;
     const std::string possible = a.hide_possible_values ? std::string() : possible_values_display(a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
@@ -246,11 +274,31 @@ std::string arg_display(const ArgNode& a) {
     return s;
 }
 
+std::string alias_display(const Tree& tree, const ArgNode& arg) {
+    std::string shorts, longs;
+    std::size_t n = 0;
+    tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+        if (!r.visible || !is_alias(r.kind)) return;
+        ++n;
+        std::string& list = r.kind == RelationKind::ShortAlias ? shorts : longs;
+        list += list.empty() ? "" : ", ";
+        list += r.kind == RelationKind::ShortAlias ? "-" : "--";
+        list += r.id;
+    });
+    if (n == 0) return {};
+    std::string s = n == 1 ? "[alias: " : "[aliases: ";
+    s += shorts;
+    if (!shorts.empty() && !longs.empty()) s += ", ";
+    s += longs;
+    s += ']';
+    return s;
+}
+
 std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     std::string names;
-    for (std::string_view member : group.members) {
+    tree.for_each_member(cmd, group, [&](std::string_view member) {
         const Index a = tree.find_arg(cmd, member);
-        if (a == none || tree.arg(a).hidden) continue;
+        if (a == none || tree.arg(a).hidden) return;
         const ArgNode& arg = tree.arg(a);
         if (!names.empty()) names += '|';
         if (arg.positional()) {
@@ -260,11 +308,20 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
         } else {
             names += arg_display(arg);
         }
-    }
+    });
     return names.empty() ? names : "<" + names + ">";
 }
 
-std::string render_usage(const Context& ctx, Index cmd) { return render_usage(ctx, cmd, command_path(ctx, cmd)); }
+// A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
+std::string render_usage(const Context& ctx, Index cmd) {
+    const CommandNode& c = ctx.tree->command(cmd);
+    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
+    std::string path = command_path(ctx, c.parent) + " {" + std::string(c.name);
+    if (!c.long_flag.empty()) path += "|--" + std::string(c.long_flag);
+    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
+    path += '}';
+    return render_usage(ctx, cmd, path);
+}
 
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
@@ -282,42 +339,167 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         options |= !a.positional() && !a.required && !a.informational() && shown_alone(a);
     });
     if (options) u += " [OPTIONS]";
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (!a.positional() && a.required && shown_alone(a)) append(arg_display(a));
+    // What a required argument requires is required too: shown just before
+    // it, once. Only a command with relations has any to look up.
+    bool related = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
+    std::vector<Index> pulled; // arguments required through `requires`, in the order shown
+    const auto pull = [&](Index a, auto&& self) -> void {
+        t.for_each_relation(t.arg(a).first_relation, [&](const RelationNode& r) {
+            if (r.kind != RelationKind::Requires) return;
+            const Index target = t.find_arg(cmd, r.id);
+            if (target == none || t.arg(target).required || std::ranges::find(pulled, target) != pulled.end()) return;
+            self(target, self);
+            pulled.push_back(target);
+        });
+    };
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        if (!node.required) return;
+        const std::size_t before = pulled.size();
+        if (related) pull(a, pull);
+        for (std::size_t i = before; i < pulled.size(); ++i)
+            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t.arg(pulled[i])));
+        if (!node.positional() && shown_alone(node)) append(arg_display(node));
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (a.positional() && shown_alone(a)) append(arg_display(a));
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        if (!node.positional() || !shown_alone(node)) return;
+        if (related && !node.required && std::ranges::find(pulled, a) != pulled.end()) {
+            ArgNode needed = node;
+            needed.required = true;
+            append(arg_display(needed));
+        } else {
+            append(arg_display(node));
+        }
     });
-    if (t.lists_subcommands(cmd) || c.external_subcommands) u += c.subcommand_required ? " <COMMAND>" : " [COMMAND]";
+    const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
+    const bool needed = c.subcommand_required || c.multicall;
+    const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
+    // A subcommand standing in for the command's requirements, or for all
+    // its arguments: a second line (indented under the first) for that use.
+    if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
+        u += "\n       ";
+        u += path;
+        if (!c.args_conflicts_with_subcommands) {
+            if (options) u += " [OPTIONS]";
+            t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+                if (!node.positional() || node.hidden) return;
+                ArgNode optional = node;
+                optional.required = false;
+                append(arg_display(optional));
+            });
+        }
+        u += " <";
+        u += command_word;
+        u += '>';
+        return u;
+    }
+    if (subcommands) {
+        u += needed ? " <" : " [";
+        u += command_word;
+        u += needed ? '>' : ']';
+    }
+    // A nameless root (multicall) starts with what follows it.
+    if (path.empty() && u.starts_with(' ')) u.erase(0, 1);
     return u;
 }
 
-std::string render_version(const Context& ctx, Index cmd) {
-    const CommandNode& c = ctx.tree->command(cmd);
+std::string render_version(const Context& ctx, Index cmd) { return render_version(ctx, cmd, HelpForm::Short); }
+
+// "prog 1.0"; a subcommand's by its path joined with '-': "prog-sub 1.0".
+std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
     std::string v(c.name);
+    for (Index p = c.parent; p != none; p = t.command(p).parent) v = std::string(t.command(p).name) + '-' + v;
     v += ' ';
-    v += c.version;
+    const bool long_form = form == HelpForm::Long;
+    v += (long_form ? c.long_version : c.version).empty() ? (long_form ? c.version : c.long_version)
+                                                          : (long_form ? c.long_version : c.version);
     return v;
 }
 
-std::string render_help(const Context& ctx, Index cmd) {
+bool has_long_help(const Tree& t, Index cmd) {
+    const CommandNode& c = t.command(cmd);
+    if (!c.long_about.empty() || !c.before_long_help.empty() || !c.after_long_help.empty()) return true;
+    bool found = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        found |= !a.hidden && (!a.long_help.empty() || a.hide_short_help || a.hide_long_help);
+    });
+    return found;
+}
+
+namespace {
+
+// Where an argument is listed, and in which order: its display order, else
+// its place among the command's arguments; the generated help and version
+// after all. Ties go by the short name (lower case first), else the long
+// name, else after those by id.
+struct Placed {
+    Index arg;
+    std::int32_t order;
+    std::string key;
+};
+
+std::string sort_key(const ArgNode& a) {
+    if (a.short_name != 0) {
+        const char c = a.short_name;
+        const bool upper = c >= 'A' && c <= 'Z';
+        std::string key(1, upper ? static_cast<char>(c - 'A' + 'a') : c);
+        if (upper) key += '\x01';
+        return key;
+    }
+    if (!a.long_name.empty()) return std::string(a.long_name);
+    return "\x7f" + std::string(a.id);
+}
+
+constexpr std::int32_t generated_order = 999;
+
+} // namespace
+
+std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx, cmd, HelpForm::Short); }
+
+std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    const bool has_long = has_long_help(t, cmd);
+    const bool long_form = form == HelpForm::Long && has_long;
+    const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
     std::string out;
-    if (!c.about.empty()) {
-        append_wrapped(out, c.about, 0, 0, ctx.style.width);
+    const std::string_view before = long_form ? either(c.before_long_help, c.before_help) : c.before_help;
+    if (!before.empty()) {
+        append_wrapped(out, before, 0, 0, ctx.style.width);
+        out += "\n\n";
+    }
+    const std::string_view about = long_form ? either(c.long_about, c.about) : c.about;
+    if (!about.empty()) {
+        append_wrapped(out, about, 0, 0, ctx.style.width);
         out += "\n\n";
     }
     append_styled(out, ctx.style, Tone::Header, "Usage:");
     out += ' ';
     append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
 
-    std::vector<Row> commands;
+    // Subcommands in their display order, else as declared, the help one last.
+    std::vector<std::pair<std::int32_t, Index>> subs;
+    std::int32_t position = 0;
     t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
-        if (!t.listed(sub)) return;
-        Row row{std::string(s.name), s.about, {}};
+        const std::int32_t order = sub == c.help_sub ? generated_order : s.display_order >= 0 ? s.display_order : position;
+        ++position;
+        if (t.listed(sub)) subs.emplace_back(order, sub);
+    });
+    // Ties (an explicit order equal to another's place) go by name.
+    std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return t.command(x.second).name < t.command(y.second).name;
+    });
+    std::vector<Row> commands;
+    for (const auto& [order, sub] : subs) {
+        const CommandNode& s = t.command(sub);
+        Row row{std::string(s.name), either(s.about, s.long_about), {}};
+        if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
+        if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
             row.extra += row.extra.empty() ? "[aliases: " : ", ";
@@ -325,32 +507,98 @@ std::string render_help(const Context& ctx, Index cmd) {
         });
         if (!row.extra.empty()) row.extra += ']';
         commands.push_back(std::move(row));
-    });
+    }
     std::size_t command_width = 0;
     for (const Row& r : commands) command_width = std::max(command_width, columns(r.left));
 
-    std::vector<Row> positionals, options;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        if (a.hidden) return;
-        Row r;
-        r.right = a.help;
-        r.extra = arg_fragments(a);
-        if (a.positional()) {
-            r.left = arg_display(a);
-            positionals.push_back(std::move(r));
-        } else {
-            if (a.long_name.empty()) r.left = arg_display(a);
-            else r.left = (a.short_name != 0 ? std::string{'-', a.short_name, ',', ' '} : std::string(4, ' ')) + arg_display(a);
-            options.push_back(std::move(r));
-        }
+    // The arguments shown, by section: Arguments and Options, then one per
+    // heading in the order headings are first used.
+    std::vector<std::string_view> headings;
+    std::vector<Placed> placed;
+    position = 0;
+    bool next_line_asked = false;
+    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.command(i).next_line_help;
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        const bool generated = a == c.help_arg || a == c.version_arg;
+        const std::int32_t order = generated ? generated_order : node.display_order >= 0 ? node.display_order : position;
+        ++position;
+        if (node.hidden) return;
+        // An argument whose section is shown below its names is shown in either help.
+        if (!node.next_line_help && (long_form ? node.hide_long_help : node.hide_short_help)) return;
+        if (!node.help_heading.empty() && std::ranges::find(headings, node.help_heading) == headings.end())
+            headings.push_back(node.help_heading);
+        placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
     });
+    std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
+        if (x.order != y.order) return x.order < y.order;
+        return x.key < y.key;
+    });
+    const auto row_of = [&](Index a) {
+        const ArgNode& node = t.arg(a);
+        Row r;
+        if (a == c.help_arg && has_long)
+            r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
+        else
+            r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
+        r.extra = arg_fragments(node, true, node.first_relation != none ? alias_display(t, node) : std::string());
+        if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
+        else
+            r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
+                     arg_display(node);
+        return r;
+    };
+    // Positionals keep their declared order in the Arguments section.
+    std::vector<Row> positionals;
+    bool positionals_below = false;
+    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+        if (!node.positional() || !node.help_heading.empty()) return;
+        if (std::ranges::find(placed, a, &Placed::arg) == placed.end()) return;
+        positionals.push_back(row_of(a));
+        positionals_below |= node.next_line_help;
+    });
+    const auto section = [&](std::string_view heading, bool& below) {
+        std::vector<Row> rows;
+        for (const Placed& p : placed) {
+            const ArgNode& node = t.arg(p.arg);
+            if (node.help_heading != heading || (heading.empty() && node.positional())) continue;
+            rows.push_back(row_of(p.arg));
+            below |= node.next_line_help;
+        }
+        return rows;
+    };
+    bool options_below = false;
+    std::vector<Row> options = section({}, options_below);
+    std::vector<std::vector<Row>> headed(headings.size());
+    std::vector<char> headed_below(headings.size(), 0);
+    for (std::size_t h = 0; h < headings.size(); ++h) {
+        bool below = false;
+        headed[h] = section(headings[h], below);
+        headed_below[h] = below;
+    }
     std::size_t arg_width = 0;
     for (const Row& r : positionals) arg_width = std::max(arg_width, columns(r.left));
     for (const Row& r : options) arg_width = std::max(arg_width, columns(r.left));
+    for (const auto& rows : headed)
+        for (const Row& r : rows) arg_width = std::max(arg_width, columns(r.left));
 
-    append_rows(out, ctx, "Commands:", commands, command_width);
-    append_rows(out, ctx, "Arguments:", positionals, arg_width);
-    append_rows(out, ctx, "Options:", options, arg_width);
+    const auto layout = [&](bool below) {
+        return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
+    };
+    const std::string commands_header =
+        c.subcommand_heading.empty() ? std::string("Commands:") : std::string(c.subcommand_heading) + ":";
+    append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
+    append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
+    append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
+    for (std::size_t h = 0; h < headings.size(); ++h)
+        append_rows(out, ctx, std::string(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
+
+    const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
+    if (!after.empty()) {
+        out += "\n\n";
+        append_wrapped(out, after, 0, 0, ctx.style.width);
+    }
+    if (long_form)
+        while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
     return out;
 }
 

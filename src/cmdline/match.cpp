@@ -2,6 +2,7 @@
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
 #include <array>
+#include <vector>
 
 #include "validate.hpp"
 #include "vur/cmdline/check.hpp"
@@ -31,6 +32,14 @@ Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
     return r;
+}
+
+// "/bin/true.exe" names the applet "true".
+std::string_view applet_name(std::string_view argv0) noexcept {
+    const std::size_t slash = argv0.find_last_of('/');
+    std::string_view name = slash == std::string_view::npos ? argv0 : argv0.substr(slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
+    return name;
 }
 
 } // namespace
@@ -92,14 +101,17 @@ private:
 
     void enter_level(Index cmd);
     Result finish();
+    void share_globals();
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
     Result positional(std::string_view word);
     Result subcommand_word(std::string_view word);
+    Result enter_subcommand(Index sub);
+    Result subcommand_after_arguments(std::string_view word);
     Result help_of_siblings();
-    Result answer(Index slot);
+    Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
     Result occur(Index slot);
     void apply_overrides(Index slot);
@@ -118,6 +130,10 @@ private:
     const ArgNode& arg_of(Index s) { return t_.arg(out_.slots_[s].arg); }
     Index find_slot_long(std::string_view name);
     Index find_slot_short(char c);
+    Index find_slot_alias(RelationKind kind, std::string_view name);
+    bool any_given();
+    Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
+    Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
@@ -151,12 +167,16 @@ private:
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
+    bool globals_ = false; // a command entered inherits global arguments
 };
 
 
 
 std::optional<Refusal> Matcher::run() {
     enter_level(0);
+    // A program of several names: the name it was called by chooses the first subcommand.
+    if (t_.command(0).multicall) [[unlikely]]
+        if (auto e = plain_word(applet_name(program()))) return e;
     while (pos_ < w_.size())
         if (auto e = word(w_[pos_++])) return e;
     return finish();
@@ -185,21 +205,74 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
 std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (mode_ == Mode::Open && (c.first_sub != none || c.external_subcommands)) {
-        const Index sub = t_.find_subcommand(cmd_, word);
-        if (sub != none && t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
-        if (sub != none) {
-            level().sub_level = static_cast<Index>(out_.levels_.size());
-            level().sub_name = t_.command(sub).name;
-            enter_level(sub);
-            return std::nullopt;
+        if (c.args_conflicts_with_subcommands && any_given()) [[unlikely]]
+            return subcommand_after_arguments(word);
+        Index sub = t_.find_subcommand(cmd_, word);
+        if (sub == none && c.infer_subcommands) [[unlikely]] {
+            std::vector<std::string_view> candidates;
+            sub = infer_subcommand(word, candidates);
+            if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
+                Refusal r = refusal(Reason::UnknownSubcommand);
+                r.word = word;
+                r.tip = Tip::SimilarSubcommands;
+                r.candidates = std::move(candidates);
+                return r;
+            }
         }
+        if (sub != none) return enter_subcommand(sub);
         if (next_positional_slot() == none) return subcommand_word(word);
+    } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
+        // A list that has begun takes the word unless it names a subcommand.
+        if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
     // subcommand would stand it is still an external one.
     if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
         return subcommand_word(word);
     return positional(word);
+}
+
+// With infer_subcommands, the one subcommand whose name or an alias begins
+// with `prefix` (the help subcommand too). When several do, none, and
+// `candidates` holds the names of those help lists.
+Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
+    if (prefix.empty()) return none;
+    Index found = none;
+    std::size_t matches = 0;
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        bool match = sub.name.starts_with(prefix);
+        t_.for_each_alias(s, [&](const AliasNode& alias) { match |= alias.name.starts_with(prefix); });
+        if (!match) return;
+        ++matches;
+        found = s;
+        if (t_.listed(s)) candidates.push_back(sub.name);
+    });
+    if (matches == 1) {
+        candidates.clear();
+        return found;
+    }
+    return none;
+}
+
+std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
+    if (t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
+    level().sub_level = static_cast<Index>(out_.levels_.size());
+    level().sub_name = t_.command(sub).name;
+    enter_level(sub);
+    return std::nullopt;
+}
+
+// Once an argument is given, a command whose arguments conflict with its
+// subcommands takes none: the word is a positional, or refused naming what
+// was given.
+std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
+    if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
+    Refusal r = refusal(Reason::SubcommandConflict);
+    r.word = word;
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (slot_at(s).occurrences != 0) r.partners.push_back(slot_at(s).arg);
+    return r;
 }
 
 // A word in subcommand place that names no subcommand: an external
@@ -247,7 +320,39 @@ std::optional<Refusal> Matcher::finish() {
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program())) return e;
+    if (globals_) share_globals();
     return std::nullopt;
+}
+
+// A global argument holds one value on the whole path, whichever command it
+// was given to: walking down, a command's own value replaces the one from
+// above unless that one ranks higher (given over defaulted over nothing);
+// the value reached at the bottom is then every command's.
+void Matcher::share_globals() {
+    auto& levels = out_.levels_;
+    const auto rank = [](const Slot& s) { return s.occurrences != 0 ? 2 : s.first != none ? 1 : 0; };
+    const auto copy = [](const Slot& from, Slot& to) {
+        to.first = from.first;
+        to.last = from.last;
+        to.occurrences = from.occurrences;
+    };
+    // Each pair of a level and the one below that inherits from it, applying `f(upper slot, lower slot)`.
+    const auto pairs = [&](Index l, auto&& f) {
+        const Level& up = levels[l];
+        if (up.command == none || up.sub_level == none) return;
+        const Level& down = levels[up.sub_level];
+        if (down.command == none || !t_.command(down.command).inherits_globals) return;
+        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s) {
+            if (!arg_of(s).global) continue;
+            for (Index d = down.first_slot; d < down.first_slot + down.slot_count; ++d)
+                if (slot_at(d).arg == slot_at(s).arg) f(slot_at(s), slot_at(d));
+        }
+    };
+    for (Index l = 0; l < levels.size(); ++l)
+        pairs(l, [&](Slot& up, Slot& down) {
+            if (rank(up) > rank(down)) copy(up, down);
+        });
+    for (Index l = static_cast<Index>(levels.size()); l-- > 0;) pairs(l, [&](Slot& up, Slot& down) { copy(down, up); });
 }
 
 void Matcher::enter_level(Index cmd) {
@@ -255,7 +360,17 @@ void Matcher::enter_level(Index cmd) {
     Level lv;
     lv.command = cmd;
     lv.first_slot = static_cast<Index>(out_.slots_.size());
-    t_.for_each_arg(cmd, [&](Index a, const ArgNode&) { out_.slots_.push_back(Slot{a}); });
+    const CommandNode& c = t_.command(cmd);
+    lv.related = c.related;
+    t_.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { out_.slots_.push_back(Slot{a}); });
+    // The globals inherited after the command's own (and generated) arguments.
+    if (c.inherits_globals) [[unlikely]] {
+        globals_ = true;
+        t_.for_each_inherited_global(cmd, [&](Index a, const ArgNode& node) {
+            out_.slots_.push_back(Slot{a});
+            lv.related |= node.related();
+        });
+    }
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
@@ -264,10 +379,12 @@ void Matcher::enter_level(Index cmd) {
     mode_ = Mode::Open;
 }
 
+// A name, then an alias (only a command with relations has any).
 Index Matcher::find_slot_long(std::string_view name) {
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (!arg_of(s).long_name.empty() && arg_of(s).long_name == name) return s;
+    if (lv.related) return find_slot_alias(RelationKind::Alias, name);
     return none;
 }
 
@@ -277,6 +394,43 @@ Index Matcher::find_slot_short(char c) {
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (arg_of(s).short_name == c) return s;
+    if (lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
+    return none;
+}
+
+Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        bool found = false;
+        t_.for_each_relation(arg_of(s).first_relation, [&](const RelationNode& r) { found |= r.kind == kind && r.id == name; });
+        if (found) return s;
+    }
+    return none;
+}
+
+// With infer_long_args, the one argument whose long name or long alias
+// begins with `prefix`, hidden ones included. When several do, none, and
+// `candidates` holds the names of those help shows (each argument once).
+Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
+    const Level& lv = level();
+    Index found = none;
+    std::size_t matches = 0;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const ArgNode& a = arg_of(s);
+        std::string_view name;
+        if (!a.long_name.empty() && a.long_name.starts_with(prefix)) name = a.long_name;
+        t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
+            if (name.empty() && r.kind == RelationKind::Alias && r.id.starts_with(prefix)) name = r.id;
+        });
+        if (name.empty()) continue;
+        ++matches;
+        found = s;
+        if (!a.hidden) candidates.push_back(name);
+    }
+    if (matches == 1) {
+        candidates.clear();
+        return found;
+    }
     return none;
 }
 
@@ -370,7 +524,10 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (a.extended | overrides_given_) [[unlikely]]
         apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
+    // They are refused as soon as both sides are given.
     const Level& lv = level();
+    if (lv.related)
+        return Validator::conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
@@ -458,9 +615,13 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
     }
     ++pos_;
     if (auto e = add_value(s, next)) return e;
-    if (a.one_or_more)
-        while (pos_ < w_.size() && !option_like(w_[pos_]))
+    if (a.one_or_more) {
+        const bool names_end = t_.command(cmd_).subcommand_precedence_over_arg;
+        while (pos_ < w_.size() && !option_like(w_[pos_])) {
+            if (names_end && t_.find_subcommand(cmd_, w_[pos_]) != none) break;
             if (auto e = add_value(s, w_[pos_++])) return e;
+        }
+    }
     return std::nullopt;
 }
 
@@ -520,14 +681,40 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
 }
 
 
+bool Matcher::any_given() {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (slot_at(s).occurrences != 0) return true;
+    return false;
+}
+
 // A help or version argument: the match ends with the command's answer.
-std::optional<Refusal> Matcher::answer(Index s) {
-    return refusal(arg_of(s).action == Action::Help ? Reason::HelpRequested : Reason::VersionRequested);
+// Help and version by their long name (or always, for HelpLong) ask for the
+// long form.
+std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+    const Action action = arg_of(s).action;
+    Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
+    r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
+    return r;
 }
 
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
     const std::string_view name = lexeme.name;
-    const Index s = name.empty() ? none : find_slot_long(name);
+    Index s = name.empty() ? none : find_slot_long(name);
+    // A subcommand chosen as a flag, once the command's own names are tried.
+    if (s == none && !name.empty() && !lexeme.has_value)
+        if (const Index sub = t_.find_flag_subcommand(cmd_, 0, name); sub != none) return enter_subcommand(sub);
+    if (s == none && !name.empty() && t_.command(cmd_).infer_long_args) {
+        std::vector<std::string_view> candidates;
+        s = infer_slot_long(name, candidates);
+        if (s == none && candidates.size() > 1) {
+            // A prefix of several: they are what was meant.
+            Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
+            r.tip = Tip::SimilarArguments;
+            r.candidates = std::move(candidates);
+            return r;
+        }
+    }
     if (s == none) {
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
@@ -545,7 +732,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     const ArgNode& a = arg_of(s);
     // "--help=x" asks for nothing: it is no argument of the command.
-    if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s);
+    if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s, true);
     if (auto e = occur(s)) return e;
     if (!a.takes_value()) {
         if (lexeme.has_value) {
@@ -566,6 +753,13 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const char ch = letters[i];
         const Index s = find_slot_short(ch);
+        if (s == none && ch != 0) {
+            // A subcommand chosen as a flag: the letters after it are its own.
+            if (const Index sub = t_.find_flag_subcommand(cmd_, ch, {}); sub != none) {
+                if (auto e = enter_subcommand(sub)) return e;
+                continue;
+            }
+        }
         if (s == none) {
             // A cluster with an unknown letter is the value of a positional that takes such words.
             if (i == 0)
@@ -577,7 +771,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             return r;
         }
         const ArgNode& a = arg_of(s);
-        if (a.informational()) return answer(s);
+        if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
@@ -683,7 +877,9 @@ std::optional<Refusal> Matcher::help_of_siblings() {
         target = sub;
     }
     cmd_ = target;
-    return refusal(Reason::HelpRequested);
+    Refusal r = refusal(Reason::HelpRequested);
+    r.long_form = true;
+    return r;
 }
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {

@@ -1,7 +1,8 @@
 // Validation of one command's part of a match, once every word is consumed:
-// help on an empty command, defaults, required arguments, groups, a required
-// subcommand. It waits for the last word, so that a request for help or
-// version anywhere on the line wins over what a command passed through lacks.
+// help on an empty command, defaults, a required subcommand, an exclusive
+// argument, groups that take one member, then what is required. It waits for
+// the last word, so that a request for help or version anywhere on the line
+// wins over what a command passed through lacks.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,12 @@ public:
     // Validates level `level` of `m`, a command's (not an external
     // subcommand's).
     static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
+
+    // Whether `slot`, just given for the first time, conflicts with what was
+    // given before it, through relations or conflict lists (a level with
+    // relations only; groups that take one member are validated at the end).
+    // The refusal names the earlier argument first, as the user wrote it.
+    static std::optional<Refusal> conflict_on(Matches& m, Index level, Index slot, std::string_view program);
 
 private:
     static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);

@@ -1,5 +1,6 @@
 #include "vur/cmdline/manpage.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -125,10 +126,12 @@ std::string option_tag(const ArgNode& a) {
     return s;
 }
 
-std::string with_default(const ArgNode& a) {
-    std::string help(a.help);
-    // A page outlives the environment it was made in: the variable's name only.
-    const std::string fragments = arg_fragments(a, false);
+// The page is the long form: the long help where there is one. A page
+// outlives the environment it was made in: a variable by its name only.
+std::string with_default(const Tree& tree, const ArgNode& a) {
+    std::string help(a.long_help.empty() ? a.help : a.long_help);
+    const std::string fragments =
+        arg_fragments(a, false, a.first_relation != none ? alias_display(tree, a) : std::string());
     if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
         help += fragments;
@@ -142,13 +145,30 @@ std::string usage_line(const Context& ctx, Index command, std::string_view path)
     return bold(path) + escaped(std::string_view(usage).substr(path.size()));
 }
 
+// Positionals, then options, as help lists them; then each help heading's
+// arguments under the heading, in the order headings are first used.
 void append_arguments(std::string& out, const Tree& tree, Index command) {
+    const auto shown = [](const ArgNode& a) { return !a.hidden && !a.hide_long_help; };
+    const auto tag = [](const ArgNode& a) { return a.positional() ? positional_tag(a) : option_tag(a); };
+    std::vector<std::string_view> headings;
     tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-        if (!a.hidden && a.positional()) append_tagged(out, positional_tag(a), with_default(a));
+        if (!shown(a)) return;
+        if (!a.help_heading.empty()) {
+            if (std::find(headings.begin(), headings.end(), a.help_heading) == headings.end())
+                headings.push_back(a.help_heading);
+            return;
+        }
+        if (a.positional()) append_tagged(out, positional_tag(a), with_default(tree, a));
     });
     tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-        if (!a.hidden && !a.positional()) append_tagged(out, option_tag(a), with_default(a));
+        if (shown(a) && a.help_heading.empty() && !a.positional()) append_tagged(out, option_tag(a), with_default(tree, a));
     });
+    for (std::string_view heading : headings) {
+        out += ".PP\n" + bold(heading) + "\n";
+        tree.for_each_arg(command, [&](Index, const ArgNode& a) {
+            if (shown(a) && a.help_heading == heading) append_tagged(out, tag(a), with_default(tree, a));
+        });
+    }
 }
 
 // A command's path as its headings show it: in full down to the third
@@ -172,7 +192,8 @@ std::string shown_path(const std::vector<std::string_view>& names) {
 void append_command(std::string& out, const Context& ctx, Index command, std::string_view path) {
     const Tree& tree = *ctx.tree;
     out += ".SS\n" + escaped(path) + '\n';
-    append_paragraphs(out, tree.command(command).about);
+    const CommandNode& c = tree.command(command);
+    append_paragraphs(out, c.long_about.empty() ? c.about : c.long_about);
     out += ".PP\n" + usage_line(ctx, command, path) + '\n';
     std::string aliases;
     tree.for_each_alias(command, [&](const AliasNode& alias) {
@@ -238,7 +259,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     out += '\n';
 
     out += ".SH DESCRIPTION\n";
-    append_paragraphs(out, root.about);
+    append_paragraphs(out, root.long_about.empty() ? root.about : root.long_about);
     append_paragraphs(out, info.description);
 
     out += ".SH OPTIONS\n";

@@ -143,7 +143,22 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
             defect("a short name that is not a visible ASCII character, argument", arg.id);
-        if (arg.action == Action::Version && c.version.empty()) defect("a version argument without a version", arg.id);
+        // Aliases are names like the first: each typable, none taken twice.
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) {
+                if (r.id.empty()) defect("an empty alias of argument", arg.id);
+                if (r.id.starts_with('-')) defect("a long alias written with its dashes, argument", arg.id);
+                if (r.id.contains('=')) defect("a long alias holding '=', argument", arg.id);
+                s.long_names.push_back(r.id);
+            } else if (r.kind == RelationKind::ShortAlias) {
+                if (!typable_short(r.id[0])) defect("a short alias that cannot be typed as -x, argument", arg.id);
+                Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
+                if (holder != none) defect("duplicate short name of", tree.arg(holder).id);
+                holder = a;
+            }
+        });
+        if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
+            defect("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
         if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
@@ -160,6 +175,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.extended) check_values(arg);
         if ((arg.action == Action::Count) != (arg.kind == &kind_of<Counter>))
             defect("a count action without the Counter kind, or the reverse, argument", arg.id);
+        if (arg.global && arg.required) defect("an argument both global and required", arg.id);
+        if (arg.global && arg.positional()) defect("a global positional", arg.id);
         if (arg.positional()) {
             if (arg.kind->flag) defect("a positional of flag kind", arg.id);
             if (list_positional_seen) defect("a positional after a list positional", arg.id);
@@ -171,6 +188,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     });
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::ShortAlias) s.short_holder[static_cast<unsigned char>(r.id[0])] = none;
+        });
     });
     if (const auto* twin = repeated(s.ids)) defect("duplicate argument id", *twin);
     if (const auto* twin = repeated(s.long_names)) {
@@ -208,7 +228,68 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
         s.members.assign(group.members.begin(), group.members.end());
         if (const auto* twin = repeated(s.members)) defect("a group member named twice", *twin);
     }
-    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin);
+    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin); // sorts them too
+}
+
+// After check_groups: s.ids and s.group_ids hold the command's ids, sorted.
+// Every relation names an argument or group of the command, never its own
+// holder; `required` is unconditional, so it does not go with a condition.
+constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
+    const auto declared = [&](std::string_view id) {
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) ||
+               std::binary_search(s.group_ids.begin(), s.group_ids.end(), id);
+    };
+    const auto check = [&](std::string_view holder, const RelationNode& r) {
+        if (!declared(r.id)) {
+            switch (r.kind) {
+            case RelationKind::Requires:
+            case RelationKind::RequiresIf: defect("a requirement of an undeclared argument or group", r.id);
+            case RelationKind::RequiredIfEq:
+            case RelationKind::RequiredIfEqAll: defect("a required_if_eq condition on an undeclared argument", r.id);
+            case RelationKind::RequiredUnless:
+            case RelationKind::RequiredUnlessAll: defect("a required_unless_present exception of an undeclared argument or group", r.id);
+            case RelationKind::ConflictsWith: defect("a conflict with an undeclared argument", r.id);
+            case RelationKind::InGroup: defect("joining an undeclared group, argument", holder);
+            case RelationKind::Alias:
+            case RelationKind::ShortAlias: break;
+            }
+        }
+        if (r.id == holder) {
+            if (r.kind == RelationKind::ConflictsWith) defect("an argument that conflicts with itself", holder);
+            if (r.kind == RelationKind::Requires || r.kind == RelationKind::RequiresIf)
+                defect("an argument that requires itself", holder);
+            defect("an argument whose requirement depends on itself", holder);
+        }
+    };
+    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (is_alias(r.kind)) return; // names, checked with the others
+            if (r.kind == RelationKind::InGroup) {
+                if (!std::binary_search(s.group_ids.begin(), s.group_ids.end(), r.id))
+                    defect("joining an undeclared group, argument", arg.id);
+                // Listed twice, it would be refused as conflicting with itself.
+                for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next)
+                    if (tree.group(g).id == r.id && std::ranges::find(tree.group(g).members, arg.id) != tree.group(g).members.end())
+                        defect("a group member named twice", arg.id);
+                return;
+            }
+            check(arg.id, r);
+            if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
+                r.kind != RelationKind::ConflictsWith)
+                defect(r.kind == RelationKind::RequiredIfEq || r.kind == RelationKind::RequiredIfEqAll
+                           ? "an argument both required and required_if_eq"
+                           : "an argument both required and required_unless_present",
+                       arg.id);
+        });
+    });
+    for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
+        const GroupNode& group = tree.group(g);
+        tree.for_each_relation(group.first_relation, [&](const RelationNode& r) {
+            if (r.kind != RelationKind::Requires && r.kind != RelationKind::ConflictsWith)
+                defect("a group with a condition only arguments take", group.id);
+            check(group.id, r);
+        });
+    }
 }
 
 // The names and aliases of the subcommands of `cmd`: each must be a word a
@@ -228,6 +309,37 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
             s.sub_words.push_back({alias.name, sub_index, true});
         });
     });
+    // Flags choosing a subcommand: typable, and no other subcommand's or
+    // argument's name (only commands with such subcommands look).
+    s.long_names.clear();
+    bool flags = false;
+    tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
+        if (sub.short_flag == 0 && sub.long_flag.empty()) return;
+        flags = true;
+        if (sub.short_flag != 0) {
+            if (!typable_short(sub.short_flag)) defect("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(sub.short_flag)];
+            if (holder != none) defect("a short flag of two subcommands", sub.name);
+            holder = sub_index;
+        }
+        if (!sub.long_flag.empty()) {
+            if (sub.long_flag.starts_with('-')) defect("a long flag written with its dashes, subcommand", sub.name);
+            if (sub.long_flag.contains('=')) defect("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(sub.long_flag);
+        }
+    });
+    if (flags) {
+        if (const auto* twin = repeated(s.long_names)) defect("a long flag of two subcommands", *twin);
+        tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+            if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
+                defect("a short flag of a subcommand that an argument has, argument", arg.id);
+            if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
+                defect("a long flag of a subcommand that an argument has, argument", arg.id);
+        });
+        tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+            if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
+        });
+    }
     // Sorted, the words of a run lead to the run's first subcommand unless
     // two subcommands share one (a subcommand may repeat its own name).
     std::sort(s.sub_words.begin(), s.sub_words.end());
@@ -244,7 +356,11 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // Stops the program with a message naming what is wrong when the tree is
 // inconsistent: duplicate ids, names or aliases within a command, a group
 // member or conflict target that does not exist, a required positional after
-// an optional one, a positional after a list, a default that its own value
+// an optional one, a positional after a list, a relation naming no argument
+// or group of its command (or its own holder), required with a condition,
+// global with required, a global positional, an alias or a subcommand's
+// flag taken twice, propagate_version without a version, an argument on a
+// multicall root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed. The time it takes grows as
@@ -256,8 +372,14 @@ constexpr void check_tree(const Tree& tree) {
     // down the tree, whose depth is the program's to choose.
     detail::CheckScratch scratch;
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
+        const CommandNode& c = tree.command(cmd);
+        if (c.multicall && c.first_arg != none)
+            defect("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
+        if (c.propagate_version && c.version.empty() && c.long_version.empty())
+            defect("propagate_version without a version to propagate, command", c.name);
         detail::check_args(tree, cmd, scratch);
         detail::check_groups(tree, cmd, scratch);
+        detail::check_relations(tree, cmd, scratch);
         detail::check_subcommands(tree, cmd, scratch);
     }
 }
@@ -269,6 +391,7 @@ template <TreeSize Size> struct TreeImage {
     std::array<ArgNode, Size.args> args{};
     std::array<GroupNode, Size.groups> groups{};
     std::array<AliasNode, Size.aliases> aliases{};
+    std::array<RelationNode, Size.relations> relations{};
 };
 
 template <auto Build> consteval TreeSize measure() {
@@ -286,6 +409,7 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     for (std::size_t i = 0; i < Size.args; ++i) out.args[i] = tree.arg(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.groups; ++i) out.groups[i] = tree.group(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.aliases; ++i) out.aliases[i] = tree.alias(static_cast<Index>(i));
+    for (std::size_t i = 0; i < Size.relations; ++i) out.relations[i] = tree.relation(static_cast<Index>(i));
     return out;
 }
 } // namespace detail
@@ -310,6 +434,7 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     tree.args_.borrow(image.args);
     tree.groups_.borrow(image.groups);
     tree.aliases_.borrow(image.aliases);
+    if constexpr (checked_size<Build>.relations != 0) tree.relations_.borrow(image.relations);
     tree.verified_ = true;
     return tree;
 }

@@ -20,7 +20,15 @@ struct Context {
 // the argument vector when it is valid UTF-8 and not empty, else `fallback`.
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
+// The short help (-h) or the long help (--help, the help subcommand). A
+// command without anything more to say in the long help shows the short one.
+enum class HelpForm : unsigned char { Short, Long };
 std::string render_help(const Context& ctx, Index command);
+std::string render_help(const Context& ctx, Index command, HelpForm form);
+// Whether the long help of `command` says more than the short one: a long
+// about or before/after text, or an argument shown with a long help or
+// hidden from one of the two.
+bool has_long_help(const Tree& tree, Index command);
 // "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
 // [OPTIONS] when an option may be left out; then what must be given, each
 // required option and required group; then the positionals not in such a
@@ -32,11 +40,17 @@ std::string render_usage(const Context& ctx, Index command, std::string_view pat
 // "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);
+// The version (-V) or the long version (--version), each falling back on the other.
+std::string render_version(const Context& ctx, Index command, HelpForm form);
 
 // How an argument is named everywhere (messages, usage, help): "--long <VALUE>",
 // "-s <VALUE>", "--flag"; a positional "<NAME>" when it must be given,
 // "[NAME]" when not; "..." after one that takes a list.
 std::string arg_display(const ArgNode& arg);
+
+// The visible aliases of an argument, short ones first: "[alias: --x]",
+// "[aliases: -a, --x, --y]"; empty when none.
+std::string alias_display(const Tree& tree, const ArgNode& arg);
 
 // How a group of `command` is named: "<name|--long <VALUE>|--flag>", a
 // positional member by its bare name since the group's brackets speak for
@@ -66,6 +80,6 @@ std::string possible_values_display(const ArgNode& arg);
 // An environment variable is shown with its value as the process has it
 // now, unless `env_values` is false (a text kept for later, like a manual
 // page, or a secret: "[env: NAME]").
-std::string arg_fragments(const ArgNode& arg, bool env_values = true);
+std::string arg_fragments(const ArgNode& arg, bool env_values = true, std::string_view aliases = {});
 
 } // namespace vur::cmdline

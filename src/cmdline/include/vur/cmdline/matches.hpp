@@ -46,6 +46,7 @@ struct Level {
     Index external_first = none; // words of an external subcommand
     bool sub_removed = false;
     bool external_removed = false;
+    bool related = false; // some argument or group of the command declares a relation
 };
 } // namespace detail
 

@@ -31,8 +31,10 @@ enum class Reason : std::uint8_t {
     NotPossible,         // `word` is none of the possible values of `arg`
     NoEquals,            // `arg` takes its values only after '='
     Repeated,            // `arg` given a second time
-    Conflict,            // `other` (given first) and `arg`
-    RequiredMissing,     // `missing`: arguments of `command` not given (or not stored, for a typed model)
+    Conflict,            // `other` (given first) and `arg`, or and every one of `partners`
+    Exclusive,           // `arg`, exclusive, given with others
+    SubcommandConflict,  // the subcommand `word` after the arguments `partners`
+    RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
     RequiredGroupMissing, // `group` of `command`: none of its members given
     SubcommandMissing,   // `command` needs a subcommand
 };
@@ -53,6 +55,8 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::NotPossible:
     case Reason::NoEquals: return ParseErrorKind::ValueRejected;
     case Reason::Repeated:
+    case Reason::Exclusive:
+    case Reason::SubcommandConflict:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
     case Reason::RequiredMissing:
     case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;
@@ -71,6 +75,8 @@ enum class Tip : std::uint8_t {
     SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
     SimilarValue,       // `suggestion` is a possible value
+    SimilarArguments,   // `candidates`: the long names a prefix could mean
+    SimilarSubcommands, // `candidates`: the subcommands a prefix could mean
 };
 
 struct Refusal {
@@ -88,7 +94,14 @@ struct Refusal {
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
     std::uint32_t given = 0;     // how many values were given
-    std::vector<Index> missing; // arguments not given, in declaration order
+    std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
+
+    // relations and help organisation
+    std::vector<Index> missing_groups; // required groups none of whose members was given
+    std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
+    std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
+    bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
+    bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 

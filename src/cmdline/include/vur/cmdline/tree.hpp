@@ -17,6 +17,7 @@
 // constant grammar is checked at compile time (check.hpp).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <concepts>
 #include <cstddef>
@@ -42,12 +43,17 @@ inline constexpr Index none = UINT32_MAX;
 // Count a flag that counts how often it was given (read with the Counter
 // kind, which it goes with the same way). Help and Version are flags too:
 // given, they end the match with the command's help or version instead of
-// storing anything.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count };
+// storing anything. HelpShort and HelpLong show the short or the long help
+// whichever name is used; Help shows the short one for its short name, the
+// long one for its long name.
+enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count, HelpShort, HelpLong };
 
+constexpr bool shows_help(Action action) noexcept {
+    return action == Action::Help || action == Action::HelpShort || action == Action::HelpLong;
+}
 // Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
-    return action == Action::SetTrue || action == Action::Help || action == Action::Version ||
+    return action == Action::SetTrue || action == Action::Version || shows_help(action) ||
            action == Action::SetFalse || action == Action::Count;
 }
 
@@ -185,6 +191,17 @@ struct ArgNode {
     bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
 
+    // relations and help organisation
+    Index first_relation = none, last_relation = none; // requirements and conflicts, in the tree's relation nodes
+    bool exclusive = false; // given, no other argument may be
+    bool global = false;    // accepted, shown and read in every subcommand below too
+    std::string_view long_help;    // in the long help (--help) instead of `help`
+    std::string_view help_heading; // the help section it is listed in; empty: Arguments or Options
+    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
+    bool next_line_help = false;     // its section shows help below the names
+    bool hide_short_help = false;    // left out of the short help (-h)
+    bool hide_long_help = false;     // left out of the long help (--help)
+
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
     // Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -194,6 +211,8 @@ struct ArgNode {
             if (id == other) return true;
         return false;
     }
+    // Whether validation has more to look at than `required`.
+    constexpr bool related() const noexcept { return first_relation != none || exclusive; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     // Whether a converted integer value (its bits) keeps the range.
     constexpr bool in_range(std::uint64_t bits) const noexcept {
@@ -218,7 +237,7 @@ struct ArgNode {
         return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
     }
     // Help and version arguments answer instead of being stored.
-    constexpr bool informational() const noexcept { return action == Action::Help || action == Action::Version; }
+    constexpr bool informational() const noexcept { return shows_help(action) || action == Action::Version; }
 };
 
 struct GroupNode {
@@ -227,7 +246,47 @@ struct GroupNode {
     Index next = none;
     bool multiple = false;
     bool required = false;
+
+    // relations and help organisation
+    Index first_relation = none, last_relation = none;
 };
+
+// What a relation between an argument (or a group) and another argument or
+// group says. Relations are nodes of their own, linked from the argument or
+// group that declares them, so that an argument without any costs two
+// indices and a tree without any costs nothing at all.
+enum class RelationKind : std::uint8_t {
+    Requires,          // given, `id` must be given too
+    RequiresIf,        // given with the value `value`, `id` must be given too
+    RequiredIfEq,      // required when `id` is given with the value `value` (any such pair)
+    RequiredIfEqAll,   // required when every such pair holds
+    RequiredUnless,    // required unless one of the `id`s of this kind is given
+    RequiredUnlessAll, // required unless every `id` of this kind is given
+    ConflictsWith,     // never given together with `id`
+    Alias,             // `id` is another long name of the argument
+    ShortAlias,        // `id`, one character, is another short name of the argument
+    InGroup,           // the argument is a member of the group `id`, beside the group's own list
+};
+
+constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKind::Alias || kind == RelationKind::ShortAlias; }
+
+struct RelationNode {
+    std::string_view id;    // an argument or group of the same command; for an alias, the name
+    std::string_view value; // for RequiresIf and the RequiredIfEq kinds
+    Index next = none;
+    RelationKind kind = RelationKind::Requires;
+    bool visible = false; // an alias that help shows
+};
+
+namespace detail {
+// Every byte as a one-character text, for short aliases to refer to.
+inline constexpr std::array<char, 256> letters = [] {
+    std::array<char, 256> a{};
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i);
+    return a;
+}();
+constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
+} // namespace detail
 
 struct AliasNode {
     std::string_view name;
@@ -265,6 +324,35 @@ struct CommandNode {
     bool no_help_subcommand = false;
     // A repeated argument replaces its earlier occurrence; here and in every subcommand.
     bool args_override_self = false;
+
+    // relations and help organisation
+    bool declares_globals = false; // one of its own arguments is global
+    bool inherits_globals = false; // a command above it declares a global argument
+    std::string_view long_about;   // the long help's about; the short one shows `about` only
+    std::string_view before_help, before_long_help, after_help, after_long_help;
+    std::string_view next_heading;   // the heading given to arguments added from now on
+    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
+    bool next_line_help = false;     // help below the names, here and in every subcommand
+    std::string_view long_version;   // what --version shows; -V shows `version`, each falling back on the other
+    bool propagate_version = false;  // subcommands without a version of their own take this one
+    bool version_inherited = false;  // its version came from the command above
+    bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
+    bool infer_long_args = false;    // a unique prefix of a long name or alias selects it; here and below
+    bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
+    bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
+    bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
+    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
+    char short_flag = 0;         // also chosen as "-S" (then the letters after it are its own), 0 when not
+    std::string_view long_flag;  // also chosen as "--sync" (without the dashes), empty when not
+    // The program's name (element 0, without directory and extension) is
+    // the first subcommand's; the root then has no name, no arguments and no
+    // generated -h or -V of its own, and needs a subcommand.
+    bool multicall = false;
+    std::string_view subcommand_heading;    // in place of "Commands" in help
+    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
+    // What the next arguments added get as display order: -1 their place,
+    // -2 the order after all others (they sort by name), else this number and on.
+    std::int32_t next_order = -1;
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
@@ -342,6 +430,11 @@ public:
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
+    // Given, no other argument of the command may be, and nothing is required.
+    constexpr Self& exclusive(bool on = true) noexcept { return set([&](ArgNode& n) { n.exclusive = on; }); }
+    // Declared once, accepted before or after any subcommand below, listed in
+    // their help, and read with the same value from every command on the way.
+    constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
 
     // Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
     // for no bound). None on an argument without a kind of its own makes it
@@ -473,6 +566,17 @@ public:
     template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
     template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
+    constexpr Self& long_help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.long_help = text; }); }
+    constexpr Self& help_heading(std::string_view heading) noexcept {
+        return set([&](ArgNode& n) { n.help_heading = heading; });
+    }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](ArgNode& n) { n.display_order = order; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.next_line_help = on; }); }
+    constexpr Self& hide_short_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_short_help = on; }); }
+    constexpr Self& hide_long_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_long_help = on; }); }
+
+    template <class S> requires temporary_string<S> Self& long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& help_heading(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help(S&&) = delete;
@@ -544,8 +648,75 @@ public:
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
 
+    constexpr Self& long_about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.long_about = text; }); }
+    constexpr Self& before_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.before_help = text; }); }
+    constexpr Self& before_long_help(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.before_long_help = text; });
+    }
+    constexpr Self& after_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.after_help = text; }); }
+    constexpr Self& after_long_help(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.after_long_help = text; });
+    }
+    // Arguments added after this call (to a handle) are listed under `heading`
+    // unless they name their own; an empty one goes back to the default sections.
+    constexpr Self& next_help_heading(std::string_view heading) noexcept {
+        return set([&](CommandNode& n) { n.next_heading = heading; });
+    }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](CommandNode& n) { n.display_order = order; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](CommandNode& n) { n.next_line_help = on; }); }
+    constexpr Self& long_version(std::string_view text) noexcept {
+        return set([&](CommandNode& n) { n.long_version = text; });
+    }
+    // Subcommands (added before or after) without a version take this
+    // command's, and with it the generated -V and --version.
+    constexpr Self& propagate_version(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.propagate_version = on; });
+    }
+
+    constexpr Self& infer_subcommands(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.infer_subcommands = on; });
+    }
+    constexpr Self& infer_long_args(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.infer_long_args = on; });
+    }
+    // A subcommand chosen like a flag of its parent too: "-S", "--sync".
+    constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
+    constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
+    constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
+    constexpr Self& subcommand_help_heading(std::string_view heading) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_heading = heading; });
+    }
+    constexpr Self& subcommand_value_name(std::string_view name) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_value_name = name; });
+    }
+    // Arguments added after this call (to a handle) are listed from `order`
+    // on, or, with next_display_order_none, after all others by name.
+    constexpr Self& next_display_order(std::int32_t order) noexcept {
+        return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
+    }
+    constexpr Self& next_display_order_none() noexcept { return set([&](CommandNode& n) { n.next_order = -2; }); }
+    constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
+    }
+    constexpr Self& subcommand_negates_reqs(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_negates_reqs = on; });
+    }
+    constexpr Self& subcommand_precedence_over_arg(bool on = true) noexcept {
+        return set([&](CommandNode& n) { n.subcommand_precedence_over_arg = on; });
+    }
+
+    template <class S> requires temporary_string<S> Self& long_version(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& long_flag(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& subcommand_help_heading(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& subcommand_value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& before_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& before_long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& after_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& after_long_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& next_help_heading(S&&) = delete;
 
 private:
     using Setter<Self, CommandNode>::set;
@@ -646,13 +817,14 @@ private:
 
 // How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
-    std::size_t commands = 0, args = 0, groups = 0, aliases = 0;
+    std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
 
     // Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
         constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
-               padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode));
+               padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode)) +
+               padded(relations * sizeof(RelationNode));
     }
 };
 
@@ -661,14 +833,168 @@ struct TreeSize {
 class Tree;
 
 // A handle on an argument or a group already in the tree.
+//
+// Relations (requirements and conflicts) are set on handles only: each is a
+// node of the tree, linked from the argument or group that declares it.
+// `requires` being a keyword, clap's `requires` is `requires_arg` here.
 template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
     constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
+    // A handle that knows the command declaring the node (as CommandRef's arg and group return).
+    constexpr NodeRef(Tree& tree, Index index, Index owner) noexcept : tree_(&tree), index_(index), owner_(owner) {}
     constexpr Node& node() const noexcept;
 
+    // Given, `id` (an argument or group) must be given too.
+    constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
+    constexpr NodeRef& requires_all(std::span<const std::string_view> ids) {
+        for (std::string_view id : ids) relate(RelationKind::Requires, id, {});
+        return *this;
+    }
+    // Never given together with `id` (an argument or group); either side may say so.
+    constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
+
+    // Arguments only.
+    // Other names, hidden from help unless visible; errors and usage show the first.
+    constexpr NodeRef& alias(std::string_view name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::Alias, name, {}, false);
+    }
+    constexpr NodeRef& visible_alias(std::string_view name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::Alias, name, {}, true);
+    }
+    constexpr NodeRef& aliases(std::span<const std::string_view> names, bool visible = false)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view name : names) relate(RelationKind::Alias, name, {}, visible);
+        return *this;
+    }
+    constexpr NodeRef& visible_aliases(std::span<const std::string_view> names)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return aliases(names, true);
+    }
+    constexpr NodeRef& short_alias(char name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::ShortAlias, detail::letter(name), {}, false);
+    }
+    constexpr NodeRef& visible_short_alias(char name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::ShortAlias, detail::letter(name), {}, true);
+    }
+    constexpr NodeRef& short_aliases(std::span<const char> names, bool visible = false)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (char name : names) relate(RelationKind::ShortAlias, detail::letter(name), {}, visible);
+        return *this;
+    }
+    constexpr NodeRef& visible_short_aliases(std::span<const char> names)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return short_aliases(names, true);
+    }
+    template <class S> requires temporary_string<S> NodeRef& alias(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& visible_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& aliases(R&&, bool = false) = delete;
+    template <class R> requires temporary_list<R> NodeRef& visible_aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& short_aliases(R&&, bool = false) = delete;
+    template <class R> requires temporary_list<R> NodeRef& visible_short_aliases(R&&) = delete;
+    // Joins the group `id` of the same command, as if the group listed it.
+    constexpr NodeRef& group(std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::InGroup, id, {});
+    }
+    constexpr NodeRef& groups(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::InGroup, id, {});
+        return *this;
+    }
+    template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
+    // As the value builder's, and the subcommands learn of it.
+    constexpr NodeRef& global(bool on = true)
+        requires std::is_same_v<Node, ArgNode>;
+    // As the value builder's, and the command learns of it.
+    constexpr NodeRef& exclusive(bool on = true)
+        requires std::is_same_v<Node, ArgNode>;
+    // Given with the value `value`, `id` must be given too.
+    constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiresIf, id, value);
+    }
+    // Pairs of (value, id), each as requires_if.
+    constexpr NodeRef& requires_ifs(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [value, id] : pairs) relate(RelationKind::RequiresIf, id, value);
+        return *this;
+    }
+    // Required when `id` is given with the value `value`; several calls: any one suffices.
+    constexpr NodeRef& required_if_eq(std::string_view id, std::string_view value)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiredIfEq, id, value);
+    }
+    // Pairs of (id, value): required when any holds, or only when all hold.
+    constexpr NodeRef& required_if_eq_any(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEq, id, value);
+        return *this;
+    }
+    constexpr NodeRef& required_if_eq_all(std::span<const std::pair<std::string_view, std::string_view>> pairs)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEqAll, id, value);
+        return *this;
+    }
+    // Required unless `id` is given; several calls: any one of them suffices.
+    constexpr NodeRef& required_unless_present(std::string_view id)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate(RelationKind::RequiredUnless, id, {});
+    }
+    constexpr NodeRef& required_unless_present_any(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::RequiredUnless, id, {});
+        return *this;
+    }
+    // Required unless every one of `ids` is given.
+    constexpr NodeRef& required_unless_present_all(std::span<const std::string_view> ids)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (std::string_view id : ids) relate(RelationKind::RequiredUnlessAll, id, {});
+        return *this;
+    }
+
+    template <class S> requires temporary_string<S> NodeRef& requires_arg(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& conflicts_with(S&&) = delete;
+    template <class S> requires temporary_string<S> NodeRef& required_unless_present(S&&) = delete;
+    template <class S, class T> requires(temporary_string<S> || temporary_string<T>)
+    NodeRef& requires_if(S&&, T&&) = delete;
+    template <class S, class T> requires(temporary_string<S> || temporary_string<T>)
+    NodeRef& required_if_eq(S&&, T&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& requires_all(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_if_eq_any(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& requires_ifs(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_if_eq_all(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_unless_present_any(R&&) = delete;
+    template <class R> requires temporary_list<R> NodeRef& required_unless_present_all(R&&) = delete;
+
 private:
+    constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value, bool visible = false);
+    constexpr Index owner();
     Tree* tree_;
     Index index_;
+    Index owner_ = none; // found when first needed, unless known
 };
 
 using ArgRef = NodeRef<ArgNode, ArgSetters>;
@@ -698,6 +1024,13 @@ public:
     // Settings that change the generated nodes: these update them at once.
     constexpr CommandRef& version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
+    constexpr CommandRef& long_version(std::string_view text);
+    template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
+    constexpr CommandRef& propagate_version(bool on = true);
+    constexpr CommandRef& multicall(bool on = true);
+    // Settings of the whole subtree: set here, they hold below too.
+    constexpr CommandRef& infer_subcommands(bool on = true);
+    constexpr CommandRef& infer_long_args(bool on = true);
     constexpr CommandRef& disable_help_flag(bool on = true);
     constexpr CommandRef& disable_version_flag(bool on = true);
     constexpr CommandRef& disable_help_subcommand(bool on = true);
@@ -717,10 +1050,10 @@ public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr)
         : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
-          aliases_(resource(memory)) {}
+          aliases_(resource(memory)), relations_(resource(memory)) {}
 
     constexpr TreeSize size() const noexcept {
-        return {commands_.size(), args_.size(), groups_.size(), aliases_.size()};
+        return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
     }
 
     // Creates the root command (index 0). A tree has exactly one root.
@@ -736,19 +1069,66 @@ public:
     constexpr const ArgNode& arg(Index i) const noexcept { return args_[i]; }
     constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
+    constexpr const RelationNode& relation(Index i) const noexcept { return relations_[i]; }
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
     constexpr bool has_second_root() const noexcept { return second_root_ != none; }
     constexpr Index second_root() const noexcept { return second_root_; }
 
-    // Iteration over the linked children of a command.
+    // Iteration over the linked children of a command. The arguments a
+    // command takes are its own, then the global ones of the commands above
+    // it (nearest first) that no nearer command declares an id of, then the
+    // generated help and version.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
+        const CommandNode& c = commands_[cmd];
+        if (!c.inherits_globals) {
+            for (Index a = c.first_arg; a != none; a = args_[a].next) f(a, args_[a]);
+            return;
+        }
+        bool inherited = false;
+        for (Index a = c.first_arg; a != none; a = args_[a].next) {
+            if (!inherited && (a == c.help_arg || a == c.version_arg)) {
+                for_each_inherited_global(cmd, f);
+                inherited = true;
+            }
+            f(a, args_[a]);
+        }
+        if (!inherited) for_each_inherited_global(cmd, f);
+    }
+    // The ids of the members of `group` (of command `cmd`): the group's list,
+    // then the arguments that joined it themselves (only a command with
+    // relations has any).
+    template <class F> constexpr void for_each_member(Index cmd, const GroupNode& group, F&& f) const {
+        for (std::string_view id : group.members) f(id);
+        if (!commands_[cmd].related) return;
+        for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
+            for (Index r = args_[a].first_relation; r != none; r = relations_[r].next)
+                if (relations_[r].kind == RelationKind::InGroup && relations_[r].id == group.id) f(args_[a].id);
+    }
+    // A command's own arguments alone, the generated ones included.
+    template <class F> constexpr void for_each_own_arg(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
+    }
+    template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
+        for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
+            if (!commands_[p].declares_globals && !commands_[p].inherits_globals) return;
+            if (!commands_[p].declares_globals) continue;
+            for (Index a = commands_[p].first_arg; a != none; a = args_[a].next) {
+                if (!args_[a].global) continue;
+                bool shadowed = false;
+                for (Index q = cmd; q != p && !shadowed; q = commands_[q].parent) shadowed = find_own_arg(q, args_[a].id) != none;
+                if (!shadowed) f(a, args_[a]);
+            }
+        }
     }
     template <class F> constexpr void for_each_sub(Index cmd, F&& f) const {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) f(s, commands_[s]);
     }
     template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
+    }
+    // The relations an argument or group declares, in declaration order.
+    template <class F> constexpr void for_each_relation(Index first, F&& f) const {
+        for (Index r = first; r != none; r = relations_[r].next) f(relations_[r]);
     }
 
     // Whether help, usage and completion list the subcommand `sub`.
@@ -793,8 +1173,26 @@ public:
         }
         return none;
     }
-    // The argument of `cmd` with this id, or none.
+    // The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
+    constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
+        for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
+            const CommandNode& sub = commands_[s];
+            if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
+        }
+        return none;
+    }
+    // The argument of `cmd` with this id, or none; an inherited global one too.
     constexpr Index find_arg(Index cmd, std::string_view id) const noexcept {
+        const Index own = find_own_arg(cmd, id);
+        if (own != none || !commands_[cmd].inherits_globals) return own;
+        Index found = none;
+        for_each_inherited_global(cmd, [&](Index a, const ArgNode& arg) {
+            if (found == none && arg.id == id) found = a;
+        });
+        return found;
+    }
+    // The argument `cmd` declares itself with this id, or none.
+    constexpr Index find_own_arg(Index cmd, std::string_view id) const noexcept {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
             if (args_[a].id == id) return a;
         return none;
@@ -830,6 +1228,8 @@ private:
     constexpr Index add_command(const CommandNode& node, Index parent);
     constexpr void link_arg(Index cmd, Index a);
     constexpr void sync_generated(Index cmd);
+    constexpr void mark_globals(Index cmd);
+    constexpr void spread_version(Index cmd);
     template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -840,6 +1240,7 @@ private:
         if constexpr (std::is_same_v<Node, CommandNode>) return commands_;
         else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
         else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
+        else if constexpr (std::is_same_v<Node, RelationNode>) return relations_;
         else return aliases_;
     }
 
@@ -847,6 +1248,7 @@ private:
     detail::NodeArray<ArgNode> args_;
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
+    detail::NodeArray<RelationNode> relations_;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
@@ -858,6 +1260,34 @@ private:
 template <class Node, template <class> class Setters>
 constexpr Node& NodeRef<Node, Setters>::node() const noexcept {
     return tree_->template edit<Node>()[index_];
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind kind, std::string_view id,
+                                                                std::string_view value, bool visible) {
+    auto& relations = tree_->template edit<RelationNode>();
+    const Index r = relations.push_back({id, value, none, kind, visible});
+    Node& n = node();
+    if (n.last_relation == none) n.first_relation = r;
+    else relations[n.last_relation].next = r;
+    n.last_relation = r;
+    if (const Index c = owner(); c != none) tree_->template edit<CommandNode>()[c].related = true;
+    return *this;
+}
+
+// The command whose list holds the node.
+template <class Node, template <class> class Setters> constexpr Index NodeRef<Node, Setters>::owner() {
+    if (owner_ != none) return owner_;
+    for (Index c = 0; c < tree_->command_count() && owner_ == none; ++c) {
+        if constexpr (std::is_same_v<Node, ArgNode>) {
+            for (Index a = tree_->command(c).first_arg; a != none; a = tree_->arg(a).next)
+                if (a == index_) owner_ = c;
+        } else {
+            for (Index g = tree_->command(c).first_group; g != none; g = tree_->group(g).next)
+                if (g == index_) owner_ = c;
+        }
+    }
+    return owner_;
 }
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 
@@ -925,9 +1355,10 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
 // storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
     verified_ = false;
-    const bool answers = commands_[cmd].role == CommandRole::Run;
+    const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
     const bool help = answers && !commands_[cmd].no_help_flag;
-    const bool version = answers && !commands_[cmd].no_version_flag && !commands_[cmd].version.empty();
+    const bool version = answers && !commands_[cmd].no_version_flag &&
+                         (!commands_[cmd].version.empty() || !commands_[cmd].long_version.empty());
     if (help && commands_[cmd].help_arg == none) commands_[cmd].help_arg = args_.push_back(detail::help_flag);
     if (!help) commands_[cmd].help_arg = none;
     if (version && commands_[cmd].version_arg == none) commands_[cmd].version_arg = args_.push_back(detail::version_flag);
@@ -971,6 +1402,20 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.no_version_flag |= p.no_version_flag;
         c.no_help_subcommand |= p.no_help_subcommand;
         c.args_override_self |= p.args_override_self;
+        c.declares_globals = false;
+        c.related = false;
+        c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
+        c.version_inherited = false;
+        c.infer_subcommands |= p.infer_subcommands;
+        c.infer_long_args |= p.infer_long_args;
+        if (p.propagate_version && c.role == CommandRole::Run) {
+            c.propagate_version = true;
+            if (c.version.empty() && c.long_version.empty()) {
+                c.version = p.version;
+                c.long_version = p.long_version;
+                c.version_inherited = true;
+            }
+        }
         if (p.last_sub == none) commands_[parent].first_sub = s;
         else commands_[p.last_sub].next_sibling = s;
         commands_[parent].last_sub = s;
@@ -998,14 +1443,50 @@ template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
     tree_->link_arg(index_, a);
-    return {*tree_, a};
+    if (arg.node().global) tree_->mark_globals(index_);
+    if (arg.node().help_heading.empty() && !node().next_heading.empty())
+        tree_->edit<ArgNode>()[a].help_heading = node().next_heading;
+    if (arg.node().exclusive) node().related = true;
+    if (arg.node().display_order < 0 && node().next_order != -1) {
+        CommandNode& c = node();
+        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order++;
+    }
+    return {*tree_, a, index_};
+}
+
+// `cmd` declares a global argument: every command below inherits it (the
+// generated help subcommands aside, which take no arguments of their own).
+constexpr void Tree::mark_globals(Index cmd) {
+    verified_ = false;
+    commands_[cmd].declares_globals = true;
+    for_each_descendant(cmd, [&](Index c) {
+        if (c != cmd && commands_[c].role == CommandRole::Run) commands_[c].inherits_globals = true;
+    });
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::global(bool on)
+    requires std::is_same_v<Node, ArgNode>
+{
+    node().global = on;
+    if (const Index c = owner(); on && c != none) tree_->mark_globals(c);
+    return *this;
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::exclusive(bool on)
+    requires std::is_same_v<Node, ArgNode>
+{
+    node().exclusive = on;
+    if (const Index c = owner(); on && c != none) tree_->template edit<CommandNode>()[c].related = true;
+    return *this;
 }
 
 constexpr GroupRef CommandRef::group(const Group& group) {
     auto& groups = tree_->edit<GroupNode>();
     const Index g = groups.push_back(group.node());
     detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
-    return {*tree_, g};
+    return {*tree_, g, index_};
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
@@ -1021,8 +1502,58 @@ constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) 
 
 constexpr CommandRef& CommandRef::version(std::string_view text) {
     node().version = text;
+    node().version_inherited = false;
+    tree_->sync_generated(index_);
+    if (node().propagate_version) tree_->spread_version(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::long_version(std::string_view text) {
+    node().long_version = text;
+    node().version_inherited = false;
+    tree_->sync_generated(index_);
+    if (node().propagate_version) tree_->spread_version(index_);
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::multicall(bool on) {
+    node().multicall = on;
     tree_->sync_generated(index_);
     return *this;
+}
+
+constexpr CommandRef& CommandRef::infer_subcommands(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_subcommands = on; });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::infer_long_args(bool on) {
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_long_args = on; });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::propagate_version(bool on) {
+    node().propagate_version = on;
+    if (on) tree_->spread_version(index_);
+    return *this;
+}
+
+// Every command below `cmd` propagates too, and takes the version of the
+// command above it unless it has one of its own (parents come first in the
+// walk, so a version travels all the way down).
+constexpr void Tree::spread_version(Index cmd) {
+    for_each_descendant(cmd, [&](Index d) {
+        if (d == cmd || commands_[d].role != CommandRole::Run) return;
+        CommandNode& c = commands_[d];
+        const CommandNode& p = commands_[c.parent];
+        c.propagate_version = true;
+        if (c.version_inherited || (c.version.empty() && c.long_version.empty())) {
+            c.version = p.version;
+            c.long_version = p.long_version;
+            c.version_inherited = true;
+        }
+        sync_generated(d);
+    });
 }
 
 constexpr CommandRef& CommandRef::disable_help_flag(bool on) {

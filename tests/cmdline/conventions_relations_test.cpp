@@ -1,0 +1,853 @@
+// Relations between arguments, one row each: what a given argument requires,
+// what becomes required on a condition, what may not be given together, and
+// the same for groups. A small tree, an argument vector, what must come of it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/error.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/manpage.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::Arg;
+using vur::cmdline::Flag;
+using vur::cmdline::Group;
+using vur::cmdline::Text;
+using vur::cmdline::Tree;
+using Kind = vur::cmdline::ParseErrorKind;
+using Build = void (*)(Tree&);
+using Pair = std::pair<std::string_view, std::string_view>;
+
+// ---- the trees ------------------------------------------------------------------
+
+// --config requires --out, --level requires --config (so --out too), --src
+// requires the positional.
+constexpr Build requires_tree = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("config").long_name("config").value_name("FILE")).requires_arg("out");
+    root.arg(Arg("out").long_name("out").value_name("DIR"));
+    root.arg(Arg("level").long_name("level")).requires_arg("config");
+    root.arg(Arg("src").long_name("src").flag()).requires_arg("input");
+    root.arg(Arg("input").value_name("INPUT"));
+};
+
+// --mode remote requires --host; --port is required when --mode is remote;
+// --key when --mode is remote and --auth is key; --proxy when either holds.
+constexpr std::string_view just_a[] = {"a"};
+constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
+constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
+constexpr Pair level_needs[] = {{"9", "auth"}, {"0", "host"}};
+constexpr Build conditions = [](Tree& t) {
+    auto root = t.root("conn");
+    root.arg(Arg("mode").long_name("mode")).requires_if("remote", "host");
+    root.arg(Arg("host").long_name("host"));
+    root.arg(Arg("port").long_name("port")).required_if_eq("mode", "remote");
+    root.arg(Arg("auth").long_name("auth"));
+    root.arg(Arg("key").long_name("key")).required_if_eq_all(remote_and_key);
+    root.arg(Arg("proxy").long_name("proxy")).required_if_eq_any(remote_or_key);
+    root.arg(Arg("level").long_name("level")).requires_ifs(level_needs);
+};
+
+// Exactly one of --name and --id; --file unless both --stdin and --tty.
+constexpr std::string_view stdin_tty[] = {"stdin", "tty"};
+constexpr std::string_view name_or_id[] = {"name", "id"};
+constexpr Build unless = [](Tree& t) {
+    auto root = t.root("pick");
+    root.arg(Arg("name").long_name("name")).required_unless_present("id").conflicts_with("id");
+    root.arg(Arg("id").long_name("id")).required_unless_present("name");
+    root.arg(Arg("stdin").long_name("stdin").flag());
+    root.arg(Arg("tty").long_name("tty").flag());
+    root.arg(Arg("file").long_name("file")).required_unless_present_all(stdin_tty);
+    root.arg(Arg("tag").long_name("tag")).required_unless_present_any(name_or_id);
+};
+
+// A positional required on a condition brings the absent ones before it.
+constexpr Build positionals = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("list").long_name("list").flag());
+    root.arg(Arg("src").value_name("SRC"));
+    root.arg(Arg("dst").value_name("DST")).required_unless_present("list");
+};
+
+// --list alone, or the required file.
+constexpr Build exclusive = [](Tree& t) {
+    auto root = t.root("tool");
+    root.arg(Arg("list").long_name("list").flag().exclusive());
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.arg(Arg("file").value_name("FILE").required());
+};
+
+// Conflicts declared as relations, with an argument or a whole group.
+constexpr std::string_view plain_color[] = {"plain", "color"};
+constexpr Build conflicts = [](Tree& t) {
+    auto root = t.root("fmt");
+    root.arg(Arg("a").long_name("a").flag()).conflicts_with("b");
+    root.arg(Arg("b").long_name("b").flag());
+    root.arg(Arg("plain").long_name("plain").flag());
+    root.arg(Arg("color").long_name("color").flag());
+    root.arg(Arg("json").long_name("json").flag()).conflicts_with("text");
+    root.group(Group("text").multiple().members(plain_color));
+};
+
+// A group that requires an argument and conflicts with one; an argument
+// that requires a group; a group that conflicts with a group.
+constexpr std::string_view json_yaml[] = {"json", "yaml"};
+constexpr std::string_view fast_slow[] = {"fast", "slow"};
+constexpr Build groups = [](Tree& t) {
+    auto root = t.root("out");
+    root.arg(Arg("json").long_name("json").flag());
+    root.arg(Arg("yaml").long_name("yaml").flag());
+    root.arg(Arg("dest").long_name("dest")).requires_arg("format");
+    root.arg(Arg("quiet").short_name('q').long_name("quiet").flag());
+    root.arg(Arg("fast").long_name("fast").flag());
+    root.arg(Arg("slow").long_name("slow").flag());
+    root.group(Group("format").members(json_yaml)).requires_arg("dest").conflicts_with("quiet");
+    root.group(Group("speed").multiple().members(fast_slow)).conflicts_with("format");
+};
+
+// Arguments that join a group themselves.
+constexpr Build joined = [](Tree& t) {
+    auto root = t.root("vcs");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url")).group("source");
+    root.arg(Arg("path").long_name("path")).group("source");
+    root.arg(Arg("quiet").short_name('q').flag());
+};
+
+// Usage shows what a required argument requires, just before it.
+constexpr Build usage = [](Tree& t) {
+    auto root = t.root("pack");
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.arg(Arg("out").long_name("out").value_name("OUT").required()).requires_arg("fmt");
+    root.arg(Arg("fmt").long_name("fmt").value_name("FMT"));
+    root.arg(Arg("src").value_name("SRC"));
+    root.arg(Arg("dst").value_name("DST"));
+    root.arg(Arg("extra").long_name("extra").required()).requires_arg("dst");
+};
+
+// Global arguments: -v and --color on the root, one made global through its
+// handle after the subcommands exist; `remote` declares its own `color`,
+// which hides the root's from it and from what is below it.
+constexpr Build globals = [](Tree& t) {
+    auto root = t.root("git");
+    root.version("2.0");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag().help("Say more").global());
+    root.subcommand("commit").about("Record changes").arg(Arg("msg").short_name('m').value_name("MSG"));
+    auto remote = root.subcommand("remote");
+    remote.arg(Arg("color").long_name("color").flag().help("Colour the list"));
+    remote.subcommand("add").arg(Arg("name").value_name("NAME"));
+    root.arg(Arg("color").long_name("color").value_name("WHEN").default_value("auto").help("When to colour")).global();
+};
+
+// Help organisation: short and long texts, texts before and after, an
+// argument in one help only, a heading for what comes after it.
+constexpr Build organised = [](Tree& t) {
+    auto root = t.root("pack");
+    root.about("Pack files").long_about("Pack files into an archive.\n\nLonger story.");
+    root.before_help("BEFORE").after_help("AFTER").after_long_help("AFTER LONG");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Compression level")
+                 .long_help("Compression level, 0 to 9").default_value("6"));
+    root.arg(Arg("secret").long_name("secret").flag().help("Only in --help").hide_short_help());
+    root.arg(Arg("brief").long_name("brief").flag().help("Only in -h").hide_long_help());
+    root.next_help_heading("Output");
+    root.arg(Arg("out").short_name('o').long_name("out").value_name("DIR").help("Where to write"));
+    root.arg(Arg("file").value_name("FILE").help("What to pack").help_heading("Input"));
+};
+
+// Display order: a tie goes by name, a large number after the generated help.
+constexpr Build ordered = [](Tree& t) {
+    auto root = t.root("ord");
+    root.arg(Arg("zeta").long_name("zeta").flag().help("Z"));
+    root.arg(Arg("alpha").long_name("alpha").flag().help("A").display_order(0));
+    root.arg(Arg("beta").short_name('b').flag().help("B").display_order(1000));
+    root.subcommand("zz").about("Last declared, first listed").display_order(0);
+    root.subcommand("aa").about("First declared");
+};
+
+// The order of what is added next, and the subcommands' own heading and
+// usage word.
+constexpr Build next_order = [](Tree& t) {
+    auto root = t.root("o2");
+    root.subcommand_help_heading("Tools").subcommand_value_name("TOOL");
+    root.arg(Arg("b").long_name("b").flag());
+    root.next_display_order_none();
+    root.arg(Arg("z").short_name('z').flag());
+    root.arg(Arg("a").short_name('a').flag());
+    root.next_display_order(500);
+    root.arg(Arg("m").long_name("m").flag());
+    root.subcommand("run");
+};
+
+// Help below the names: for every section and subcommand, or one section.
+constexpr Build next_line = [](Tree& t) {
+    auto root = t.root("nl");
+    root.next_line_help();
+    root.arg(Arg("level").short_name('l').long_name("level").help("Compression level").default_value("6"));
+    root.subcommand("sub").about("A subcommand").arg(Arg("x").long_name("x").flag().help("An x"));
+};
+constexpr Build next_line_arg = [](Tree& t) {
+    auto root = t.root("nl");
+    root.arg(Arg("level").short_name('l').long_name("level").help("Compression level").next_line_help());
+    root.arg(Arg("file").value_name("FILE").help("A file"));
+};
+
+// Help arguments of the program's own: by action, and by the name used.
+constexpr Build own_help = [](Tree& t) {
+    auto root = t.root("oh");
+    root.disable_help_flag();
+    root.arg(Arg("x").long_name("x").flag().help("Short x").long_help("Long x"));
+    root.arg(Arg("help").short_name('h').long_name("help").action(vur::cmdline::Action::Help).help("Help"));
+    root.arg(Arg("summary").short_name('?').action(vur::cmdline::Action::HelpShort).help("Summary"));
+    root.arg(Arg("manual").long_name("manual").action(vur::cmdline::Action::HelpLong).help("Manual"));
+};
+
+// Versions: propagated to subcommands added before and after, unless they
+// have their own; a long version for --version; the program's own version
+// argument.
+constexpr Build versions = [](Tree& t) {
+    auto root = t.root("pack");
+    root.version("1.2.0").long_version("1.2.0 (built today)");
+    root.subcommand("sync").about("Sync").subcommand("deep");
+    root.subcommand("own").version("9");
+    root.propagate_version();
+    root.subcommand("late");
+};
+constexpr Build own_version = [](Tree& t) {
+    auto root = t.root("ov");
+    root.version("3").disable_version_flag();
+    root.arg(Arg("ver").short_name('v').long_name("ver").action(vur::cmdline::Action::Version).help("Version"));
+};
+
+// Argument aliases, visible and hidden, long and short.
+constexpr Build aliased = [](Tree& t) {
+    auto root = t.root("al");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Compression level").default_value("6"))
+        .visible_alias("lvl")
+        .visible_short_alias('L')
+        .alias("hidden-level");
+    root.arg(Arg("quiet").long_name("quiet").flag().help("Quiet")).visible_alias("silent");
+    root.arg(Arg("verbose").short_name('v').flag()).short_alias('V');
+};
+
+// Unique prefixes of long names and subcommands, here and below.
+constexpr Build infer = [](Tree& t) {
+    auto root = t.root("inf");
+    root.infer_long_args().infer_subcommands();
+    root.arg(Arg("verbose").long_name("verbose").flag());
+    root.arg(Arg("verbatim").long_name("verbatim").flag());
+    root.arg(Arg("color").long_name("color")).alias("colour");
+    root.subcommand("build").alias("make");
+    root.subcommand("bench");
+    root.subcommand("test").arg(Arg("exact").long_name("exact").flag());
+};
+
+// A subcommand standing in for the parent's requirements, or refused once
+// the parent's arguments are given; a subcommand's name ending a list.
+constexpr Build negates = [](Tree& t) {
+    auto root = t.root("pack");
+    root.subcommand_negates_reqs();
+    root.arg(Arg("out").long_name("out").value_name("DIR").required());
+    root.arg(Arg("v").short_name('v').flag());
+    root.arg(Arg("src").value_name("SRC").required());
+    root.subcommand("sync");
+};
+constexpr Build exclusive_subs = [](Tree& t) {
+    auto root = t.root("tool");
+    root.args_conflicts_with_subcommands();
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    root.arg(Arg("dry").long_name("dry").flag());
+    root.arg(Arg("level").long_name("level").required());
+    root.subcommand("sync");
+};
+template <bool Precedence> constexpr Build lists = [](Tree& t) {
+    auto root = t.root("pack");
+    root.subcommand_precedence_over_arg(Precedence);
+    root.arg(Arg("files").long_name("files").one_or_more());
+    root.arg(Arg("rest").value_name("REST").one_or_more());
+    root.subcommand("sync");
+};
+
+// Subcommands chosen like flags.
+constexpr Build pacman = [](Tree& t) {
+    auto root = t.root("pacman");
+    root.arg(Arg("verbose").short_name('v').long_name("verbose").flag());
+    auto sync = root.subcommand("sync").about("Synchronize packages").short_flag('S').long_flag("sync");
+    sync.arg(Arg("refresh").short_name('y').long_name("refresh").flag());
+    sync.arg(Arg("package").value_name("PACKAGE"));
+    root.subcommand("query").about("Query the database").short_flag('Q');
+};
+
+// One program, several names: each applet a subcommand, and one that lists
+// them again for "box-of-tools true".
+constexpr Build multicall = [](Tree& t) {
+    auto root = t.root("tools");
+    root.multicall();
+    root.subcommand("true").about("Succeed").arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("false").about("Fail");
+    auto box = root.subcommand("box");
+    box.subcommand("true");
+    box.subcommand("false");
+};
+
+// ---- the rows -------------------------------------------------------------------
+
+enum class Is : std::uint8_t { Accepted, Refused, Defect };
+struct Outcome {
+    Is is;
+    Kind kind{};
+};
+constexpr Outcome accepted{Is::Accepted};
+constexpr Outcome defect{Is::Defect};
+constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
+
+struct Case {
+    std::string_view convention; // what a user expects
+    Build tree;
+    std::string_view line;       // the words, the program's name first, between single spaces
+    Outcome outcome;
+    // Accepted: what the match holds (see dump). Refused: a part of the
+    // message, or all of it when `whole`. Defect: a part of the report.
+    std::string_view text;
+    std::string_view absent = {}; // nowhere in the message
+    bool whole = false;
+};
+
+constexpr Case cases[] = {
+    // requires: given, the other must be given too, transitively.
+    {"an option requires an option", requires_tree, "prog --config c", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --out <DIR>\n\n"
+     "Usage: prog [OPTIONS] [INPUT]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"both given", requires_tree, "prog --config c --out d", accepted, "config=c out=d"},
+    {"the required one alone", requires_tree, "prog --out d", accepted, "out=d"},
+    {"transitively, each after what it requires", requires_tree, "prog --level 3",
+     refused(Kind::RequiredArgumentMissing),
+     "the following required arguments were not provided:\n  --out <DIR>\n  --config <FILE>\n\n"},
+    {"a positional required", requires_tree, "prog --src", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  <INPUT>\n\n"},
+    {"the positional given", requires_tree, "prog --src x", accepted, "src input=x"},
+
+    // requires_if and required_if_eq: on a value.
+    {"requires_if on its value", conditions, "conn --mode remote --port 1", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --host <host>\n  --proxy <proxy>\n\n"},
+    {"requires_if on another value", conditions, "conn --mode local", accepted, "mode=local"},
+    {"requires_ifs, the pair that holds", conditions, "conn --level 0", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --host <host>\n\n"},
+    {"required_if_eq on its value", conditions, "conn --mode remote --host h --proxy p",
+     refused(Kind::RequiredArgumentMissing), "not provided:\n  --port <port>\n\n"},
+    {"required_if_eq_all needs every pair", conditions, "conn --mode remote --host h --port 1 --auth key --proxy p",
+     refused(Kind::RequiredArgumentMissing), "not provided:\n  --key <key>\n\n"},
+    {"required_if_eq_all, one pair only", conditions, "conn --auth key --proxy p", accepted, "auth=key proxy=p"},
+    {"required_if_eq_any, one pair", conditions, "conn --auth key", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --proxy <proxy>\n\n"},
+    {"no condition holds", conditions, "conn --auth password", accepted, "auth=password"},
+
+    // required_unless_present: exactly one of two, and the _any/_all forms.
+    {"neither of the two: both listed", unless, "pick --stdin --tty", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --name <name>\n  --id <id>\n  --tag <tag>\n\n"
+     "Usage: pick [OPTIONS]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"one of the two", unless, "pick --id 1 --file f", accepted, "id=1 file=f"},
+    {"both of the two", unless, "pick --name n --id 1", refused(Kind::ConflictingArguments),
+     "error: the argument '--name <name>' cannot be used with '--id <id>'"},
+    {"_all: one of them is not enough", unless, "pick --name n --stdin", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --file <file>\n\n"},
+    {"_all: every one", unless, "pick --name n --stdin --tty", accepted, "name=n stdin tty"},
+    {"_any: one suffices", unless, "pick --name n --file f", accepted, "name=n file=f"},
+
+    // A missing positional brings the absent ones before it.
+    {"the positionals before it listed", positionals, "cp", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <SRC>\n  <DST>\n\nUsage: cp [OPTIONS] [SRC] [DST]\n"},
+    {"not needed then", positionals, "cp --list", accepted, "list"},
+
+    // exclusive: alone, nothing else is required; with others, refused.
+    {"exclusive alone", exclusive, "tool --list", accepted, "list"},
+    {"exclusive with another", exclusive, "tool -v --list", refused(Kind::ConflictingArguments),
+     "error: the argument '--list' cannot be used with one or more of the other specified arguments\n\n"
+     "Usage: tool [OPTIONS] <FILE>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"exclusive with a positional", exclusive, "tool --list f", refused(Kind::ConflictingArguments),
+     "'--list' cannot be used with one or more"},
+    {"without it, the usual requirements", exclusive, "tool -v", refused(Kind::RequiredArgumentMissing), "<FILE>"},
+
+    // conflicts_with: either side declares it, the first given is named first.
+    {"declared on the first given", conflicts, "fmt --a --b", refused(Kind::ConflictingArguments),
+     "error: the argument '--a' cannot be used with '--b'\n"},
+    {"declared on the later one", conflicts, "fmt --b --a", refused(Kind::ConflictingArguments),
+     "error: the argument '--b' cannot be used with '--a'\n"},
+    {"with a group: every member named", conflicts, "fmt --plain --json", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n\nUsage: fmt [OPTIONS]\n"},
+    {"with a group, the other way", conflicts, "fmt --json --color", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n"},
+    {"no conflict", conflicts, "fmt --a --plain --color", accepted, "a plain color"},
+
+    // Groups: what a member given requires or may not be given with.
+    {"a group requires an argument", groups, "out --json", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --dest <dest>\n"},
+    {"an argument requires a group", groups, "out --dest d", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--json|--yaml>\n"},
+    {"both satisfied", groups, "out --yaml --dest d", accepted, "yaml dest=d"},
+    {"a member given with the group's conflict", groups, "out --json -q", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with '--quiet'\n"},
+    {"the conflict given first: the members named", groups, "out -q --yaml", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' cannot be used with:\n  --yaml\n  --json\n"},
+    {"a group in conflict with a group", groups, "out --json --dest d --slow", refused(Kind::ConflictingArguments),
+     "error: the argument '--slow' cannot be used with:\n  --json\n  --yaml\n"},
+    {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
+     "error: the argument '--json' cannot be used with '--yaml'\n"},
+
+    // Arguments joining a group.
+    {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\n"
+     "Usage: vcs [OPTIONS] <--url <url>|--path <path>>\n"},
+    {"one member", joined, "vcs --path p", accepted, "path=p"},
+    {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
+     "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
+
+    // Usage: a required argument's requirements just before it.
+    {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),
+     "Usage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
+    {"and in refusals", usage, "pack -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --fmt <FMT>\n  --out <OUT>\n  --extra <extra>\n"
+     "  <DST>\n\nUsage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
+    {"a required argument excused by a conflict", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").long_name("x").required()).conflicts_with("y");
+         root.arg(Arg("y").long_name("y").flag());
+     }, "p --y", accepted, "y"},
+
+    // Global arguments: before or after the subcommand, one value everywhere.
+    {"global before the subcommand", globals, "git -v commit", accepted,
+     "verbose color=auto [commit] verbose color=auto"},
+    {"global after the subcommand, seen above", globals, "git commit -v -m x", accepted,
+     "verbose color=auto [commit] msg=x verbose color=auto"},
+    {"the lower one given wins", globals, "git --color never commit --color always", accepted,
+     "color=always [commit] color=always"},
+    {"given above beats a default below", globals, "git --color never commit", accepted,
+     "color=never [commit] color=never"},
+    {"given twice at one level", globals, "git commit -v -v", refused(Kind::ConflictingArguments),
+     "the argument '--verbose' cannot be used multiple times"},
+    {"two levels down", globals, "git remote add -v origin", accepted,
+     "verbose color=auto [remote] verbose [add] name=origin verbose"},
+    {"hidden below by an id of its own", globals, "git remote --color", accepted, "color=auto [remote] color"},
+    {"and further below", globals, "git remote add --color x", refused(Kind::UnexpectedArgument),
+     "unexpected argument '--color' found"},
+    {"listed in the subcommand's help", globals, "git commit --help", refused(Kind::HelpRequested),
+     "Record changes\n\nUsage: git commit [OPTIONS]\n\nOptions:\n  -m <MSG>\n"
+     "  -v, --verbose       Say more\n      --color <WHEN>  When to colour [default: auto]\n"
+     "  -h, --help          Print help",
+     {}, true},
+    {"the help subcommand takes none", globals, "git help -v", refused(Kind::UnrecognizedSubcommand), "'-v'"},
+
+    // Short help for -h, long help for --help.
+    {"short help", organised, "pack -h", refused(Kind::HelpRequested),
+     "BEFORE\n\nPack files\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
+     "  -l, --level <N>  Compression level [default: 6]\n"
+     "      --brief      Only in -h\n"
+     "  -h, --help       Print help (see more with '--help')\n\n"
+     "Output:\n  -o, --out <DIR>  Where to write\n\n"
+     "Input:\n  [FILE]           What to pack\n\nAFTER",
+     {}, true},
+    {"long help", organised, "pack --help", refused(Kind::HelpRequested),
+     "BEFORE\n\nPack files into an archive.\n\nLonger story.\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
+     "  -l, --level <N>\n          Compression level, 0 to 9\n          \n          [default: 6]\n\n"
+     "      --secret\n          Only in --help\n\n"
+     "  -h, --help\n          Print help (see a summary with '-h')\n\n"
+     "Output:\n  -o, --out <DIR>\n          Where to write\n\n"
+     "Input:\n  [FILE]\n          What to pack\n\nAFTER LONG",
+     {}, true},
+    {"no long help: the same for both", globals, "git --help", refused(Kind::HelpRequested),
+     "  -h, --help          Print help\n"},
+    {"the program's Help by its short name", own_help, "oh -h", refused(Kind::HelpRequested),
+     "      --x       Short x\n"},
+    {"the program's Help by its long name", own_help, "oh --help", refused(Kind::HelpRequested),
+     "      --x\n          Long x\n"},
+    {"HelpShort", own_help, "oh -?", refused(Kind::HelpRequested), "      --x       Short x\n"},
+    {"HelpLong", own_help, "oh --manual", refused(Kind::HelpRequested), "      --x\n          Long x\n"},
+    {"no automatic text on the program's own", own_help, "oh --help", refused(Kind::HelpRequested),
+     "  -h, --help\n          Help\n", "see more"},
+
+    // Display order, then names.
+    {"display order", ordered, "ord --help", refused(Kind::HelpRequested),
+     "Commands:\n  zz    Last declared, first listed\n  aa    First declared\n  help  Print this message or the help "
+     "of the given subcommand(s)\n\nOptions:\n      --alpha  A\n      --zeta   Z\n  -h, --help   Print help\n"
+     "  -b           B"},
+
+    {"next display order, none, then a number", next_order, "o2 --help", refused(Kind::HelpRequested),
+     "Usage: o2 [OPTIONS] [TOOL]\n\nTools:\n  run\n  help  Print this message or the help of the given "
+     "subcommand(s)\n\nOptions:\n      --b\n      --m\n  -a\n  -h, --help  Print help\n  -z",
+     {}, true},
+
+    // Help below the names.
+    {"next_line_help on the command", next_line, "nl -h", refused(Kind::HelpRequested),
+     "Commands:\n  sub\n          A subcommand\n  help\n          Print this message or the help of the given "
+     "subcommand(s)\n\nOptions:\n  -l, --level <level>\n          Compression level [default: 6]\n"
+     "  -h, --help\n          Print help"},
+    {"and below it", next_line, "nl sub -h", refused(Kind::HelpRequested),
+     "Options:\n      --x\n          An x\n  -h, --help\n          Print help"},
+    {"next_line_help on an argument: its section", next_line_arg, "nl -h", refused(Kind::HelpRequested),
+     "Arguments:\n  [FILE]               A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
+     "  -h, --help\n          Print help"},
+
+    // Versions.
+    {"the short version", versions, "pack -V", refused(Kind::VersionRequested), "pack 1.2.0", {}, true},
+    {"the long version", versions, "pack --version", refused(Kind::VersionRequested), "pack 1.2.0 (built today)", {}, true},
+    {"propagated", versions, "pack sync -V", refused(Kind::VersionRequested), "pack-sync 1.2.0", {}, true},
+    {"all the way down", versions, "pack sync deep --version", refused(Kind::VersionRequested),
+     "pack-sync-deep 1.2.0 (built today)", {}, true},
+    {"to a subcommand added later", versions, "pack late -V", refused(Kind::VersionRequested), "pack-late 1.2.0", {}, true},
+    {"a subcommand's own", versions, "pack own --version", refused(Kind::VersionRequested), "pack-own 9", {}, true},
+    {"in the subcommand's help", versions, "pack sync -h", refused(Kind::HelpRequested),
+     "  -h, --help     Print help\n  -V, --version  Print version"},
+    {"not to the help subcommand", versions, "pack help -V", refused(Kind::UnrecognizedSubcommand), "'-V'"},
+    {"the program's version argument, short", own_version, "ov -v", refused(Kind::VersionRequested), "ov 3", {}, true},
+    {"the program's version argument, long", own_version, "ov --ver", refused(Kind::VersionRequested), "ov 3", {}, true},
+
+    // Aliases: each as the name; messages show the name.
+    {"a long alias", aliased, "al --lvl 3", accepted, "level=3"},
+    {"a short alias", aliased, "al -L3", accepted, "level=3"},
+    {"a hidden alias", aliased, "al --hidden-level=3", accepted, "level=3"},
+    {"a hidden short alias", aliased, "al -V", accepted, "level=6 verbose"},
+    {"the name in messages", aliased, "al --lvl 3 -L 4", refused(Kind::ConflictingArguments),
+     "the argument '--level <N>' cannot be used multiple times"},
+    {"visible aliases in help", aliased, "al -h", refused(Kind::HelpRequested),
+     "Options:\n  -l, --level <N>  Compression level [default: 6] [aliases: -L, --lvl]\n"
+     "      --quiet      Quiet [alias: --silent]\n  -v\n  -h, --help       Print help",
+     "hidden"},
+
+    // Prefixes.
+    {"a unique prefix", infer, "inf --verbo", accepted, "verbose"},
+    {"an exact name", infer, "inf --verbose", accepted, "verbose"},
+    {"an ambiguous prefix", infer, "inf --verb", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--verb' found\n\n  tip: some similar arguments exist: '--verbose', '--verbatim'\n\n"
+     "Usage: inf [OPTIONS] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"a prefix of an alias", infer, "inf --colou x", accepted, "color=x"},
+    {"a prefix with its value", infer, "inf --col=x", accepted, "color=x"},
+    {"a subcommand by prefix", infer, "inf bu", accepted, "[build]"},
+    {"by a prefix of its alias", infer, "inf ma", accepted, "[build]"},
+    {"an ambiguous subcommand prefix", infer, "inf b", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'b'\n\n  tip: some similar subcommands exist: 'build', 'bench'\n"},
+    {"the help subcommand by prefix", infer, "inf he", refused(Kind::HelpRequested), "Usage: inf [OPTIONS] [COMMAND]"},
+    {"below too", infer, "inf te --ex", accepted, "[test] exact"},
+    {"not without asking", aliased, "al --lv 3", refused(Kind::UnexpectedArgument), "unexpected argument '--lv' found"},
+
+    // subcommand_negates_reqs, args_conflicts_with_subcommands, subcommand_precedence_over_arg.
+    {"a subcommand instead of the requirements", negates, "pack sync", accepted, "[sync]"},
+    {"the requirements without it", negates, "pack -v", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --out <DIR>\n  <SRC>\n\n"
+     "Usage: pack [OPTIONS] --out <DIR> <SRC>\n       pack [OPTIONS] [SRC] <COMMAND>\n\n"
+     "For more information, try '--help'.",
+     {}, true},
+    {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
+    {"a subcommand after an argument", exclusive_subs, "tool -v sync", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'sync' cannot be used with '--verbose'\n\n"
+     "Usage: tool [OPTIONS] --level <level>\n       tool <COMMAND>\n\nFor more information, try '--help'.",
+     {}, true},
+    {"after several", exclusive_subs, "tool -v --dry sync", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'sync' cannot be used with:\n  --verbose\n  --dry\n"},
+    {"the arguments alone", exclusive_subs, "tool --level 1 -v", accepted, "verbose level=1"},
+    {"a name is a value by default", lists<false>, "pack --files a b sync", accepted, "files=[a,b,sync]"},
+    {"a name ends an option's list", lists<true>, "pack --files a b sync", accepted, "files=[a,b] [sync]"},
+    {"and a positional list", lists<true>, "pack x y sync", accepted, "rest=[x,y] [sync]"},
+    {"a positional list by default", lists<false>, "pack x y sync", accepted, "rest=[x,y,sync]"},
+
+    // Flag subcommands.
+    {"a short flag", pacman, "pacman -S", accepted, "[sync]"},
+    {"a long flag", pacman, "pacman --sync foo", accepted, "[sync] package=foo"},
+    {"the letters after it are its own", pacman, "pacman -Sy foo", accepted, "[sync] refresh package=foo"},
+    {"after the parent's own", pacman, "pacman -vS", accepted, "verbose [sync]"},
+    {"by name still", pacman, "pacman sync -y", accepted, "[sync] refresh"},
+    {"not the parent's letters after it", pacman, "pacman -Sv", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-v' found\n\nUsage: pacman {sync|--sync|-S} [OPTIONS] [PACKAGE]\n"},
+    {"listed with its flags", pacman, "pacman -h", refused(Kind::HelpRequested),
+     "Commands:\n  sync, -S, --sync  Synchronize packages\n  query, -Q         Query the database\n"
+     "  help              Print this message or the help of the given subcommand(s)\n"},
+
+    // Multicall.
+    {"called by an applet's name", multicall, "/usr/bin/true -q", accepted, "[true] quiet"},
+    {"the extension left out", multicall, "false.exe", accepted, "[false]"},
+    {"the applets listed again", multicall, "box true", accepted, "[box] [true]"},
+    {"an applet's help", multicall, "true --help", refused(Kind::HelpRequested),
+     "Succeed\n\nUsage: true [OPTIONS]\n\nOptions:\n  -q\n  -h, --help  Print help", {}, true},
+    {"a name of no applet", multicall, "zzz", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'zzz'\n\nUsage: <COMMAND>\n\nFor more information, try 'help'.", {}, true},
+    {"the root's help", multicall, "help", refused(Kind::HelpRequested),
+     "Usage: <COMMAND>\n\nCommands:\n  true   Succeed\n  false  Fail\n  box\n", "-h"},
+
+    // Mistakes in relations are the program's.
+    {"propagating no version", [](Tree& t) { t.root("p").propagate_version().subcommand("s"); }, "p", defect,
+     "propagate_version without a version to propagate, command 'p'"},
+    {"an alias taken by another argument",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").long_name("a").flag()).alias("b");
+         root.arg(Arg("b").long_name("b").flag());
+     },
+     "p", defect, "duplicate long name 'b'"},
+    {"a short alias taken", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name('a').flag());
+         root.arg(Arg("b").long_name("b").flag()).short_alias('a');
+     }, "p", defect, "duplicate short name of 'a'"},
+    {"a short alias '-'", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).short_alias('-'); }, "p",
+     defect, "a short alias that cannot be typed as -x, argument 'a'"},
+    {"an alias with dashes", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).alias("--b"); }, "p", defect,
+     "a long alias written with its dashes, argument 'a'"},
+    {"a short flag of two subcommands",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.subcommand("a").short_flag('S');
+         root.subcommand("b").short_flag('S');
+     },
+     "p", defect, "a short flag of two subcommands 'b'"},
+    {"a flag of an argument too",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("sync").long_name("sync").flag());
+         root.subcommand("s").long_flag("sync");
+     },
+     "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
+     "a long flag written with its dashes, subcommand 's'"},
+    {"an argument on a multicall root",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.multicall();
+         root.arg(Arg("x").long_name("x").flag());
+     },
+     "p", defect, "an argument on a multicall command, argument 'x'"},
+    {"joining no group", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).group("g"); }, "p", defect,
+     "joining an undeclared group, argument 'a'"},
+    {"joining a group that lists it",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.group(Group("g").members(just_a));
+         root.arg(Arg("a").long_name("a").flag()).group("g");
+     },
+     "p", defect, "a group member named twice 'a'"},
+    {"global and required",
+     [](Tree& t) { t.root("p").arg(Arg("g").long_name("g").global().required()); }, "p", defect,
+     "an argument both global and required 'g'"},
+    {"a global positional", [](Tree& t) { t.root("p").arg(Arg("g").global()); }, "p", defect, "a global positional 'g'"},
+    {"a global's name taken below",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("g").long_name("g").flag().global());
+         root.subcommand("s").arg(Arg("other").long_name("g").flag());
+     },
+     "p", defect, "duplicate long name 'g'"},
+    {"a requirement of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("nope"); }, "p",
+     defect, "a requirement of an undeclared argument or group 'nope'"},
+    {"requiring itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("a"); }, "p", defect,
+     "an argument that requires itself 'a'"},
+    {"a conflict relation with nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).conflicts_with("z"); },
+     "p", defect, "a conflict with an undeclared argument 'z'"},
+    {"a conflict relation with itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).conflicts_with("a"); },
+     "p", defect, "an argument that conflicts with itself 'a'"},
+    {"a condition on nothing",
+     [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).required_if_eq("zz", "1"); }, "p", defect,
+     "a required_if_eq condition on an undeclared argument 'zz'"},
+    {"an exception of nothing",
+     [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).required_unless_present("zz"); }, "p", defect,
+     "a required_unless_present exception of an undeclared argument or group 'zz'"},
+    {"required and required_if_eq",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("b").long_name("b"));
+         root.arg(Arg("a").long_name("a").required()).required_if_eq("b", "1");
+     },
+     "p", defect, "an argument both required and required_if_eq 'a'"},
+    {"required and required_unless_present",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("b").long_name("b"));
+         root.arg(Arg("a").long_name("a").required()).required_unless_present("b");
+     },
+     "p", defect, "an argument both required and required_unless_present 'a'"},
+    {"a group requiring nothing",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("color").long_name("color").flag());
+         root.group(Group("g").members(plain_color)).requires_arg("zz");
+     },
+     "p", defect, "a requirement of an undeclared argument or group 'zz'"},
+    {"a group conflicting with nothing",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("color").long_name("color").flag());
+         root.group(Group("g").members(plain_color)).conflicts_with("zz");
+     },
+     "p", defect, "a conflict with an undeclared argument 'zz'"},
+};
+
+// ---- checking -------------------------------------------------------------------
+
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0;;) {
+        const std::size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space - at));
+        if (space == std::string_view::npos) return words;
+        at = space + 1;
+    }
+}
+
+// What a match holds, command by command: "id" for a flag given, "id=value"
+// or "id=[a,b]" for values, "[name]" for a subcommand.
+std::string dump(vur::cmdline::Matches& m) {
+    const Tree& t = m.tree();
+    std::string out;
+    auto put = [&](std::string_view token) {
+        if (!out.empty()) out += ' ';
+        out += token;
+    };
+    vur::cmdline::ArgMatches level = m.root();
+    vur::cmdline::Index command = 0;
+    for (;;) {
+        t.for_each_arg(command, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
+            if (a.kind->flag) {
+                if (level.remove_one<Flag>(a.id).value_or(false)) put(a.id);
+                return;
+            }
+            const auto values = level.remove_many<Text>(a.id);
+            if (!values) return;
+            std::string token(a.id);
+            token += '=';
+            if (values.size() > 1) token += '[';
+            for (std::string_view v : values) token += std::string(v) + ',';
+            if (!token.ends_with('=')) token.pop_back();
+            if (values.size() > 1) token += ']';
+            put(token);
+        });
+        auto sub = level.remove_subcommand();
+        if (!sub) return out;
+        command = t.find_subcommand(command, sub->name);
+        put("[" + std::string(sub->name) + "]");
+        level = sub->matches;
+    }
+}
+
+void check(const Case& c) {
+    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
+    Tree t;
+    c.tree(t);
+    const std::vector<std::string_view> words = words_of(c.line);
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    if (c.outcome.is == Is::Accepted) {
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        EXPECT_EQ(dump(*m), c.text);
+        return;
+    }
+    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
+    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
+    if (c.whole) {
+        EXPECT_EQ(e.message, c.text);
+    } else {
+        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
+    }
+    if (!c.absent.empty()) {
+        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
+    }
+}
+
+TEST(ConventionsRelations, EachRowAsAUserExpects) {
+    for (const Case& c : cases)
+        if (c.outcome.is != Is::Defect) check(c);
+}
+
+TEST(ConventionsRelationsDeathTest, TreeMistakesStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        if (c.outcome.is != Is::Defect) continue;
+        SCOPED_TRACE(c.convention);
+        Tree t;
+        c.tree(t);
+        const std::vector<std::string_view> words = words_of(c.line);
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
+                     std::string(c.text));
+    }
+}
+
+// A constant grammar with relations: checked when it compiled, matched from
+// its image.
+constexpr void constant(Tree& t) {
+    auto root = t.root("p");
+    root.arg(Arg("a").long_name("a").flag()).requires_arg("b");
+    root.arg(Arg("b").long_name("b").flag());
+}
+
+TEST(ConventionsRelations, ConstantGrammar) {
+    Tree t = vur::cmdline::build_checked<constant>(nullptr);
+    const std::vector<std::string_view> words = {"p", "--a"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_NE(vur::cmdline::format(m.error(), t).message.find("not provided:\n  --b\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The manual page is the long form: long texts, each heading's arguments
+// under it, and what the long help hides left out.
+TEST(ConventionsRelations, ManualPageOrganised) {
+    Tree t;
+    organised(t);
+    const std::string page = vur::cmdline::manual_page(t, {.name = "pack"});
+    SCOPED_TRACE(page);
+    for (std::string_view present : {"Pack files into an archive.", "Compression level, 0 to 9 [default: 6]",
+                                     ".PP\n\\fBOutput\\fR\n.TP\n\\fB\\-o\\fR", ".PP\n\\fBInput\\fR\n.TP\n[FILE]",
+                                     "\\-\\-secret"})
+        EXPECT_NE(page.find(present), std::string::npos) << present;
+    EXPECT_EQ(page.find("\\-\\-brief"), std::string::npos);
+}
+
+// Completion offers visible aliases beside the names, never hidden ones;
+// after any alias, as after the name, comes a value.
+TEST(ConventionsRelations, AliasesInCompletion) {
+    Tree t;
+    aliased(t);
+    const auto bash = vur::cmdline::completion_script(t, vur::cmdline::Shell::Bash, "al", "AL_COMPLETE");
+    ASSERT_TRUE(bash.has_value());
+    SCOPED_TRACE(*bash);
+    EXPECT_NE(bash->find("0) w='--level -l --lvl -L --quiet --silent -v --help -h' ;;"), std::string::npos);
+    EXPECT_NE(bash->find("'0:--hidden-level') value=text ;;"), std::string::npos);
+    for (const vur::cmdline::Shell shell : {vur::cmdline::Shell::Zsh, vur::cmdline::Shell::Fish}) {
+        const auto script = vur::cmdline::completion_script(t, shell, "al", "AL_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        EXPECT_NE(script->find("lvl"), std::string::npos) << *script;
+        EXPECT_NE(script->find("silent"), std::string::npos) << *script;
+    }
+}
+
+// The manual page and completion show a global argument under every
+// subcommand that takes it, as help does.
+TEST(ConventionsRelations, GlobalsInManualPage) {
+    Tree t;
+    globals(t);
+    const std::string page = vur::cmdline::manual_page(t, {.name = "git"});
+    SCOPED_TRACE(page);
+    std::size_t count = 0;
+    for (std::size_t at = page.find("\\-\\-verbose"); at != std::string::npos; at = page.find("\\-\\-verbose", at + 1))
+        ++count;
+    EXPECT_EQ(count, 4u); // git, commit, remote, remote add
+}
+
+} // namespace
