@@ -132,6 +132,7 @@ private:
     Index find_slot_short(char c);
     Index find_slot_alias(RelationKind kind, std::string_view name);
     bool any_given();
+    Index flag_subcommand(std::string_view name);
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
@@ -681,6 +682,21 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
 }
 
 
+// The subcommand whose long flag is `name`, or, with infer_subcommands, the
+// one whose long flag alone begins with it.
+Index Matcher::flag_subcommand(std::string_view name) {
+    const Index exact = t_.find_flag_subcommand(cmd_, 0, name);
+    if (exact != none || !t_.command(cmd_).infer_subcommands) return exact;
+    Index found = none;
+    std::size_t matches = 0;
+    t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
+        if (sub.long_flag.empty() || !sub.long_flag.starts_with(name)) return;
+        ++matches;
+        found = s;
+    });
+    return matches == 1 ? found : none;
+}
+
 bool Matcher::any_given() {
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
@@ -701,12 +717,13 @@ std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
     const std::string_view name = lexeme.name;
     Index s = name.empty() ? none : find_slot_long(name);
-    // A subcommand chosen as a flag, once the command's own names are tried.
-    if (s == none && !name.empty() && !lexeme.has_value)
-        if (const Index sub = t_.find_flag_subcommand(cmd_, 0, name); sub != none) return enter_subcommand(sub);
-    if (s == none && !name.empty() && t_.command(cmd_).infer_long_args) {
+    // Not a name of the command's: a prefix of one, then a subcommand
+    // chosen as a flag (by a prefix too, where subcommands are inferred).
+    if (s == none && !name.empty()) {
         std::vector<std::string_view> candidates;
-        s = infer_slot_long(name, candidates);
+        if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
+        if (s == none && !lexeme.has_value)
+            if (const Index sub = flag_subcommand(name); sub != none) return enter_subcommand(sub);
         if (s == none && candidates.size() > 1) {
             // A prefix of several: they are what was meant.
             Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));

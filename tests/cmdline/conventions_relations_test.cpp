@@ -571,6 +571,13 @@ constexpr Case cases[] = {
     {"the letters after it are its own", pacman, "pacman -Sy foo", accepted, "[sync] refresh package=foo"},
     {"after the parent's own", pacman, "pacman -vS", accepted, "verbose [sync]"},
     {"by name still", pacman, "pacman sync -y", accepted, "[sync] refresh"},
+    {"a long flag by prefix where inferred", [](Tree& t) {
+         auto root = t.root("pm");
+         root.infer_subcommands();
+         root.subcommand("sync").long_flag("sync");
+         root.subcommand("remove").long_flag("remove");
+     }, "pm --sy", accepted, "[sync]"},
+    {"not where not", pacman, "pacman --syn", refused(Kind::UnexpectedArgument), "unexpected argument '--syn' found"},
     {"not the parent's letters after it", pacman, "pacman -Sv", refused(Kind::UnexpectedArgument),
      "error: unexpected argument '-v' found\n\nUsage: pacman {sync|--sync|-S} [OPTIONS] [PACKAGE]\n"},
     {"listed with its flags", pacman, "pacman -h", refused(Kind::HelpRequested),

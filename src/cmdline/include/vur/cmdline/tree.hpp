@@ -191,16 +191,17 @@ struct ArgNode {
     bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
 
-    // relations and help organisation
-    Index first_relation = none, last_relation = none; // requirements and conflicts, in the tree's relation nodes
-    bool exclusive = false; // given, no other argument may be
-    bool global = false;    // accepted, shown and read in every subcommand below too
-    std::string_view long_help;    // in the long help (--help) instead of `help`
-    std::string_view help_heading; // the help section it is listed in; empty: Arguments or Options
-    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
+    // relations and help organisation (the flags first: they fill the padding above)
+    bool exclusive = false;          // given, no other argument may be
+    bool global = false;             // accepted, shown and read in every subcommand below too
     bool next_line_help = false;     // its section shows help below the names
     bool hide_short_help = false;    // left out of the short help (-h)
     bool hide_long_help = false;     // left out of the long help (--help)
+    // Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
+    Index first_relation = none, last_relation = none;
+    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
+    std::string_view long_help;      // in the long help (--help) instead of `help`
+    std::string_view help_heading;   // the help section it is listed in; empty: Arguments or Options
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
@@ -211,7 +212,7 @@ struct ArgNode {
             if (id == other) return true;
         return false;
     }
-    // Whether validation has more to look at than `required`.
+    // Whether validation and matching have more to look at than `required`.
     constexpr bool related() const noexcept { return first_relation != none || exclusive; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
     // Whether a converted integer value (its bits) keeps the range.
@@ -325,15 +326,11 @@ struct CommandNode {
     // A repeated argument replaces its earlier occurrence; here and in every subcommand.
     bool args_override_self = false;
 
-    // relations and help organisation
+    // relations and help organisation (flags first, then numbers, then texts: no padding between)
     bool declares_globals = false; // one of its own arguments is global
     bool inherits_globals = false; // a command above it declares a global argument
-    std::string_view long_about;   // the long help's about; the short one shows `about` only
-    std::string_view before_help, before_long_help, after_help, after_long_help;
-    std::string_view next_heading;   // the heading given to arguments added from now on
-    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
+    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
     bool next_line_help = false;     // help below the names, here and in every subcommand
-    std::string_view long_version;   // what --version shows; -V shows `version`, each falling back on the other
     bool propagate_version = false;  // subcommands without a version of their own take this one
     bool version_inherited = false;  // its version came from the command above
     bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
@@ -341,18 +338,22 @@ struct CommandNode {
     bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
     bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
     bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
-    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
-    char short_flag = 0;         // also chosen as "-S" (then the letters after it are its own), 0 when not
-    std::string_view long_flag;  // also chosen as "--sync" (without the dashes), empty when not
     // The program's name (element 0, without directory and extension) is
     // the first subcommand's; the root then has no name, no arguments and no
     // generated -h or -V of its own, and needs a subcommand.
     bool multicall = false;
-    std::string_view subcommand_heading;    // in place of "Commands" in help
-    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
+    char short_flag = 0; // also chosen as "-S" (then the letters after it are its own), 0 when not
+    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
     // What the next arguments added get as display order: -1 their place,
     // -2 the order after all others (they sort by name), else this number and on.
     std::int32_t next_order = -1;
+    std::string_view long_about;   // the long help's about; the short one shows `about` only
+    std::string_view before_help, before_long_help, after_help, after_long_help;
+    std::string_view next_heading; // the heading given to arguments added from now on
+    std::string_view long_version; // what --version shows; -V shows `version`, each falling back on the other
+    std::string_view long_flag;    // also chosen as "--sync" (without the dashes), empty when not
+    std::string_view subcommand_heading;    // in place of "Commands" in help
+    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
 };
 
 // A temporary that owns its text or its ids would dangle: texts and lists
