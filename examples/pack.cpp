@@ -1,19 +1,13 @@
 // A small archiver's command line on the engine alone:
 //   pack add [--dry-run] [--level <LEVEL>] <FILE>...
 //   pack list
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory_resource>
-#include <span>
-#include <string>
 #include <string_view>
 
 #include "vur/cmdline/check.hpp"
-#include "vur/cmdline/format.hpp"
-#include "vur/cmdline/matches.hpp"
-#include "vur/cmdline/terminal.hpp"
+#include "vur/cmdline/run.hpp"
 
 namespace cl = vur::cmdline;
 
@@ -33,17 +27,8 @@ constexpr void grammar(cl::Tree& t) {
 
 int main(int argc, char** argv) {
     const cl::Tree tree = cl::build_checked<grammar>(std::pmr::get_default_resource());
-    auto m = cl::match(tree, std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
-    if (!m) {
-        // Help and version were asked for: standard output, success. The
-        // rest are mistakes: standard error. Each stream is styled on its own.
-        const bool asked = m.error().kind() == cl::ParseErrorKind::HelpRequested ||
-                           m.error().kind() == cl::ParseErrorKind::VersionRequested;
-        const cl::Style style = cl::stream_style(asked ? STDOUT_FILENO : STDERR_FILENO);
-        const std::string text = cl::format(m.error(), tree, style).message;
-        std::fputs((text.ends_with('\n') ? text : text + '\n').c_str(), asked ? stdout : stderr);
-        return asked ? 0 : 2;
-    }
+    auto m = cl::run(tree, argc, argv);
+    if (!m) return m.error();
     auto sub = m->root().remove_subcommand();
     if (sub->name == "list") {
         std::puts("nothing packed yet");
