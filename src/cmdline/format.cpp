@@ -17,6 +17,7 @@ std::string_view fault_text(ValueFault fault) noexcept {
     case ValueFault::TooSmall: return "number too small to fit in target type";
     case ValueFault::EmptyPath: return "a path must not be empty";
     case ValueFault::InvalidUtf8: return "invalid UTF-8 was detected";
+    case ValueFault::OutOfRange: return "number outside the range accepted";
     }
     return "";
 }

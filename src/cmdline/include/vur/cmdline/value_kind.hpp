@@ -28,7 +28,16 @@
 namespace vur::cmdline {
 
 // Why a word was refused; the formatter words each one.
-enum class ValueFault : std::uint8_t { None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8 };
+enum class ValueFault : std::uint8_t {
+    None,
+    EmptyNumber,
+    InvalidDigit,
+    TooLarge,
+    TooSmall,
+    EmptyPath,
+    InvalidUtf8,
+    OutOfRange, // a number the type holds, outside the bounds the kind sets
+};
 
 template <class K>
 concept ValueKind = requires(std::string_view word, typename K::type& out) {
@@ -129,6 +138,21 @@ template <class Int> struct Integer {
 using U64 = Integer<std::uint64_t>;
 using U32 = Integer<std::uint32_t>;
 using I64 = Integer<std::int64_t>;
+
+// An integer of `Int` from `Min` to `Max`, both included: a level, a count
+// of retries. The bounds belong in the argument's help, which says them to
+// the user before a refusal does.
+template <class Int, Int Min, Int Max> struct Bounded {
+    static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
+    using type = Int;
+    static constexpr std::string_view name = "bounded integer";
+    static constexpr bool negative_numbers = true;
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        const ValueFault fault = Integer<Int>::convert(word, out);
+        if (fault != ValueFault::None) return fault;
+        return out < Min || out > Max ? ValueFault::OutOfRange : ValueFault::None;
+    }
+};
 
 // Set when given, false otherwise; takes no word.
 struct Flag {
