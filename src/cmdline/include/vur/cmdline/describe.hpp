@@ -108,6 +108,7 @@ struct SubcommandText {
 // the name of its command (the type's name in kebab case unless given; for
 // the root, the program's name).
 template <Lit Variant, Lit Name = ""> struct Subcommand {
+    using subcommand_type = Subcommand;
     static constexpr std::string_view variant = Variant.view();
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
 };
@@ -189,6 +190,32 @@ template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 // alternatives are its subcommands.
 template <class T> struct Describe;
 
+namespace detail {
+template <class T, bool = requires { T::fields; }> struct own_fields {};
+template <class T> struct own_fields<T, true> {
+    static constexpr const auto& fields = T::fields;
+};
+} // namespace detail
+
+// A struct may carry its own description instead: deriving from its
+// `Subcommand` and holding `text` (and `fields`) as static members, it needs
+// no specialisation. Static members `fields` may name its own members only
+// once they are declared, so they come last:
+//
+//     struct Add : typed::Subcommand<"Add"> {
+//         bool dry_run = false;
+//         static constexpr typed::SubcommandText text{"Add files"};
+//         static constexpr auto fields = typed::field_list(typed::option<"dry_run">(&Add::dry_run));
+//     };
+template <class T>
+    requires requires {
+        typename T::subcommand_type;
+        T::text;
+    }
+struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
+    static constexpr const SubcommandText& text = T::text;
+};
+
 // The fields of `T`'s description; none when it lists none.
 inline constexpr auto no_fields = field_list();
 template <class T> constexpr const auto& fields_of() {
@@ -197,6 +224,13 @@ template <class T> constexpr const auto& fields_of() {
 }
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
 
+
+// The engine's kinds, which a field may name, under the vocabulary's roof.
+using cmdline::Bounded;
+using cmdline::Flag;
+using cmdline::Integer;
+using cmdline::Path;
+using cmdline::Text;
 
 // ---- kinds of field types ------------------------------------------------------------
 

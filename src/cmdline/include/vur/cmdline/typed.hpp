@@ -44,6 +44,30 @@ namespace vur::cmdline::typed {
 template <class T>
 concept Alternatives = requires { std::variant_size<T>::value; };
 
+// A program whose root is a choice of commands, described in its type:
+//
+//     using Pack = typed::Program<"pack", "Packs files into an archive", "0.1.0", Add, List>;
+//
+// It is the std::variant of its commands (std::get, std::visit apply).
+template <Lit Name, Lit About, Lit Version, class... Commands>
+struct Program : Subcommand<Name, Name>, std::variant<Commands...> {
+    using std::variant<Commands...>::variant;
+    static constexpr SubcommandText text{.about = About.view(), .version = Version.view()};
+};
+
+} // namespace vur::cmdline::typed
+
+template <vur::cmdline::typed::Lit Name, vur::cmdline::typed::Lit About, vur::cmdline::typed::Lit Version,
+          class... Commands>
+struct std::variant_size<vur::cmdline::typed::Program<Name, About, Version, Commands...>>
+    : std::integral_constant<std::size_t, sizeof...(Commands)> {};
+template <std::size_t I, vur::cmdline::typed::Lit Name, vur::cmdline::typed::Lit About,
+          vur::cmdline::typed::Lit Version, class... Commands>
+struct std::variant_alternative<I, vur::cmdline::typed::Program<Name, About, Version, Commands...>>
+    : std::variant_alternative<I, std::variant<Commands...>> {};
+
+namespace vur::cmdline::typed {
+
 // ---- declaring the tree ----------------------------------------------------------
 
 namespace detail {
