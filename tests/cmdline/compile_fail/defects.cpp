@@ -12,6 +12,9 @@
 
 #include "vur/cli/cli.hpp"
 #endif
+#if DEFECT == 13
+#include "vur/cmdline/typed.hpp"
+#endif
 
 namespace {
 
@@ -51,6 +54,15 @@ constexpr void build(vur::cmdline::Tree& tree) {
 
 } // namespace
 
+#if DEFECT == 13 // a typed description whose conflict names no field
+struct Fetch : vur::cmdline::typed::Subcommand<"Fetch"> {
+    bool fast = false;
+    static constexpr vur::cmdline::typed::SubcommandText text{"Fetch"};
+    static constexpr auto fields =
+        vur::cmdline::typed::field_list(vur::cmdline::typed::option<"fast">(&Fetch::fast, {.conflicts_with = "quick"}));
+};
+#endif
+
 vur::cmdline::Tree make() {
 #if DEFECT == 7 // a name that would dangle: a temporary string
     vur::cmdline::Tree tree;
@@ -63,6 +75,8 @@ vur::cmdline::Tree make() {
 #elif DEFECT == 12 // a refusal that would dangle: the words of a temporary vector
     (void)vur::cli::parse_args(std::vector<std::string>{"vur", "--bogus"});
     return {};
+#elif DEFECT == 13
+    return vur::cmdline::typed::tree_of<vur::cmdline::typed::Program<"tool", "", "", Fetch>>();
 #else
     return vur::cmdline::build_checked<build>(nullptr);
 #endif

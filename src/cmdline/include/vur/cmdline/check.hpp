@@ -41,8 +41,26 @@ struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
     std::vector<SubWord> sub_words;
     std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
+    // The first defect found in constant evaluation, where checking goes on
+    // so that the caller can name it (see build_checked).
+    std::string_view defect_what, defect_id;
+    bool defective = false;
 
     constexpr CheckScratch() { short_holder.fill(none); }
+
+    // A defect: at run time the program stops here; at compile time it is
+    // recorded, the first one only.
+    constexpr void fail(std::string_view what, std::string_view id) {
+        if consteval {
+            if (!defective) {
+                defect_what = what;
+                defect_id = id;
+                defective = true;
+            }
+        } else {
+            defect(what, id);
+        }
+    }
 };
 
 // Sorts `words` and returns one that occurs twice, or nothing.
@@ -70,7 +88,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
     tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
-        if (arg.id.empty()) defect("an argument without an id in command", c.name);
+        if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
         if (!arg.long_name.empty()) s.long_names.push_back(arg.long_name);
         if (arg.short_name != 0) {
@@ -78,40 +96,40 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             // The generated help and version come last: a clash with one
             // of them says how to free the name.
             if (holder != none)
-                defect(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
+                s.fail(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
                                            : "duplicate short name of",
                        tree.arg(holder).id);
             holder = a;
         }
-        if (arg.long_name.starts_with('-')) defect("a long name written with its dashes, argument", arg.id);
+        if (arg.long_name.starts_with('-')) s.fail("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
         // "-" alone is a value, "--" the end of options.
-        if (arg.long_name.contains('=')) defect("a long name holding '=', argument", arg.id);
-        if (arg.short_name == '-') defect("a short name '-', argument", arg.id);
-        if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
+        if (arg.long_name.contains('=')) s.fail("a long name holding '=', argument", arg.id);
+        if (arg.short_name == '-') s.fail("a short name '-', argument", arg.id);
+        if (arg.short_name == '=') s.fail("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
-            defect("a short name that is not a visible ASCII character, argument", arg.id);
-        if (arg.action == Action::Version && c.version.empty()) defect("a version argument without a version", arg.id);
+            s.fail("a short name that is not a visible ASCII character, argument", arg.id);
+        if (arg.action == Action::Version && c.version.empty()) s.fail("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
-        if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
+        if (arg.kind->name.empty()) s.fail("an argument without a value kind", arg.id);
         if (arg.kind->flag != takes_no_value(arg.action))
-            defect("a flag kind with a value-taking action, or the reverse, argument", arg.id);
+            s.fail("a flag kind with a value-taking action, or the reverse, argument", arg.id);
         // A flag is false unless given: its default would be shown, never read.
-        if (arg.has_default && arg.kind->flag) defect("a default value on a flag, argument", arg.id);
-        if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);
+        if (arg.has_default && arg.kind->flag) s.fail("a default value on a flag, argument", arg.id);
+        if (arg.trailing && !arg.positional()) s.fail("trailing values on a non-positional argument", arg.id);
         for (std::string_view id : arg.conflicts)
-            if (id == arg.id) defect("an argument that conflicts with itself", arg.id);
-        if (arg.required && arg.has_default) defect("an argument both required and defaulted", arg.id);
+            if (id == arg.id) s.fail("an argument that conflicts with itself", arg.id);
+        if (arg.required && arg.has_default) s.fail("an argument both required and defaulted", arg.id);
         if (arg.has_default && !arg.kind->flag) {
             std::uint64_t bits = 0;
             if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)
-                defect("a default that its value kind refuses, argument", arg.id);
+                s.fail("a default that its value kind refuses, argument", arg.id);
         }
         if (arg.positional()) {
-            if (arg.kind->flag) defect("a positional of flag kind", arg.id);
-            if (list_positional_seen) defect("a positional after a list positional", arg.id);
-            if (arg.required && optional_positional_seen) defect("a required positional after an optional one", arg.id);
+            if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
+            if (list_positional_seen) s.fail("a positional after a list positional", arg.id);
+            if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             if (arg.many()) list_positional_seen = true;
         }
@@ -119,18 +137,18 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
     });
-    if (const auto* twin = repeated(s.ids)) defect("duplicate argument id", *twin);
+    if (const auto* twin = repeated(s.ids)) s.fail("duplicate argument id", *twin);
     if (const auto* twin = repeated(s.long_names)) {
         std::string_view mine, generated;
         tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.long_name == *twin) (arg.informational() ? generated : mine) = arg.id;
         });
-        if (!generated.empty() && !mine.empty()) defect("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
-        defect("duplicate long name", *twin);
+        if (!generated.empty() && !mine.empty()) s.fail("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
+        s.fail("duplicate long name", *twin);
     }
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("a conflict with an undeclared argument", id);
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("a conflict with an undeclared argument", id);
     });
 }
 
@@ -140,15 +158,15 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
     s.group_ids.clear();
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
-        if (declared(group.id)) defect("a group id that is also an argument id", group.id);
+        if (declared(group.id)) s.fail("a group id that is also an argument id", group.id);
         s.group_ids.push_back(group.id);
         for (std::string_view member : group.members)
-            if (!declared(member)) defect("a group member that is not an argument", member);
+            if (!declared(member)) s.fail("a group member that is not an argument", member);
         // Named twice, a member would be refused as conflicting with itself.
         s.members.assign(group.members.begin(), group.members.end());
-        if (const auto* twin = repeated(s.members)) defect("a group member named twice", *twin);
+        if (const auto* twin = repeated(s.members)) s.fail("a group member named twice", *twin);
     }
-    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin);
+    if (const auto* twin = repeated(s.group_ids)) s.fail("duplicate group id", *twin);
 }
 
 // The names and aliases of the subcommands of `cmd`: each must be a word a
@@ -156,15 +174,15 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
 constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     s.sub_words.clear();
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
-        if (sub.name.empty()) defect("a subcommand without a name under", tree.command(cmd).name);
-        if (sub.name.starts_with('-')) defect("a subcommand name starting with '-'", sub.name);
-        if (holds_blank(sub.name)) defect("a subcommand name holding whitespace", sub.name);
+        if (sub.name.empty()) s.fail("a subcommand without a name under", tree.command(cmd).name);
+        if (sub.name.starts_with('-')) s.fail("a subcommand name starting with '-'", sub.name);
+        if (holds_blank(sub.name)) s.fail("a subcommand name holding whitespace", sub.name);
         s.sub_words.push_back({sub.name, sub_index, false});
         tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
             // An empty word would select it.
-            if (alias.name.empty()) defect("an empty alias of subcommand", sub.name);
-            if (alias.name.starts_with('-')) defect("an alias starting with '-'", alias.name);
-            if (holds_blank(alias.name)) defect("an alias holding whitespace", alias.name);
+            if (alias.name.empty()) s.fail("an empty alias of subcommand", sub.name);
+            if (alias.name.starts_with('-')) s.fail("an alias starting with '-'", alias.name);
+            if (holds_blank(alias.name)) s.fail("an alias holding whitespace", alias.name);
             s.sub_words.push_back({alias.name, sub_index, true});
         });
     });
@@ -175,7 +193,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         const SubWord& w = s.sub_words[i];
         const SubWord& prev = s.sub_words[i - 1];
         if (w.word != prev.word || w.command == prev.command) continue;
-        defect(w.alias ? "duplicate subcommand name or alias" : "duplicate subcommand name", w.word);
+        s.fail(w.alias ? "duplicate subcommand name or alias" : "duplicate subcommand name", w.word);
     }
 }
 
@@ -189,16 +207,25 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
-constexpr void check_tree(const Tree& tree) {
-    if (tree.command_count() == 0) defect("an empty tree without a root", "");
-    if (tree.has_second_root()) defect("a second root command", tree.command(tree.second_root()).name);
+namespace detail {
+constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
+    if (tree.command_count() == 0) scratch.fail("an empty tree without a root", "");
+    if (tree.has_second_root()) scratch.fail("a second root command", tree.command(tree.second_root()).name);
     // Every command is in the flat array: a loop over it rather than a walk
     // down the tree, whose depth is the program's to choose.
-    detail::CheckScratch scratch;
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
-        detail::check_args(tree, cmd, scratch);
-        detail::check_groups(tree, cmd, scratch);
-        detail::check_subcommands(tree, cmd, scratch);
+        check_args(tree, cmd, scratch);
+        check_groups(tree, cmd, scratch);
+        check_subcommands(tree, cmd, scratch);
+    }
+}
+} // namespace detail
+
+constexpr void check_tree(const Tree& tree) {
+    detail::CheckScratch scratch;
+    detail::check_tree_into(tree, scratch);
+    if consteval {
+        if (scratch.defective) defect(scratch.defect_what, scratch.defect_id); // not a constant expression
     }
 }
 
@@ -211,11 +238,51 @@ template <TreeSize Size> struct TreeImage {
     std::array<AliasNode, Size.aliases> aliases{};
 };
 
-template <auto Build> consteval TreeSize measure() {
+// A defect and its id as one text, fit to be a template argument: the
+// compiler shows it where it names the template below.
+struct DefectText {
+    char text[160]{};
+
+    constexpr DefectText() = default;
+    constexpr DefectText(std::string_view what, std::string_view id) {
+        std::size_t n = 0;
+        const auto put = [&](std::string_view part) {
+            for (char c : part)
+                if (n + 1 < sizeof text) text[n++] = c;
+        };
+        put(what);
+        put(" '");
+        put(id);
+        put("'");
+    }
+    constexpr bool empty() const noexcept { return text[0] == 0; }
+};
+
+// Instantiated only for a defective constant grammar, whose defect and id
+// it carries: the compiler's first line names it, e.g.
+//   In instantiation of 'struct vur::cmdline::detail::defect_in_constant_grammar<
+//       vur::cmdline::detail::DefectText{"duplicate long name 'name'"}>'
+template <DefectText Defect> struct defect_in_constant_grammar {
+    static_assert(Defect.empty(), "the constant grammar has the defect named in the line above");
+};
+
+struct Measured {
+    TreeSize size;
+    DefectText defect;
+};
+
+template <auto Build> consteval Measured measure_checked() {
     Tree tree;
     Build(tree);
-    check_tree(tree);
-    return tree.size();
+    CheckScratch scratch;
+    check_tree_into(tree, scratch);
+    return {tree.size(), scratch.defective ? DefectText(scratch.defect_what, scratch.defect_id) : DefectText()};
+}
+
+template <auto Build> consteval TreeSize measure() {
+    constexpr Measured measured = measure_checked<Build>();
+    if constexpr (!measured.defect.empty()) (void)defect_in_constant_grammar<measured.defect>{};
+    return measured.size;
 }
 
 template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
