@@ -122,8 +122,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (id == arg.id) s.fail("an argument that conflicts with itself", arg.id);
         if (arg.required && arg.has_default) s.fail("an argument both required and defaulted", arg.id);
         if (arg.has_default && !arg.kind->flag) {
+            bool convertible = true;
+            if consteval {
+                convertible = arg.kind->constant;
+            }
             std::uint64_t bits = 0;
-            if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)
+            if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
+            else if (arg.kind->convert(arg.default_value, bits) != ValueFault::None)
                 s.fail("a default that its value kind refuses, argument", arg.id);
         }
         if (arg.positional()) {

@@ -191,8 +191,12 @@ public:
 private:
     using Setter<Self, ArgNode>::set;
     // A default the kind refuses keeps 0: the tree check reports it.
+    // A kind that cannot convert at compile time leaves it to the check too.
     static constexpr void convert_default(ArgNode& n) noexcept {
         n.default_bits = 0;
+        if consteval {
+            if (!n.kind->constant) return;
+        }
         if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
             n.default_bits = 0;
     }

@@ -7,8 +7,18 @@
 //         static constexpr std::string_view name = "celsius"; // how defects name it
 //         static constexpr bool negative_numbers = true;   // optional: "-5" is a value, not an option
 //         static constexpr bool completes_files = false;   // optional: shells offer file names
-//         static ValueFault convert(std::string_view word, type& out) noexcept;
+//         static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+//             const ValueFault fault = I64::convert(word, out);
+//             return fault == ValueFault::None && out < -273 ? ValueFault::OutOfRange : fault;
+//         }
 //     };
+//
+// `convert` should be constexpr. A constant grammar (check.hpp) converts
+// each default when it is compiled, so a default of a kind whose conversion
+// is not constexpr is a defect there, named like any other
+// ("a default of a kind whose conversion is not constexpr, argument ...");
+// `ConstantConversion<K>` says which kinds qualify. A tree built at run time
+// takes either.
 //
 // `type` is `std::string_view` (the word itself, referred to) or a trivially
 // copyable type of at most eight bytes (stored by value). The tree keeps a
@@ -54,6 +64,7 @@ struct KindInfo {
     bool flag = false;             // takes no word
     bool negative_numbers = false; // a word like "-5" after the option is its value
     bool completes_files = false;  // shells offer file names for its values
+    bool constant = false;         // `convert` can run at compile time (ConstantConversion)
 };
 
 namespace detail {
@@ -94,6 +105,11 @@ template <class T> constexpr T unpack(std::string_view text, std::uint64_t bits)
         return value;
     }
 }
+template <class K> constexpr bool converts_at_compile_time() {
+    typename K::type out{};
+    (void)K::convert(std::string_view("0"), out);
+    return true;
+}
 template <class K> constexpr ValueFault convert_erased(std::string_view word, std::uint64_t& bits) noexcept {
     typename K::type value{};
     const ValueFault fault = K::convert(word, value);
@@ -101,6 +117,10 @@ template <class K> constexpr ValueFault convert_erased(std::string_view word, st
     return fault;
 }
 } // namespace detail
+
+// Whether `K::convert` is constexpr: a call of it is a constant expression.
+template <class K>
+concept ConstantConversion = requires { typename std::bool_constant<detail::converts_at_compile_time<K>()>; };
 
 // ---- the kinds the engine brings ------------------------------------------------
 
@@ -158,15 +178,19 @@ template <class Int, Int Min, Int Max> struct Bounded {
 struct Flag {
     using type = bool;
     static constexpr std::string_view name = "flag";
-    static ValueFault convert(std::string_view, type& out) noexcept {
+    static constexpr ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
         return ValueFault::None;
     }
 };
 
 template <ValueKind K>
-inline constexpr KindInfo kind_of{K::name, &detail::convert_erased<K>, std::is_same_v<K, Flag>,
-                                  detail::negative_numbers_of<K>(), detail::completes_files_of<K>()};
+inline constexpr KindInfo kind_of{K::name,
+                                  &detail::convert_erased<K>,
+                                  std::is_same_v<K, Flag>,
+                                  detail::negative_numbers_of<K>(),
+                                  detail::completes_files_of<K>(),
+                                  ConstantConversion<K>};
 
 // The digits-and-sign rule shared by every integer kind: `negative` is set
 // for a leading '-' (where allowed), `magnitude` holds the absolute value,
