@@ -363,7 +363,7 @@ public:
     TextStore& operator=(TextStore&&) = delete;
     constexpr ~TextStore() {
         if !consteval {
-            release();
+            if (last_ != nullptr) release(); // a constant grammar's tree holds none
         }
     }
 
