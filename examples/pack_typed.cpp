@@ -5,12 +5,11 @@
 
 using namespace vur::cmdline::typed;
 
-struct Add : Subcommand<"Add"> {
+struct Add : Subcommand<"Add", "add", "Add files to an archive"> {
     std::string archive;
     bool dry_run = false, fast = false, best = false;
     unsigned level = 3;
     std::vector<std::string> files;
-    static constexpr SubcommandText text{"Add files to an archive"};
     static constexpr auto fields = field_list(
         option<"archive">(&Add::archive, {.help = "Archive to add to", .short_name = 'a'}),
         option<"dry_run">(&Add::dry_run, {.help = "Only say what would be added", .short_name = 'n'}),

@@ -7,10 +7,9 @@
 
 namespace typed = vur::cmdline::typed;
 
-struct Greet : typed::Subcommand<"Greet"> {
+struct Greet : typed::Subcommand<"Greet", "greet", "Greets someone"> {
     std::string name;
     unsigned times = 1;
-    static constexpr typed::SubcommandText text{"Greets someone"};
     static constexpr auto fields = typed::field_list(typed::positional<"name">(&Greet::name),
                                                      typed::option<"times">(&Greet::times, {.default_value = "1"}));
 };

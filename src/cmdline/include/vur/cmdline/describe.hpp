@@ -107,10 +107,13 @@ struct SubcommandText {
 // Base of every description: the type's name as the program shows it, and
 // the name of its command (the type's name in kebab case unless given; for
 // the root, the program's name).
-template <Lit Variant, Lit Name = ""> struct Subcommand {
+// `About`, when given, is what help says of the command, for a struct that
+// carries its own description and needs nothing else of `SubcommandText`.
+template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand;
     static constexpr std::string_view variant = Variant.view();
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
+    static constexpr SubcommandText about_text{About.view()};
 };
 
 // ---- fields -----------------------------------------------------------------------
@@ -198,22 +201,22 @@ template <class T> struct own_fields<T, true> {
 } // namespace detail
 
 // A struct may carry its own description instead: deriving from its
-// `Subcommand` and holding `text` (and `fields`) as static members, it needs
-// no specialisation. Static members `fields` may name its own members only
-// once they are declared, so they come last:
+// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
+// says all) as static members, it needs no specialisation. Static members
+// may name its own members only once they are declared, so they come last:
 //
-//     struct Add : typed::Subcommand<"Add"> {
+//     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
 //         bool dry_run = false;
-//         static constexpr typed::SubcommandText text{"Add files"};
 //         static constexpr auto fields = typed::field_list(typed::option<"dry_run">(&Add::dry_run));
 //     };
+template <class T> constexpr const SubcommandText& own_text() {
+    if constexpr (requires { T::text; }) return T::text;
+    else return T::subcommand_type::about_text;
+}
 template <class T>
-    requires requires {
-        typename T::subcommand_type;
-        T::text;
-    }
+    requires requires { typename T::subcommand_type; }
 struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
-    static constexpr const SubcommandText& text = T::text;
+    static constexpr const SubcommandText& text = own_text<T>();
 };
 
 // The fields of `T`'s description; none when it lists none.
