@@ -73,6 +73,15 @@ template <> struct typed::Describe<Tool> : typed::Subcommand<"Tool", "tool"> {
     static constexpr typed::SubcommandText text{"Counts books"};
 };
 
+// A struct that carries its own description, under a Program root.
+struct Ping : typed::Subcommand<"Ping", "ping", "Checks a host"> {
+    std::string host;
+    unsigned count = 0;
+    static constexpr auto fields = typed::field_list(typed::positional<"host">(&Ping::host),
+                                                     typed::option<"count">(&Ping::count, {.default_value = "1"}));
+};
+using Net = typed::Program<"net", "Network tools", "2.0", Ping>;
+
 namespace {
 
 std::vector<std::string> line(std::vector<std::string> words) {
@@ -133,6 +142,18 @@ TEST(Typed, RootOfAlternatives) {
     EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(stats)), Tool(Stats{}));
     EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(add)), Tool(Add{"Dune", 3, {}, {}}));
     EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(none)).error().kind(), Kind::HelpOnEmptyCommand);
+}
+
+TEST(Typed, OwnDescriptionUnderAProgram) {
+    const std::vector<std::string> ping{"net", "ping", "example.org", "--count", "3"}, version{"net", "-V"};
+    const auto net = typed::parse<Net>(vur::cmdline::Words(ping));
+    ASSERT_TRUE(net);
+    EXPECT_EQ(std::get<Ping>(*net).host, "example.org");
+    EXPECT_EQ(std::get<Ping>(*net).count, 3u);
+    const vur::cmdline::Tree tree = typed::tree_of<Net>();
+    EXPECT_EQ(vur::cmdline::format(typed::parse<Net>(vur::cmdline::Words(version)).error(), tree).message, "net 2.0");
+    const vur::cmdline::Context context{&tree, "net", {}};
+    EXPECT_NE(vur::cmdline::render_help(context, 0).find("ping  Checks a host"), std::string::npos);
 }
 
 // The tree is the descriptions' own: help is made from it like any other.
