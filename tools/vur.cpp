@@ -20,35 +20,29 @@
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/style.hpp"
+#include "vur/cmdline/run.hpp"
 #include "vur/cmdline/terminal.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace {
 
-constexpr int exit_ok = 0;
-constexpr int exit_write_failed = 1;
-constexpr int exit_usage = 2;
+using vur::cmdline::exit_success;
+using vur::cmdline::exit_usage;
+using vur::cmdline::exit_write_failed;
 
-// Colour and width follow the user's terminal conventions, per stream.
-vur::cli::OutputStyle style_for(int fd) { return vur::cmdline::stream_style(fd); }
+int write_out(std::string_view text) { return vur::cmdline::write_out(text, vur::cli::program_name); }
 
 // Writes `text` as one line (adding the line break if it has none).
-bool write_line(std::FILE* stream, std::string_view text) {
-    bool ok = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-    if (ok && (text.empty() || text.back() != '\n')) ok = std::fputc('\n', stream) != EOF;
-    return std::fflush(stream) == 0 && ok;
-}
-
-int write_out(std::string_view text, int status) {
-    if (write_line(stdout, text)) return status;
-    write_line(stderr, "vur: cannot write to standard output");
-    return exit_write_failed;
+void write_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+    std::fflush(stderr);
 }
 
 int print_completion(std::string_view shell_name) {
     const std::optional<vur::cmdline::Shell> shell = vur::cmdline::shell_named(shell_name);
     if (!shell) {
-        const vur::cli::OutputStyle style = style_for(STDERR_FILENO);
+        const vur::cli::OutputStyle style = vur::cmdline::stream_style(STDERR_FILENO);
         std::string message;
         vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Error, "error:");
         message += " no completion for the shell '";
@@ -59,17 +53,17 @@ int print_completion(std::string_view shell_name) {
         vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Tip, "tip:");
         message += " use one of ";
         message += vur::cmdline::shell_names;
-        write_line(stderr, message);
+        write_error(message);
         return exit_usage;
     }
     const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
     const auto script = vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE");
     // The names are the program's own constants: a refusal is its defect.
     if (!script) {
-        write_line(stderr, "vur: no completion script for this program's name");
+        write_error("vur: no completion script for this program's name");
         return exit_write_failed;
     }
-    return write_out(*script, exit_ok);
+    return write_out(*script);
 }
 
 int run(int argc, char** argv) {
@@ -77,18 +71,11 @@ int run(int argc, char** argv) {
     if (const char* shell = std::getenv("VUR_COMPLETE"); shell != nullptr && *shell != '\0')
         return print_completion(shell);
 
-    // Parsed once; a refusal is written in the style of the stream it goes to.
+    // Parsed once; a refusal goes where the engine's conventions send it,
+    // in the style of that stream.
     auto parsed = vur::cli::parse_args(argc, argv);
-    if (parsed) {
-        if (!parsed->command) return write_out("None", exit_ok);
-        return write_out(vur::cli::render_command(*parsed->command), exit_ok);
-    }
-
-    const vur::cli::ParseErrorKind kind = parsed.error().kind();
-    if (kind == vur::cli::ParseErrorKind::HelpRequested || kind == vur::cli::ParseErrorKind::VersionRequested)
-        return write_out(vur::cli::format_refusal(parsed.error(), style_for(STDOUT_FILENO)).message, exit_ok);
-    write_line(stderr, vur::cli::format_refusal(parsed.error(), style_for(STDERR_FILENO)).message);
-    return exit_usage;
+    if (parsed) return write_out(parsed->command ? vur::cli::render_command(*parsed->command) : "None");
+    return vur::cmdline::report(parsed.error(), vur::cli::make_vur_tree(nullptr));
 }
 
 } // namespace
@@ -99,7 +86,7 @@ int run(int argc, char** argv) {
 // (the runtime then terminates); the message is a literal, written without
 // allocating. Whatever else throws std::bad_alloc is caught alike.
 [[noreturn]] void out_of_memory() {
-    write_line(stderr, "vur: out of memory");
+    write_error("vur: out of memory");
     std::_Exit(exit_write_failed);
 }
 

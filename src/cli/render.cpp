@@ -1,5 +1,7 @@
-#include "alternatives.hpp"
+#include <variant>
+
 #include "vur/cli/cli.hpp"
+#include "vur/cli/commands.hpp"
 #include "vur/cli/escape.hpp"
 
 namespace vur::cli {
@@ -7,33 +9,35 @@ namespace vur::cli {
 namespace {
 
 // `Variant { id: value, ... }`, or the variant's name alone when it has no fields.
-template <class Variant> std::string render_alternative(const Variant& v, std::span<const detail::Alternative> table) {
+template <class Base> std::string render_alternative(const Base& v) {
     std::string out;
     if (v.valueless_by_exception()) return out;
-    const detail::Alternative& alternative = table[v.index()];
-    out += alternative.variant;
-    if (alternative.fields.empty()) return out;
-    // Rendering reads the member only; the accessor is shared with extraction.
-    void* value = const_cast<void*>(alternative.get(&v));
-    const char* separator = " { ";
-    for (const detail::FieldEntry& field : alternative.fields) {
-        out += separator;
-        separator = ", ";
-        out += field.id;
-        out += ": ";
-        field.ops->render(out, field.at(value));
-    }
-    out += " }";
+    std::visit(
+        [&]<class T>(const T& alternative) {
+            out += description::Describe<T>::variant;
+            if constexpr (description::field_count<T> != 0) {
+                const char* separator = " { ";
+                description::for_each_field(alternative, [&](std::string_view id, const auto& member) {
+                    out += separator;
+                    separator = ", ";
+                    out += id;
+                    out += ": ";
+                    out += render_value(member);
+                });
+                out += " }";
+            }
+        },
+        v);
     return out;
 }
 
 } // namespace
 
 std::string render_command(const Commands& command) {
-    return render_alternative(command, detail::command_alternatives());
+    return render_alternative(static_cast<const CommandsVariant&>(command));
 }
 std::string render_live_command(const LiveCommands& command) {
-    return render_alternative(command, detail::live_command_alternatives());
+    return render_alternative(static_cast<const LiveCommandsVariant&>(command));
 }
 std::string render_value(const LiveCommands& command) { return render_live_command(command); }
 

@@ -18,7 +18,8 @@ std::string_view fault_text(ValueFault fault) noexcept {
     case ValueFault::EmptyPath: return "a path must not be empty";
     case ValueFault::InvalidUtf8: return "invalid UTF-8 was detected";
     case ValueFault::NotBoolean: return "value was not a boolean";
-    case ValueFault::OutOfRange: return "out of range"; // the refusal states the range
+    // A range the refusal can state is stated instead (see text_of).
+    case ValueFault::OutOfRange: return "number outside the range accepted";
     }
     return "";
 }
@@ -107,7 +108,10 @@ private:
             m += "' for '";
             arg(m, Tone::Literal, r_.arg);
             m += "': ";
-            if (r_.fault == ValueFault::OutOfRange) {
+            // The argument's range, or its integer kind's bounds; a kind of
+            // the program's own that knows no bounds says so in words.
+            if (r_.fault == ValueFault::OutOfRange &&
+                (t_.arg(r_.arg).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
                 append_printable(m, r_.word);
                 m += " is not in ";
                 m += range_display(t_.arg(r_.arg));

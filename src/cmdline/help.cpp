@@ -203,6 +203,12 @@ void append_listed_value(std::string& out, std::string_view value) {
 }
 
 std::string range_display(const ArgNode& a) {
+    if (!a.ranged) {
+        // No range of the argument's own: the kind's bounds (a bounded kind's).
+        if (a.kind->numeric == Numeric::Signed)
+            return std::to_string(a.kind->lowest) + "..=" + std::to_string(static_cast<std::int64_t>(a.kind->highest));
+        return std::to_string(static_cast<std::uint64_t>(a.kind->lowest)) + "..=" + std::to_string(a.kind->highest);
+    }
     const bool u64 = a.kind->numeric == Numeric::Unsigned && a.kind->highest == UINT64_MAX;
     std::string s = a.range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(a.range_min);
     if (a.range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));

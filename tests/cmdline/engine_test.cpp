@@ -931,3 +931,44 @@ TEST(EngineDeathTest, MisreadValueStops) {
 }
 
 } // namespace
+
+namespace {
+
+// Texts given at run time are the tree's own: every std::string below is
+// overwritten and destroyed before the tree is matched or shown.
+TEST(EngineTree, KeepsCopiesOfRunTimeTexts) {
+    vur::cmdline::Tree tree;
+    {
+        std::vector<std::string> texts = {"tool",     "colour", "Paint it with a colour long enough to be on the heap",
+                                          "red",      "COLOUR", "plain",
+                                          "paint",    "daub",   "Paint things"};
+        std::vector<std::string_view> conflicts = {texts[5]};
+        auto root = tree.root(texts[0]);
+        root.arg(texts[1]).long_name(texts[1]).help(texts[2]).default_value(texts[3]).value_name(texts[4]).conflicts_with_all(
+            conflicts);
+        root.arg(texts[5]).long_name(texts[5]).flag();
+        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).alias(texts[7]);
+        for (std::string& t : texts) t.assign(t.size(), 'x');
+        conflicts.assign(1, "xxxxx");
+    }
+    const vur::cmdline::Context context{&tree, "tool", {}};
+    const std::string help = vur::cmdline::render_help(context, 0);
+    EXPECT_NE(help.find("--colour <COLOUR>  Paint it with a colour long enough to be on the heap [default: red]"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("paint  Paint things"), std::string::npos) << help;
+
+    const std::vector<std::string_view> daub = {"tool", "daub"}, clash = {"tool", "--plain", "--colour", "blue"},
+                                        colour = {"tool", "--colour", "blue"};
+    auto m = vur::cmdline::match(tree, vur::cmdline::Words(colour));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->root().remove_one<vur::cmdline::Text>("colour"), "blue");
+    auto sub = vur::cmdline::match(tree, vur::cmdline::Words(daub));
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->root().subcommand_name(), "paint");
+    auto refused = vur::cmdline::match(tree, vur::cmdline::Words(clash));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), Kind::ConflictingArguments);
+}
+
+} // namespace

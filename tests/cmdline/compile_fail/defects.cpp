@@ -2,6 +2,7 @@
 // tests/CMakeLists.txt: 0 is the sound tree (it must compile, so that the
 // others are known to fail for their own reason), every other value one
 // mistake.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,32 @@
 
 #include "vur/cli/cli.hpp"
 #endif
+#if DEFECT == 13
+#include "vur/cmdline/typed.hpp"
+#endif
 
 namespace {
+
+// The example kind of value_kind.hpp: its conversion is constexpr, so a
+// constant grammar converts its default when compiled.
+struct Celsius {
+    using type = std::int64_t;
+    static constexpr std::string_view name = "celsius";
+    static constexpr bool negative_numbers = true;
+    static constexpr vur::cmdline::ValueFault convert(std::string_view word, type& out) noexcept {
+        const vur::cmdline::ValueFault fault = vur::cmdline::I64::convert(word, out);
+        return fault == vur::cmdline::ValueFault::None && out < -273 ? vur::cmdline::ValueFault::OutOfRange : fault;
+    }
+};
+static_assert(vur::cmdline::ConstantConversion<Celsius>);
+
+#if DEFECT == 14
+// The same kind with a conversion that only runs at run time.
+struct RuntimeCelsius : Celsius {
+    static vur::cmdline::ValueFault convert(std::string_view word, type& out) noexcept;
+};
+static_assert(!vur::cmdline::ConstantConversion<RuntimeCelsius>);
+#endif
 
 constexpr std::string_view ghost[] = {"ghost"};
 constexpr std::string_view name_twice[] = {"name", "name"};
@@ -28,6 +53,7 @@ constexpr void build(vur::cmdline::Tree& tree) {
     root.arg("name").long_name("name").help(std::string_view("The name"));
     auto sub = root.subcommand("fetch");
     sub.arg("url").required();
+    sub.arg("cold").long_name("cold").kind<Celsius>().default_value("-40");
 #if DEFECT == 1 // a duplicate long name
     root.arg("label").long_name("name");
 #elif DEFECT == 2 // a conflict that names no argument
@@ -44,12 +70,23 @@ constexpr void build(vur::cmdline::Tree& tree) {
     root.group("names").members(name_twice);
 #elif DEFECT == 9 // a subcommand that would be read as an option
     root.subcommand("--run");
+#elif DEFECT == 14 // a default of a kind that cannot convert at compile time
+    sub.arg("hot").long_name("hot").kind<RuntimeCelsius>().default_value("40");
 #elif DEFECT == 10 // a default on a flag
     sub.arg("quiet").long_name("quiet").flag().default_value("true");
 #endif
 }
 
 } // namespace
+
+#if DEFECT == 13 // a typed description whose conflict names no field
+struct Fetch : vur::cmdline::typed::Subcommand<"Fetch"> {
+    bool fast = false;
+    static constexpr vur::cmdline::typed::SubcommandText text{"Fetch"};
+    static constexpr auto fields =
+        vur::cmdline::typed::field_list(vur::cmdline::typed::option<"fast">(&Fetch::fast, {.conflicts_with = "quick"}));
+};
+#endif
 
 vur::cmdline::Tree make() {
 #if DEFECT == 7 // a name that would dangle: a temporary string
@@ -63,6 +100,8 @@ vur::cmdline::Tree make() {
 #elif DEFECT == 12 // a refusal that would dangle: the words of a temporary vector
     (void)vur::cli::parse_args(std::vector<std::string>{"vur", "--bogus"});
     return {};
+#elif DEFECT == 13
+    return vur::cmdline::typed::tree_of<vur::cmdline::typed::Program<"tool", "", "", Fetch>>();
 #else
     return vur::cmdline::build_checked<build>(nullptr);
 #endif

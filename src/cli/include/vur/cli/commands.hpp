@@ -1,12 +1,21 @@
-// The vur grammar: every subcommand and every argument, described once.
-// Declaration (grammar.cpp), extraction (extract.cpp) and rendering
-// (render.cpp) all walk these descriptions.
+// The vur grammar: every subcommand and every argument, described once in
+// the engine's typed vocabulary (vur/cmdline/describe.hpp). Declaration
+// (grammar.cpp), extraction (extract.cpp) and rendering (render.cpp) all
+// walk these descriptions.
 #pragma once
 
-#include "vur/cli/description.hpp"
 #include "vur/cli/model.hpp"
+#include "vur/cmdline/describe.hpp"
 
-namespace vur::cli::description {
+namespace vur::cli {
+// The vocabulary, under the name vur's own code uses for it.
+namespace description = cmdline::typed;
+} // namespace vur::cli
+
+namespace vur::cmdline::typed {
+
+// The model's types, named here as in vur::cli.
+using namespace vur::cli;
 
 // ---- messaging --------------------------------------------------------------------
 
@@ -391,4 +400,4 @@ template <> struct Describe<live::PickSpec> : Subcommand<"PickSpec"> {
     );
 };
 
-} // namespace vur::cli::description
+} // namespace vur::cmdline::typed

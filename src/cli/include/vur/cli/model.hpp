@@ -1,6 +1,7 @@
 // The typed command model: what a successful parse of a vur command line
 // yields. Plain data that owns its texts, paths and lists; the grammar that
-// fills it in is described once, next to these types, in cli/description.hpp.
+// fills it in is described once, in cli/commands.hpp, in the engine's typed
+// vocabulary (vur/cmdline/describe.hpp).
 #pragma once
 
 #include <cstdint>

@@ -41,8 +41,26 @@ struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
     std::vector<SubWord> sub_words;
     std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
+    // The first defect found in constant evaluation, where checking goes on
+    // so that the caller can name it (see build_checked).
+    std::string_view defect_what, defect_id;
+    bool defective = false;
 
     constexpr CheckScratch() { short_holder.fill(none); }
+
+    // A defect: at run time the program stops here; at compile time it is
+    // recorded, the first one only.
+    constexpr void fail(std::string_view what, std::string_view id) {
+        if consteval {
+            if (!defective) {
+                defect_what = what;
+                defect_id = id;
+                defective = true;
+            }
+        } else {
+            defect(what, id);
+        }
+    }
 };
 
 // Sorts `words` and returns one that occurs twice, or nothing.
@@ -65,17 +83,17 @@ constexpr bool typable_short(char name) noexcept {
 
 // A value the program gives (a default): each piece, split at the
 // delimiter, must convert, keep the range and be a possible value.
-constexpr void check_value(const ArgNode& arg, std::string_view text, std::string_view what) {
+constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view text, std::string_view what) {
     for (std::size_t at = 0;;) {
         const std::size_t cut = arg.extended && arg.delimiter != 0 ? text.find(arg.delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
-        if (arg.kind->convert(piece, bits) != ValueFault::None) defect(what, arg.id);
-        if (arg.extended && arg.ranged && !arg.in_range(bits)) defect("a default outside the argument's range", arg.id);
+        if (arg.kind->convert(piece, bits) != ValueFault::None) s.fail(what, arg.id);
+        if (arg.extended && arg.ranged && !arg.in_range(bits)) s.fail("a default outside the argument's range", arg.id);
         if (arg.extended && !arg.possible.empty()) {
             bool known = false;
             for (const PossibleValue& v : arg.possible) known |= v.accepts(piece, arg.ignore_case);
-            if (!known) defect("a default that is none of the possible values, argument", arg.id);
+            if (!known) s.fail("a default that is none of the possible values, argument", arg.id);
         }
         if (cut == std::string_view::npos) return;
         at = cut + 1;
@@ -83,36 +101,36 @@ constexpr void check_value(const ArgNode& arg, std::string_view text, std::strin
 }
 
 // The value settings of one argument, whichever command it is in.
-constexpr void check_values(const ArgNode& arg) {
+constexpr void check_values(CheckScratch& s, const ArgNode& arg) {
     const ValueCount n = arg.arity();
-    if (n.min > n.max) defect("a value count whose minimum exceeds its maximum, argument", arg.id);
-    if (arg.value_names.size() > n.max) defect("more value names than values, argument", arg.id);
+    if (n.min > n.max) s.fail("a value count whose minimum exceeds its maximum, argument", arg.id);
+    if (arg.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
     // A flag takes at most the one optional word of SetTrue or SetFalse.
     if (arg.counted && !arg.takes_value() &&
         arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
-        defect("a value count that the flag's action does not take, argument", arg.id);
-    if (arg.takes_value() && n.max == 0) defect("a value-taking argument with no values, argument", arg.id);
+        s.fail("a value count that the flag's action does not take, argument", arg.id);
+    if (arg.takes_value() && n.max == 0) s.fail("a value-taking argument with no values, argument", arg.id);
     if (arg.ranged) {
         const KindInfo& k = *arg.kind;
-        if (k.numeric == Numeric::None) defect("a range on an argument whose kind is no integer", arg.id);
+        if (k.numeric == Numeric::None) s.fail("a range on an argument whose kind is no integer", arg.id);
         if (!arg.range_from_open && !arg.range_to_open && arg.range_min > arg.range_max)
-            defect("a range whose start exceeds its end, argument", arg.id);
+            s.fail("a range whose start exceeds its end, argument", arg.id);
         const auto beyond = [&](std::int64_t v) {
             return v < k.lowest || (v >= 0 && static_cast<std::uint64_t>(v) > k.highest);
         };
         if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
-            defect("a range beyond what its kind holds, argument", arg.id);
+            s.fail("a range beyond what its kind holds, argument", arg.id);
     }
     if ((arg.ignore_case || arg.hide_possible_values) && !arg.takes_value())
-        defect("a possible-values setting on an argument that takes no value", arg.id);
-    if (!arg.possible.empty() && !arg.takes_value()) defect("possible values on an argument that takes none", arg.id);
+        s.fail("a possible-values setting on an argument that takes no value", arg.id);
+    if (!arg.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
     if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
                                !arg.terminator.empty() || arg.has_default_missing))
-        defect("a value setting on an argument that takes no value", arg.id);
-    if (!arg.defaults_if.empty() && !arg.takes_value()) defect("a conditional default on a flag, argument", arg.id);
+        s.fail("a value setting on an argument that takes no value", arg.id);
+    if (!arg.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : arg.defaults_if)
-        if (!c.no_default) check_value(arg, c.default_value, "a conditional default that its value kind refuses, argument");
-    if (arg.require_equals && n.min > 1) defect("values after '=' for an argument that needs more than one", arg.id);
+        if (!c.no_default) check_value(s, arg, c.default_value, "a conditional default that its value kind refuses, argument");
+    if (arg.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
@@ -122,7 +140,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
     tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
-        if (arg.id.empty()) defect("an argument without an id in command", c.name);
+        if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
         if (!arg.long_name.empty()) s.long_names.push_back(arg.long_name);
         if (arg.short_name != 0) {
@@ -130,57 +148,65 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             // The generated help and version come last: a clash with one
             // of them says how to free the name.
             if (holder != none)
-                defect(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
+                s.fail(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
                                            : "duplicate short name of",
                        tree.arg(holder).id);
             holder = a;
         }
-        if (arg.long_name.starts_with('-')) defect("a long name written with its dashes, argument", arg.id);
+        if (arg.long_name.starts_with('-')) s.fail("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
         // "-" alone is a value, "--" the end of options.
-        if (arg.long_name.contains('=')) defect("a long name holding '=', argument", arg.id);
-        if (arg.short_name == '-') defect("a short name '-', argument", arg.id);
-        if (arg.short_name == '=') defect("a short name '=', argument", arg.id);
+        if (arg.long_name.contains('=')) s.fail("a long name holding '=', argument", arg.id);
+        if (arg.short_name == '-') s.fail("a short name '-', argument", arg.id);
+        if (arg.short_name == '=') s.fail("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
-            defect("a short name that is not a visible ASCII character, argument", arg.id);
+            s.fail("a short name that is not a visible ASCII character, argument", arg.id);
         // Aliases are names like the first: each typable, none taken twice.
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias) {
-                if (r.id.empty()) defect("an empty alias of argument", arg.id);
-                if (r.id.starts_with('-')) defect("a long alias written with its dashes, argument", arg.id);
-                if (r.id.contains('=')) defect("a long alias holding '=', argument", arg.id);
+                if (r.id.empty()) s.fail("an empty alias of argument", arg.id);
+                if (r.id.starts_with('-')) s.fail("a long alias written with its dashes, argument", arg.id);
+                if (r.id.contains('=')) s.fail("a long alias holding '=', argument", arg.id);
                 s.long_names.push_back(r.id);
             } else if (r.kind == RelationKind::ShortAlias) {
-                if (!typable_short(r.id[0])) defect("a short alias that cannot be typed as -x, argument", arg.id);
+                if (!typable_short(r.id[0])) s.fail("a short alias that cannot be typed as -x, argument", arg.id);
                 Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
-                if (holder != none) defect("duplicate short name of", tree.arg(holder).id);
+                if (holder != none) s.fail("duplicate short name of", tree.arg(holder).id);
                 holder = a;
             }
         });
         if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
-            defect("a version argument without a version", arg.id);
+            s.fail("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
-        if (arg.kind->name.empty()) defect("an argument without a value kind", arg.id);
+        if (arg.kind->name.empty()) s.fail("an argument without a value kind", arg.id);
         if (arg.kind->flag != takes_no_value(arg.action))
-            defect("a flag kind with a value-taking action, or the reverse, argument", arg.id);
+            s.fail("a flag kind with a value-taking action, or the reverse, argument", arg.id);
         // A flag is false unless given: its default would be shown, never read.
-        if (arg.has_default && arg.kind->flag) defect("a default value on a flag, argument", arg.id);
-        if (arg.trailing && !arg.positional()) defect("trailing values on a non-positional argument", arg.id);
+        if (arg.has_default && arg.kind->flag) s.fail("a default value on a flag, argument", arg.id);
+        if (arg.trailing && !arg.positional()) s.fail("trailing values on a non-positional argument", arg.id);
         for (std::string_view id : arg.conflicts)
-            if (id == arg.id) defect("an argument that conflicts with itself", arg.id);
-        if (arg.required && arg.has_default) defect("an argument both required and defaulted", arg.id);
-        if (arg.has_default && !arg.kind->flag) check_value(arg, arg.default_value, "a default that its value kind refuses, argument");
-        if (arg.has_default_missing) check_value(arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
-        if (arg.extended) check_values(arg);
+            if (id == arg.id) s.fail("an argument that conflicts with itself", arg.id);
+        if (arg.required && arg.has_default) s.fail("an argument both required and defaulted", arg.id);
+        if (arg.has_default && !arg.kind->flag) {
+            // In a constant grammar the default is converted by the compiler.
+            bool convertible = true;
+            if consteval {
+                convertible = arg.kind->constant;
+            }
+            if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
+            else check_value(s, arg, arg.default_value, "a default that its value kind refuses, argument");
+        }
+        if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
+        if (arg.extended) check_values(s, arg);
         if ((arg.action == Action::Count) != (arg.kind == &kind_of<Counter>))
-            defect("a count action without the Counter kind, or the reverse, argument", arg.id);
-        if (arg.global && arg.required) defect("an argument both global and required", arg.id);
-        if (arg.global && arg.positional()) defect("a global positional", arg.id);
+            s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
+        if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
+        if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
         if (arg.positional()) {
-            if (arg.kind->flag) defect("a positional of flag kind", arg.id);
-            if (list_positional_seen) defect("a positional after a list positional", arg.id);
-            if (arg.required && optional_positional_seen) defect("a required positional after an optional one", arg.id);
+            if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
+            if (list_positional_seen) s.fail("a positional after a list positional", arg.id);
+            if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
             if (arg.many()) list_positional_seen = !(arg.extended && !arg.terminator.empty());
@@ -192,25 +218,25 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (r.kind == RelationKind::ShortAlias) s.short_holder[static_cast<unsigned char>(r.id[0])] = none;
         });
     });
-    if (const auto* twin = repeated(s.ids)) defect("duplicate argument id", *twin);
+    if (const auto* twin = repeated(s.ids)) s.fail("duplicate argument id", *twin);
     if (const auto* twin = repeated(s.long_names)) {
         std::string_view mine, generated;
         tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.long_name == *twin) (arg.informational() ? generated : mine) = arg.id;
         });
-        if (!generated.empty() && !mine.empty()) defect("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
-        defect("duplicate long name", *twin);
+        if (!generated.empty() && !mine.empty()) s.fail("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
+        s.fail("duplicate long name", *twin);
     }
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("a conflict with an undeclared argument", id);
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("a conflict with an undeclared argument", id);
         if (!arg.extended) return;
         for (std::string_view id : arg.overrides)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) defect("an override of an undeclared argument", id);
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("an override of an undeclared argument", id);
         if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
-            defect("an override of an undeclared argument", arg.override_id);
+            s.fail("an override of an undeclared argument", arg.override_id);
         for (const DefaultIf& c : arg.defaults_if)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) defect("a default depending on an undeclared argument", c.arg);
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
     });
 }
 
@@ -220,15 +246,15 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
     s.group_ids.clear();
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
-        if (declared(group.id)) defect("a group id that is also an argument id", group.id);
+        if (declared(group.id)) s.fail("a group id that is also an argument id", group.id);
         s.group_ids.push_back(group.id);
         for (std::string_view member : group.members)
-            if (!declared(member)) defect("a group member that is not an argument", member);
+            if (!declared(member)) s.fail("a group member that is not an argument", member);
         // Named twice, a member would be refused as conflicting with itself.
         s.members.assign(group.members.begin(), group.members.end());
-        if (const auto* twin = repeated(s.members)) defect("a group member named twice", *twin);
+        if (const auto* twin = repeated(s.members)) s.fail("a group member named twice", *twin);
     }
-    if (const auto* twin = repeated(s.group_ids)) defect("duplicate group id", *twin); // sorts them too
+    if (const auto* twin = repeated(s.group_ids)) s.fail("duplicate group id", *twin); // sorts them too
 }
 
 // After check_groups: s.ids and s.group_ids hold the command's ids, sorted.
@@ -243,22 +269,26 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
         if (!declared(r.id)) {
             switch (r.kind) {
             case RelationKind::Requires:
-            case RelationKind::RequiresIf: defect("a requirement of an undeclared argument or group", r.id);
+            case RelationKind::RequiresIf: s.fail("a requirement of an undeclared argument or group", r.id);
+                return;
             case RelationKind::RequiredIfEq:
-            case RelationKind::RequiredIfEqAll: defect("a required_if_eq condition on an undeclared argument", r.id);
+            case RelationKind::RequiredIfEqAll: s.fail("a required_if_eq condition on an undeclared argument", r.id);
+                return;
             case RelationKind::RequiredUnless:
-            case RelationKind::RequiredUnlessAll: defect("a required_unless_present exception of an undeclared argument or group", r.id);
-            case RelationKind::ConflictsWith: defect("a conflict with an undeclared argument", r.id);
-            case RelationKind::InGroup: defect("joining an undeclared group, argument", holder);
+            case RelationKind::RequiredUnlessAll: s.fail("a required_unless_present exception of an undeclared argument or group", r.id);
+                return;
+            case RelationKind::ConflictsWith: s.fail("a conflict with an undeclared argument", r.id);
+                return;
+            case RelationKind::InGroup: s.fail("joining an undeclared group, argument", holder); return;
             case RelationKind::Alias:
             case RelationKind::ShortAlias: break;
             }
         }
         if (r.id == holder) {
-            if (r.kind == RelationKind::ConflictsWith) defect("an argument that conflicts with itself", holder);
+            if (r.kind == RelationKind::ConflictsWith) s.fail("an argument that conflicts with itself", holder);
             if (r.kind == RelationKind::Requires || r.kind == RelationKind::RequiresIf)
-                defect("an argument that requires itself", holder);
-            defect("an argument whose requirement depends on itself", holder);
+                s.fail("an argument that requires itself", holder);
+            s.fail("an argument whose requirement depends on itself", holder);
         }
     };
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
@@ -266,17 +296,17 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
             if (is_alias(r.kind)) return; // names, checked with the others
             if (r.kind == RelationKind::InGroup) {
                 if (!std::binary_search(s.group_ids.begin(), s.group_ids.end(), r.id))
-                    defect("joining an undeclared group, argument", arg.id);
+                    s.fail("joining an undeclared group, argument", arg.id);
                 // Listed twice, it would be refused as conflicting with itself.
                 for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next)
                     if (tree.group(g).id == r.id && std::ranges::find(tree.group(g).members, arg.id) != tree.group(g).members.end())
-                        defect("a group member named twice", arg.id);
+                        s.fail("a group member named twice", arg.id);
                 return;
             }
             check(arg.id, r);
             if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
                 r.kind != RelationKind::ConflictsWith)
-                defect(r.kind == RelationKind::RequiredIfEq || r.kind == RelationKind::RequiredIfEqAll
+                s.fail(r.kind == RelationKind::RequiredIfEq || r.kind == RelationKind::RequiredIfEqAll
                            ? "an argument both required and required_if_eq"
                            : "an argument both required and required_unless_present",
                        arg.id);
@@ -286,7 +316,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
         const GroupNode& group = tree.group(g);
         tree.for_each_relation(group.first_relation, [&](const RelationNode& r) {
             if (r.kind != RelationKind::Requires && r.kind != RelationKind::ConflictsWith)
-                defect("a group with a condition only arguments take", group.id);
+                s.fail("a group with a condition only arguments take", group.id);
             check(group.id, r);
         });
     }
@@ -297,15 +327,15 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
 constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     s.sub_words.clear();
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
-        if (sub.name.empty()) defect("a subcommand without a name under", tree.command(cmd).name);
-        if (sub.name.starts_with('-')) defect("a subcommand name starting with '-'", sub.name);
-        if (holds_blank(sub.name)) defect("a subcommand name holding whitespace", sub.name);
+        if (sub.name.empty()) s.fail("a subcommand without a name under", tree.command(cmd).name);
+        if (sub.name.starts_with('-')) s.fail("a subcommand name starting with '-'", sub.name);
+        if (holds_blank(sub.name)) s.fail("a subcommand name holding whitespace", sub.name);
         s.sub_words.push_back({sub.name, sub_index, false});
         tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
             // An empty word would select it.
-            if (alias.name.empty()) defect("an empty alias of subcommand", sub.name);
-            if (alias.name.starts_with('-')) defect("an alias starting with '-'", alias.name);
-            if (holds_blank(alias.name)) defect("an alias holding whitespace", alias.name);
+            if (alias.name.empty()) s.fail("an empty alias of subcommand", sub.name);
+            if (alias.name.starts_with('-')) s.fail("an alias starting with '-'", alias.name);
+            if (holds_blank(alias.name)) s.fail("an alias holding whitespace", alias.name);
             s.sub_words.push_back({alias.name, sub_index, true});
         });
     });
@@ -317,24 +347,24 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         if (sub.short_flag == 0 && sub.long_flag.empty()) return;
         flags = true;
         if (sub.short_flag != 0) {
-            if (!typable_short(sub.short_flag)) defect("a short flag that cannot be typed as -x, subcommand", sub.name);
+            if (!typable_short(sub.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
             Index& holder = s.short_holder[static_cast<unsigned char>(sub.short_flag)];
-            if (holder != none) defect("a short flag of two subcommands", sub.name);
+            if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
         }
         if (!sub.long_flag.empty()) {
-            if (sub.long_flag.starts_with('-')) defect("a long flag written with its dashes, subcommand", sub.name);
-            if (sub.long_flag.contains('=')) defect("a long flag holding '=', subcommand", sub.name);
+            if (sub.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
+            if (sub.long_flag.contains('=')) s.fail("a long flag holding '=', subcommand", sub.name);
             s.long_names.push_back(sub.long_flag);
         }
     });
     if (flags) {
-        if (const auto* twin = repeated(s.long_names)) defect("a long flag of two subcommands", *twin);
+        if (const auto* twin = repeated(s.long_names)) s.fail("a long flag of two subcommands", *twin);
         tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
-                defect("a short flag of a subcommand that an argument has, argument", arg.id);
+                s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
-                defect("a long flag of a subcommand that an argument has, argument", arg.id);
+                s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
             if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
@@ -347,7 +377,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         const SubWord& w = s.sub_words[i];
         const SubWord& prev = s.sub_words[i - 1];
         if (w.word != prev.word || w.command == prev.command) continue;
-        defect(w.alias ? "duplicate subcommand name or alias" : "duplicate subcommand name", w.word);
+        s.fail(w.alias ? "duplicate subcommand name or alias" : "duplicate subcommand name", w.word);
     }
 }
 
@@ -365,22 +395,31 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
-constexpr void check_tree(const Tree& tree) {
-    if (tree.command_count() == 0) defect("an empty tree without a root", "");
-    if (tree.has_second_root()) defect("a second root command", tree.command(tree.second_root()).name);
+namespace detail {
+constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
+    if (tree.command_count() == 0) scratch.fail("an empty tree without a root", "");
+    if (tree.has_second_root()) scratch.fail("a second root command", tree.command(tree.second_root()).name);
     // Every command is in the flat array: a loop over it rather than a walk
     // down the tree, whose depth is the program's to choose.
-    detail::CheckScratch scratch;
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
-            defect("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
+            scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
         if (c.propagate_version && c.version.empty() && c.long_version.empty())
-            defect("propagate_version without a version to propagate, command", c.name);
-        detail::check_args(tree, cmd, scratch);
-        detail::check_groups(tree, cmd, scratch);
-        detail::check_relations(tree, cmd, scratch);
-        detail::check_subcommands(tree, cmd, scratch);
+            scratch.fail("propagate_version without a version to propagate, command", c.name);
+        check_args(tree, cmd, scratch);
+        check_groups(tree, cmd, scratch);
+        check_relations(tree, cmd, scratch);
+        check_subcommands(tree, cmd, scratch);
+    }
+}
+} // namespace detail
+
+constexpr void check_tree(const Tree& tree) {
+    detail::CheckScratch scratch;
+    detail::check_tree_into(tree, scratch);
+    if consteval {
+        if (scratch.defective) defect(scratch.defect_what, scratch.defect_id); // not a constant expression
     }
 }
 
@@ -394,11 +433,51 @@ template <TreeSize Size> struct TreeImage {
     std::array<RelationNode, Size.relations> relations{};
 };
 
-template <auto Build> consteval TreeSize measure() {
+// A defect and its id as one text, fit to be a template argument: the
+// compiler shows it where it names the template below.
+struct DefectText {
+    char text[160]{};
+
+    constexpr DefectText() = default;
+    constexpr DefectText(std::string_view what, std::string_view id) {
+        std::size_t n = 0;
+        const auto put = [&](std::string_view part) {
+            for (char c : part)
+                if (n + 1 < sizeof text) text[n++] = c;
+        };
+        put(what);
+        put(" '");
+        put(id);
+        put("'");
+    }
+    constexpr bool empty() const noexcept { return text[0] == 0; }
+};
+
+// Instantiated only for a defective constant grammar, whose defect and id
+// it carries: the compiler's first line names it, e.g.
+//   In instantiation of 'struct vur::cmdline::detail::defect_in_constant_grammar<
+//       vur::cmdline::detail::DefectText{"duplicate long name 'name'"}>'
+template <DefectText Defect> struct defect_in_constant_grammar {
+    static_assert(Defect.empty(), "the constant grammar has the defect named in the line above");
+};
+
+struct Measured {
+    TreeSize size;
+    DefectText defect;
+};
+
+template <auto Build> consteval Measured measure_checked() {
     Tree tree;
     Build(tree);
-    check_tree(tree);
-    return tree.size();
+    CheckScratch scratch;
+    check_tree_into(tree, scratch);
+    return {tree.size(), scratch.defective ? DefectText(scratch.defect_what, scratch.defect_id) : DefectText()};
+}
+
+template <auto Build> consteval TreeSize measure() {
+    constexpr Measured measured = measure_checked<Build>();
+    if constexpr (!measured.defect.empty()) (void)defect_in_constant_grammar<measured.defect>{};
+    return measured.size;
 }
 
 template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {

@@ -4,11 +4,13 @@
 // resource the caller hands in, or, for a constant grammar, made at compile
 // time and referred to (check.hpp), so a parse does not build its tree.
 //
-// Lifetime rule: the tree never copies a text. Names, help, ids, defaults
-// and id lists are referred to and must outlive the tree and every match made
-// with it; string literals and constexpr arrays do. The overloads that would
-// bind a temporary std::string are deleted, so the plainest mistake does not
-// compile; a std::string that dies before the tree is still the caller's bug.
+// Lifetime rule: a tree built at run time copies every text it is given
+// (names, help, ids, defaults, id lists) into storage of its own, drawn from
+// its memory resource, so a std::string may die once it is set. A constant
+// grammar (check.hpp) is made at compile time and refers to its literals, at
+// no cost. A value builder (`Arg`, `Group`, `Command`) holds its texts by
+// view until it is appended, so the overloads that would bind a temporary
+// std::string are deleted: the plainest mistake does not compile.
 //
 // Two ways to build, with the same setters: value builders (`Arg`, `Group`,
 // `Command`) that can be constant expressions, appended in one copy; and
@@ -375,9 +377,12 @@ concept temporary_list = owning_temporary<R>;
 // Applies a change to the node of `Self` (a value builder or a handle).
 template <class Self, class Node> class Setter {
 protected:
+    // A handle then copies the node's new texts into the tree (memory
+    // running out there ends the program: setters do not fail).
     template <class F> constexpr Self& set(F&& f) noexcept {
         Self& self = static_cast<Self&>(*this);
         f(static_cast<Node&>(self.node()));
+        self.keep_texts();
         return self;
     }
 };
@@ -587,8 +592,12 @@ public:
 private:
     using Setter<Self, ArgNode>::set;
     // A default the kind refuses keeps 0: the tree check reports it.
+    // A kind that cannot convert at compile time leaves it to the check too.
     static constexpr void convert_default(ArgNode& n) noexcept {
         n.default_bits = 0;
+        if consteval {
+            if (!n.kind->constant) return;
+        }
         if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
             n.default_bits = 0;
     }
@@ -733,6 +742,7 @@ public:
     template <class S> requires temporary_string<S> explicit ValueBuilder(S&&) = delete;
     constexpr Node& node() noexcept { return node_; }
     constexpr const Node& node() const noexcept { return node_; }
+    constexpr void keep_texts() const noexcept {} // copied when appended
 
 private:
     Node node_;
@@ -816,6 +826,46 @@ private:
 };
 } // namespace detail
 
+namespace detail {
+// The texts a tree built at run time was given, copied into blocks from its
+// memory resource and released with it. Never used in constant evaluation,
+// where a tree refers to its literals.
+class TextStore {
+public:
+    constexpr explicit TextStore(std::pmr::memory_resource* memory) noexcept : memory_(memory) {}
+    constexpr TextStore(TextStore&& other) noexcept
+        : memory_(other.memory_), last_(std::exchange(other.last_, nullptr)), used_(std::exchange(other.used_, 0)) {}
+    TextStore(const TextStore&) = delete;
+    TextStore& operator=(const TextStore&) = delete;
+    TextStore& operator=(TextStore&&) = delete;
+    constexpr ~TextStore() {
+        if !consteval {
+            if (last_ != nullptr) release(); // a constant grammar's tree holds none
+        }
+    }
+
+    // A copy of `text` (or of every text of `list`, and the list) held here;
+    // what is held here already is returned as it is.
+    std::string_view keep(std::string_view text);
+    std::span<const std::string_view> keep(std::span<const std::string_view> list);
+    std::span<const PossibleValue> keep(std::span<const PossibleValue> list);
+    std::span<const DefaultIf> keep(std::span<const DefaultIf> list);
+
+private:
+    struct Block {
+        Block* previous;
+        std::size_t size; // bytes after the header
+    };
+    bool holds(const void* p) const noexcept;
+    void* allocate(std::size_t bytes, std::size_t align);
+    void release() noexcept;
+
+    std::pmr::memory_resource* memory_;
+    Block* last_ = nullptr;
+    std::size_t used_ = 0; // bytes used of the last block
+};
+} // namespace detail
+
 // How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
     std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
@@ -844,6 +894,7 @@ public:
     // A handle that knows the command declaring the node (as CommandRef's arg and group return).
     constexpr NodeRef(Tree& tree, Index index, Index owner) noexcept : tree_(&tree), index_(index), owner_(owner) {}
     constexpr Node& node() const noexcept;
+    constexpr void keep_texts() const noexcept;
 
     // Given, `id` (an argument or group) must be given too.
     constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
@@ -1039,6 +1090,7 @@ public:
 
     constexpr CommandNode& node() const noexcept;
     constexpr Index index() const noexcept { return index_; }
+    constexpr void keep_texts() const noexcept;
 
 private:
     constexpr CommandRef& add_alias(std::string_view name, bool hidden);
@@ -1051,7 +1103,7 @@ public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr)
         : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
-          aliases_(resource(memory)), relations_(resource(memory)) {}
+          aliases_(resource(memory)), relations_(resource(memory)), texts_(resource(memory)) {}
 
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
@@ -1227,6 +1279,11 @@ private:
     }
 
     constexpr Index add_command(const CommandNode& node, Index parent);
+    // Copies the node's texts into the tree's storage, at run time.
+    constexpr void keep_texts(ArgNode& n) noexcept;
+    constexpr void keep_texts(GroupNode& n) noexcept;
+    constexpr void keep_texts(CommandNode& n) noexcept;
+    constexpr void keep_texts(AliasNode& n) noexcept;
     constexpr void link_arg(Index cmd, Index a);
     constexpr void sync_generated(Index cmd);
     constexpr void mark_globals(Index cmd);
@@ -1250,6 +1307,7 @@ private:
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
     detail::NodeArray<RelationNode> relations_;
+    detail::TextStore texts_;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
@@ -1268,6 +1326,10 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
                                                                 std::string_view value, bool visible) {
     auto& relations = tree_->template edit<RelationNode>();
     const Index r = relations.push_back({id, value, none, kind, visible});
+    if !consteval {
+        relations[r].id = tree_->texts_.keep(id);
+        relations[r].value = tree_->texts_.keep(value);
+    }
     Node& n = node();
     if (n.last_relation == none) n.first_relation = r;
     else relations[n.last_relation].next = r;
@@ -1291,6 +1353,60 @@ template <class Node, template <class> class Setters> constexpr Index NodeRef<No
     return owner_;
 }
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
+template <class Node, template <class> class Setters>
+constexpr void NodeRef<Node, Setters>::keep_texts() const noexcept {
+    tree_->keep_texts(node());
+}
+constexpr void CommandRef::keep_texts() const noexcept { tree_->keep_texts(node()); }
+
+constexpr void Tree::keep_texts(ArgNode& n) noexcept {
+    if !consteval {
+        n.id = texts_.keep(n.id);
+        n.long_name = texts_.keep(n.long_name);
+        n.value_name = texts_.keep(n.value_name);
+        n.help = texts_.keep(n.help);
+        n.default_value = texts_.keep(n.default_value);
+        n.conflicts = texts_.keep(n.conflicts);
+        n.value_names = texts_.keep(n.value_names);
+        n.possible = texts_.keep(n.possible);
+        n.overrides = texts_.keep(n.overrides);
+        n.override_id = texts_.keep(n.override_id);
+        n.terminator = texts_.keep(n.terminator);
+        n.default_missing = texts_.keep(n.default_missing);
+        n.env = texts_.keep(n.env);
+        n.defaults_if = texts_.keep(n.defaults_if);
+        n.long_help = texts_.keep(n.long_help);
+        n.help_heading = texts_.keep(n.help_heading);
+    }
+}
+constexpr void Tree::keep_texts(GroupNode& n) noexcept {
+    if !consteval {
+        n.id = texts_.keep(n.id);
+        n.members = texts_.keep(n.members);
+    }
+}
+constexpr void Tree::keep_texts(CommandNode& n) noexcept {
+    if !consteval {
+        n.name = texts_.keep(n.name);
+        n.about = texts_.keep(n.about);
+        n.version = texts_.keep(n.version);
+        n.long_about = texts_.keep(n.long_about);
+        n.before_help = texts_.keep(n.before_help);
+        n.before_long_help = texts_.keep(n.before_long_help);
+        n.after_help = texts_.keep(n.after_help);
+        n.after_long_help = texts_.keep(n.after_long_help);
+        n.next_heading = texts_.keep(n.next_heading);
+        n.long_version = texts_.keep(n.long_version);
+        n.long_flag = texts_.keep(n.long_flag);
+        n.subcommand_heading = texts_.keep(n.subcommand_heading);
+        n.subcommand_value_name = texts_.keep(n.subcommand_value_name);
+    }
+}
+constexpr void Tree::keep_texts(AliasNode& n) noexcept {
+    if !consteval {
+        n.name = texts_.keep(n.name);
+    }
+}
 
 namespace detail {
 // Links node `i` of `array` last in a command's list of such nodes.
@@ -1392,6 +1508,7 @@ constexpr void Tree::sync_generated(Index cmd) {
 constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
     verified_ = false;
     const Index s = commands_.push_back(node);
+    keep_texts(commands_[s]);
     CommandNode& c = commands_[s];
     c.parent = parent;
     c.first_arg = c.last_arg = c.help_arg = c.version_arg = none;
@@ -1443,6 +1560,7 @@ template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
 
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
+    tree_->keep_texts(tree_->args_[a]);
     tree_->link_arg(index_, a);
     if (arg.node().global) tree_->mark_globals(index_);
     if (arg.node().help_heading.empty() && !node().next_heading.empty())
@@ -1486,6 +1604,7 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::exclusive(bool on)
 constexpr GroupRef CommandRef::group(const Group& group) {
     auto& groups = tree_->edit<GroupNode>();
     const Index g = groups.push_back(group.node());
+    tree_->keep_texts(groups[g]);
     detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
     return {*tree_, g, index_};
 }
@@ -1497,12 +1616,14 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
     auto& aliases = tree_->edit<AliasNode>();
     const Index a = aliases.push_back({name, none, hidden});
+    tree_->keep_texts(aliases[a]);
     detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
 }
 
 constexpr CommandRef& CommandRef::version(std::string_view text) {
     node().version = text;
+    keep_texts();
     node().version_inherited = false;
     tree_->sync_generated(index_);
     if (node().propagate_version) tree_->spread_version(index_);
@@ -1511,6 +1632,7 @@ constexpr CommandRef& CommandRef::version(std::string_view text) {
 
 constexpr CommandRef& CommandRef::long_version(std::string_view text) {
     node().long_version = text;
+    keep_texts();
     node().version_inherited = false;
     tree_->sync_generated(index_);
     if (node().propagate_version) tree_->spread_version(index_);

@@ -7,8 +7,18 @@
 //         static constexpr std::string_view name = "celsius"; // how defects name it
 //         static constexpr bool negative_numbers = true;   // optional: "-5" is a value, not an option
 //         static constexpr bool completes_files = false;   // optional: shells offer file names
-//         static ValueFault convert(std::string_view word, type& out) noexcept;
+//         static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+//             const ValueFault fault = I64::convert(word, out);
+//             return fault == ValueFault::None && out < -273 ? ValueFault::OutOfRange : fault;
+//         }
 //     };
+//
+// `convert` should be constexpr. A constant grammar (check.hpp) converts
+// each default when it is compiled, so a default of a kind whose conversion
+// is not constexpr is a defect there, named like any other
+// ("a default of a kind whose conversion is not constexpr, argument ...");
+// `ConstantConversion<K>` says which kinds qualify. A tree built at run time
+// takes either.
 //
 // `type` is `std::string_view` (the word itself, referred to) or a trivially
 // copyable type of at most eight bytes (stored by value). The tree keeps a
@@ -56,6 +66,7 @@ struct KindInfo {
     // The integer type's own bounds, as 64-bit signed and unsigned numbers.
     std::int64_t lowest = 0;
     std::uint64_t highest = 0;
+    bool constant = false;         // `convert` can run at compile time (ConstantConversion)
 };
 
 namespace detail {
@@ -74,11 +85,13 @@ template <class K> constexpr Numeric numeric_of() {
     else return Numeric::None;
 }
 template <class K> constexpr std::int64_t lowest_of() {
-    if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::int64_t>(std::numeric_limits<typename K::type>::min());
+    if constexpr (requires { K::lowest; }) return static_cast<std::int64_t>(K::lowest);
+    else if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::int64_t>(std::numeric_limits<typename K::type>::min());
     else return 0;
 }
 template <class K> constexpr std::uint64_t highest_of() {
-    if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::uint64_t>(std::numeric_limits<typename K::type>::max());
+    if constexpr (requires { K::highest; }) return static_cast<std::uint64_t>(K::highest);
+    else if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::uint64_t>(std::numeric_limits<typename K::type>::max());
     else return 0;
 }
 template <class K> constexpr bool completes_files_of() {
@@ -114,6 +127,11 @@ template <class T> constexpr T unpack(std::string_view text, std::uint64_t bits)
         return value;
     }
 }
+template <class K> constexpr bool converts_at_compile_time() {
+    typename K::type out{};
+    (void)K::convert(std::string_view("0"), out);
+    return true;
+}
 template <class K> constexpr ValueFault convert_erased(std::string_view word, std::uint64_t& bits) noexcept {
     typename K::type value{};
     const ValueFault fault = K::convert(word, value);
@@ -121,6 +139,10 @@ template <class K> constexpr ValueFault convert_erased(std::string_view word, st
     return fault;
 }
 } // namespace detail
+
+// Whether `K::convert` is constexpr: a call of it is a constant expression.
+template <class K>
+concept ConstantConversion = requires { typename std::bool_constant<detail::converts_at_compile_time<K>()>; };
 
 // ---- the kinds the engine brings ------------------------------------------------
 
@@ -160,12 +182,30 @@ using U64 = Integer<std::uint64_t>;
 using U32 = Integer<std::uint32_t>;
 using I64 = Integer<std::int64_t>;
 
+// An integer of `Int` from `Min` to `Max`, both included: a level, a count
+// of retries. The bounds belong in the argument's help, which says them to
+// the user before a refusal does.
+template <class Int, Int Min, Int Max> struct Bounded {
+    static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
+    using type = Int;
+    static constexpr std::string_view name = "bounded integer";
+    static constexpr bool negative_numbers = true;
+    // An integer whose bounds are its own: a refusal states them.
+    static constexpr bool integer = true;
+    static constexpr Int lowest = Min, highest = Max;
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        const ValueFault fault = Integer<Int>::convert(word, out);
+        if (fault != ValueFault::None) return fault;
+        return out < Min || out > Max ? ValueFault::OutOfRange : ValueFault::None;
+    }
+};
+
 // Set when given, false otherwise; takes no word.
 struct Flag {
     using type = bool;
     static constexpr std::string_view name = "flag";
     static constexpr bool takes_word = false;
-    static ValueFault convert(std::string_view, type& out) noexcept {
+    static constexpr ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
         return ValueFault::None;
     }
@@ -208,7 +248,8 @@ inline constexpr KindInfo kind_of{K::name,
                                   detail::completes_files_of<K>(),
                                   detail::numeric_of<K>(),
                                   detail::lowest_of<K>(),
-                                  detail::highest_of<K>()};
+                                  detail::highest_of<K>(),
+                                  ConstantConversion<K>};
 
 // The digits-and-sign rule shared by every integer kind: `negative` is set
 // for a leading '-' (where allowed), `magnitude` holds the absolute value,

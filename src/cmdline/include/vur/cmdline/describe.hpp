@@ -1,0 +1,295 @@
+// The typed layer's vocabulary: a program declares its commands as plain
+// structs and describes each once, with a specialisation of `Describe`:
+//
+//     struct Add { bool dry_run = false; std::vector<std::string> files; };
+//     template <> struct typed::Describe<Add> : typed::Subcommand<"Add"> {
+//         static constexpr typed::SubcommandText text{"Add files"};
+//         static constexpr auto fields = typed::field_list(
+//             typed::option<"dry_run">(&Add::dry_run, {.help = "Only say what would be added", .short_name = 'n'}),
+//             typed::positional<"files">(&Add::files));
+//     };
+//
+// Building the tree, reading a match into the structs and showing them all
+// walk these descriptions (typed.hpp), so they cannot drift apart.
+//
+// Names follow from one another at compile time: the command name is the
+// type's name in kebab case unless one is given, the long option is the id
+// with hyphens, the value name is the id in upper case.
+//
+// What a field's type makes of its argument:
+//   bool                          a flag
+//   T                             required, unless it has a default
+//   std::optional<T>              may be left out
+//   std::vector<T>                one or more values, each read as T
+//   a described variant           a group of subcommands, one required
+//   std::optional<variant>        a group of subcommands, none required
+// where T is read with the kind FieldKind<T> names (text for std::string,
+// a path for a path type, an integer kind for an integer type), unless the
+// field names its own.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "vur/cmdline/value_kind.hpp"
+
+namespace vur::cmdline::typed {
+
+// A string usable as a template argument; the storage of derived names.
+template <std::size_t N> struct Lit {
+    char s[N]{};
+    std::size_t len = 0;
+    constexpr Lit() = default;
+    constexpr Lit(const char (&a)[N]) : len(N - 1) {
+        for (std::size_t i = 0; i < N; ++i) s[i] = a[i];
+    }
+    constexpr std::string_view view() const { return {s, len}; }
+};
+
+namespace derived {
+template <Lit S> constexpr auto upper() {
+    Lit<sizeof(S.s)> out;
+    for (std::size_t i = 0; i < S.len; ++i) {
+        const char c = S.s[i];
+        out.s[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    out.len = S.len;
+    return out;
+}
+template <Lit S> constexpr auto hyphens() {
+    Lit<sizeof(S.s)> out;
+    for (std::size_t i = 0; i < S.len; ++i) out.s[i] = S.s[i] == '_' ? '-' : S.s[i];
+    out.len = S.len;
+    return out;
+}
+template <Lit S> constexpr auto kebab() {
+    Lit<2 * sizeof(S.s)> out;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < S.len; ++i) {
+        const char c = S.s[i];
+        if (c >= 'A' && c <= 'Z') {
+            if (i != 0) out.s[n++] = '-';
+            out.s[n++] = static_cast<char>(c - 'A' + 'a');
+        } else {
+            out.s[n++] = c;
+        }
+    }
+    out.len = n;
+    return out;
+}
+template <Lit S> inline constexpr auto upper_lit = upper<S>();
+template <Lit S> inline constexpr auto hyphen_lit = hyphens<S>();
+template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
+} // namespace derived
+
+template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
+template <Lit S> inline constexpr std::string_view hyphen_v = derived::hyphen_lit<S>.view();
+template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
+
+// ---- subcommands ----------------------------------------------------------------
+
+// What help says of a command, and how it is reached: `version` gives a
+// command (usually the program's root) a `-V, --version`; a hidden alias is
+// a second name that help does not list.
+struct SubcommandText {
+    std::string_view about;
+    bool hidden = false;
+    std::string_view hidden_alias{};
+    std::string_view version{};
+};
+
+// Base of every description: the type's name as the program shows it, and
+// the name of its command (the type's name in kebab case unless given; for
+// the root, the program's name).
+// `About`, when given, is what help says of the command, for a struct that
+// carries its own description and needs nothing else of `SubcommandText`.
+template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
+    using subcommand_type = Subcommand;
+    static constexpr std::string_view variant = Variant.view();
+    static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
+    static constexpr SubcommandText about_text{About.view()};
+};
+
+// ---- fields -----------------------------------------------------------------------
+
+enum class Form : unsigned char { Positional, Option, Nested };
+
+struct Extras {
+    std::string_view help{};
+    std::string_view default_value{};
+    std::string_view conflicts_with{};
+    char short_name = 0;
+    bool trailing = false;
+    bool required = false; // for a list or an optional, which may otherwise be left out
+};
+
+// `Kind` is the value kind the field's words are read as; void: the one
+// FieldKind gives its type.
+template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field {
+    using owner_type = Owner;
+    using value_type = T;
+    using kind_type = Kind;
+    static constexpr std::string_view id = Id.view();
+    static constexpr std::string_view long_name = hyphen_v<Id>;
+    static constexpr std::string_view value_name = upper_v<Id>;
+    static constexpr Form form = F;
+    T Owner::*member;
+    Extras extras;
+};
+
+// A positional: its place follows from the order of the fields. `Kind`,
+// when given, reads the words with another kind than the type's own (a
+// number within bounds, say).
+template <Lit Id, class Kind = void, class Owner, class T>
+constexpr Field<Id, Form::Positional, Owner, T, Kind> positional(T Owner::*m, Extras e = {}) {
+    return {m, e};
+}
+// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
+template <Lit Id, class Kind = void, class Owner, class T>
+constexpr Field<Id, Form::Option, Owner, T, Kind> option(T Owner::*m, Extras e = {}) {
+    return {m, e};
+}
+// A field that holds the value of a nested group of subcommands: a variant
+// whose alternatives are described (required), or an optional one.
+template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner, T> nested(T Owner::*m) {
+    return {m, {}};
+}
+
+// A command's fields, in order: a plain aggregate of one slot per field.
+// std::tuple would do, but its constructors are costly to instantiate, and
+// a program of many commands would pay for it in every file that reads the
+// descriptions (tens of MB of compiler memory per file).
+template <std::size_t I, class T> struct Slot {
+    T value;
+};
+template <class Seq, class... T> struct FieldList;
+template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I...>, T...> : Slot<I, T>... {
+    static constexpr std::size_t size = sizeof...(T);
+};
+template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
+    return {{fields}...};
+}
+// The field at `I`.
+template <std::size_t I, class T> constexpr const T& get(const Slot<I, T>& slot) { return slot.value; }
+// f(field...) over every field, in order.
+template <class F, std::size_t... I, class... T>
+constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>, T...>& fields) {
+    return f(static_cast<const Slot<I, T>&>(fields).value...);
+}
+
+// f(id, member) over every field of `object`, in order: for a program's own
+// uses of its descriptions, such as showing a command.
+template <class T, class F> constexpr void for_each_field(T& object, F&& f);
+
+// Every described type specialises this with a `Subcommand` base, a `text`
+// and a `fields` list (which a command without arguments may leave out).
+// The program's root is a described struct, or a described variant whose
+// alternatives are its subcommands.
+template <class T> struct Describe;
+
+namespace detail {
+template <class T, bool = requires { T::fields; }> struct own_fields {};
+template <class T> struct own_fields<T, true> {
+    static constexpr const auto& fields = T::fields;
+};
+} // namespace detail
+
+// A struct may carry its own description instead: deriving from its
+// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
+// says all) as static members, it needs no specialisation. Static members
+// may name its own members only once they are declared, so they come last:
+//
+//     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
+//         bool dry_run = false;
+//         static constexpr auto fields = typed::field_list(typed::option<"dry_run">(&Add::dry_run));
+//     };
+template <class T> constexpr const SubcommandText& own_text() {
+    if constexpr (requires { T::text; }) return T::text;
+    else return T::subcommand_type::about_text;
+}
+template <class T>
+    requires requires { typename T::subcommand_type; }
+struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
+    static constexpr const SubcommandText& text = own_text<T>();
+};
+
+// The fields of `T`'s description; none when it lists none.
+inline constexpr auto no_fields = field_list();
+template <class T> constexpr const auto& fields_of() {
+    if constexpr (requires { Describe<T>::fields; }) return Describe<T>::fields;
+    else return no_fields;
+}
+template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
+
+
+// The engine's kinds, which a field may name, under the vocabulary's roof.
+using cmdline::Bounded;
+using cmdline::Flag;
+using cmdline::Integer;
+using cmdline::Path;
+using cmdline::Text;
+
+// ---- kinds of field types ------------------------------------------------------------
+
+// The value kind a member type is read as; specialise it for a type of your
+// own (`using kind = ...;`). The member is made from the kind's value with
+// `T(value)`. A type without one does not compile as a field.
+template <class T> struct FieldKind;
+template <> struct FieldKind<std::string> {
+    using kind = Text;
+};
+template <> struct FieldKind<bool> {
+    using kind = Flag;
+};
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct FieldKind<T> {
+    using kind = Integer<T>;
+};
+// A path type (std::filesystem::path, or one like it), known by its
+// separator so that this header need not include <filesystem>.
+template <class T>
+    requires requires { T::preferred_separator; }
+struct FieldKind<T> {
+    using kind = Path;
+};
+
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+template <class T> struct is_list : std::false_type {};
+template <class T> struct is_list<std::vector<T>> : std::true_type {};
+
+// The type one value is read into: T of std::optional<T> and std::vector<T>.
+template <class T> struct element {
+    using type = T;
+};
+template <class T> struct element<std::optional<T>> {
+    using type = T;
+};
+template <class T> struct element<std::vector<T>> {
+    using type = T;
+};
+template <class T> using element_t = typename element<T>::type;
+
+// The kind field `F` is read with: its own, or its type's.
+template <class T, class Kind> struct field_kind {
+    using type = Kind;
+};
+template <class T> struct field_kind<T, void> {
+    using type = typename FieldKind<element_t<T>>::kind;
+};
+template <class F> using field_kind_t = typename field_kind<typename F::value_type, typename F::kind_type>::type;
+
+template <class T, class F> constexpr void for_each_field(T& object, F&& f) {
+    typed::apply(
+        [&]<class... Fields>(const Fields&... field) { (f(Fields::id, object.*(field.member)), ...); },
+        fields_of<std::remove_const_t<T>>());
+}
+
+} // namespace vur::cmdline::typed

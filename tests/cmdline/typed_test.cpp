@@ -1,0 +1,177 @@
+// The typed layer: a small program declared as plain structs, parsed into
+// them. One table of command lines and what each must give.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/typed.hpp"
+
+namespace {
+
+namespace typed = vur::cmdline::typed;
+using Kind = vur::cmdline::ParseErrorKind;
+
+struct Add {
+    std::string title;
+    std::uint32_t shelf = 0;
+    std::vector<std::string> authors;
+    std::optional<std::string> note;
+    friend bool operator==(const Add&, const Add&) = default;
+};
+struct Remove {
+    std::optional<std::string> title;
+    bool all = false;
+    friend bool operator==(const Remove&, const Remove&) = default;
+};
+struct Stats {
+    friend bool operator==(const Stats&, const Stats&) = default;
+};
+using Command = std::variant<Add, Remove, Stats>;
+struct Shelf {
+    bool verbose = false;
+    Command command;
+    friend bool operator==(const Shelf&, const Shelf&) = default;
+};
+
+} // namespace
+
+template <> struct typed::Describe<Add> : typed::Subcommand<"Add"> {
+    static constexpr typed::SubcommandText text{"Add a book"};
+    static constexpr auto fields = typed::field_list(
+        typed::positional<"title">(&Add::title),
+        typed::option<"shelf", vur::cmdline::Bounded<std::uint32_t, 1, 5>>(
+            &Add::shelf, {.help = "Shelf, 1 to 5", .default_value = "3", .short_name = 's'}),
+        typed::positional<"authors">(&Add::authors),
+        typed::option<"note">(&Add::note));
+};
+template <> struct typed::Describe<Remove> : typed::Subcommand<"Remove"> {
+    static constexpr typed::SubcommandText text{"Remove a book, or all"};
+    static constexpr auto fields = typed::field_list(typed::positional<"title">(&Remove::title),
+                                                     typed::option<"all">(&Remove::all, {.conflicts_with = "title"}));
+};
+template <> struct typed::Describe<Stats> : typed::Subcommand<"Stats"> {
+    static constexpr typed::SubcommandText text{"Count the books", true}; // no fields: none listed
+};
+template <> struct typed::Describe<Shelf> : typed::Subcommand<"Shelf", "shelf"> {
+    static constexpr typed::SubcommandText text{.about = "Keeps books", .version = "1.0"};
+    static constexpr auto fields =
+        typed::field_list(typed::option<"verbose">(&Shelf::verbose, {.short_name = 'v'}),
+                          typed::nested<"command">(&Shelf::command));
+};
+
+// A root that is a choice of commands and nothing else.
+using Tool = std::variant<Add, Stats>;
+template <> struct typed::Describe<Tool> : typed::Subcommand<"Tool", "tool"> {
+    static constexpr typed::SubcommandText text{"Counts books"};
+};
+
+// A struct that carries its own description, under a Program root.
+struct Ping : typed::Subcommand<"Ping", "ping", "Checks a host"> {
+    std::string host;
+    unsigned count = 0;
+    static constexpr auto fields = typed::field_list(typed::positional<"host">(&Ping::host),
+                                                     typed::option<"count">(&Ping::count, {.default_value = "1"}));
+};
+using Net = typed::Program<"net", "Network tools", "2.0", Ping>;
+
+namespace {
+
+std::vector<std::string> line(std::vector<std::string> words) {
+    words.insert(words.begin(), "shelf");
+    return words;
+}
+std::string show(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+TEST(Typed, ParsesIntoTheDescribedStructs) {
+    const std::vector<std::pair<std::vector<std::string>, Shelf>> cases = {
+        {{"add", "Dune", "Herbert"}, Shelf{false, Add{"Dune", 3, {"Herbert"}, {}}}},
+        {{"-v", "add", "Dune", "-s", "5", "A", "B", "--note", "signed"},
+         Shelf{true, Add{"Dune", 5, {"A", "B"}, "signed"}}},
+        {{"remove", "--all"}, Shelf{false, Remove{{}, true}}},
+        {{"remove", "Dune"}, Shelf{false, Remove{"Dune", false}}},
+        {{"stats"}, Shelf{false, Stats{}}},
+    };
+    const vur::cmdline::Tree tree = typed::tree_of<Shelf>();
+    for (const auto& [words, expected] : cases) {
+        const auto all = line(words);
+        const auto shelf = typed::parse<Shelf>(vur::cmdline::Words(all));
+        ASSERT_TRUE(shelf) << show(all) << ": " << vur::cmdline::format(shelf.error(), tree).message;
+        EXPECT_EQ(*shelf, expected) << show(all);
+    }
+}
+
+TEST(Typed, RefusesLikeTheEngine) {
+    struct Refused {
+        std::vector<std::string> words;
+        Kind kind;
+        std::string_view says; // a part of the refusal's text
+    };
+    const std::vector<Refused> cases = {
+        {{"add", "Dune", "--shelf", "6", "A"}, Kind::ValueRejected, "6 is not in 1..=5"},
+        {{"add", "Dune", "--shelf", "0", "A"}, Kind::ValueRejected, "invalid value '0' for '--shelf <SHELF>'"},
+        {{"remove", "Dune", "--all"}, Kind::ConflictingArguments, "cannot be used with"},
+        {{"add"}, Kind::RequiredArgumentMissing, "<TITLE>"},
+        {{}, Kind::HelpOnEmptyCommand, "Usage: shelf [OPTIONS] <COMMAND>"},
+        {{"--version"}, Kind::VersionRequested, "shelf 1.0"},
+    };
+    const vur::cmdline::Tree tree = typed::tree_of<Shelf>();
+    for (const Refused& c : cases) {
+        const auto all = line(c.words);
+        const auto shelf = typed::parse<Shelf>(vur::cmdline::Words(all));
+        ASSERT_FALSE(shelf) << show(all);
+        EXPECT_EQ(shelf.error().kind(), c.kind) << show(all);
+        const std::string text = vur::cmdline::format(shelf.error(), tree).message;
+        EXPECT_NE(text.find(c.says), std::string::npos) << show(all) << ": " << text;
+    }
+}
+
+TEST(Typed, RootOfAlternatives) {
+    const std::vector<std::string> stats{"tool", "stats"}, none{"tool"}, add{"tool", "add", "Dune"};
+    EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(stats)), Tool(Stats{}));
+    EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(add)), Tool(Add{"Dune", 3, {}, {}}));
+    EXPECT_EQ(typed::parse<Tool>(vur::cmdline::Words(none)).error().kind(), Kind::HelpOnEmptyCommand);
+}
+
+TEST(Typed, OwnDescriptionUnderAProgram) {
+    const std::vector<std::string> ping{"net", "ping", "example.org", "--count", "3"}, version{"net", "-V"};
+    const auto net = typed::parse<Net>(vur::cmdline::Words(ping));
+    ASSERT_TRUE(net);
+    EXPECT_EQ(std::get<Ping>(*net).host, "example.org");
+    EXPECT_EQ(std::get<Ping>(*net).count, 3u);
+    const vur::cmdline::Tree tree = typed::tree_of<Net>();
+    EXPECT_EQ(vur::cmdline::format(typed::parse<Net>(vur::cmdline::Words(version)).error(), tree).message, "net 2.0");
+    const vur::cmdline::Context context{&tree, "net", {}};
+    EXPECT_NE(vur::cmdline::render_help(context, 0).find("ping  Checks a host"), std::string::npos);
+}
+
+// The tree is the descriptions' own: help is made from it like any other.
+TEST(Typed, TreeShowsTheDescriptions) {
+    const vur::cmdline::Tree tree = typed::tree_of<Shelf>();
+    const vur::cmdline::Index add = tree.find_subcommand(0, "add");
+    ASSERT_NE(add, vur::cmdline::none);
+    const vur::cmdline::Context context{&tree, "shelf", {}};
+    const std::string help = vur::cmdline::render_help(context, add);
+    EXPECT_NE(help.find("-s, --shelf <SHELF>  Shelf, 1 to 5 [default: 3]"), std::string::npos) << help;
+    EXPECT_EQ(vur::cmdline::render_help(context, 0).find("stats"), std::string::npos) << "hidden";
+}
+
+TEST(Typed, VisitsEachFieldInOrder) {
+    const Add add{"Dune", 2, {"Herbert"}, {}};
+    std::vector<std::string_view> ids;
+    typed::for_each_field(add, [&](std::string_view id, const auto&) { ids.push_back(id); });
+    EXPECT_EQ(ids, (std::vector<std::string_view>{"title", "shelf", "authors", "note"}));
+}
+
+} // namespace
