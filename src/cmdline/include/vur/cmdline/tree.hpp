@@ -1101,9 +1101,7 @@ private:
 class Tree {
 public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
-    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr)
-        : commands_(resource(memory)), args_(resource(memory)), groups_(resource(memory)),
-          aliases_(resource(memory)), relations_(resource(memory)), texts_(resource(memory)) {}
+    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {}
 
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
@@ -1269,6 +1267,14 @@ private:
     friend class CommandRef;
     template <class Node, template <class> class Setters> friend class NodeRef;
     template <auto Build> friend Tree build_checked(std::pmr::memory_resource*);
+
+    // The resource, looked up once for every array.
+    struct Resource {
+        std::pmr::memory_resource* memory;
+    };
+    constexpr explicit Tree(Resource r)
+        : commands_(r.memory), args_(r.memory), groups_(r.memory), aliases_(r.memory), relations_(r.memory),
+          texts_(r.memory) {}
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
         if consteval {
