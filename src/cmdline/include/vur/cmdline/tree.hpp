@@ -397,7 +397,7 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (&kind == &kind_of<Counter>) n.action = Action::Count;
+            if (kind.counter) n.action = Action::Count;
             else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
             convert_default(n);
@@ -450,7 +450,7 @@ public:
         return set([&](ArgNode& n) {
             n.extended = n.counted = true;
             n.count = {min, max};
-            if (max == 0 && n.kind == &kind_of<Text> && n.action == Action::Set) {
+            if (max == 0 && n.kind->text && n.action == Action::Set) {
                 n.kind = &kind_of<Flag>;
                 n.action = Action::SetTrue;
             }

@@ -67,6 +67,11 @@ struct KindInfo {
     std::int64_t lowest = 0;
     std::uint64_t highest = 0;
     bool constant = false;         // `convert` can run at compile time (ConstantConversion)
+    // Which of the engine's own kinds this is, where the tree's setters ask:
+    // a flag field rather than comparing addresses, which a compiler need
+    // not fold in a constant expression (GCC does not under AddressSanitizer).
+    bool text = false;
+    bool counter = false;
 };
 
 namespace detail {
@@ -249,7 +254,9 @@ inline constexpr KindInfo kind_of{K::name,
                                   detail::numeric_of<K>(),
                                   detail::lowest_of<K>(),
                                   detail::highest_of<K>(),
-                                  ConstantConversion<K>};
+                                  ConstantConversion<K>,
+                                  std::is_same_v<K, struct Text>,
+                                  std::is_same_v<K, struct Counter>};
 
 // The digits-and-sign rule shared by every integer kind: `negative` is set
 // for a leading '-' (where allowed), `magnitude` holds the absolute value,
