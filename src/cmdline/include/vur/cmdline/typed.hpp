@@ -117,36 +117,41 @@ template <class T> inline constexpr Command command_v = make_command<T>();
 
 template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command);
 
+namespace detail {
+// One field, and one alternative, each a function of its own rather than a
+// lambda inside a pack expansion: clang 19 crashes instantiating the latter.
+template <class T, std::size_t I> constexpr void declare_field(CommandRef command) {
+    using F = field_t<T, I>;
+    if constexpr (F::form == Form::Nested) {
+        declare_subcommands<element_t<typename F::value_type>>(command);
+        if constexpr (!is_optional<typename F::value_type>::value) command.subcommand_required().arg_required_else_help();
+    } else {
+        command.arg(arg_v<T, I>);
+    }
+}
+} // namespace detail
+
 // The arguments of `T`'s fields, and the subcommands of a nested field, in
 // `command`.
 template <class T> constexpr void declare_fields(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                using F = detail::field_t<T, I>;
-                if constexpr (F::form == Form::Nested) {
-                    declare_subcommands<element_t<typename F::value_type>>(command);
-                    if constexpr (!is_optional<typename F::value_type>::value)
-                        command.subcommand_required().arg_required_else_help();
-                } else {
-                    command.arg(detail::arg_v<T, I>);
-                }
-            }(),
-            ...);
+        (detail::declare_field<T, I>(command), ...);
     }(std::make_index_sequence<field_count<T>>{});
 }
+
+namespace detail {
+template <class Variant, std::size_t I> constexpr void declare_alternative(CommandRef command) {
+    using T = std::variant_alternative_t<I, Variant>;
+    CommandRef sub = command.subcommand(command_v<T>);
+    declare_fields<T>(sub);
+    if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
+}
+} // namespace detail
 
 // One subcommand of `command` per alternative of `Variant`, in order.
 template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (
-            [&] {
-                using T = std::variant_alternative_t<I, Variant>;
-                CommandRef sub = command.subcommand(detail::command_v<T>);
-                declare_fields<T>(sub);
-                if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
-            }(),
-            ...);
+        (detail::declare_alternative<Variant, I>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
