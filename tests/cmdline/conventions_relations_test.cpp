@@ -20,15 +20,17 @@
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
+#include "convention_table.hpp"
+
 namespace {
+
+using namespace convention_table;
 
 using vur::cmdline::Arg;
 using vur::cmdline::Flag;
 using vur::cmdline::Group;
 using vur::cmdline::Text;
 using vur::cmdline::Tree;
-using Kind = vur::cmdline::ParseErrorKind;
-using Build = void (*)(Tree&);
 using Pair = std::pair<std::string_view, std::string_view>;
 
 // ---- the trees ------------------------------------------------------------------
@@ -303,27 +305,6 @@ constexpr Build multicall = [](Tree& t) {
 };
 
 // ---- the rows -------------------------------------------------------------------
-
-enum class Is : std::uint8_t { Accepted, Refused, Defect };
-struct Outcome {
-    Is is;
-    Kind kind{};
-};
-constexpr Outcome accepted{Is::Accepted};
-constexpr Outcome defect{Is::Defect};
-constexpr Outcome refused(Kind kind) { return {Is::Refused, kind}; }
-
-struct Case {
-    std::string_view convention; // what a user expects
-    Build tree;
-    std::string_view line;       // the words, the program's name first, between single spaces
-    Outcome outcome;
-    // Accepted: what the match holds (see dump). Refused: a part of the
-    // message, or all of it when `whole`. Defect: a part of the report.
-    std::string_view text;
-    std::string_view absent = {}; // nowhere in the message
-    bool whole = false;
-};
 
 constexpr Case cases[] = {
     // requires: given, the other must be given too, transitively.
@@ -705,92 +686,9 @@ constexpr Case cases[] = {
 
 // ---- checking -------------------------------------------------------------------
 
-std::vector<std::string_view> words_of(std::string_view line) {
-    std::vector<std::string_view> words;
-    for (std::size_t at = 0;;) {
-        const std::size_t space = line.find(' ', at);
-        words.push_back(line.substr(at, space - at));
-        if (space == std::string_view::npos) return words;
-        at = space + 1;
-    }
-}
+TEST(ConventionsRelations, EachRowAsAUserExpects) { check_rows(cases); }
 
-// What a match holds, command by command: "id" for a flag given, "id=value"
-// or "id=[a,b]" for values, "[name]" for a subcommand.
-std::string dump(vur::cmdline::Matches& m) {
-    const Tree& t = m.tree();
-    std::string out;
-    auto put = [&](std::string_view token) {
-        if (!out.empty()) out += ' ';
-        out += token;
-    };
-    vur::cmdline::ArgMatches level = m.root();
-    vur::cmdline::Index command = 0;
-    for (;;) {
-        t.for_each_arg(command, [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) {
-            if (a.kind->flag) {
-                if (level.remove_one<Flag>(a.id).value_or(false)) put(a.id);
-                return;
-            }
-            const auto values = level.remove_many<Text>(a.id);
-            if (!values) return;
-            std::string token(a.id);
-            token += '=';
-            if (values.size() > 1) token += '[';
-            for (std::string_view v : values) token += std::string(v) + ',';
-            if (!token.ends_with('=')) token.pop_back();
-            if (values.size() > 1) token += ']';
-            put(token);
-        });
-        auto sub = level.remove_subcommand();
-        if (!sub) return out;
-        command = t.find_subcommand(command, sub->name);
-        put("[" + std::string(sub->name) + "]");
-        level = sub->matches;
-    }
-}
-
-void check(const Case& c) {
-    SCOPED_TRACE(std::string(c.convention) + ": " + std::string(c.line));
-    Tree t;
-    c.tree(t);
-    const std::vector<std::string_view> words = words_of(c.line);
-    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
-    if (c.outcome.is == Is::Accepted) {
-        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
-        EXPECT_EQ(dump(*m), c.text);
-        return;
-    }
-    ASSERT_FALSE(m.has_value()) << "accepted as: " << dump(*m);
-    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), t);
-    EXPECT_EQ(to_string(e.kind), to_string(c.outcome.kind)) << e.message;
-    if (c.whole) {
-        EXPECT_EQ(e.message, c.text);
-    } else {
-        EXPECT_NE(e.message.find(c.text), std::string::npos) << e.message;
-    }
-    if (!c.absent.empty()) {
-        EXPECT_EQ(e.message.find(c.absent), std::string::npos) << e.message;
-    }
-}
-
-TEST(ConventionsRelations, EachRowAsAUserExpects) {
-    for (const Case& c : cases)
-        if (c.outcome.is != Is::Defect) check(c);
-}
-
-TEST(ConventionsRelationsDeathTest, TreeMistakesStopTheProgram) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const Case& c : cases) {
-        if (c.outcome.is != Is::Defect) continue;
-        SCOPED_TRACE(c.convention);
-        Tree t;
-        c.tree(t);
-        const std::vector<std::string_view> words = words_of(c.line);
-        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words))),
-                     std::string(c.text));
-    }
-}
+TEST(ConventionsRelationsDeathTest, TreeMistakesStopTheProgram) { check_defects(cases); }
 
 // A constant grammar with relations: checked when it compiled, matched from
 // its image.
