@@ -2,6 +2,7 @@
 // instructions under callgrind (scripts/callgrind.sh):
 //
 //   count_calls parse    REPS        try_parse_args over the 43 check vectors
+//   count_calls vector   REPS I      try_parse_args over check vector I alone (0 to 42)
 //   count_calls match    REPS        building and matching, over the same
 //   count_calls build    REPS        building the vur tree alone
 //   count_calls trailing REPS N      `vur live amend-signoff me` + N words
@@ -98,6 +99,7 @@ bool to_size(std::string_view text, std::size_t& out) {
 
 int usage() {
     std::fputs("usage: count_calls parse|match|build REPS\n"
+               "       count_calls vector REPS INDEX\n"
                "       count_calls trailing REPS WORDS\n"
                "       count_calls word|copy REPS BYTES\n",
                stderr);
@@ -125,6 +127,12 @@ int main(int argc, char** argv) {
         job.mode = Mode::build;
     } else if (args.size() != 4 || !to_size(args[3], size)) {
         return usage();
+    } else if (name == "vector") {
+        if (size >= std::size(vur::test::check_vectors)) return usage();
+        const vur::test::CheckVector& check = vur::test::check_vectors[size];
+        job.mode = Mode::parse;
+        job.vectors.emplace_back(check.args.begin(), check.args.end());
+        job.accepts.push_back(!check.refusal);
     } else if (name == "trailing") {
         job.mode = Mode::trailing;
         job.vectors.push_back(vur::bench::trailing_words(size));

@@ -9,6 +9,8 @@
 // too: bit 7 turns colour on, bit 6 wraps help at twice bits 0..5 columns.
 // The seeds use '\n' (0x0A): plain, unwrapped.
 //
+// Every input also holds the common path to the full match (common_path.hpp).
+//
 // A broken invariant stops the run with __builtin_trap, which libFuzzer
 // reports as a crash and keeps the input.
 #include <algorithm>
@@ -19,8 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "vur/cli/cli.hpp"
+#include "common_path.hpp"
 #include "invariants.hpp"
+#include "vur/cli/cli.hpp"
 
 namespace {
 
@@ -98,6 +101,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return vur::cli::try_parse_args(std::span<const std::string>(words), style);
     };
+
+    // What the common path takes, the full match makes the same of.
+    bool taken = false;
+    require(vur::test::common_path_agrees(vur::cmdline::Words(std::span<const std::string>(words)), taken));
 
     if (size % 8 != 0) {
         check(through(static_cast<unsigned>(size % 3)), style, false);

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# Counts the instructions of a parse with callgrind, on the Release build:
-#   scripts/callgrind.sh [rounds]     (default 10 rounds of the 43 check vectors)
+# Counts the instructions of a parse with callgrind, on a Release build:
+#   scripts/callgrind.sh [-O2|-O3] [rounds]   (default -O3, 10 rounds of the 43 check vectors)
 # Prints instructions per try_parse_args call averaged over the check vectors,
 # split into building the tree, matching and extraction; heap allocations per
-# call; and the marginal cost of a longer input (per trailing word, per byte
-# of one long word). Only the measured calls are counted (bench/count_calls.cpp
-# runs them inside one function that callgrind collects), after an untimed
-# round, so program start-up and first-call costs stay out of the figures.
+# call; the figure of each check vector alone; and the marginal cost of a
+# longer input (per trailing word, per byte of one long word). Only the
+# measured calls are counted (bench/count_calls.cpp runs them inside one
+# function that callgrind collects), after an untimed round, so program
+# start-up and first-call costs stay out of the figures.
+#
+# -O2 is the release preset as it is (build/release); -O3 the same preset
+# with -O3, in build/release-O3.
 set -euo pipefail
 
-rounds=${1:-10}
-[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [rounds]" >&2; exit 2; }
+opt=-O3
+rounds=10
+for arg in "$@"; do
+  case $arg in
+    -O2|-O3) opt=$arg ;;
+    *) [[ $arg =~ ^[1-9][0-9]*$ ]] || { echo "usage: $0 [-O2|-O3] [rounds]" >&2; exit 2; }; rounds=$arg ;;
+  esac
+done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
@@ -18,12 +28,18 @@ scripts/install-deps.sh valgrind
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-if ! { cmake --preset release -DVUR_BUILD_BENCH=ON &&
-       cmake --build --preset release -j2 --target count_calls; } >"$tmp/build.log" 2>&1; then
+if [[ $opt == -O2 ]]; then
+  dir=build/release
+  configure=(cmake --preset release -DVUR_BUILD_BENCH=ON)
+else
+  dir=build/release-O3
+  configure=(cmake --preset release -B "$dir" -DVUR_BUILD_BENCH=ON "-DCMAKE_CXX_FLAGS_RELEASE=-O3 -DNDEBUG")
+fi
+if ! { "${configure[@]}" && cmake --build "$dir" -j"$(nproc)" --target count_calls; } >"$tmp/build.log" 2>&1; then
   cat "$tmp/build.log" >&2
   exit 1
 fi
-bin=build/release/bench/count_calls
+bin=$dir/bench/count_calls
 
 # count MODE REPS [SIZE]: sets ir (instructions counted), calls and allocs.
 count() {
@@ -74,7 +90,7 @@ sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
 match_only=$(sub "$match_ir" "$build_ir")
 extract_only=$(sub "$parse_ir" "$match_ir")
 
-echo "instructions per call (callgrind, Release; average over the 43 check vectors, $parse_calls calls)"
+echo "instructions per call (callgrind, Release $opt; average over the 43 check vectors, $parse_calls calls)"
 printf '  %-34s %10s   goal <= 15,000\n' "try_parse_args" "$(fmt "$parse_ir")"
 printf '  %-34s %10s   %s\n' "  making the tree (make_vur_tree)" "$(fmt "$build_ir")" "$(pct "$build_ir" "$parse_ir")"
 printf '  %-34s %10s   %s\n' "  matching (cmdline::match)" "$(fmt "$match_only")" "$(pct "$match_only" "$parse_ir")"
@@ -89,6 +105,17 @@ m=$(inclusive "$parse_out" "cmdline::match(")
 e=$(inclusive "$parse_out" "vur::cli::extract_cli")
 show() { [[ -n $1 ]] && fmt "$(per "$1" "$parse_calls")" || echo "n/a"; }
 echo "  inside try_parse_args (call graph): build $(show "$b"), match $(show "$m"), extract_cli $(show "$e")"
+
+echo
+echo "each check vector alone (instructions and heap allocations per parse)"
+names=$(sed -n 's/^ *{"\([a-z_]*\)", "[a-z-]*", {.*/\1/p' tests/check_vectors.hpp)
+i=0
+for name in $names; do
+  count vector "$rounds" "$i"
+  printf '  %-34s %10s %8s\n' "$name" "$(fmt "$(per "$ir" "$calls")")" "$(per "$allocs" "$calls")"
+  i=$((i + 1))
+done
+[[ $i -eq 43 ]] || { echo "expected 43 check vectors in tests/check_vectors.hpp, read $i" >&2; exit 1; }
 
 echo
 echo "cost of longer input (marginal instructions)"

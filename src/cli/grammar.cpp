@@ -24,6 +24,8 @@ cmdline::CommandRef build_vur_command(cmdline::Tree& tree) {
 
 cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory) { return cmdline::build_checked<build>(memory); }
 
+bool read_common(cmdline::Words words, Cli& out) { return cmdline::typed::read_common<build>(words, out); }
+
 std::size_t vur_tree_bytes() noexcept { return cmdline::checked_size<build>.bytes(); }
 
 } // namespace vur::cli

@@ -45,24 +45,52 @@ std::expected<Cli, Error> parse(cmdline::Words words, OnRefusal&& on_refusal) {
     return std::unexpected(on_refusal(std::move(cli.error()), tree));
 }
 
-std::expected<Cli, ParseError> parse_styled(cmdline::Words words, const OutputStyle& style) {
-    return parse<ParseError>(words, [&](cmdline::Refusal&& r, const cmdline::Tree& tree) {
+// The full match, for a line the common path declined: out of line, so
+// that the common path's callers stay small.
+[[gnu::noinline]] void parse_fully(std::expected<Cli, ParseError>& result, cmdline::Words words,
+                                   const OutputStyle& style) {
+    result = parse<ParseError>(words, [&](cmdline::Refusal&& r, const cmdline::Tree& tree) {
         return cmdline::format(r, tree, style);
     });
 }
+[[gnu::noinline]] void parse_fully(std::expected<Cli, Refusal>& result, cmdline::Words words) {
+    result = parse<Refusal>(words, [](cmdline::Refusal&& r, const cmdline::Tree&) { return std::move(r); });
+}
 
-std::expected<Cli, Refusal> parse_facts(cmdline::Words words) {
-    return parse<Refusal>(words, [](cmdline::Refusal&& r, const cmdline::Tree&) { return std::move(r); });
+// An empty result to be filled in. Made as an error first, then given its
+// (empty) Cli: constructing the value in place through std::expected's
+// own constructors zero-fills the whole command first (GCC 12).
+template <class Error> std::expected<Cli, Error> empty_result() {
+    std::expected<Cli, Error> result(std::unexpect);
+    result.emplace();
+    return result;
+}
+
+// The common path first, written straight into the result; a line it
+// declines is matched fully. One named result, returned on every path, so
+// that it is built in the caller's place and never moved.
+inline std::expected<Cli, ParseError> parse_styled(cmdline::Words words, const OutputStyle& style) {
+    std::expected<Cli, ParseError> result = empty_result<ParseError>();
+    if (!read_common(words, *result)) parse_fully(result, words, style);
+    return result;
+}
+
+inline std::expected<Cli, Refusal> parse_facts(cmdline::Words words) {
+    std::expected<Cli, Refusal> result = empty_result<Refusal>();
+    if (!read_common(words, *result)) parse_fully(result, words);
+    return result;
 }
 
 } // namespace
 
-std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args) { return try_parse_args(args, {}); }
+std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args) {
+    return parse_styled(cmdline::Words(args), {});
+}
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string_view> args) {
-    return try_parse_args(args, {});
+    return parse_styled(cmdline::Words(args), {});
 }
 std::expected<Cli, ParseError> try_parse_args(int argc, const char* const* argv) {
-    return try_parse_args(argc, argv, {});
+    return parse_styled(words_of(argc, argv), {});
 }
 
 std::expected<Cli, ParseError> try_parse_args(std::span<const std::string> args, const OutputStyle& style) {

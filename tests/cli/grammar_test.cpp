@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check_vectors.hpp"
 #include "test_support.hpp"
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
@@ -255,17 +256,35 @@ void PrintTo(const Accepted& row, std::ostream* os) { *os << shown(row.words); }
 
 class Accepts : public testing::TestWithParam<Accepted> {};
 
+// The whole vector, "vur" first.
+std::vector<std::string_view> with_vur(const Words& words) {
+    std::vector<std::string_view> args{"vur"};
+    args.insert(args.end(), words.begin(), words.end());
+    return args;
+}
+
 TEST_P(Accepts, Renders) {
     const Accepted& row = GetParam();
     const vur::test::Outcome outcome = parse(row.words);
     ASSERT_TRUE(outcome.has_command) << shown(row.words) << " gave " << outcome.line;
     EXPECT_EQ(outcome.rendering, row.rendering) << shown(row.words);
+    EXPECT_TRUE(vur::test::common_path_agrees(with_vur(row.words))) << shown(row.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grammar, Accepts, testing::ValuesIn(accepted),
                          [](const testing::TestParamInfo<Accepted>& info) {
                              return case_name(info.index, info.param.words);
                          });
+
+// The common path serves what the checks parse: each accepted vector is
+// taken by it (and agrees with the full match), the refused one is not.
+TEST(GrammarCommonPath, TakesEveryCheckVector) {
+    for (const vur::test::CheckVector& check : vur::test::check_vectors) {
+        bool taken = false;
+        EXPECT_TRUE(vur::test::common_path_agrees(std::span(check.args.data(), check.args.size()), &taken)) << check.name;
+        EXPECT_EQ(taken, !check.refusal) << check.name;
+    }
+}
 
 // Every subcommand, top-level and live, is reached by some accepted row.
 TEST(GrammarAcceptsCoverage, EverySubcommandHasARow) {
@@ -404,6 +423,9 @@ class Refuses : public testing::TestWithParam<Refused> {};
 
 TEST_P(Refuses, WithKind) {
     const Refused& row = GetParam();
+    bool taken = true;
+    EXPECT_TRUE(vur::test::common_path_agrees(with_vur(row.words), &taken));
+    EXPECT_FALSE(taken) << shown(row.words) << ": a refused line is the full match's";
     const vur::test::Outcome outcome = parse(row.words);
     ASSERT_FALSE(outcome.accepted) << shown(row.words) << " was accepted: " << outcome.line;
     EXPECT_EQ(outcome.kind, row.kind) << shown(row.words) << ": " << outcome.line;

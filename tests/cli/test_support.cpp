@@ -1,6 +1,8 @@
 #include "vur/cmdline/format.hpp"
 #include "test_support.hpp"
 
+#include "common_path.hpp"
+
 #include <algorithm>
 #include <expected>
 #include <ostream>
@@ -89,6 +91,13 @@ template <class Word> Outcome parse_after_vur(std::span<const Word> words) {
 void PrintTo(const Outcome& outcome, std::ostream* os) {
     *os << std::string_view(outcome.line).substr(0, 2 * shown_bytes);
     if (outcome.line.size() > 2 * shown_bytes) *os << "...";
+}
+
+bool common_path_agrees(std::span<const std::string_view> args, bool* taken) {
+    bool took = false;
+    const bool agrees = common_path_agrees(cmdline::Words(args), took);
+    if (taken != nullptr) *taken = took;
+    return agrees;
 }
 
 Outcome parse(std::span<const std::string_view> words) { return parse_after_vur(words); }

@@ -56,6 +56,12 @@ Outcome parse_args(std::span<const std::string_view> args, std::size_t width, bo
 Outcome parse_args(std::span<const std::string> args, std::size_t width, bool color);
 Outcome parse_args(int argc, const char* const* argv, std::size_t width, bool color);
 
+// Whether the common path (read_common) and the full match agree on the
+// whole argument vector: true when the common path declines it, or takes
+// it and the full match and extraction make the same Cli of it.
+// `taken`, when given, learns whether the common path took it.
+bool common_path_agrees(std::span<const std::string_view> args, bool* taken = nullptr);
+
 // What extract_cli, extract_commands and extract_live_commands make of a
 // match (a live command renders without its `Live { command: ... }`).
 Outcome extracted_cli(cmdline::ArgMatches& matches);

@@ -17,6 +17,14 @@ namespace vur::cmdline::typed {
 // The model's types, named here as in vur::cli.
 using namespace vur::cli;
 
+// ---- the root ---------------------------------------------------------------------
+
+// What a vur command line holds: the subcommand, when one is given. The
+// root's name, about and version are the grammar's (grammar.hpp).
+template <> struct Describe<Cli> {
+    static constexpr auto fields = field_list(nested<"command">(&Cli::command));
+};
+
 // ---- messaging --------------------------------------------------------------------
 
 template <> struct Describe<Setup> : Subcommand<"Setup"> {

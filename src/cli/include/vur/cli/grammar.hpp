@@ -11,6 +11,7 @@
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
 
 namespace vur::cli {
 
@@ -28,6 +29,12 @@ cmdline::CommandRef build_vur_command(cmdline::Tree& tree);
 cmdline::Tree make_vur_tree(std::pmr::memory_resource* memory);
 // What that copy takes from the memory resource.
 std::size_t vur_tree_bytes() noexcept;
+
+// Reads `words` straight into `out` (which holds no command) when the line
+// takes the engine's common path (cmdline/fast.hpp); false when it needs the
+// full match, which gives the result or the refusal, and `out` is then to be
+// discarded. Either way the outcome is the full match's.
+bool read_common(cmdline::Words words, Cli& out);
 
 
 // Reading a match into the model. A refusal here means the model and the

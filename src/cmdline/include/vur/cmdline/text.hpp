@@ -37,6 +37,15 @@ constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
 
 constexpr bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
+    if !consteval {
+        // A short word of ASCII, the commonest value, in two loads.
+        if (text.size() >= 4 && text.size() < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, text.data(), 4);
+            std::memcpy(&tail, text.data() + text.size() - 4, 4);
+            if (((head | tail) & 0x80808080u) == 0) return true;
+        }
+    }
     while (i < text.size()) {
         // Runs of ASCII are the common case: eight bytes at a time.
         if !consteval {

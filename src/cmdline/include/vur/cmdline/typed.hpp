@@ -32,6 +32,7 @@
 
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/describe.hpp"
+#include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/run.hpp"
@@ -276,10 +277,161 @@ template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string
 }
 } // namespace detail
 
+// ---- the common path ---------------------------------------------------------------
+
+// Where the common path (fast.hpp) writes: one sink per slot of the layout,
+// made from the same descriptions, and one way in per command, which makes
+// the command's alternative the value of its parent's nested field.
+namespace detail {
+
+// One value into a member: shared by every field of its type and kind.
+template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
+    const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
+    if constexpr (is_optional<V>::value) out.emplace(v);
+    else if constexpr (is_list<V>::value) out.emplace_back(v);
+    else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
+    else out = V(v);
+}
+// The field's own entry: finds the member and goes on to the shared code.
+template <class T, std::size_t I> void write_field(void* object, std::string_view text, std::uint64_t bits) {
+    using F = field_t<T, I>;
+    write_value<typename F::value_type, field_kind_t<F>>(static_cast<T*>(object)->*(field_v<T, I>.member), text, bits);
+}
+template <class T, std::size_t I> void reserve_field(void* object, std::size_t n) {
+    auto& out = static_cast<T*>(object)->*(field_v<T, I>.member);
+    out.reserve(out.size() + n);
+}
+template <class T, std::size_t I> constexpr void (*reserver_of())(void*, std::size_t) {
+    if constexpr (is_list<typename field_t<T, I>::value_type>::value) return &reserve_field<T, I>;
+    else return nullptr;
+}
+
+using Enter = void* (*)(void* parent);
+
+// Alternative K of the variant field I of T holds (or, optional, may hold),
+// made its value, value-initialised as extraction makes it.
+template <class T, std::size_t I, std::size_t K> void* enter_alternative(void* owner) {
+    auto& field = static_cast<T*>(owner)->*(field_v<T, I>.member);
+    if constexpr (is_optional<std::remove_cvref_t<decltype(field)>>::value)
+        return &std::get<K>(field.emplace(std::in_place_index<K>));
+    else return &field.template emplace<K>();
+}
+template <class Root, std::size_t K> void* enter_root_alternative(void* root) {
+    return &static_cast<Root*>(root)->template emplace<K>();
+}
+template <class T, std::size_t I> struct NestedEnters {
+    template <std::size_t K> static constexpr Enter at = &enter_alternative<T, I, K>;
+};
+template <class Root> struct RootEnters {
+    template <std::size_t K> static constexpr Enter at = &enter_root_alternative<Root, K>;
+};
+
+// Whether member I of a freshly made T is false: a flag left out then needs
+// no writing. Known only for a type that can be made at compile time.
+template <class T, std::size_t I> constexpr bool starts_false() { return !(T{}.*(field_v<T, I>.member)); }
+template <class T, std::size_t I> constexpr bool fresh_flag() {
+    using F = field_t<T, I>;
+    if constexpr (std::is_same_v<typename F::value_type, bool> && std::is_same_v<field_kind_t<F>, Flag>)
+        return requires { typename std::bool_constant<starts_false<T, I>()>; } && starts_false<T, I>();
+    else return false;
+}
+
+template <auto Build> struct SinkTables {
+    std::array<fast::SlotSink, fast::slot_count<Build> + 1> slots{};
+    std::array<Enter, fast::command_count<Build>> enter{};
+    std::array<std::uint64_t, fast::command_count<Build>> fresh{};
+    bool agrees = true; // the descriptions describe the tree, field for argument
+};
+
+template <auto Build, class T> constexpr void sink_fields(SinkTables<Build>& out, Index cmd);
+
+template <auto Build, class Variant, class Enters, std::size_t K>
+constexpr void sink_alternative(SinkTables<Build>& out, Index cmd) {
+    constexpr auto& layout = fast::detail::image_v<Build>;
+    const fast::Command& c = layout.commands[cmd];
+    if (K >= c.child_count) {
+        out.agrees = false;
+        return;
+    }
+    const Index child = layout.children[c.first_child + K];
+    out.enter[child] = Enters::template at<K>;
+    sink_fields<Build, std::variant_alternative_t<K, Variant>>(out, child);
+}
+template <auto Build, class Variant, class Enters, std::size_t... K>
+constexpr void sink_alternatives(SinkTables<Build>& out, Index cmd, std::index_sequence<K...>) {
+    (sink_alternative<Build, Variant, Enters, K>(out, cmd), ...);
+}
+
+template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
+    using F = field_t<T, I>;
+    using V = typename F::value_type;
+    if constexpr (F::form == Form::Nested) {
+        using Variant = element_t<V>;
+        sink_alternatives<Build, Variant, NestedEnters<T, I>>(out, cmd,
+                                                              std::make_index_sequence<std::variant_size_v<Variant>>{});
+    } else {
+        const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
+        if (j >= c.slot_count) {
+            out.agrees = false;
+            return;
+        }
+        out.slots[c.first_slot + j] = {&write_field<T, I>, reserver_of<T, I>()};
+        if (fresh_flag<T, I>() && j < fast::max_slots) out.fresh[cmd] |= std::uint64_t{1} << j;
+        ++j;
+    }
+}
+template <auto Build, class T, std::size_t... I>
+constexpr void sink_each_field(SinkTables<Build>& out, Index cmd, std::index_sequence<I...>) {
+    Index j = 0;
+    (sink_field<Build, T, I>(out, cmd, j), ...);
+    // The command's other arguments are the generated help and version.
+    const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
+    for (Index k = j; k < c.slot_count; ++k)
+        if (!fast::detail::image_v<Build>.slots[c.first_slot + k].informational) out.agrees = false;
+}
+template <auto Build, class T> constexpr void sink_fields(SinkTables<Build>& out, Index cmd) {
+    sink_each_field<Build, T>(out, cmd, std::make_index_sequence<field_count<T>>{});
+}
+
+template <auto Build, class Root> consteval SinkTables<Build> make_sink() {
+    SinkTables<Build> out;
+    if constexpr (Alternatives<Root>) {
+        sink_alternatives<Build, Root, RootEnters<Root>>(out, 0, std::make_index_sequence<std::variant_size_v<Root>>{});
+        sink_each_field<Build, Root>(out, 0, std::index_sequence<>{});
+    } else {
+        sink_fields<Build, Root>(out, 0);
+    }
+    return out;
+}
+template <auto Build, class Root> inline constexpr SinkTables<Build> sink_tables = make_sink<Build, Root>();
+template <auto Build, class Root>
+inline constexpr fast::Sink sink_of{sink_tables<Build, Root>.slots.data(), sink_tables<Build, Root>.enter.data(),
+                                    sink_tables<Build, Root>.fresh.data()};
+
+} // namespace detail
+
+// Reads `words` straight into `out` when the line takes the common path of
+// the constant grammar `Build` (fast.hpp), whose root command `Root`
+// describes: a struct whose fields are the root's arguments, or a variant
+// whose alternatives are its subcommands. False when the line needs the
+// full match, which then gives the result or the refusal; what was written
+// to `out` is then to be discarded. `out` is freshly made (`Root()`): what
+// a freshly made struct already holds is not written again. A description
+// that does not describe the tree does not compile.
+template <auto Build, class Root> bool read_common(Words words, Root& out) {
+    static_assert(detail::sink_tables<Build, Root>.agrees,
+                  "the description of the root type does not describe the tree Build makes, field for argument");
+    return fast::read(fast::layout_of<Build>, detail::sink_of<Build, Root>, words, &out);
+}
+
 // Matches `words` against `Root`'s tree and reads the match into a `Root`.
 // The refusal refers to the words, which must outlive it; format it against
 // `tree_of<Root>()` (format.hpp).
 template <class Root> std::expected<Root, Refusal> parse(Words words) {
+    {
+        std::expected<Root, Refusal> common;
+        if (read_common<&declare_program<Root>>(words, *common)) return common;
+    }
     const Tree tree = tree_of<Root>();
     auto matched = match(tree, words);
     if (!matched) return std::unexpected(std::move(matched.error()));
@@ -293,6 +445,11 @@ template <class Root> std::expected<Root, Refusal> parse(Words words) {
 // reports why not (help, version, a refusal: see run.hpp) and gives the
 // status to exit with.
 template <class Root> std::expected<Root, int> run(int argc, const char* const* argv) {
+    {
+        std::expected<Root, int> common;
+        const Words words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
+        if (read_common<&declare_program<Root>>(words, *common)) return common;
+    }
     const Tree tree = tree_of<Root>();
     auto matched = cmdline::run(tree, argc, argv);
     if (!matched) return std::unexpected(matched.error());

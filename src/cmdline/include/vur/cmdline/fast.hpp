@@ -1,0 +1,319 @@
+// The common path of a constant grammar, laid out at compile time.
+//
+// Most command lines use a small part of what the engine can do: a
+// subcommand or two, options by their exact names, flags, positionals and
+// lists, defaults. For those, everything matching looks up is known when a
+// constant grammar is compiled, so it is laid out here once: per command, a
+// hash table of its subcommand words and one of its long names, its
+// positionals in order, and bit sets of what each argument may not be given
+// with, what is required and what is filled in when absent. A read over
+// this layout takes each word once, resolves it to an index, and hands the
+// value straight to where it belongs (a `Sink`, such as a field of the
+// typed layer's structs), with nothing built and nothing looked up by text
+// afterwards.
+//
+// The read only ever accepts: it declines a line as soon as the line needs
+// anything outside the common path (a refusal, help or version, `--`, a
+// command with relations, groups, global arguments or the value settings),
+// and the caller then matches the line fully, which gives the exact result
+// or refusal. A command is on the common path when none of its own settings
+// or arguments' settings needs the full matcher; that is decided here, at
+// compile time, so a grammar pays nothing for features it does not use,
+// and a grammar that uses them keeps them exactly.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace vur::cmdline::fast {
+
+// A command with more arguments than bits in a set takes the full path.
+inline constexpr std::size_t max_slots = 64;
+
+// One argument of a command, in the command's own order (generated help and
+// version last).
+struct Slot {
+    const KindInfo* kind = nullptr;
+    std::string_view default_value;
+    std::uint64_t default_bits = 0;
+    std::uint64_t conflicts = 0; // the command's slots it may not be given with, either side naming the other
+    char short_name = 0;
+    bool positional = false;
+    bool flag = false;          // takes no value: its value is whether it was given
+    bool repeatable = false;    // appends: a later occurrence adds values
+    bool takes_following = false; // an option whose value is followed by more, while they are no options
+    bool list = false;          // a positional of several values
+    bool trailing = false;      // a positional that, once begun, takes every word after it
+    bool informational = false; // help or version: the full path answers
+    bool has_default = false;
+};
+
+// A word that selects something: a subcommand (by name or alias; `target`
+// its place among the command's subcommands) or a long option (its slot).
+struct Name {
+    std::string_view text;
+    Index target = none;
+};
+
+struct Command {
+    Index first_slot = 0, slot_count = 0;
+    Index first_positional = 0, positional_count = 0; // slot numbers, in order
+    Index first_child = 0, child_count = 0;           // tree indices of the subcommands, in order
+    // Hash tables into `names`: `*_size` buckets (a power of two, at least
+    // twice the entries, so a probe always ends), none when empty.
+    Index sub_table = 0, sub_size = 0;
+    Index long_table = 0, long_size = 0;
+    std::uint64_t required = 0; // slots that must be given: required, with no default
+    std::uint64_t filled = 0;   // flags and defaulted slots: written at the end, given or not
+    bool common = false;        // this command's lines can take the common path
+    bool help_when_empty = false;
+    bool needs_subcommand = false;
+};
+
+// The layout, as the read sees it.
+struct Layout {
+    const Command* commands = nullptr;
+    const Slot* slots = nullptr;
+    const Name* names = nullptr;
+    const Index* buckets = nullptr;
+    const Index* positionals = nullptr;
+    const Index* children = nullptr;
+};
+
+// Where the values go. Each command has an object, made when the command is
+// entered (`enter`, from its parent's object); each slot writes into its
+// command's object. The arrays run parallel to the layout's commands and
+// slots; a null `enter` makes entering that command decline the line.
+struct SlotSink {
+    // Stores one value (`text` as typed, `bits` as the kind converted it)
+    // where the slot's value lives in `object`; a list adds it.
+    void (*write)(void* object, std::string_view text, std::uint64_t bits) = nullptr;
+    void (*reserve)(void* object, std::size_t values) = nullptr; // lists: room for this many more
+};
+struct Sink {
+    const SlotSink* slots = nullptr;
+    void* (* const* enter)(void* parent) = nullptr;
+    // Per command, the flags whose absent value (false) a freshly made
+    // object already holds: not written again.
+    const std::uint64_t* fresh = nullptr;
+};
+
+// Reads `words` (element 0 being the program's name) over `layout` into
+// `root` (the root command's object) through `sink`. True when the line
+// took the common path to its end and everything is written; false when it
+// declined, after which what was written to `root` is to be discarded.
+// `root` is freshly made, as the sink's `enter` makes the other commands'
+// objects. What the sink throws (running out of memory) goes through.
+bool read(const Layout& layout, const Sink& sink, Words words, void* root);
+
+// ---- laying a constant grammar out -------------------------------------------------
+
+// The hash of a word in a table: its length and three of its bytes, which
+// tell the names of one command apart well enough for a probe or two.
+constexpr std::size_t hash(std::string_view word) noexcept {
+    const std::size_t n = word.size();
+    if (n == 0) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(word[i])); };
+    return n * 7 + at(0) * 3 + at(n - 1) + at(n / 2) * 5;
+}
+
+struct Size {
+    std::size_t commands = 0, slots = 0, names = 0, buckets = 0, positionals = 0, children = 0;
+};
+
+template <Size S> struct Image {
+    std::array<Command, S.commands> commands{};
+    std::array<Slot, S.slots + 1> slots{};
+    std::array<Name, S.names + 1> names{};
+    std::array<Index, S.buckets + 1> buckets{};
+    std::array<Index, S.positionals + 1> positionals{};
+    std::array<Index, S.children + 1> children{};
+};
+
+namespace detail {
+
+constexpr std::size_t table_size(std::size_t entries) noexcept {
+    if (entries == 0) return 0;
+    std::size_t n = 2;
+    while (n < 2 * entries) n *= 2;
+    return n;
+}
+
+// Whether the full matcher has nothing to do for `cmd` that this layout
+// does not: every setting that changes how its words are matched or
+// validated sends its lines down the full path.
+template <class I> constexpr bool common_command(const I& image, Index cmd) {
+    const CommandNode& c = image.commands[cmd];
+    if (c.role != CommandRole::Run || c.external_subcommands || c.infer_subcommands || c.infer_long_args ||
+        c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
+        c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||
+        c.first_group != none)
+        return false;
+    std::size_t count = 0;
+    for (Index a = c.first_arg; a != none; a = image.args[a].next) {
+        const ArgNode& arg = image.args[a];
+        ++count;
+        if (arg.extended || arg.exclusive || arg.global || arg.first_relation != none) return false;
+        switch (arg.action) {
+        case Action::Set:
+        case Action::Append:
+        case Action::SetTrue:
+        case Action::Help:
+        case Action::HelpShort:
+        case Action::HelpLong:
+        case Action::Version: break;
+        default: return false;
+        }
+        // Conflicts with what is not an argument of the command (a group) need the full path.
+        for (std::string_view id : arg.conflicts) {
+            bool own = false;
+            for (Index b = c.first_arg; b != none; b = image.args[b].next) own |= image.args[b].id == id;
+            if (!own) return false;
+        }
+    }
+    if (count > max_slots) return false;
+    // Subcommands chosen as flags are looked for among the options.
+    for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling)
+        if (image.commands[s].short_flag != 0 || !image.commands[s].long_flag.empty()) return false;
+    return true;
+}
+
+template <class I> constexpr Size measure(const I& image) {
+    Size size;
+    size.commands = image.commands.size();
+    for (Index cmd = 0; cmd < image.commands.size(); ++cmd) {
+        const CommandNode& c = image.commands[cmd];
+        std::size_t words = 0, longs = 0;
+        for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling) {
+            ++size.children;
+            ++words;
+            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next) ++words;
+        }
+        for (Index a = c.first_arg; a != none; a = image.args[a].next) {
+            ++size.slots;
+            if (image.args[a].positional()) ++size.positionals;
+            if (!image.args[a].long_name.empty()) ++longs;
+        }
+        size.names += words + longs;
+        size.buckets += table_size(words) + table_size(longs);
+    }
+    return size;
+}
+
+template <Size S> constexpr void add_to_table(Image<S>& out, Index table, Index table_size, Index& next_name,
+                                                       std::string_view text, Index target) {
+    out.names[next_name] = {text, target};
+    for (std::size_t i = hash(text);; ++i) {
+        Index& bucket = out.buckets[table + (i & (table_size - 1))];
+        if (bucket == none) {
+            bucket = next_name++;
+            return;
+        }
+    }
+}
+
+template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
+    Image<S> out;
+    for (Index& b : out.buckets) b = none;
+    Index slot = 0, name = 0, bucket = 0, positional = 0, child = 0;
+    for (Index cmd = 0; cmd < image.commands.size(); ++cmd) {
+        const CommandNode& c = image.commands[cmd];
+        Command& fc = out.commands[cmd];
+        fc.common = common_command(image, cmd);
+        fc.help_when_empty = c.arg_required_else_help;
+        fc.needs_subcommand = c.subcommand_required || c.multicall;
+
+        // Subcommands, in order, and the words that choose them.
+        fc.first_child = child;
+        std::size_t words = 0;
+        for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling) {
+            out.children[child++] = s;
+            ++words;
+            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next) ++words;
+        }
+        fc.child_count = child - fc.first_child;
+        fc.sub_table = bucket;
+        fc.sub_size = static_cast<Index>(table_size(words));
+        bucket += fc.sub_size;
+        Index ordinal = 0;
+        for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling, ++ordinal) {
+            add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.commands[s].name, ordinal);
+            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
+                add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.aliases[a].name, ordinal);
+        }
+
+        // Arguments, in order.
+        fc.first_slot = slot;
+        fc.first_positional = positional;
+        std::size_t longs = 0;
+        for (Index a = c.first_arg; a != none; a = image.args[a].next) {
+            const ArgNode& arg = image.args[a];
+            const Index j = slot - fc.first_slot;
+            Slot& fs = out.slots[slot++];
+            fs.kind = arg.kind;
+            fs.default_value = arg.default_value;
+            fs.default_bits = arg.default_bits;
+            fs.short_name = arg.short_name;
+            fs.positional = arg.positional();
+            fs.flag = !arg.takes_value();
+            fs.repeatable = arg.action == Action::Append;
+            fs.takes_following = !fs.positional && arg.one_or_more;
+            fs.list = fs.positional && arg.many();
+            fs.trailing = fs.positional && arg.trailing;
+            fs.informational = arg.informational();
+            fs.has_default = arg.has_default && !fs.flag;
+            if (fs.positional) out.positionals[positional++] = j;
+            if (!arg.long_name.empty()) ++longs;
+            if (j < max_slots) {
+                const std::uint64_t bit = std::uint64_t{1} << j;
+                if (arg.required && !fs.has_default) fc.required |= bit;
+                if ((fs.flag && !fs.informational) || fs.has_default) fc.filled |= bit;
+            }
+        }
+        fc.slot_count = slot - fc.first_slot;
+        fc.positional_count = positional - fc.first_positional;
+        fc.long_table = bucket;
+        fc.long_size = static_cast<Index>(table_size(longs));
+        bucket += fc.long_size;
+        for (Index a = c.first_arg, j = 0; a != none; a = image.args[a].next, ++j)
+            if (!image.args[a].long_name.empty())
+                add_to_table<S>(out, fc.long_table, fc.long_size, name, image.args[a].long_name, j);
+
+        // Conflicts hold both ways: each side's set names the other.
+        if (fc.common) {
+            for (Index a = c.first_arg, j = 0; a != none; a = image.args[a].next, ++j)
+                for (std::string_view id : image.args[a].conflicts)
+                    for (Index b = c.first_arg, k = 0; b != none; b = image.args[b].next, ++k)
+                        if (image.args[b].id == id) {
+                            out.slots[fc.first_slot + j].conflicts |= std::uint64_t{1} << k;
+                            out.slots[fc.first_slot + k].conflicts |= std::uint64_t{1} << j;
+                        }
+        }
+    }
+    return out;
+}
+
+template <auto Build> inline constexpr Size size_v = measure(cmdline::detail::tree_image<Build>);
+template <auto Build> inline constexpr Image<size_v<Build>> image_v =
+    lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
+
+} // namespace detail
+
+// The layout of the constant grammar `Build` (see build_checked), made at
+// compile time. Its commands are numbered as the tree's; each command's
+// slots are its own arguments in order, from `first_slot` on.
+template <auto Build>
+inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
+                                  detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
+                                  detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data()};
+template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
+template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
+
+} // namespace vur::cmdline::fast
