@@ -13,19 +13,39 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
     if ((n > m ? n - m : m - n) > cap) return cap + 1;
     constexpr std::size_t max_len = max_suggestion_word;
     if (n > max_len || m > max_len) return cap + 1;
-    std::array<std::array<std::uint8_t, max_len + 1>, 3> rows{};
+    // Only the cells within `cap` of the diagonal can stay within `cap`:
+    // each row is computed on that band, the cells just outside it read as
+    // too far, and a row with nothing within `cap` ends the count.
+    const auto far = static_cast<std::uint8_t>(cap + 1);
+    std::array<std::array<std::uint8_t, max_len + 2>, 3> rows;
     auto* prev2 = &rows[0];
     auto* prev = &rows[1];
     auto* cur = &rows[2];
-    for (std::size_t j = 0; j <= m; ++j) (*prev)[j] = static_cast<std::uint8_t>(j);
+    const std::size_t first_hi = std::min(m, cap);
+    for (std::size_t j = 0; j <= first_hi; ++j) (*prev)[j] = static_cast<std::uint8_t>(j);
+    (*prev)[first_hi + 1] = far;
     for (std::size_t i = 1; i <= n; ++i) {
-        (*cur)[0] = static_cast<std::uint8_t>(i);
-        for (std::size_t j = 1; j <= m; ++j) {
-            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            int d = std::min({(*prev)[j] + 1, (*cur)[j - 1] + 1, (*prev)[j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, (*prev2)[j - 2] + 1);
-            (*cur)[j] = static_cast<std::uint8_t>(d);
+        const std::size_t lo = i > cap ? i - cap : 0;
+        const std::size_t hi = std::min(m, i + cap);
+        if (lo > 0) (*cur)[lo - 1] = far;
+        (*cur)[hi + 1] = far;
+        std::uint8_t best = far;
+        for (std::size_t j = lo; j <= hi; ++j) {
+            std::uint8_t d;
+            if (j == 0) {
+                d = static_cast<std::uint8_t>(i);
+            } else {
+                const std::uint8_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+                d = std::min({static_cast<std::uint8_t>((*prev)[j] + 1), static_cast<std::uint8_t>((*cur)[j - 1] + 1),
+                              static_cast<std::uint8_t>((*prev)[j - 1] + cost)});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d = std::min(d, static_cast<std::uint8_t>((*prev2)[j - 2] + 1));
+            }
+            d = std::min(d, far);
+            (*cur)[j] = d;
+            best = std::min(best, d);
         }
+        if (best == far) return cap + 1;
         std::swap(prev2, prev);
         std::swap(prev, cur);
     }
@@ -49,8 +69,12 @@ std::string_view closest(std::string_view word, std::span<const std::string_view
     Rank best_rank{true, cap + 1};
     bool tied = false;
     for (std::string_view c : candidates) {
-        if (c == word) continue; // offering what was typed helps nobody
-        const Rank rank{!c.starts_with(word), edit_distance(word, c, cap)};
+        // A name the word is no start of, and too long or short to be within
+        // the edits, is out of the running before anything is counted.
+        const bool starts = c.size() >= n && c.starts_with(word);
+        if (!starts && (c.size() + cap < n || n + cap < c.size())) continue;
+        if (starts && c.size() == n) continue; // offering what was typed helps nobody
+        const Rank rank{!starts, edit_distance(word, c, cap)};
         if (rank.first && rank.second > cap) continue;
         if (rank < best_rank) {
             best = c;

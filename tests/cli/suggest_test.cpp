@@ -134,6 +134,33 @@ TEST(Suggest, EditDistanceIsCapped) {
     EXPECT_EQ(vur::cmdline::edit_distance(big, big, 2), 3u); // beyond the bound: not compared
 }
 
+// The distance is counted only near the diagonal, and given up once a row
+// is beyond the cap: against the whole table, for every pair of words of
+// up to five letters of three, and every cap that matters.
+TEST(Suggest, EditDistanceAsTheWholeTableCountsIt) {
+    const auto whole = [](std::string_view a, std::string_view b) {
+        std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+        for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+        for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+        for (std::size_t i = 1; i <= a.size(); ++i)
+            for (std::size_t j = 1; j <= b.size(); ++j) {
+                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                    d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
+        return d[a.size()][b.size()];
+    };
+    std::vector<std::string> words{""};
+    for (std::size_t from = 0; from < words.size(); ++from)
+        if (words[from].size() < 5)
+            for (char c : {'a', 'b', 'c'}) words.push_back(words[from] + c);
+    for (const std::string& a : words)
+        for (const std::string& b : words)
+            for (std::size_t cap = 0; cap <= 3; ++cap)
+                ASSERT_EQ(vur::cmdline::edit_distance(a, b, cap), std::min(whole(a, b), cap + 1))
+                    << a << " / " << b << " within " << cap;
+}
+
 // The words of `line`, split at spaces, after the program's name.
 std::vector<std::string> words_of(std::string_view line) {
     std::vector<std::string> words{"vur"};
