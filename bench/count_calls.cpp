@@ -3,7 +3,7 @@
 //
 //   count_calls parse    REPS        try_parse_args over the 43 check vectors
 //   count_calls vector   REPS I      try_parse_args over check vector I alone (0 to 42)
-//   count_calls match    REPS        building and matching, over the same
+//   count_calls full     REPS        the full path alone (no common path), over the same
 //   count_calls build    REPS        building the vur tree alone
 //   count_calls trailing REPS N      `vur live amend-signoff me` + N words
 //   count_calls word     REPS BYTES  `vur send <word>`, the word BYTES long
@@ -33,12 +33,12 @@ namespace {
 
 using Vector = std::vector<std::string_view>;
 
-enum class Mode { parse, match, build, trailing, word, copy };
+enum class Mode { parse, full, build, trailing, word, copy };
 
 struct Job {
     Mode mode;
-    std::vector<Vector> vectors; // parse, match, trailing, word
-    std::vector<bool> accepts;   // parse, match: for each vector, whether the grammar takes it
+    std::vector<Vector> vectors; // parse, full, vector, trailing, word
+    std::vector<bool> accepts;   // parse, full, vector: for each vector, whether the grammar takes it
     std::string word;            // word, copy
 };
 
@@ -53,10 +53,10 @@ std::size_t round(const Job& job) {
     };
     switch (job.mode) {
     case Mode::parse:
-    case Mode::match:
+    case Mode::full:
         for (std::size_t i = 0; i < job.vectors.size(); ++i) {
             const bool accepted = job.mode == Mode::parse ? vur::bench::parse_once(job.vectors[i])
-                                                          : vur::bench::build_and_match_once(job.vectors[i]);
+                                                          : vur::bench::full_parse_once(job.vectors[i]);
             check(accepted, job.accepts[i]);
         }
         break;
@@ -98,7 +98,7 @@ bool to_size(std::string_view text, std::size_t& out) {
 }
 
 int usage() {
-    std::fputs("usage: count_calls parse|match|build REPS\n"
+    std::fputs("usage: count_calls parse|full|build REPS\n"
                "       count_calls vector REPS INDEX\n"
                "       count_calls trailing REPS WORDS\n"
                "       count_calls word|copy REPS BYTES\n",
@@ -117,8 +117,8 @@ int main(int argc, char** argv) {
     if (!to_size(args[2], reps)) return usage();
 
     Job job{};
-    if (name == "parse" || name == "match") {
-        job.mode = name == "parse" ? Mode::parse : Mode::match;
+    if (name == "parse" || name == "full") {
+        job.mode = name == "parse" ? Mode::parse : Mode::full;
         for (const vur::test::CheckVector& check : vur::test::check_vectors) {
             job.vectors.emplace_back(check.args.begin(), check.args.end());
             job.accepts.push_back(!check.refusal);

@@ -1,7 +1,6 @@
-// The first two units of work copy the first half of try_parse_args
-// (src/cli/parse.cpp), so that the differences between them and the whole
-// parse split a parse into building, matching and extraction; keep them in
-// step with it.
+// Building and matching copy the full path of try_parse_args
+// (src/cli/parse.cpp), the one a line takes that the common path declines,
+// so that it can be measured for every line; keep them in step with it.
 #include "workloads.hpp"
 
 #include <memory_resource>
@@ -10,6 +9,7 @@
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/environment.hpp"
+#include "vur/cmdline/format.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
@@ -32,6 +32,21 @@ bool build_and_match_once(std::span<const std::string_view> words) {
 // The result, with everything it owns, is dropped inside the call: freeing
 // it is part of the cost of a parse.
 bool parse_once(std::span<const std::string_view> words) { return cli::try_parse_args(words).has_value(); }
+
+bool full_parse_once(std::span<const std::string_view> words) {
+    // As try_parse_args: the match in a buffer on the stack.
+    alignas(std::max_align_t) std::byte buffer[3072];
+    std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer, std::pmr::new_delete_resource());
+    const vur::cmdline::Tree tree = cli::make_vur_tree(&arena);
+    auto matched = vur::cmdline::match(tree, vur::cmdline::Words(words), &arena);
+    if (!matched) {
+        // A refusal's text is part of what it costs.
+        (void)vur::cmdline::format(matched.error(), tree, {});
+        return false;
+    }
+    vur::cmdline::ArgMatches root = matched->root();
+    return cli::extract_cli(root).has_value();
+}
 
 namespace {
 

@@ -22,6 +22,10 @@ bool build_and_match_once(std::span<const std::string_view> words);
 // try_parse_args; true when it accepts `words`.
 bool parse_once(std::span<const std::string_view> words);
 
+// The same by the full path alone (matching and extraction, a refusal's
+// text written), as a line takes it that the common path declines.
+bool full_parse_once(std::span<const std::string_view> words);
+
 // Matches `words` against a constant grammar of the engine's own that uses
 // the value settings (counts, counting flags, overrides, possible values,
 // ranges, delimiters, terminators, optional values, the environment,

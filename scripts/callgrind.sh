@@ -2,8 +2,8 @@
 # Counts the instructions of a parse with callgrind, on a Release build:
 #   scripts/callgrind.sh [-O2|-O3] [rounds]   (default -O3, 10 rounds of the 43 check vectors)
 # Prints instructions per try_parse_args call averaged over the check vectors,
-# split into building the tree, matching and extraction; heap allocations per
-# call; the figure of each check vector alone; and the marginal cost of a
+# and beside it what the same lines cost by the full path alone; heap
+# allocations per call; the figure of each check vector alone; and the marginal cost of a
 # longer input (per trailing word, per byte of one long word). Only the
 # measured calls are counted (bench/count_calls.cpp runs them inside one
 # function that callgrind collects), after an untimed round, so program
@@ -74,7 +74,7 @@ fmt() { LC_ALL=C awk -v n="$1" 'BEGIN { s = sprintf("%.0f", n); o = ""; while (l
 
 count parse "$rounds"; parse_ir=$(per "$ir" "$calls"); parse_allocs=$(per "$allocs" "$calls"); parse_calls=$calls
 parse_out=$last_out
-count match "$rounds"; match_ir=$(per "$ir" "$calls")
+count full "$rounds"; full_ir=$(per "$ir" "$calls"); full_allocs=$(per "$allocs" "$calls")
 count build "$((rounds * 10))"; build_ir=$(per "$ir" "$calls"); build_allocs=$(per "$allocs" "$calls")
 
 count trailing 20 10;     t10=$(per "$ir" "$calls")
@@ -85,27 +85,22 @@ count word 4 1024;        w1k=$(per "$ir" "$calls")
 count word 1 1048576;     w1m=$(per "$ir" "$calls"); w1m_allocs=$allocs
 count copy 1 1048576;     c1m=$(per "$ir" "$calls")
 
-pct() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%4.1f%%", 100 * a / b }'; }
 sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
-match_only=$(sub "$match_ir" "$build_ir")
-extract_only=$(sub "$parse_ir" "$match_ir")
 
 echo "instructions per call (callgrind, Release $opt; average over the 43 check vectors, $parse_calls calls)"
-printf '  %-34s %10s   goal <= 15,000\n' "try_parse_args" "$(fmt "$parse_ir")"
-printf '  %-34s %10s   %s\n' "  making the tree (make_vur_tree)" "$(fmt "$build_ir")" "$(pct "$build_ir" "$parse_ir")"
-printf '  %-34s %10s   %s\n' "  matching (cmdline::match)" "$(fmt "$match_only")" "$(pct "$match_only" "$parse_ir")"
-printf '  %-34s %10s   %s\n' "  extraction and the result" "$(fmt "$extract_only")" "$(pct "$extract_only" "$parse_ir")"
-printf '  %-34s %10s   goal <= 4\n' "heap allocations per parse" "$parse_allocs"
-printf '  %-34s %10s\n' "heap allocations per build" "$build_allocs"
+printf '  %-38s %10s\n' "try_parse_args" "$(fmt "$parse_ir")"
+printf '  %-38s %10s\n' "  heap allocations per parse" "$parse_allocs"
+# What the same lines cost by the full path alone: what a line the common
+# path declines takes (once that path has declined it), and what every line
+# took before there was a common path.
+printf '  %-38s %10s   (%s allocations)\n' "the full path alone (no common path)" "$(fmt "$full_ir")" "$full_allocs"
+printf '  %-38s %10s   (%s allocations)\n' "  of which making the tree" "$(fmt "$build_ir")" "$build_allocs"
 
-# The split above runs the three steps by themselves; this one reads what
-# try_parse_args itself spends in each, from the call graph of the parse run.
-b=$(inclusive "$parse_out" "vur::cli::make_vur_tree")
-m=$(inclusive "$parse_out" "cmdline::match(")
-e=$(inclusive "$parse_out" "vur::cli::extract_cli")
+# Where try_parse_args spends it, from the call graph of the parse run.
+c=$(inclusive "$parse_out" "vur::cmdline::fast::read(")
+f=$(inclusive "$parse_out" "vur::cmdline::match(")
 show() { [[ -n $1 ]] && fmt "$(per "$1" "$parse_calls")" || echo "n/a"; }
-echo "  inside try_parse_args (call graph): build $(show "$b"), match $(show "$m"), extract_cli $(show "$e")"
-
+echo "  inside try_parse_args (call graph): common path $(show "$c"), full match of declined lines $(show "$f")"
 echo
 echo "each check vector alone (instructions and heap allocations per parse)"
 names=$(sed -n 's/^ *{"\([a-z_]*\)", "[a-z-]*", {.*/\1/p' tests/check_vectors.hpp)

@@ -85,6 +85,12 @@ struct Passed {
 
 } // namespace
 
+Index subcommand_of(const Layout& l, Index cmd, std::string_view word) noexcept {
+    const Command& c = l.commands[cmd];
+    const Index k = find(l, c.sub_table, c.sub_size, word);
+    return k == none ? none : l.children[c.first_child + k];
+}
+
 bool read(const Layout& l, const Sink& s, Words w, void* root) {
     const std::size_t n = w.size();
     std::array<Passed, max_depth> passed;
@@ -234,8 +240,12 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
     }
 
     if (!finish(l, s, *c, object, given, false)) return false;
-    for (std::size_t d = 0; d < depth; ++d)
-        if (!finish(l, s, *passed[d].cmd, passed[d].object, passed[d].given, true)) return false;
+    // A command passed through needs a subcommand, which it has: it is
+    // done unless it requires or fills in arguments of its own.
+    for (std::size_t d = 0; d < depth; ++d) {
+        const Passed& p = passed[d];
+        if ((p.cmd->required | p.cmd->filled) != 0 && !finish(l, s, *p.cmd, p.object, p.given, true)) return false;
+    }
     return true;
 }
 

@@ -52,6 +52,28 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
     return std::min<std::size_t>((*prev)[m], cap + 1);
 }
 
+namespace {
+
+// How many bytes of `word` do not occur in `name` at all: each of them takes
+// an edit of its own (a swap only moves bytes both have), so this many is
+// the least the distance can be; counted up to `cap + 1`.
+std::size_t bytes_missing(std::string_view word, std::string_view name, std::size_t cap) noexcept {
+    std::array<std::uint64_t, 4> in_name{};
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        in_name[u >> 6] |= std::uint64_t{1} << (u & 63);
+    }
+    std::size_t missing = 0;
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        missing += (in_name[u >> 6] >> (u & 63) & 1) == 0;
+        if (missing > cap) break;
+    }
+    return missing;
+}
+
+} // namespace
+
 std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) noexcept {
     // One or two bytes say too little to know what was meant (`st`: `set`,
     // `stop` or `start`?), and a longer word than any name is cut off, which
@@ -72,7 +94,7 @@ std::string_view closest(std::string_view word, std::span<const std::string_view
         // A name the word is no start of, and too long or short to be within
         // the edits, is out of the running before anything is counted.
         const bool starts = c.size() >= n && c.starts_with(word);
-        if (!starts && (c.size() + cap < n || n + cap < c.size())) continue;
+        if (!starts && (c.size() + cap < n || n + cap < c.size() || bytes_missing(word, c, cap) > cap)) continue;
         if (starts && c.size() == n) continue; // offering what was typed helps nobody
         const Rank rank{!starts, edit_distance(word, c, cap)};
         if (rank.first && rank.second > cap) continue;

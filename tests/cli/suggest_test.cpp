@@ -161,6 +161,35 @@ TEST(Suggest, EditDistanceAsTheWholeTableCountsIt) {
                     << a << " / " << b << " within " << cap;
 }
 
+// Names the word has bytes enough of are the only ones counted: the choice
+// is the one counting every name would make, for every word of three to six
+// letters of four against names of those letters.
+TEST(Suggest, SkippingNamesChangesNoChoice) {
+    const auto counted = [](std::string_view word, std::span<const std::string_view> names) {
+        const std::size_t cap = word.size() < 8 ? 1 : 2;
+        std::string_view best;
+        std::pair<bool, std::size_t> best_rank{true, cap + 1};
+        bool tied = false;
+        for (std::string_view c : names) {
+            if (c == word) continue;
+            const std::pair<bool, std::size_t> rank{!c.starts_with(word), vur::cmdline::edit_distance(word, c, cap)};
+            if (rank.first && rank.second > cap) continue;
+            if (rank < best_rank) best = c, best_rank = rank, tied = false;
+            else if (rank == best_rank && c != best) tied = true;
+        }
+        return tied ? std::string_view() : best;
+    };
+    const std::string_view names[] = {"abc", "abd", "bad", "dcba", "cabd", "aabb", "abcd", "badc", "ddd", "bcda"};
+    std::vector<std::string> words{""};
+    for (std::size_t from = 0; from < words.size(); ++from)
+        if (words[from].size() < 6)
+            for (char c : {'a', 'b', 'c', 'd'}) words.push_back(words[from] + c);
+    for (const std::string& w : words) {
+        if (w.size() < 3) continue;
+        ASSERT_EQ(closest(w, names), counted(w, names)) << w;
+    }
+}
+
 // The words of `line`, split at spaces, after the program's name.
 std::vector<std::string> words_of(std::string_view line) {
     std::vector<std::string> words{"vur"};

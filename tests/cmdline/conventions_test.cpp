@@ -427,6 +427,14 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(dump(*m), "y");
     EXPECT_TRUE(proven.verified());
+    // A subcommand added is found by its name: the table laid out for the
+    // constant image, which does not hold it, is no longer asked.
+    Tree grown = vur::cmdline::build_checked<sound>(nullptr);
+    vur::cmdline::CommandRef(grown, 0).subcommand("walk").alias("w");
+    EXPECT_EQ(grown.find_subcommand(0, "run"), 1u);
+    EXPECT_NE(grown.find_subcommand(0, "w"), vur::cmdline::none);
+    const std::vector<std::string_view> walk = {"p", "w"};
+    EXPECT_TRUE(vur::cmdline::match(grown, vur::cmdline::Words(std::span<const std::string_view>(walk))).has_value());
 }
 
 // A tree deeper than any stack: checked, matched and shown without a walk

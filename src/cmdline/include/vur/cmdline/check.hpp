@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
@@ -500,12 +501,31 @@ namespace detail {
 template <auto Build> inline constexpr TreeImage<checked_size<Build>> tree_image = image<Build, checked_size<Build>>();
 } // namespace detail
 
+namespace fast {
+namespace detail {
+template <auto Build> inline constexpr Size size_v = measure(cmdline::detail::tree_image<Build>);
+template <auto Build> inline constexpr Image<size_v<Build>> image_v =
+    lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
+} // namespace detail
+
+// The layout of the constant grammar `Build` for the common path (fast.hpp),
+// made at compile time. Its commands are numbered as the tree's; each
+// command's slots are its own arguments in order, from `first_slot` on.
+template <auto Build>
+inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
+                                  detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
+                                  detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data()};
+template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
+template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
+} // namespace fast
+
 // Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
 // runs at compile time, where the tree is checked and its nodes become a
 // constant image; the tree returned refers to that image, so building costs
 // nothing at run time, and is marked as checked so that matching does not
-// check it again. A defect in the grammar does not compile. Changing the
-// tree afterwards first copies the nodes into `memory`.
+// check it again, and carries the layout made for it (fast.hpp), through
+// which it finds subcommands by their names. A defect in the grammar does not
+// compile. Changing the tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     const auto& image = detail::tree_image<Build>;
     Tree tree(memory);
@@ -515,6 +535,7 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     tree.aliases_.borrow(image.aliases);
     if constexpr (checked_size<Build>.relations != 0) tree.relations_.borrow(image.relations);
     tree.verified_ = true;
+    tree.layout_ = &fast::layout_of<Build>;
     return tree;
 }
 

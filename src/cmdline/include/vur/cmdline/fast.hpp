@@ -28,7 +28,6 @@
 #include <span>
 #include <string_view>
 
-#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -300,20 +299,9 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
     return out;
 }
 
-template <auto Build> inline constexpr Size size_v = measure(cmdline::detail::tree_image<Build>);
-template <auto Build> inline constexpr Image<size_v<Build>> image_v =
-    lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
-
 } // namespace detail
 
-// The layout of the constant grammar `Build` (see build_checked), made at
-// compile time. Its commands are numbered as the tree's; each command's
-// slots are its own arguments in order, from `first_slot` on.
-template <auto Build>
-inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
-                                  detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
-                                  detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data()};
-template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
-template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
+// `layout_of<Build>`, the layout of a constant grammar, is made where the
+// grammar's image is (check.hpp).
 
 } // namespace vur::cmdline::fast

@@ -1098,6 +1098,13 @@ private:
     Index index_;
 };
 
+namespace fast {
+struct Layout;
+// The subcommand of `cmd` whose name or alias is `word`, through the
+// layout's table (fast.cpp).
+Index subcommand_of(const Layout& layout, Index cmd, std::string_view word) noexcept;
+} // namespace fast
+
 class Tree {
 public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
@@ -1216,6 +1223,10 @@ public:
 
     // The subcommand of `cmd` whose name or alias is `word`, or none.
     constexpr Index find_subcommand(Index cmd, std::string_view word) const noexcept {
+        // A constant grammar's tree looks it up in the table laid out for it.
+        if !consteval {
+            if (layout_ != nullptr) return fast::subcommand_of(*layout_, cmd, word);
+        }
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandNode& sub = commands_[s];
             if (sub.name == word) return s;
@@ -1296,11 +1307,17 @@ private:
     constexpr void spread_version(Index cmd);
     template <class F> constexpr void for_each_descendant(Index cmd, F&& f);
 
+    // What is known of the tree as it was: proven sound, laid out.
+    constexpr void changed() noexcept {
+        verified_ = false;
+        layout_ = nullptr;
+    }
+
     // Every change to the nodes, through a handle or by appending, goes
     // through here: whatever the check proved of the tree before no longer
     // holds.
     template <class Node> constexpr detail::NodeArray<Node>& edit() noexcept {
-        verified_ = false;
+        changed();
         if constexpr (std::is_same_v<Node, CommandNode>) return commands_;
         else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
         else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
@@ -1314,6 +1331,9 @@ private:
     detail::NodeArray<AliasNode> aliases_;
     detail::NodeArray<RelationNode> relations_;
     detail::TextStore texts_;
+    // The layout of the constant image a tree from build_checked refers to
+    // (fast.hpp), until the tree changes.
+    const fast::Layout* layout_ = nullptr;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
@@ -1465,7 +1485,7 @@ inline constexpr ArgNode help_command_names = [] {
 
 // Links a program's argument after its others, before the generated ones.
 constexpr void Tree::link_arg(Index cmd, Index a) {
-    verified_ = false;
+    changed();
     CommandNode& c = commands_[cmd];
     args_[a].next = c.help_arg != none ? c.help_arg : c.version_arg;
     if (c.last_arg == none) c.first_arg = a;
@@ -1477,7 +1497,7 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
 // settings, linked last (help before version). A node turned off stays in
 // storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
-    verified_ = false;
+    changed();
     const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
     const bool help = answers && !commands_[cmd].no_help_flag;
     const bool version = answers && !commands_[cmd].no_version_flag &&
@@ -1512,7 +1532,7 @@ constexpr void Tree::sync_generated(Index cmd) {
 }
 
 constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
-    verified_ = false;
+    changed();
     const Index s = commands_.push_back(node);
     keep_texts(commands_[s]);
     CommandNode& c = commands_[s];
@@ -1582,7 +1602,7 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
 // `cmd` declares a global argument: every command below inherits it (the
 // generated help subcommands aside, which take no arguments of their own).
 constexpr void Tree::mark_globals(Index cmd) {
-    verified_ = false;
+    changed();
     commands_[cmd].declares_globals = true;
     for_each_descendant(cmd, [&](Index c) {
         if (c != cmd && commands_[c].role == CommandRole::Run) commands_[c].inherits_globals = true;
