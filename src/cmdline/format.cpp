@@ -41,17 +41,19 @@ public:
             return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;
         }
-        std::string text;
-        text_of(text);
         std::string tip;
         tip_of(tip);
-        return layout(text, tip);
+        return layout(tip);
     }
 
 private:
     void styled(std::string& out, Tone tone, std::string_view text) { append_styled(out, ctx_.style, tone, text); }
     // A word from the argument vector: shown so that it cannot steer the terminal.
     void outside(std::string& out, Tone tone, std::string_view word) {
+        if (!ctx_.style.color) {
+            append_printable(out, word);
+            return;
+        }
         std::string shown;
         append_printable(shown, word);
         styled(out, tone, shown);
@@ -304,12 +306,14 @@ private:
         }
     }
 
-    ParseError layout(std::string_view text, std::string_view tip) {
+    // The refusal's text goes straight into the message, which has room
+    // for the usual one: one allocation, the message's own.
+    ParseError layout(std::string_view tip) {
         std::string m;
-        m.reserve(text.size() + tip.size() + 96);
+        m.reserve(tip.size() + 192);
         styled(m, Tone::Error, "error:");
         m += ' ';
-        m += text;
+        text_of(m);
         if (!tip.empty()) {
             m += "\n\n  ";
             styled(m, Tone::Tip, "tip:");

@@ -25,7 +25,7 @@ bool option_like(std::string_view word) noexcept { return lex(word).option_like(
 Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
     r.reason = Reason::NotPossible;
     r.word = word;
-    std::array<std::string_view, 64> names{};
+    std::array<std::string_view, 64> names; // only the first n are read
     std::size_t n = 0;
     for (const PossibleValue& v : a.possible)
         if (!v.hidden && n < names.size()) names[n++] = v.name;
@@ -304,7 +304,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
-    std::array<std::string_view, 64> names{};
+    std::array<std::string_view, 64> names; // only the first n are read
     std::size_t n = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (t_.listed(s) && n < names.size()) names[n++] = sub.name;
@@ -467,7 +467,7 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
     if (sub == none) return;
-    std::array<std::string_view, 64> names{};
+    std::array<std::string_view, 64> names; // only the first n are read
     std::size_t n = 0;
     std::string_view exact;
     t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
@@ -736,7 +736,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
-        std::array<std::string_view, 64> names{};
+        std::array<std::string_view, 64> names; // only the first n are read
         std::size_t n = 0;
         const Level& lv = level();
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n < names.size(); ++o)

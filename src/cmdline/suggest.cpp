@@ -93,7 +93,7 @@ std::string_view closest(std::string_view word, std::span<const std::string_view
     for (std::string_view c : candidates) {
         // A name the word is no start of, and too long or short to be within
         // the edits, is out of the running before anything is counted.
-        const bool starts = c.size() >= n && c.starts_with(word);
+        const bool starts = c.size() >= n && c[0] == word[0] && c.starts_with(word);
         if (!starts && (c.size() + cap < n || n + cap < c.size() || bytes_missing(word, c, cap) > cap)) continue;
         if (starts && c.size() == n) continue; // offering what was typed helps nobody
         const Rank rank{!starts, edit_distance(word, c, cap)};
