@@ -1,9 +1,15 @@
-// pack on the typed layer: pack_builder.cpp's command line as a plain struct.
+// pack on the typed layer: pack_builder.cpp's command line as plain structs,
+// and its completion scripts and manual page from the same descriptions:
+//   PACK_COMPLETE=bash|zsh|fish pack    PACK_MAN=1 pack
 #include <cstdio>
+#include <cstdlib>
 
+#include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/typed.hpp"
 
 using namespace vur::cmdline::typed;
+namespace cl = vur::cmdline;
 
 struct Add : Subcommand<"Add", "add", "Add files to an archive"> {
     std::string archive;
@@ -18,13 +24,36 @@ struct Add : Subcommand<"Add", "add", "Add files to an archive"> {
         option<"level", Bounded<unsigned, 1, 5>>(&Add::level, {.help = "Level, 1 to 5", .default_value = "3"}),
         positional<"files">(&Add::files, {.help = "Files to add", .required = true}));
 };
-using Pack = Program<"pack", "Packs files into an archive", "0.1.0", Add>;
+struct List : Subcommand<"List", "list", "List an archive's files"> {
+    std::string archive;
+    bool sizes = false;
+    static constexpr auto fields = field_list(positional<"archive">(&List::archive, {.help = "Archive to list"}),
+                                              option<"sizes">(&List::sizes, {.help = "Show sizes", .short_name = 's'}));
+};
+struct Extract : Subcommand<"Extract", "extract", "Extract files from an archive"> {
+    std::string archive;
+    std::optional<std::string> into;
+    static constexpr auto fields = field_list(positional<"archive">(&Extract::archive, {.help = "Archive to extract"}),
+                                              option<"into">(&Extract::into, {.help = "Directory to extract into"}));
+};
+using Pack = Program<"pack", "Packs files into an archive", "0.1.0", Add, List, Extract>;
 
 int main(int argc, char** argv) {
+    if (const char* shell = std::getenv("PACK_COMPLETE")) {
+        const auto script = cl::completion_script(tree_of<Pack>(), cl::shell_named(shell).value_or(cl::Shell::Bash),
+                                                  "pack", "PACK_COMPLETE");
+        return script ? cl::write_out(*script, "pack") : cl::exit_write_failed;
+    }
+    if (std::getenv("PACK_MAN")) return cl::write_out(cl::manual_page(tree_of<Pack>(), {.name = "pack"}), "pack");
+
     auto pack = run<Pack>(argc, argv);
     if (!pack) return pack.error();
-    const Add& add = std::get<Add>(*pack);
-    for (const std::string& file : add.files)
-        std::printf("%s %s to %s at level %u\n", add.dry_run ? "would add" : "add", file.c_str(), add.archive.c_str(),
-                    add.level);
+    if (const Add* add = std::get_if<Add>(&*pack))
+        for (const std::string& file : add->files)
+            std::printf("%s %s to %s at level %u\n", add->dry_run ? "would add" : "add", file.c_str(),
+                        add->archive.c_str(), add->level);
+    if (const List* list = std::get_if<List>(&*pack))
+        std::printf("list %s%s\n", list->archive.c_str(), list->sizes ? " with sizes" : "");
+    if (const Extract* x = std::get_if<Extract>(&*pack))
+        std::printf("extract %s into %s\n", x->archive.c_str(), x->into.value_or(".").c_str());
 }
