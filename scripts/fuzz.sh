@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs them, one after the other.
-#   scripts/fuzz.sh [seconds] [parse|oracle|values|all]      (default: 60 all)
-# Each fuzzer runs for the given time in one process, on one core, over a
-# working copy of its corpus in build/fuzz/corpus/<name>/; the inputs that
+#   scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]   (default: 60 all 1)
+# Each fuzzer runs for the given time in `jobs` processes at once (one core
+# each), over a shared working copy of its corpus in
+# build/fuzz/corpus/<name>/, which each process reloads as the others add to
+# it; the inputs that
 # add coverage are then merged into fuzz/corpus/<name>/, the minimised
 # corpus kept in the repository (commit them). A crash, a disagreement of
 # the oracle, a leak or a timeout leaves its input in build/fuzz/artifacts/
@@ -14,10 +16,12 @@ set -euo pipefail
 
 seconds=${1:-60}
 which=${2:-all}
+jobs=${3:-1}
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]" >&2; exit 2; }
 case "$which" in
   parse | oracle | values) fuzzers=("$which") ;;
   all) fuzzers=(parse oracle values) ;;
-  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all]" >&2; exit 2 ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]" >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -52,22 +56,39 @@ for name in "${fuzzers[@]}"; do
   extra=()
   [ "$name" = parse ] && extra+=(-dict=fuzz/vur.dict)
 
-  echo "== $name fuzzer, ${seconds} s (log: $log)"
+  echo "== $name fuzzer, ${seconds} s, $jobs process(es) (log: $log)"
   # libFuzzer exits non-zero on a crash, a leak, a timeout or an
-  # out-of-memory. Without -jobs/-workers it is one process on one core.
+  # out-of-memory. Each process is one libFuzzer on one core; the first
+  # writes $log, the others $log.<n>.
   status=0
   TIMEFORMAT='%R %U %S'
-  { time "$program" "$work" "${extra[@]}" \
+  run_one() {
+    "$program" "$work" "${extra[@]}" \
       -max_len=4096 \
       -timeout=10 \
       -rss_limit_mb=4096 \
       -max_total_time="$seconds" \
       -print_final_stats=1 \
-      -artifact_prefix="$artifacts"/ >"$log" 2>&1; } 2>build/fuzz/$name.time || status=$?
+      -artifact_prefix="$artifacts"/ >"$1" 2>&1
+  }
+  logs=("$log")
+  for ((j = 1; j < jobs; j++)); do logs+=("$log.$j"); done
+  {
+    time (
+      pids=()
+      for l in "${logs[@]}"; do
+        run_one "$l" &
+        pids+=($!)
+      done
+      failures=0
+      for pid in "${pids[@]}"; do wait "$pid" || failures=$((failures + 1)); done
+      exit "$failures"
+    )
+  } 2>build/fuzz/$name.time || status=$?
   if [ "$status" -ne 0 ]; then
     failed=1
-    tail -n 60 "$log"
-    echo "!! $name fuzzer failed (exit $status); its input is in $artifacts/"
+    for l in "${logs[@]}"; do grep -q "^stat::number_of_executed_units" "$l" || tail -n 60 "$l"; done
+    echo "!! $name fuzzer failed ($status of $jobs processes); its input is in $artifacts/"
   fi
 
   # Only the inputs that add coverage to the kept corpus join it.
@@ -75,10 +96,11 @@ for name in "${fuzzers[@]}"; do
   "$program" -merge=1 "$kept" "$work" "${extra[@]}" >>"$log" 2>&1 || true
   after=$(find "$kept" -type f | wc -l)
 
-  read -r wall user sys <build/fuzz/$name.time
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)
-  read -r edges features < <(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 | awk '{ print $2, $4 }') || true
+  read -r wall user sys < <(tail -n 1 build/fuzz/$name.time)
+  # Executions and rates summed over the processes; coverage is the widest one's.
+  execs=$(cat "${logs[@]}" | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ s += $1 } END { print s + 0 }')
+  rate=$(cat "${logs[@]}" | sed -n 's/^stat::average_exec_per_sec: *//p' | awk '{ s += $1 } END { print s + 0 }')
+  read -r edges features < <(cat "${logs[@]}" | grep -o 'cov: [0-9]* ft: [0-9]*' | awk '$2 > e { e = $2; f = $4 } END { print e, f }') || true
   execs=${execs:-0} rate=${rate:-0} edges=${edges:-?} features=${features:-?}
   per_cpu=$(awk -v n="$execs" -v u="$user" -v s="$sys" 'BEGIN { t = u + s; printf "%d", (t > 0 ? n / t : 0) }')
   result=$([ "$status" -eq 0 ] && echo "no finding" || echo "FAILED, see $artifacts/")
