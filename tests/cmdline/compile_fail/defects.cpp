@@ -13,7 +13,7 @@
 
 #include "vur/cli/cli.hpp"
 #endif
-#if DEFECT == 13
+#if DEFECT == 13 || DEFECT == 15
 #include "vur/cmdline/typed.hpp"
 #endif
 
@@ -86,6 +86,22 @@ struct Fetch : vur::cmdline::typed::Subcommand<"Fetch"> {
     static constexpr auto fields =
         vur::cmdline::typed::field_list(vur::cmdline::typed::option<"fast">(&Fetch::fast, {.conflicts_with = "quick"}));
 };
+#endif
+
+#if DEFECT == 15 // a description read over a tree whose arguments are in another order
+struct Copy {
+    std::string from, to;
+};
+template <> struct vur::cmdline::typed::Describe<Copy> {
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::positional<"from">(&Copy::from),
+                                                                   vur::cmdline::typed::positional<"to">(&Copy::to));
+};
+constexpr void swapped(vur::cmdline::Tree& t) {
+    auto root = t.root("copy");
+    root.arg("to").required();
+    root.arg("from").required();
+}
+bool read(vur::cmdline::Words words, Copy& out) { return vur::cmdline::typed::read_common<swapped>(words, out); }
 #endif
 
 vur::cmdline::Tree make() {

@@ -360,6 +360,20 @@ constexpr void sink_alternative(SinkTables<Build>& out, Index cmd) {
 template <auto Build, class Variant, class Enters, std::size_t... K>
 constexpr void sink_alternatives(SinkTables<Build>& out, Index cmd, std::index_sequence<K...>) {
     (sink_alternative<Build, Variant, Enters, K>(out, cmd), ...);
+    // Past the alternatives, only the generated help subcommand.
+    const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
+    for (Index k = sizeof...(K); k < c.child_count; ++k)
+        if (cmdline::detail::tree_image<Build>.commands[fast::detail::image_v<Build>.children[c.first_child + k]].role !=
+            CommandRole::HelpOfSiblings)
+            out.agrees = false;
+}
+
+// The `j`th argument `cmd` declares, in the tree.
+template <auto Build> constexpr const ArgNode& own_arg(Index cmd, Index j) {
+    constexpr auto& image = cmdline::detail::tree_image<Build>;
+    Index a = image.commands[cmd].first_arg;
+    while (j-- > 0) a = image.args[a].next;
+    return image.args[a];
 }
 
 template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
@@ -375,6 +389,9 @@ template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTabl
             out.agrees = false;
             return;
         }
+        // The argument is the field's: its id, and a kind of the field's kind's name.
+        const ArgNode& arg = own_arg<Build>(cmd, j);
+        if (arg.id != F::id || arg.kind->name != kind_of<field_kind_t<F>>.name) out.agrees = false;
         out.slots[c.first_slot + j] = {&write_field<T, I>, reserver_of<T, I>()};
         if (fresh_flag<T, I>() && j < fast::max_slots) out.fresh[cmd] |= std::uint64_t{1} << j;
         ++j;
