@@ -127,12 +127,21 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
 } // namespace
 
 std::string command_path(const Context& ctx, Index cmd) {
-    std::string path;
-    std::vector<Index> chain;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) chain.push_back(i);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.empty()) path += ' ';
-        path += *it == 0 ? ctx.bin_name : ctx.tree->command(*it).name;
+    // Written from its end while walking up, in a string sized by a first
+    // walk: no list of the commands on the way is kept. Only the root's name
+    // (a multicall program's) may be empty, and then leaves no space.
+    const auto name_of = [&](Index i) { return i == 0 ? ctx.bin_name : ctx.tree->command(i).name; };
+    std::size_t size = 0;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+        if (!name_of(i).empty()) size += name_of(i).size() + 1;
+    std::string path(size == 0 ? 0 : size - 1, ' ');
+    std::size_t end = path.size();
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
+        const std::string_view name = name_of(i);
+        if (name.empty()) continue;
+        end -= name.size();
+        path.replace(end, name.size(), name);
+        if (end != 0) --end;
     }
     return path;
 }
