@@ -78,7 +78,7 @@ struct Passed {
         const auto j = static_cast<Index>(std::countr_zero(fill));
         const bool was_given = (given >> j) & 1;
         if (slots[j].flag) sinks[j].write(object, {}, was_given ? 1 : 0);
-        else if (!was_given) sinks[j].write(object, slots[j].default_value, slots[j].default_bits);
+        else if (!was_given) sinks[j].write(object, l.defaults[slots[j].fill].text, l.defaults[slots[j].fill].bits);
     }
     return true;
 }

@@ -514,7 +514,8 @@ template <auto Build> inline constexpr Image<size_v<Build>> image_v =
 template <auto Build>
 inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
                                   detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
-                                  detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data()};
+                                  detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data(),
+                                  detail::image_v<Build>.defaults.data()};
 template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
 template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
 } // namespace fast

@@ -40,18 +40,23 @@ inline constexpr std::size_t max_slots = 64;
 // version last).
 struct Slot {
     const KindInfo* kind = nullptr;
-    std::string_view default_value;
-    std::uint64_t default_bits = 0;
     std::uint64_t conflicts = 0; // the command's slots it may not be given with, either side naming the other
+    Index fill = none;           // its default, in the layout's defaults; none without one
     char short_name = 0;
-    bool positional = false;
-    bool flag = false;          // takes no value: its value is whether it was given
-    bool repeatable = false;    // appends: a later occurrence adds values
-    bool takes_following = false; // an option whose value is followed by more, while they are no options
-    bool list = false;          // a positional of several values
-    bool trailing = false;      // a positional that, once begun, takes every word after it
-    bool informational = false; // help or version: the full path answers
-    bool has_default = false;
+    bool positional : 1 = false;
+    bool flag : 1 = false;            // takes no value: its value is whether it was given
+    bool repeatable : 1 = false;      // appends: a later occurrence adds values
+    bool takes_following : 1 = false; // an option whose value is followed by more, while they are no options
+    bool list : 1 = false;            // a positional of several values
+    bool trailing : 1 = false;        // a positional that, once begun, takes every word after it
+    bool informational : 1 = false;   // help or version: the full path answers
+};
+
+// The default of a slot that has one: as written, and as its kind converted
+// it when the grammar was compiled.
+struct Default {
+    std::string_view text;
+    std::uint64_t bits = 0;
 };
 
 // A word that selects something: a subcommand (by name or alias; `target`
@@ -84,6 +89,7 @@ struct Layout {
     const Index* buckets = nullptr;
     const Index* positionals = nullptr;
     const Index* children = nullptr;
+    const Default* defaults = nullptr;
 };
 
 // Where the values go. Each command has an object, made when the command is
@@ -124,7 +130,7 @@ constexpr std::size_t hash(std::string_view word) noexcept {
 }
 
 struct Size {
-    std::size_t commands = 0, slots = 0, names = 0, buckets = 0, positionals = 0, children = 0;
+    std::size_t commands = 0, slots = 0, names = 0, buckets = 0, positionals = 0, children = 0, defaults = 0;
 };
 
 template <Size S> struct Image {
@@ -134,6 +140,7 @@ template <Size S> struct Image {
     std::array<Index, S.buckets + 1> buckets{};
     std::array<Index, S.positionals + 1> positionals{};
     std::array<Index, S.children + 1> children{};
+    std::array<Default, S.defaults + 1> defaults{};
 };
 
 namespace detail {
@@ -197,6 +204,7 @@ template <class I> constexpr Size measure(const I& image) {
         }
         for (Index a = c.first_arg; a != none; a = image.args[a].next) {
             ++size.slots;
+            if (image.args[a].has_default && image.args[a].takes_value()) ++size.defaults;
             if (image.args[a].positional()) ++size.positionals;
             if (!image.args[a].long_name.empty()) ++longs;
         }
@@ -221,7 +229,7 @@ template <Size S> constexpr void add_to_table(Image<S>& out, Index table, Index 
 template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
     Image<S> out;
     for (Index& b : out.buckets) b = none;
-    Index slot = 0, name = 0, bucket = 0, positional = 0, child = 0;
+    Index slot = 0, name = 0, bucket = 0, positional = 0, child = 0, fill = 0;
     for (Index cmd = 0; cmd < image.commands.size(); ++cmd) {
         const CommandNode& c = image.commands[cmd];
         Command& fc = out.commands[cmd];
@@ -257,23 +265,25 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
             const Index j = slot - fc.first_slot;
             Slot& fs = out.slots[slot++];
             fs.kind = arg.kind;
-            fs.default_value = arg.default_value;
-            fs.default_bits = arg.default_bits;
             fs.short_name = arg.short_name;
             fs.positional = arg.positional();
             fs.flag = !arg.takes_value();
             fs.repeatable = arg.action == Action::Append;
-            fs.takes_following = !fs.positional && arg.one_or_more;
-            fs.list = fs.positional && arg.many();
-            fs.trailing = fs.positional && arg.trailing;
+            fs.takes_following = !arg.positional() && arg.one_or_more;
+            fs.list = arg.positional() && arg.many();
+            fs.trailing = arg.positional() && arg.trailing;
             fs.informational = arg.informational();
-            fs.has_default = arg.has_default && !fs.flag;
-            if (fs.positional) out.positionals[positional++] = j;
+            const bool has_default = arg.has_default && arg.takes_value();
+            if (has_default) {
+                fs.fill = fill;
+                out.defaults[fill++] = {arg.default_value, arg.default_bits};
+            }
+            if (arg.positional()) out.positionals[positional++] = j;
             if (!arg.long_name.empty()) ++longs;
             if (j < max_slots) {
                 const std::uint64_t bit = std::uint64_t{1} << j;
-                if (arg.required && !fs.has_default) fc.required |= bit;
-                if ((fs.flag && !fs.informational) || fs.has_default) fc.filled |= bit;
+                if (arg.required && !has_default) fc.required |= bit;
+                if ((!arg.takes_value() && !arg.informational()) || has_default) fc.filled |= bit;
             }
         }
         fc.slot_count = slot - fc.first_slot;
