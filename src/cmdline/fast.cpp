@@ -21,7 +21,7 @@ constexpr std::size_t max_depth = 8;
 
 // A word that stands where an option would: no value is taken from it
 // without '=' ("-" alone is a value like any other).
-constexpr bool option_like(std::string_view word) noexcept { return word.size() >= 2 && word[0] == '-'; }
+[[gnu::always_inline]] inline bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
 // Names are short: compared in a few loads rather than a call.
 [[gnu::always_inline]] inline bool same(std::string_view a, std::string_view b) noexcept {
@@ -179,7 +179,9 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
             if (!value(list, word)) return false;
             continue;
         }
-        if (!option_like(word)) {
+        // What the word is by its shape alone is the lexer's to say.
+        const Lexeme lexeme = lex(word);
+        if (lexeme.shape == Shape::Plain || lexeme.shape == Shape::Dash) {
             // A subcommand's name where one may stand, else a positional.
             if (list == none && c->child_count != 0) {
                 const Index k = find(l, c->sub_table, c->sub_size, word);
@@ -201,17 +203,14 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
             if (!positional(pos, word)) return false;
             continue;
         }
-        if (word[1] == '-') {
-            if (word.size() == 2) return false; // "--": the full path
-            const std::string_view body = word.substr(2);
-            const std::size_t eq = body.find('=');
-            const std::string_view name = body.substr(0, eq);
-            if (name.empty()) return false;
-            const Index j = find(l, c->long_table, c->long_size, name);
+        if (lexeme.shape == Shape::Escape) return false; // "--": the full path
+        if (lexeme.shape == Shape::Long) {
+            if (lexeme.name.empty()) return false;
+            const Index j = find(l, c->long_table, c->long_size, lexeme.name);
             if (j == none || slots[j].informational || !occur(j)) return false;
             if (slots[j].flag) {
-                if (eq != std::string_view::npos) return false;
-            } else if (!(eq != std::string_view::npos ? value(j, body.substr(eq + 1)) : option_values(pos, j))) {
+                if (lexeme.has_value) return false;
+            } else if (!(lexeme.has_value ? value(j, lexeme.value) : option_values(pos, j))) {
                 return false;
             }
             continue;
@@ -225,7 +224,7 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
             }
         }
         // A cluster of short options: flags, then maybe one that takes the rest or the next word.
-        const std::string_view letters = word.substr(1);
+        const std::string_view letters = lexeme.name;
         for (std::size_t i = 0; i < letters.size(); ++i) {
             const Index j = find_short(letters[i]);
             if (j == none || slots[j].informational || !occur(j)) return false;
