@@ -176,12 +176,6 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
         case Action::Version: break;
         default: return false;
         }
-        // Conflicts with what is not an argument of the command (a group) need the full path.
-        for (std::string_view id : arg.conflicts) {
-            bool own = false;
-            for (Index b = c.first_arg; b != none; b = image.args[b].next) own |= image.args[b].id == id;
-            if (!own) return false;
-        }
     }
     if (count > max_slots) return false;
     // Subcommands chosen as flags are looked for among the options.
@@ -294,15 +288,21 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
             if (!image.args[a].long_name.empty())
                 add_to_table<S>(out, fc.long_table, fc.long_size, name, image.args[a].long_name, j);
 
-        // Conflicts hold both ways: each side's set names the other.
+        // Conflicts hold both ways: each side's set names the other. One
+        // with what is not an argument of the command (a group) needs the
+        // full path.
         if (fc.common) {
             for (Index a = c.first_arg, j = 0; a != none; a = image.args[a].next, ++j)
-                for (std::string_view id : image.args[a].conflicts)
+                for (std::string_view id : image.args[a].conflicts) {
+                    bool own = false;
                     for (Index b = c.first_arg, k = 0; b != none; b = image.args[b].next, ++k)
                         if (image.args[b].id == id) {
+                            own = true;
                             out.slots[fc.first_slot + j].conflicts |= std::uint64_t{1} << k;
                             out.slots[fc.first_slot + k].conflicts |= std::uint64_t{1} << j;
                         }
+                    fc.common = fc.common && own;
+                }
         }
     }
     return out;
