@@ -6,7 +6,6 @@
 //   PACK_COMPLETE=bash|zsh|fish pack    PACK_MAN=1 pack
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "vur/cmdline/check.hpp"
@@ -44,14 +43,7 @@ constexpr void grammar(cl::Tree& t) {
 
 int main(int argc, char** argv) {
     const cl::Tree tree = cl::build_checked<grammar>(nullptr);
-    if (const char* shell = std::getenv("PACK_COMPLETE")) {
-        const auto script = cl::completion_script(tree, cl::shell_named(shell).value_or(cl::Shell::Bash), "pack",
-                                                  "PACK_COMPLETE");
-        return script ? cl::write_out(*script, "pack") : cl::exit_write_failed;
-    }
-    if (std::getenv("PACK_MAN")) return cl::write_out(cl::manual_page(tree, {.name = "pack"}), "pack");
-
-    auto m = cl::run(tree, argc, argv);
+    auto m = cl::run(tree, argc, argv, cl::CompleteEnv{"PACK_COMPLETE"}, cl::ManualEnv{"PACK_MAN"});
     if (!m) return m.error();
     auto sub = *m->root().remove_subcommand();
     const std::string_view archive = *sub.matches.remove_one<cl::Text>("archive");

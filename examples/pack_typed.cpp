@@ -2,7 +2,6 @@
 // and its completion scripts and manual page from the same descriptions:
 //   PACK_COMPLETE=bash|zsh|fish pack    PACK_MAN=1 pack
 #include <cstdio>
-#include <cstdlib>
 
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/manpage.hpp"
@@ -39,14 +38,7 @@ struct Extract : Subcommand<"Extract", "extract", "Extract files from an archive
 using Pack = Program<"pack", "Packs files into an archive", "0.1.0", Add, List, Extract>;
 
 int main(int argc, char** argv) {
-    if (const char* shell = std::getenv("PACK_COMPLETE")) {
-        const auto script = cl::completion_script(tree_of<Pack>(), cl::shell_named(shell).value_or(cl::Shell::Bash),
-                                                  "pack", "PACK_COMPLETE");
-        return script ? cl::write_out(*script, "pack") : cl::exit_write_failed;
-    }
-    if (std::getenv("PACK_MAN")) return cl::write_out(cl::manual_page(tree_of<Pack>(), {.name = "pack"}), "pack");
-
-    auto pack = run<Pack>(argc, argv);
+    auto pack = run<Pack>(argc, argv, cl::CompleteEnv{"PACK_COMPLETE"}, cl::ManualEnv{"PACK_MAN"});
     if (!pack) return pack.error();
     if (const Add* add = std::get_if<Add>(&*pack))
         for (const std::string& file : add->files)

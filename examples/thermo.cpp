@@ -5,7 +5,6 @@
 //   THERMO_MAN=1 thermo                     the manual page
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "vur/cmdline/check.hpp"
@@ -45,16 +44,8 @@ constexpr void grammar(cl::Tree& t) {
 
 int main(int argc, char** argv) {
     const cl::Tree tree = cl::build_checked<grammar>(nullptr);
-    if (const char* shell = std::getenv("THERMO_COMPLETE"); shell != nullptr && *shell != '\0') {
-        const auto script = cl::completion_script(tree, cl::shell_named(shell).value_or(cl::Shell::Bash), "thermo",
-                                                  "THERMO_COMPLETE");
-        return script ? cl::write_out(*script, "thermo") : cl::exit_write_failed;
-    }
-    if (std::getenv("THERMO_MAN") != nullptr)
-        return cl::write_out(cl::manual_page(tree, {.name = "thermo", .date = "2026-12-17", .source = "thermo 1.0"}),
-                             "thermo");
-
-    auto m = cl::run(tree, argc, argv);
+    auto m = cl::run(tree, argc, argv, cl::CompleteEnv{"THERMO_COMPLETE"},
+                     cl::ManualEnv{"THERMO_MAN", {.date = "2026-12-17", .source = "thermo 1.0"}});
     if (!m) return m.error();
     auto set = m->root().remove_subcommand()->matches;
     const bool quiet = *set.remove_one<cl::Flag>("quiet");

@@ -7,27 +7,18 @@
 //                                or `vur live` shows help there: nothing was asked)
 //   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
 //   memory running out           a line on stderr, exit 1
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "vur/cli/cli.hpp"
 #include "vur/cli/grammar.hpp"
 #include "vur/cmdline/completion.hpp"
-#include "vur/cmdline/style.hpp"
 #include "vur/cmdline/run.hpp"
-#include "vur/cmdline/terminal.hpp"
-#include "vur/cmdline/text.hpp"
 
 namespace {
 
-using vur::cmdline::exit_success;
-using vur::cmdline::exit_usage;
 using vur::cmdline::exit_write_failed;
 
 int write_out(std::string_view text) { return vur::cmdline::write_out(text, vur::cli::program_name); }
@@ -39,37 +30,10 @@ void write_error(std::string_view text) {
     std::fflush(stderr);
 }
 
-int print_completion(std::string_view shell_name) {
-    const std::optional<vur::cmdline::Shell> shell = vur::cmdline::shell_named(shell_name);
-    if (!shell) {
-        const vur::cli::OutputStyle style = vur::cmdline::stream_style(STDERR_FILENO);
-        std::string message;
-        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Error, "error:");
-        message += " no completion for the shell '";
-        std::string name;
-        vur::cmdline::append_printable(name, shell_name);
-        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Invalid, name);
-        message += "' named by VUR_COMPLETE\n\n  ";
-        vur::cmdline::append_styled(message, style, vur::cmdline::Tone::Tip, "tip:");
-        message += " use one of ";
-        message += vur::cmdline::shell_names;
-        write_error(message);
-        return exit_usage;
-    }
-    const vur::cmdline::Tree tree = vur::cli::make_vur_tree(nullptr);
-    const auto script = vur::cmdline::completion_script(tree, *shell, vur::cli::program_name, "VUR_COMPLETE");
-    // The names are the program's own constants: a refusal is its defect.
-    if (!script) {
-        write_error("vur: no completion script for this program's name");
-        return exit_write_failed;
-    }
-    return write_out(*script);
-}
-
 int run(int argc, char** argv) {
-    // An empty value counts as unset, so that `VUR_COMPLETE= vur ...` parses.
-    if (const char* shell = std::getenv("VUR_COMPLETE"); shell != nullptr && *shell != '\0')
-        return print_completion(shell);
+    // An empty value (or "0") counts as unset, so that `VUR_COMPLETE= vur ...` parses.
+    if (const vur::cmdline::CompleteEnv complete{"VUR_COMPLETE"}; complete.asked())
+        return complete.answer(vur::cli::make_vur_tree(nullptr));
 
     // Parsed once; a refusal goes where the engine's conventions send it,
     // in the style of that stream.

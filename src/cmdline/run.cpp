@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -42,6 +43,13 @@ int report(const Refusal& refusal, const Tree& tree) {
     // to write it changes nothing of the status.
     write_line(stderr, format(refusal, tree, stream_style(STDERR_FILENO)).message);
     return exit_usage;
+}
+
+const char* environment_request(std::string_view var) {
+    const std::string name(var); // getenv needs the name's terminating NUL
+    const char* value = std::getenv(name.c_str());
+    if (value == nullptr || *value == '\0' || std::string_view(value) == "0") return nullptr;
+    return value;
 }
 
 std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,

@@ -1,12 +1,20 @@
 #include "vur/cmdline/completion.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "vur/cmdline/run.hpp"
+#include "vur/cmdline/style.hpp"
+#include "vur/cmdline/terminal.hpp"
+#include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
 
@@ -623,6 +631,43 @@ std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shel
     case Shell::Fish: return fish_script(entries, bin_name, env_switch);
     }
     return {};
+}
+
+bool CompleteEnv::asked() const { return environment_request(var) != nullptr; }
+
+int CompleteEnv::answer(const Tree& tree) const {
+    const char* requested = environment_request(var);
+    const std::string_view shell_name = requested != nullptr ? requested : "";
+    const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
+    const std::optional<Shell> shell = shell_named(shell_name);
+    if (!shell) {
+        const Style style = stream_style(STDERR_FILENO);
+        std::string message;
+        append_styled(message, style, Tone::Error, "error:");
+        message += " no completion for the shell '";
+        std::string name;
+        append_printable(name, shell_name);
+        append_styled(message, style, Tone::Invalid, name);
+        message += "' named by ";
+        message += var;
+        message += "\n\n  ";
+        append_styled(message, style, Tone::Tip, "tip:");
+        message += " use one of ";
+        message += shell_names;
+        message += '\n';
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        std::fflush(stderr);
+        return exit_usage;
+    }
+    const auto script = completion_script(tree, *shell, bin, var);
+    if (!script) {
+        std::string line(bin.substr(0, 64));
+        line += ": no completion script for this program's name\n";
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        return exit_write_failed;
+    }
+    return write_out(*script, bin);
 }
 
 } // namespace vur::cmdline

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vur/cmdline/help.hpp"
+#include "vur/cmdline/run.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
@@ -274,6 +275,14 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     append_items(out, "ENVIRONMENT", info.environment);
     append_items(out, "FILES", info.files);
     return out;
+}
+
+bool ManualEnv::asked() const { return environment_request(var) != nullptr; }
+
+int ManualEnv::answer(const Tree& tree) const {
+    ManPageInfo named = info;
+    if (named.name.empty()) named.name = tree.command(0).name;
+    return write_out(manual_page(tree, named), named.name);
 }
 
 } // namespace vur::cmdline

@@ -43,6 +43,23 @@ constexpr Shell shells[] = {Shell::Bash, Shell::Zsh, Shell::Fish};
 
 // The names are written into the script as code: one that is not a plain
 // command name or variable name is refused, in every shell.
+// The variable asks only when it says something: unset, empty and "0" are
+// a run like any other (clap_complete's rule), so `TOOL_COMPLETE= tool` parses.
+TEST(CompleteEnv, AsksOnlyWhenTheVariableSaysSomething) {
+    const vur::cmdline::CompleteEnv complete{"VUR_TEST_ASKS"};
+    const struct {
+        const char* value; // null: unset
+        bool asked;
+    } cases[] = {{nullptr, false}, {"", false}, {"0", false}, {"bash", true}, {"tcsh", true}, {"00", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value == nullptr ? "unset" : c.value);
+        if (c.value == nullptr) ::unsetenv("VUR_TEST_ASKS");
+        else ::setenv("VUR_TEST_ASKS", c.value, 1);
+        EXPECT_EQ(complete.asked(), c.asked);
+    }
+    ::unsetenv("VUR_TEST_ASKS");
+}
+
 TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
     vur::cmdline::Tree tree;
     tree.root("tool").subcommand("fetch");

@@ -11,10 +11,18 @@
 //
 //     auto m = vur::cmdline::run(tree, argc, argv);
 //     if (!m) return m.error();
+//
+// A program that prints its own completion script or manual page when its
+// environment asks (as clap_complete's CompleteEnv does) passes what answers
+// them, and run answers before it parses:
+//
+//     auto m = vur::cmdline::run(tree, argc, argv, CompleteEnv{"TOOL_COMPLETE"}, ManualEnv{"TOOL_MAN"});
 #pragma once
 
+#include <concepts>
 #include <expected>
 #include <memory_resource>
+#include <optional>
 #include <string_view>
 
 #include "vur/cmdline/matches.hpp"
@@ -42,5 +50,38 @@ int report(const Refusal& refusal, const Tree& tree);
 // to `tree`, which must outlive them.
 std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
                                 std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+
+// The value of the environment variable `var` when it asks for something:
+// set, and neither empty nor "0". Null otherwise.
+const char* environment_request(std::string_view var);
+
+// Something a program's environment may ask of it instead of a parse:
+// `asked()` says whether it is asked for (reading only the environment),
+// `answer(tree)` writes it and gives the status to exit with. CompleteEnv
+// (completion.hpp) and ManualEnv (manpage.hpp) are two; a program that
+// passes none pays nothing for them.
+template <class A>
+concept EnvAnswer = requires(const A& a, const Tree& tree) {
+    { a.asked() } -> std::convertible_to<bool>;
+    { a.answer(tree) } -> std::same_as<int>;
+};
+
+// The first of `answers` that is asked for, answered from the tree `make`
+// gives (made only then); nothing when none is asked for.
+template <class MakeTree, EnvAnswer... A>
+std::optional<int> answer_environment(const MakeTree& make, const A&... answers) {
+    std::optional<int> status;
+    (void)((answers.asked() && (status = answers.answer(make()), true)) || ...);
+    return status;
+}
+
+// run, answering first whichever of `answers` the environment asks for.
+template <EnvAnswer A, EnvAnswer... More>
+std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv, const A& answer,
+                                const More&... more) {
+    if (auto status = answer_environment([&]() -> const Tree& { return tree; }, answer, more...))
+        return std::unexpected(*status);
+    return run(tree, argc, argv);
+}
 
 } // namespace vur::cmdline

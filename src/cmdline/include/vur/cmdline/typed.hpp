@@ -460,8 +460,14 @@ template <class Root> std::expected<Root, Refusal> parse(Words words) {
 
 // The one call of a program: parses its argument vector into a `Root`, or
 // reports why not (help, version, a refusal: see run.hpp) and gives the
-// status to exit with.
-template <class Root> std::expected<Root, int> run(int argc, const char* const* argv) {
+// status to exit with. Whichever of `answers` (a completion script, a
+// manual page: run.hpp) the environment asks for is answered first.
+template <class Root, EnvAnswer... A>
+std::expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
+    if constexpr (sizeof...(A) != 0) {
+        if (auto status = answer_environment([] { return tree_of<Root>(); }, answers...))
+            return std::unexpected(*status);
+    }
     {
         std::expected<Root, int> common;
         const Words words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));

@@ -46,4 +46,20 @@ std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shel
 bool safe_bin_name(std::string_view name) noexcept;
 bool safe_env_switch(std::string_view name) noexcept;
 
+// Answers `VAR=bash|zsh|fish program` with the program's completion script,
+// as clap_complete's CompleteEnv answers `COMPLETE=bash`: the script on
+// standard output, status 0; a shell it has no script for is refused on
+// standard error, status 2. A variable unset, empty or "0" leaves the run
+// alone, so that `VAR= program ...` parses. The script completes `bin_name`,
+// or the root command's name when none is given; a name completion_script
+// does not take is the program's defect, reported with status 1. Pass it to
+// run (run.hpp).
+struct CompleteEnv {
+    std::string_view var;
+    std::string_view bin_name{};
+
+    bool asked() const;
+    int answer(const Tree& tree) const;
+};
+
 } // namespace vur::cmdline

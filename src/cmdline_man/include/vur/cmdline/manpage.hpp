@@ -40,4 +40,16 @@ struct ManPageInfo {
 // beyond ASCII are named by code point (invalid UTF-8 becomes U+FFFD).
 std::string manual_page(const Tree& tree, const ManPageInfo& info);
 
+// Answers `VAR=1 program` with the manual page on standard output, status 0
+// (1 when it cannot be written). A variable unset, empty or "0" leaves the
+// run alone. `info.name` left empty is the root command's name. Pass it to
+// run (run.hpp).
+struct ManualEnv {
+    std::string_view var;
+    ManPageInfo info{};
+
+    bool asked() const;
+    int answer(const Tree& tree) const;
+};
+
 } // namespace vur::cmdline
