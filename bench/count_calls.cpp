@@ -8,6 +8,8 @@
 //   count_calls trailing REPS N      `vur live amend-signoff me` + N words
 //   count_calls word     REPS BYTES  `vur send <word>`, the word BYTES long
 //   count_calls copy     REPS BYTES  a std::string copy of such a word
+//   count_calls values   REPS        the values grammar's four vectors, matched and every value read
+//   count_calls cli11-values REPS    the same on CLI11 (when built with it), App built for each
 //
 // The repetitions run inside count_calls_measured, the one function to
 // collect (callgrind --collect-atstart=no --toggle-collect='*count_calls_measured*'),
@@ -33,7 +35,7 @@ namespace {
 
 using Vector = std::vector<std::string_view>;
 
-enum class Mode { parse, full, build, trailing, word, copy };
+enum class Mode { parse, full, build, trailing, word, copy, values, cli11_values };
 
 struct Job {
     Mode mode;
@@ -70,6 +72,20 @@ std::size_t round(const Job& job) {
     case Mode::word:
         check(vur::bench::parse_once(job.vectors.front()), true);
         break;
+    case Mode::values:
+    case Mode::cli11_values:
+        for (const auto& v : vur::bench::values_vectors()) {
+            vur::bench::PackValues out;
+#ifdef VUR_BENCH_CLI11
+            const bool ok = job.mode == Mode::values ? vur::bench::read_values_once(v.words, out)
+                                                     : vur::bench::cli11_values_once(v.words, out);
+#else
+            const bool ok = vur::bench::read_values_once(v.words, out);
+#endif
+            benchmark::DoNotOptimize(out);
+            check(ok, true);
+        }
+        break;
     case Mode::copy: {
         std::string copy(job.word);
         benchmark::DoNotOptimize(copy.data());
@@ -98,7 +114,7 @@ bool to_size(std::string_view text, std::size_t& out) {
 }
 
 int usage() {
-    std::fputs("usage: count_calls parse|full|build REPS\n"
+    std::fputs("usage: count_calls parse|full|build|values|cli11-values REPS\n"
                "       count_calls vector REPS INDEX\n"
                "       count_calls trailing REPS WORDS\n"
                "       count_calls word|copy REPS BYTES\n",
@@ -125,6 +141,22 @@ int main(int argc, char** argv) {
         }
     } else if (name == "build") {
         job.mode = Mode::build;
+    } else if (name == "values") {
+        job.mode = Mode::values;
+#ifdef VUR_BENCH_CLI11
+    } else if (name == "cli11-values") {
+        job.mode = Mode::cli11_values;
+        // Both say the same of every vector, or the counts compare nothing.
+        for (const auto& v : vur::bench::values_vectors()) {
+            vur::bench::PackValues ours, theirs;
+            if (!vur::bench::read_values_once(v.words, ours) || !vur::bench::cli11_values_once(v.words, theirs) ||
+                !(ours == theirs)) {
+                std::fprintf(stderr, "count_calls: the two values grammars differ on %.*s\n",
+                             static_cast<int>(v.name.size()), v.name.data());
+                return 1;
+            }
+        }
+#endif
     } else if (args.size() != 4 || !to_size(args[3], size)) {
         return usage();
     } else if (name == "vector") {

@@ -90,6 +90,27 @@ bool match_values_once(std::span<const std::string_view> words) {
     return matched.has_value();
 }
 
+bool read_values_once(std::span<const std::string_view> words, PackValues& out) {
+    std::pmr::monotonic_buffer_resource arena(2048 + 32 * words.size());
+    const cmdline::Tree tree = cmdline::build_checked<values_grammar>(&arena);
+    const cmdline::Environment env{std::span<const std::string_view>()};
+    auto matched = cmdline::match(tree, cmdline::Words(words), env, &arena);
+    if (!matched) return false;
+    cmdline::ArgMatches m = matched->root();
+    const auto all = [](auto list) { return std::vector<std::string>(list.begin(), list.end()); };
+    out.verbose = *m.remove_one<cmdline::Counter>("verbose");
+    out.size = all(m.remove_many<cmdline::Text>("size"));
+    out.level = *m.remove_one<cmdline::U32>("level");
+    out.mode = m.remove_one<cmdline::Text>("mode").value_or("");
+    out.tags = all(m.remove_many<cmdline::Text>("tag"));
+    out.color = m.remove_one<cmdline::Text>("color").value_or("");
+    out.plain = *m.remove_one<cmdline::Flag>("plain");
+    out.exec = all(m.remove_many<cmdline::Text>("exec"));
+    out.opt = *m.remove_one<cmdline::U32>("opt");
+    out.files = all(m.remove_many<cmdline::Text>("files"));
+    return true;
+}
+
 std::vector<ValuesVector> values_vectors() {
     return {
         {"counts", {"pack", "-vvv", "--size", "3", "4", "a.txt"}},

@@ -32,7 +32,34 @@ bool full_parse_once(std::span<const std::string_view> words);
 // conditional defaults), with an empty environment; true when they match.
 bool match_values_once(std::span<const std::string_view> words);
 
-// Representative argument vectors of that grammar, each one accepted.
+// What a program keeps of that grammar's match: every value, read out.
+struct PackValues {
+    unsigned verbose = 0;
+    std::vector<std::string> size;
+    unsigned level = 0;
+    std::string mode;
+    std::vector<std::string> tags;
+    std::string color;
+    bool plain = false;
+    std::vector<std::string> exec;
+    unsigned opt = 0;
+    std::vector<std::string> files;
+
+    bool operator==(const PackValues&) const = default;
+};
+
+// Matches `words` against that grammar and reads every value into `out`;
+// true when they match.
+bool read_values_once(std::span<const std::string_view> words, PackValues& out);
+
+#ifdef VUR_BENCH_CLI11
+// The same grammar on CLI11, as near as CLI11 can say it (bench/cli11_values.cpp):
+// the App built, `words` parsed and every value read into `out`.
+bool cli11_values_once(std::span<const std::string_view> words, PackValues& out);
+#endif
+
+// Representative argument vectors of that grammar, each one accepted. Each
+// word is a literal, so that its data is also a C string.
 struct ValuesVector {
     std::string_view name;
     std::vector<std::string_view> words;

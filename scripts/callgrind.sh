@@ -24,7 +24,7 @@ done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-scripts/install-deps.sh valgrind
+scripts/install-deps.sh valgrind libcli11-dev
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -84,6 +84,12 @@ count word 20 1;          w1=$(per "$ir" "$calls")
 count word 4 1024;        w1k=$(per "$ir" "$calls")
 count word 1 1048576;     w1m=$(per "$ir" "$calls"); w1m_allocs=$allocs
 count copy 1 1048576;     c1m=$(per "$ir" "$calls")
+count values "$rounds";   values_ir=$(per "$ir" "$calls"); values_allocs=$(per "$allocs" "$calls")
+have_cli11=0
+if "$bin" cli11-values 0 >/dev/null 2>&1; then
+  have_cli11=1
+  count cli11-values "$rounds"; cli11_ir=$(per "$ir" "$calls"); cli11_allocs=$(per "$allocs" "$calls")
+fi
 
 sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
 
@@ -122,3 +128,15 @@ printf '  %-34s %10s\n' "per byte of one word, 1 -> 1 MiB" "$(per "$(sub "$w1m" 
 printf '  %-34s %10s\n' "  allocations with a 1 MiB word" "$w1m_allocs"
 printf '  %-34s %10s   (%s instructions)\n' "per byte of a 1 MiB std::string copy" "$(per "$c1m" 1048576)" "$(fmt "$c1m")"
 printf '  %-34s %10s   (%s instructions)\n' "1 MiB word parse / 1 MiB copy" "$(per "$(sub "$w1m" "$w1")" "$c1m")" "$(fmt "$w1m")"
+
+echo
+echo "the values grammar (bench/workloads.cpp), its 4 vectors matched and every value read out"
+printf '  %-34s %10s   (%s allocations)
+' "this engine" "$(fmt "$values_ir")" "$values_allocs"
+if [[ $have_cli11 -eq 1 ]]; then
+  printf '  %-34s %10s   (%s allocations)
+' "CLI11, its App built for each" "$(fmt "$cli11_ir")" "$cli11_allocs"
+  printf '  %-34s %10s\n' "CLI11 / this engine" "$(per "$cli11_ir" "$values_ir")"
+else
+  echo "  (CLI11 not found at configure time: no CLI11 figures)"
+fi
