@@ -3,6 +3,8 @@
 //
 //   count_calls parse    REPS        try_parse_args over the 43 check vectors
 //   count_calls vector   REPS I      try_parse_args over check vector I alone (0 to 42)
+//   count_calls loop     REPS        the loop of `parse` around a call that does nothing
+//   count_calls loop-vector REPS I   the loop of `vector` alike: what to subtract from each
 //   count_calls full     REPS        the full path alone (no common path), over the same
 //   count_calls build    REPS        building the vur tree alone
 //   count_calls trailing REPS N      `vur live amend-signoff me` + N words
@@ -35,7 +37,7 @@ namespace {
 
 using Vector = std::vector<std::string_view>;
 
-enum class Mode { parse, full, build, trailing, word, copy, values, cli11_values };
+enum class Mode { parse, full, loop, build, trailing, word, copy, values, cli11_values };
 
 struct Job {
     Mode mode;
@@ -43,6 +45,12 @@ struct Job {
     std::vector<bool> accepts;   // parse, full, vector: for each vector, whether the grammar takes it
     std::string word;            // word, copy
 };
+
+// The call of the loop modes: as parse_once, but nothing inside.
+[[gnu::noinline, gnu::noipa]] bool no_parse(std::span<const std::string_view> words, bool accepts) {
+    benchmark::DoNotOptimize(words);
+    return accepts;
+}
 
 // One round: returns the number of calls made, or 0 when an outcome is not
 // the expected one (a check vector refused, or the unknown command accepted).
@@ -56,9 +64,11 @@ std::size_t round(const Job& job) {
     switch (job.mode) {
     case Mode::parse:
     case Mode::full:
+    case Mode::loop:
         for (std::size_t i = 0; i < job.vectors.size(); ++i) {
-            const bool accepted = job.mode == Mode::parse ? vur::bench::parse_once(job.vectors[i])
-                                                          : vur::bench::full_parse_once(job.vectors[i]);
+            const bool accepted = job.mode == Mode::parse  ? vur::bench::parse_once(job.vectors[i])
+                                  : job.mode == Mode::full ? vur::bench::full_parse_once(job.vectors[i])
+                                                           : no_parse(job.vectors[i], job.accepts[i]);
             check(accepted, job.accepts[i]);
         }
         break;
@@ -114,8 +124,8 @@ bool to_size(std::string_view text, std::size_t& out) {
 }
 
 int usage() {
-    std::fputs("usage: count_calls parse|full|build|values|cli11-values REPS\n"
-               "       count_calls vector REPS INDEX\n"
+    std::fputs("usage: count_calls parse|full|loop|build|values|cli11-values REPS\n"
+               "       count_calls vector|loop-vector REPS INDEX\n"
                "       count_calls trailing REPS WORDS\n"
                "       count_calls word|copy REPS BYTES\n",
                stderr);
@@ -133,8 +143,8 @@ int main(int argc, char** argv) {
     if (!to_size(args[2], reps)) return usage();
 
     Job job{};
-    if (name == "parse" || name == "full") {
-        job.mode = name == "parse" ? Mode::parse : Mode::full;
+    if (name == "parse" || name == "full" || name == "loop") {
+        job.mode = name == "parse" ? Mode::parse : name == "full" ? Mode::full : Mode::loop;
         for (const vur::test::CheckVector& check : vur::test::check_vectors) {
             job.vectors.emplace_back(check.args.begin(), check.args.end());
             job.accepts.push_back(!check.refusal);
@@ -159,10 +169,10 @@ int main(int argc, char** argv) {
 #endif
     } else if (args.size() != 4 || !to_size(args[3], size)) {
         return usage();
-    } else if (name == "vector") {
+    } else if (name == "vector" || name == "loop-vector") {
         if (size >= std::size(vur::test::check_vectors)) return usage();
         const vur::test::CheckVector& check = vur::test::check_vectors[size];
-        job.mode = Mode::parse;
+        job.mode = name == "vector" ? Mode::parse : Mode::loop;
         job.vectors.emplace_back(check.args.begin(), check.args.end());
         job.accepts.push_back(!check.refusal);
     } else if (name == "trailing") {

@@ -7,7 +7,8 @@
 # longer input (per trailing word, per byte of one long word). Only the
 # measured calls are counted (bench/count_calls.cpp runs them inside one
 # function that callgrind collects), after an untimed round, so program
-# start-up and first-call costs stay out of the figures.
+# start-up and first-call costs stay out of the figures; the loop that makes
+# the calls is counted alone (count_calls loop) and taken off each figure.
 #
 # -O2 is the release preset as it is (build/release); -O3 the same preset
 # with -O3, in build/release-O3.
@@ -72,9 +73,14 @@ inclusive() {
 per() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 fmt() { LC_ALL=C awk -v n="$1" 'BEGIN { s = sprintf("%.0f", n); o = ""; while (length(s) > 3) { o = "," substr(s, length(s) - 2) o; s = substr(s, 1, length(s) - 3) } print s o }'; }
 
-count parse "$rounds"; parse_ir=$(per "$ir" "$calls"); parse_allocs=$(per "$allocs" "$calls"); parse_calls=$calls
-parse_out=$last_out
-count full "$rounds"; full_ir=$(per "$ir" "$calls"); full_allocs=$(per "$allocs" "$calls")
+sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
+
+# The loop that makes the calls is counted alone and taken off each figure
+# of a call, so that the figures are the calls' own.
+count loop "$rounds"; loop_ir=$(per "$ir" "$calls")
+count parse "$rounds"; parse_ir=$(sub "$(per "$ir" "$calls")" "$loop_ir"); parse_allocs=$(per "$allocs" "$calls")
+parse_calls=$calls parse_out=$last_out
+count full "$rounds"; full_ir=$(sub "$(per "$ir" "$calls")" "$loop_ir"); full_allocs=$(per "$allocs" "$calls")
 count build "$((rounds * 10))"; build_ir=$(per "$ir" "$calls"); build_allocs=$(per "$allocs" "$calls")
 
 count trailing 20 10;     t10=$(per "$ir" "$calls")
@@ -91,11 +97,10 @@ if "$bin" cli11-values 0 >/dev/null 2>&1; then
   count cli11-values "$rounds"; cli11_ir=$(per "$ir" "$calls"); cli11_allocs=$(per "$allocs" "$calls")
 fi
 
-sub() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a - b }'; }
-
 echo "instructions per call (callgrind, Release $opt; average over the 43 check vectors, $parse_calls calls)"
 printf '  %-38s %10s\n' "try_parse_args" "$(fmt "$parse_ir")"
 printf '  %-38s %10s\n' "  heap allocations per parse" "$parse_allocs"
+printf '  %-38s %10s\n' "  (the loop around it, taken off)" "$(fmt "$loop_ir")"
 # What the same lines cost by the full path alone: what a line the common
 # path declines takes (once that path has declined it), and what every line
 # took before there was a common path.
@@ -112,8 +117,9 @@ echo "each check vector alone (instructions and heap allocations per parse)"
 names=$(sed -n 's/^ *{"\([a-z_]*\)", "[a-z-]*", {.*/\1/p' tests/check_vectors.hpp)
 i=0
 for name in $names; do
+  count loop-vector "$rounds" "$i"; vector_loop=$(per "$ir" "$calls")
   count vector "$rounds" "$i"
-  printf '  %-34s %10s %8s\n' "$name" "$(fmt "$(per "$ir" "$calls")")" "$(per "$allocs" "$calls")"
+  printf '  %-34s %10s %8s\n' "$name" "$(fmt "$(sub "$(per "$ir" "$calls")" "$vector_loop")")" "$(per "$allocs" "$calls")"
   i=$((i + 1))
 done
 [[ $i -eq 43 ]] || { echo "expected 43 check vectors in tests/check_vectors.hpp, read $i" >&2; exit 1; }
