@@ -16,24 +16,24 @@ struct Add : Subcommand<"Add", "add", "Add files to an archive"> {
     unsigned level = 3;
     std::vector<std::string> files;
     static constexpr auto fields = field_list(
-        option<"archive">(&Add::archive, {.help = "Archive to add to", .short_name = 'a'}),
-        option<"dry_run">(&Add::dry_run, {.help = "Only say what would be added", .short_name = 'n'}),
-        option<"fast">(&Add::fast, {.help = "Compress faster", .conflicts_with = "best"}),
-        option<"best">(&Add::best, {.help = "Compress smaller"}),
-        option<"level", Bounded<unsigned, 1, 5>>(&Add::level, {.help = "Level, 1 to 5", .default_value = "3"}),
-        positional<"files">(&Add::files, {.help = "Files to add", .required = true}));
+        option<&Add::archive>({.help = "Archive to add to", .short_name = 'a'}),
+        option<&Add::dry_run>({.help = "Only say what would be added", .short_name = 'n'}),
+        option<&Add::fast>({.help = "Compress faster", .conflicts_with = "best"}),
+        option<&Add::best>({.help = "Compress smaller"}),
+        option<&Add::level, Bounded<unsigned, 1, 5>>({.help = "Level, 1 to 5", .default_value = "3"}),
+        positional<&Add::files>({.help = "Files to add", .required = true}));
 };
 struct List : Subcommand<"List", "list", "List an archive's files"> {
     std::string archive;
     bool sizes = false;
-    static constexpr auto fields = field_list(positional<"archive">(&List::archive, {.help = "Archive to list"}),
-                                              option<"sizes">(&List::sizes, {.help = "Show sizes", .short_name = 's'}));
+    static constexpr auto fields = field_list(positional<&List::archive>({.help = "Archive to list"}),
+                                              option<&List::sizes>({.help = "Show sizes", .short_name = 's'}));
 };
 struct Extract : Subcommand<"Extract", "extract", "Extract files from an archive"> {
     std::string archive;
     std::optional<std::string> into;
-    static constexpr auto fields = field_list(positional<"archive">(&Extract::archive, {.help = "Archive to extract"}),
-                                              option<"into">(&Extract::into, {.help = "Directory to extract into"}));
+    static constexpr auto fields = field_list(positional<&Extract::archive>({.help = "Archive to extract"}),
+                                              option<&Extract::into>({.help = "Directory to extract into"}));
 };
 using Pack = Program<"pack", "Packs files into an archive", "0.1.0", Add, List, Extract>;
 

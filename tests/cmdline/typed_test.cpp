@@ -73,13 +73,32 @@ template <> struct typed::Describe<Tool> : typed::Subcommand<"Tool", "tool"> {
     static constexpr typed::SubcommandText text{"Counts books"};
 };
 
-// A struct that carries its own description, under a Program root.
+// A struct that carries its own description, under a Program root, its
+// fields named after their members.
 struct Ping : typed::Subcommand<"Ping", "ping", "Checks a host"> {
     std::string host;
     unsigned count = 0;
-    static constexpr auto fields = typed::field_list(typed::positional<"host">(&Ping::host),
-                                                     typed::option<"count">(&Ping::count, {.default_value = "1"}));
+    static constexpr auto fields = typed::field_list(typed::positional<&Ping::host>(),
+                                                     typed::option<&Ping::count>({.default_value = "1"}));
 };
+
+// A member's name is read after the last "::" of however its class is
+// spelled: in a namespace, a class template, a function.
+namespace deep {
+template <class T> struct Outer {
+    struct Inner {
+        T dry_run_2{};
+    };
+};
+} // namespace deep
+static_assert(typed::derived::member_view<&deep::Outer<std::vector<int>>::Inner::dry_run_2> == "dry_run_2");
+static_assert(typed::derived::member_view<&Ping::host> == "host");
+static_assert([] {
+    struct Local {
+        int x;
+    };
+    return typed::derived::member_view<&Local::x> == "x";
+}());
 using Net = typed::Program<"net", "Network tools", "2.0", Ping>;
 
 namespace {

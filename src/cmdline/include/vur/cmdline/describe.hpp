@@ -5,16 +5,17 @@
 //     template <> struct typed::Describe<Add> : typed::Subcommand<"Add"> {
 //         static constexpr typed::SubcommandText text{"Add files"};
 //         static constexpr auto fields = typed::field_list(
-//             typed::option<"dry_run">(&Add::dry_run, {.help = "Only say what would be added", .short_name = 'n'}),
-//             typed::positional<"files">(&Add::files));
+//             typed::option<&Add::dry_run>({.help = "Only say what would be added", .short_name = 'n'}),
+//             typed::positional<&Add::files>());
 //     };
 //
 // Building the tree, reading a match into the structs and showing them all
 // walk these descriptions (typed.hpp), so they cannot drift apart.
 //
-// Names follow from one another at compile time: the command name is the
-// type's name in kebab case unless one is given, the long option is the id
-// with hyphens, the value name is the id in upper case.
+// Names follow from one another at compile time: a field's id is its
+// member's name unless one is given (`option<"id">(&Add::member, ...)`), the
+// command name is the type's name in kebab case unless one is given, the
+// long option is the id with hyphens, the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -83,6 +84,30 @@ template <Lit S> constexpr auto kebab() {
     out.len = n;
     return out;
 }
+// The name of the member `Member` points to, read from how the compiler
+// spells the template argument: "[with auto Member = &ns::Add::dry_run]"
+// (GCC) or "[Member = &ns::Add::dry_run]" (clang). Empty when it cannot be
+// read, which the field's check reports.
+template <auto Member> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
+template <auto Member> consteval std::string_view member_name() {
+    const std::string_view p = pretty<Member>();
+    const std::size_t at = p.find("Member = &");
+    if (at == std::string_view::npos) return {};
+    const std::size_t end = p.find_first_of(";]", at);
+    const std::string_view path = p.substr(at, end == std::string_view::npos ? end : end - at);
+    const std::size_t colons = path.rfind("::");
+    return colons == std::string_view::npos ? std::string_view() : path.substr(colons + 2);
+}
+template <auto Member> inline constexpr std::string_view member_view = member_name<Member>();
+template <auto Member, std::size_t N> consteval Lit<N> member_of() {
+    Lit<N> out;
+    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = member_view<Member>[i];
+    out.len = N - 1;
+    return out;
+}
+template <auto Member>
+inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
+
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto hyphen_lit = hyphens<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
@@ -161,6 +186,38 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
     return {m, {}};
 }
 
+// The same three, named after the member itself, as clap's derive names an
+// argument after its field: `option<&Add::dry_run>({...})` is
+// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+template <class P> struct member_pointer;
+template <class Owner, class T> struct member_pointer<T Owner::*> {
+    using owner = Owner;
+    using type = T;
+};
+template <auto Member>
+concept named_member = std::is_member_object_pointer_v<decltype(Member)> && requires {
+    requires !derived::member_view<Member>.empty();
+};
+template <auto Member, Form F, class Kind = void>
+using MemberField = Field<derived::member_lit<Member>, F, typename member_pointer<decltype(Member)>::owner,
+                          typename member_pointer<decltype(Member)>::type, Kind>;
+
+template <auto Member, class Kind = void>
+    requires named_member<Member>
+constexpr MemberField<Member, Form::Positional, Kind> positional(Extras e = {}) {
+    return {Member, e};
+}
+template <auto Member, class Kind = void>
+    requires named_member<Member>
+constexpr MemberField<Member, Form::Option, Kind> option(Extras e = {}) {
+    return {Member, e};
+}
+template <auto Member>
+    requires named_member<Member>
+constexpr MemberField<Member, Form::Nested> nested() {
+    return {Member, {}};
+}
+
 // A command's fields, in order: a plain aggregate of one slot per field.
 // std::tuple would do, but its constructors are costly to instantiate, and
 // a program of many commands would pay for it in every file that reads the
@@ -207,7 +264,7 @@ template <class T> struct own_fields<T, true> {
 //
 //     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
 //         bool dry_run = false;
-//         static constexpr auto fields = typed::field_list(typed::option<"dry_run">(&Add::dry_run));
+//         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
 //     };
 template <class T> constexpr const SubcommandText& own_text() {
     if constexpr (requires { T::text; }) return T::text;
