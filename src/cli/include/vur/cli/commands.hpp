@@ -22,7 +22,7 @@ using namespace vur::cli;
 // What a vur command line holds: the subcommand, when one is given. The
 // root's name, about and version are the grammar's (grammar.hpp).
 template <> struct Describe<Cli> {
-    static constexpr auto fields = field_list(nested<"command">(&Cli::command));
+    static constexpr auto fields = field_list(nested<&Cli::command>());
 };
 
 // ---- messaging --------------------------------------------------------------------
@@ -30,48 +30,45 @@ template <> struct Describe<Cli> {
 template <> struct Describe<Setup> : Subcommand<"Setup"> {
     static constexpr SubcommandText text{"Register a perch (listener inbox)"};
     static constexpr auto fields = field_list(
-        positional<"id">(&Setup::id),
-        positional<"mode">(&Setup::mode, {.default_value = "listen"})
+        positional<&Setup::id>(),
+        positional<&Setup::mode>({.default_value = "listen"})
     );
 };
 
 template <> struct Describe<Poll> : Subcommand<"Poll"> {
     static constexpr SubcommandText text{"Poll for incoming messages"};
     static constexpr auto fields = field_list(
-        positional<"id">(&Poll::id),
-        positional<"mode">(&Poll::mode, {.default_value = "listen"}),
-        option<"setup">(&Poll::setup),
-        option<"live">(&Poll::live),
-        option<"psyche">(&Poll::psyche),
-        option<"timeout">(&Poll::timeout,
-                          {.help = "TCP accept timeout in milliseconds (default: 500)", .default_value = "500"}),
-        option<"session_id">(&Poll::session_id,
-                             {.help = "Use this session ID instead of generating one (accepts Claude Code UUID)"}),
-        option<"pulse_interval">(
-            &Poll::pulse_interval,
+        positional<&Poll::id>(),
+        positional<&Poll::mode>({.default_value = "listen"}),
+        option<&Poll::setup>(),
+        option<&Poll::live>(),
+        option<&Poll::psyche>(),
+        option<&Poll::timeout>({.help = "TCP accept timeout in milliseconds (default: 500)", .default_value = "500"}),
+        option<&Poll::session_id>({.help = "Use this session ID instead of generating one (accepts Claude Code UUID)"}),
+        option<&Poll::pulse_interval>(
             {.help = "Pulse interval in seconds. Emit PULSE_TRIGGER and exit after this many seconds with no message"}),
-        option<"once">(&Poll::once,
-                       {.help = "Exit after delivering one event (legacy one-shot mode for Bash fallback callers). "
-                                "Default behavior is stream mode (long-running, one <EVENT> line per delivery)"})
+        option<&Poll::once>(
+            {.help = "Exit after delivering one event (legacy one-shot mode for Bash fallback callers). "
+                     "Default behavior is stream mode (long-running, one <EVENT> line per delivery)"})
     );
 };
 
 template <> struct Describe<Send> : Subcommand<"Send"> {
     static constexpr SubcommandText text{"Send a message to a target perch (fire-and-forget)", false, "deliver"};
     static constexpr auto fields = field_list(
-        positional<"target">(&Send::target),
-        positional<"from">(&Send::from),
-        option<"reply_to">(&Send::reply_to, {.help = "Reply to a sender (formerly standalone reply command)"}),
-        option<"deferred">(&Send::deferred,
-                           {.help = "Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"})
+        positional<&Send::target>(),
+        positional<&Send::from>(),
+        option<&Send::reply_to>({.help = "Reply to a sender (formerly standalone reply command)"}),
+        option<&Send::deferred>(
+            {.help = "Deferred delivery: spool only, no TCP wake. Hooks deliver on natural cadence"})
     );
 };
 
 template <> struct Describe<Ring> : Subcommand<"Ring"> {
     static constexpr SubcommandText text{"Send a message and wait for reply (alias: ask)", false, "ask"};
     static constexpr auto fields = field_list(
-        positional<"target">(&Ring::target),
-        positional<"from">(&Ring::from)
+        positional<&Ring::target>(),
+        positional<&Ring::from>()
     );
 };
 
@@ -80,10 +77,10 @@ template <> struct Describe<List> : Subcommand<"List"> {
         "List active perches. Default: shows only online perches. Use --all to include offline, --offline for "
         "offline-only, --here to filter by current repo (matched via info.json.project_history overlap)"};
     static constexpr auto fields = field_list(
-        option<"all">(&List::all, {.help = "Include offline perches alongside online ones"}),
-        option<"offline">(&List::offline, {.help = "Show only offline perches (mutually exclusive with --all)",
-                                           .conflicts_with = "all"}),
-        option<"here">(&List::here, {.help = "Filter perches by current-cwd repo-name overlap (project_history)"})
+        option<&List::all>({.help = "Include offline perches alongside online ones"}),
+        option<&List::offline>({.help = "Show only offline perches (mutually exclusive with --all)",
+                                .conflicts_with = "all"}),
+        option<&List::here>({.help = "Filter perches by current-cwd repo-name overlap (project_history)"})
     );
 };
 
@@ -95,15 +92,15 @@ template <> struct Describe<Whoami> : Subcommand<"Whoami"> {
 template <> struct Describe<Stop> : Subcommand<"Stop"> {
     static constexpr SubcommandText text{"Stop a perch or all perches"};
     static constexpr auto fields = field_list(
-        positional<"id">(&Stop::id),
-        option<"all">(&Stop::all)
+        positional<&Stop::id>(),
+        option<&Stop::all>()
     );
 };
 
 template <> struct Describe<CleanupSession> : Subcommand<"CleanupSession"> {
     static constexpr SubcommandText text{"Clean up a session"};
     static constexpr auto fields = field_list(
-        positional<"session_id">(&CleanupSession::session_id)
+        positional<&CleanupSession::session_id>()
     );
 };
 
@@ -115,31 +112,31 @@ template <> struct Describe<GsdSetup> : Subcommand<"GsdSetup"> {
 template <> struct Describe<Reboot> : Subcommand<"Reboot"> {
     static constexpr SubcommandText text{"Reboot an agent"};
     static constexpr auto fields = field_list(
-        positional<"id">(&Reboot::id)
+        positional<&Reboot::id>()
     );
 };
 
 template <> struct Describe<Signoff> : Subcommand<"Signoff"> {
     static constexpr SubcommandText text{"Deprecated: use `live signoff` instead", true};
     static constexpr auto fields = field_list(
-        positional<"id">(&Signoff::id),
-        positional<"has_psyche">(&Signoff::has_psyche)
+        positional<&Signoff::id>(),
+        positional<&Signoff::has_psyche>()
     );
 };
 
 template <> struct Describe<Stash> : Subcommand<"Stash"> {
     static constexpr SubcommandText text{"Deprecated: use signoff instead", true};
     static constexpr auto fields = field_list(
-        positional<"id">(&Stash::id),
-        positional<"has_psyche">(&Stash::has_psyche)
+        positional<&Stash::id>(),
+        positional<&Stash::has_psyche>()
     );
 };
 
 template <> struct Describe<Reply> : Subcommand<"Reply"> {
     static constexpr SubcommandText text{"Deprecated: use `send --reply-to` instead", true};
     static constexpr auto fields = field_list(
-        positional<"sender">(&Reply::sender),
-        positional<"my_id">(&Reply::my_id)
+        positional<&Reply::sender>(),
+        positional<&Reply::my_id>()
     );
 };
 
@@ -156,7 +153,7 @@ template <> struct Describe<PluginSessionStart> : Subcommand<"PluginSessionStart
 template <> struct Describe<Live> : Subcommand<"Live"> {
     static constexpr SubcommandText text{"Live agent subcommands"};
     static constexpr auto fields = field_list(
-        nested<"command">(&Live::command)
+        nested<&Live::command>()
     );
 };
 
@@ -167,13 +164,13 @@ template <> struct Describe<NewAlarm> : Subcommand<"NewAlarm"> {
         "Schedule a one-shot timed reminder (formerly the live-scoped timed-pulse subcommand; relocated under $VUR "
         "because the Self listener owns firing. See Phase 18.7)"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&NewAlarm::self_id),
-        positional<"time_spec">(&NewAlarm::time_spec),
-        option<"message_file">(&NewAlarm::message_file,
-                               {.help = "Optional path to a file whose contents are used as the alarm body. Takes "
-                                        "precedence over stdin when set. Positional message args still win over both "
-                                        "(MSYS-safe transports, D-14)"}),
-        positional<"message">(&NewAlarm::message, {.trailing = true})
+        positional<&NewAlarm::self_id>(),
+        positional<&NewAlarm::time_spec>(),
+        option<&NewAlarm::message_file>(
+            {.help = "Optional path to a file whose contents are used as the alarm body. Takes "
+                     "precedence over stdin when set. Positional message args still win over both "
+                     "(MSYS-safe transports, D-14)"}),
+        positional<&NewAlarm::message>({.trailing = true})
     );
 };
 
@@ -184,10 +181,10 @@ template <> struct Describe<VersionRemind> : Subcommand<"VersionRemind"> {
         "invocations from older block payloads; do NOT advertise. Future cleanup: full removal in a later milestone",
         true};
     static constexpr auto fields = field_list(
-        positional<"old">(&VersionRemind::old,
-                          {.help = "The previous version to roll the sentinel back to (e.g. `1.10.9`). MUST match the "
-                                   "`old` value from the <qmx-version-changelog> block Claude received \u2014 the "
-                                   "subcommand has no way to infer it otherwise"})
+        positional<&VersionRemind::old>(
+            {.help = "The previous version to roll the sentinel back to (e.g. `1.10.9`). MUST match the "
+                     "`old` value from the <qmx-version-changelog> block Claude received \u2014 the "
+                     "subcommand has no way to infer it otherwise"})
     );
 };
 
@@ -204,33 +201,33 @@ template <> struct Describe<HookSubagentStop> : Subcommand<"HookSubagentStop"> {
 template <> struct Describe<ListWorking> : Subcommand<"ListWorking"> {
     static constexpr SubcommandText text{"List active working perches"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&ListWorking::self_id)
+        positional<&ListWorking::self_id>()
     );
 };
 
 template <> struct Describe<PsycheWrapper> : Subcommand<"PsycheWrapper", "_psyche-wrapper"> {
     static constexpr SubcommandText text{"Hidden: Psyche wrapper loop (spawned by live start)", true};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&PsycheWrapper::self_id),
-        positional<"period">(&PsycheWrapper::period),
-        positional<"gen">(&PsycheWrapper::gen),
-        positional<"session_name">(&PsycheWrapper::session_name)
+        positional<&PsycheWrapper::self_id>(),
+        positional<&PsycheWrapper::period>(),
+        positional<&PsycheWrapper::gen>(),
+        positional<&PsycheWrapper::session_name>()
     );
 };
 
 template <> struct Describe<SpineWrapper> : Subcommand<"SpineWrapper", "_spine-wrapper"> {
     static constexpr SubcommandText text{"Hidden: Spine wrapper loop (spawned by boot-spine)", true};
     static constexpr auto fields = field_list(
-        positional<"spine_id">(&SpineWrapper::spine_id),
-        positional<"touch_id">(&SpineWrapper::touch_id)
+        positional<&SpineWrapper::spine_id>(),
+        positional<&SpineWrapper::touch_id>()
     );
 };
 
 template <> struct Describe<TouchWrapper> : Subcommand<"TouchWrapper", "_touch-wrapper"> {
     static constexpr SubcommandText text{"Hidden: Touch health-check loop (spawned by Spine wrapper)", true};
     static constexpr auto fields = field_list(
-        positional<"spine_id">(&TouchWrapper::spine_id),
-        positional<"touch_id">(&TouchWrapper::touch_id)
+        positional<&TouchWrapper::spine_id>(),
+        positional<&TouchWrapper::touch_id>()
     );
 };
 
@@ -252,7 +249,7 @@ template <> struct Describe<HookPrompt> : Subcommand<"HookPrompt"> {
 template <> struct Describe<Doctor> : Subcommand<"Doctor"> {
     static constexpr SubcommandText text{"Run diagnostic checks on vur/qmx health"};
     static constexpr auto fields = field_list(
-        option<"fix">(&Doctor::fix, {.help = "Auto-fix issues (clean stale perches, registry entries)"})
+        option<&Doctor::fix>({.help = "Auto-fix issues (clean stale perches, registry entries)"})
     );
 };
 
@@ -260,19 +257,18 @@ template <> struct Describe<EchoCommune> : Subcommand<"EchoCommune", "_echo-comm
     static constexpr SubcommandText text{
         "Hidden: Echo commune handler (spawned by wrapper sentinel or Phase 29 trigger paths)", true};
     static constexpr auto fields = field_list(
-        option<"force">(&EchoCommune::force,
-                        {.help = "Phase 29 D12: bypass cadence + sentinel gates (wrapper-side check). PRESERVES the "
-                                 "`VUR_ECHO_COMMUNE` recursion guard and the `--no-session-persistence` invariant "
-                                 "unconditionally. Defaults to false so the existing Stop-hook and cadence callers "
-                                 "stay backward compatible"}),
-        option<"forward_to_self">(
-            &EchoCommune::forward_to_self,
+        option<&EchoCommune::force>(
+            {.help = "Phase 29 D12: bypass cadence + sentinel gates (wrapper-side check). PRESERVES the "
+                     "`VUR_ECHO_COMMUNE` recursion guard and the `--no-session-persistence` invariant "
+                     "unconditionally. Defaults to false so the existing Stop-hook and cadence callers "
+                     "stay backward compatible"}),
+        option<&EchoCommune::forward_to_self>(
             {.help = "Phase 29 D8: when true, the subprocess dual-dispatches the `<EVENT type=\"echo_commune\" ...>` "
                      "envelope to Self's inbox in addition to the existing Psyche-bundle delivery. Defaults to false "
                      "so cadence + Stop-hook fires stay Psyche-only"}),
-        positional<"session_uuid">(&EchoCommune::session_uuid),
-        positional<"self_id">(&EchoCommune::self_id),
-        positional<"psyche_id">(&EchoCommune::psyche_id)
+        positional<&EchoCommune::session_uuid>(),
+        positional<&EchoCommune::self_id>(),
+        positional<&EchoCommune::psyche_id>()
     );
 };
 
@@ -281,16 +277,16 @@ template <> struct Describe<EchoCommune> : Subcommand<"EchoCommune", "_echo-comm
 template <> struct Describe<live::Start> : Subcommand<"Start"> {
     static constexpr SubcommandText text{"Start a live agent"};
     static constexpr auto fields = field_list(
-        positional<"id">(&live::Start::id),
-        option<"period">(&live::Start::period)
+        positional<&live::Start::id>(),
+        option<&live::Start::period>()
     );
 };
 
 template <> struct Describe<live::Stop> : Subcommand<"Stop"> {
     static constexpr SubcommandText text{"Stop a live agent or all live agents"};
     static constexpr auto fields = field_list(
-        positional<"id">(&live::Stop::id),
-        option<"all">(&live::Stop::all)
+        positional<&live::Stop::id>(),
+        option<&live::Stop::all>()
     );
 };
 
@@ -299,26 +295,24 @@ template <> struct Describe<live::List> : Subcommand<"List"> {
         "List live agents. Default: shows only online agents. Use --all to include offline, --offline for "
         "offline-only, --here to filter by current repo"};
     static constexpr auto fields = field_list(
-        option<"all">(&live::List::all, {.help = "Include offline live agents alongside online ones"}),
-        option<"offline">(&live::List::offline,
-                          {.help = "Show only offline live agents (mutually exclusive with --all)",
-                           .conflicts_with = "all"}),
-        option<"here">(&live::List::here,
-                       {.help = "Filter live agents by current-cwd repo-name overlap (project_history)"})
+        option<&live::List::all>({.help = "Include offline live agents alongside online ones"}),
+        option<&live::List::offline>({.help = "Show only offline live agents (mutually exclusive with --all)",
+                                      .conflicts_with = "all"}),
+        option<&live::List::here>({.help = "Filter live agents by current-cwd repo-name overlap (project_history)"})
     );
 };
 
 template <> struct Describe<live::Commune> : Subcommand<"Commune"> {
     static constexpr SubcommandText text{"Send a communal update (reads message body from stdin)"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&live::Commune::self_id)
+        positional<&live::Commune::self_id>()
     );
 };
 
 template <> struct Describe<live::PulseWait> : Subcommand<"PulseWait"> {
     static constexpr SubcommandText text{"Wait for a pulse"};
     static constexpr auto fields = field_list(
-        positional<"seconds">(&live::PulseWait::seconds)
+        positional<&live::PulseWait::seconds>()
     );
 };
 
@@ -330,55 +324,55 @@ template <> struct Describe<live::ListPsyches> : Subcommand<"ListPsyches"> {
 template <> struct Describe<live::ContextSave> : Subcommand<"ContextSave"> {
     static constexpr SubcommandText text{"Save context for a live agent"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&live::ContextSave::self_id),
-        positional<"summary">(&live::ContextSave::summary, {.trailing = true})
+        positional<&live::ContextSave::self_id>(),
+        positional<&live::ContextSave::summary>({.trailing = true})
     );
 };
 
 template <> struct Describe<live::PsycheDownload> : Subcommand<"PsycheDownload"> {
     static constexpr SubcommandText text{"Download psyche state"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&live::PsycheDownload::self_id)
+        positional<&live::PsycheDownload::self_id>()
     );
 };
 
 template <> struct Describe<live::ClearPsyche> : Subcommand<"ClearPsyche"> {
     static constexpr SubcommandText text{"Clear psyche state"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&live::ClearPsyche::self_id)
+        positional<&live::ClearPsyche::self_id>()
     );
 };
 
 template <> struct Describe<live::Revive> : Subcommand<"Revive"> {
     static constexpr SubcommandText text{"Revive a live agent"};
     static constexpr auto fields = field_list(
-        positional<"id">(&live::Revive::id),
-        option<"period">(&live::Revive::period)
+        positional<&live::Revive::id>(),
+        option<&live::Revive::period>()
     );
 };
 
 template <> struct Describe<live::BootSpine> : Subcommand<"BootSpine"> {
     static constexpr SubcommandText text{"Start the Spine supervisor"};
     static constexpr auto fields = field_list(
-        positional<"id">(&live::BootSpine::id)
+        positional<&live::BootSpine::id>()
     );
 };
 
 template <> struct Describe<live::Signoff> : Subcommand<"Signoff"> {
     static constexpr SubcommandText text{"Graceful signoff with INIT_SIGNOFF"};
     static constexpr auto fields = field_list(
-        positional<"id">(&live::Signoff::id),
-        positional<"has_psyche">(&live::Signoff::has_psyche),
-        option<"message">(&live::Signoff::message,
-                          {.help = "Optional final commune message bundled with signoff", .short_name = 'm'})
+        positional<&live::Signoff::id>(),
+        positional<&live::Signoff::has_psyche>(),
+        option<&live::Signoff::message>(
+            {.help = "Optional final commune message bundled with signoff", .short_name = 'm'})
     );
 };
 
 template <> struct Describe<live::AmendSignoff> : Subcommand<"AmendSignoff"> {
     static constexpr SubcommandText text{"Amend Psyche context after signoff with additional notes"};
     static constexpr auto fields = field_list(
-        positional<"self_id">(&live::AmendSignoff::self_id),
-        positional<"message">(&live::AmendSignoff::message, {.trailing = true})
+        positional<&live::AmendSignoff::self_id>(),
+        positional<&live::AmendSignoff::message>({.trailing = true})
     );
 };
 
@@ -388,11 +382,10 @@ template <> struct Describe<live::Fork> : Subcommand<"Fork"> {
         "{src}-memformat.xml from psyche_dir, then runs `live start <new_id>`. Both ids are validated against "
         "id_validate regex"};
     static constexpr auto fields = field_list(
-        positional<"src">(&live::Fork::src,
-                          {.help = "Source agent ID \u2014 must have an existing context file in psyches/tracked/"}),
-        positional<"new_id">(&live::Fork::new_id,
-                             {.help = "New agent ID \u2014 must not already have an vurery perch"}),
-        option<"period">(&live::Fork::period)
+        positional<&live::Fork::src>(
+            {.help = "Source agent ID \u2014 must have an existing context file in psyches/tracked/"}),
+        positional<&live::Fork::new_id>({.help = "New agent ID \u2014 must not already have an vurery perch"}),
+        option<&live::Fork::period>()
     );
 };
 
@@ -402,9 +395,9 @@ template <> struct Describe<live::PickSpec> : Subcommand<"PickSpec"> {
         "`auto`/`pick`/`prompt-new` spec based on project-local repo history. With --resolve <name>, emits a "
         "`resolve` spec describing cross-repo collision state for that name"};
     static constexpr auto fields = field_list(
-        option<"resolve">(&live::PickSpec::resolve,
-                          {.help = "Resolve a user-typed agent name against project + vurery state. When set, output "
-                                   "kind is \"resolve\" instead of auto/pick/prompt-new"})
+        option<&live::PickSpec::resolve>(
+            {.help = "Resolve a user-typed agent name against project + vurery state. When set, output "
+                     "kind is \"resolve\" instead of auto/pick/prompt-new"})
     );
 };
 
