@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/enum.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/manpage.hpp"
@@ -198,6 +199,15 @@ constexpr Build enums = [](Tree& t) {
     root.arg(Arg("when").long_name("when").possible_values(colors).ignore_case());
     root.arg(Arg("quiet").long_name("quiet").possible_values(colors).hide_possible_values().help("Kept quiet"));
 };
+
+// An enum named by its own enumerators, as clap's ValueEnum derive names a
+// Rust enum's variants: each in kebab case.
+enum class Scale : std::uint8_t { Celsius, KelvinAbsolute, HTTP_Unit, F2Degrees };
+using ScaleKind = vur::cmdline::ValueEnum<Scale::Celsius, Scale::KelvinAbsolute, Scale::HTTP_Unit, Scale::F2Degrees>;
+constexpr Build value_enums = [](Tree& t) {
+    t.root("sc").arg(Arg("scale").long_name("scale").kind<ScaleKind>().default_value("celsius").help("Which scale"));
+};
+static_assert(vur::cmdline::detail::enumerator_name<vur::cmdline::Action::SetTrue>::view == "set-true");
 
 // ---- the rows -------------------------------------------------------------------
 
@@ -411,6 +421,18 @@ constexpr Case cases[] = {
      "      --speed <speed>  [possible values: fast, slow]\n      --when <when>    [possible values: auto, always, never]\n"
      "      --quiet <quiet>  Kept quiet\n"},
 
+    // An enum named by its enumerators.
+    {"an enumerator by its kebab-case name", value_enums, "sc --scale kelvin-absolute", accepted, "scale=1"},
+    {"capitals and underscores become words", value_enums, "sc --scale=http-unit", accepted, "scale=2"},
+    {"digits stay in their word", value_enums, "sc --scale f2-degrees", accepted, "scale=3"},
+    {"the default by name", value_enums, "sc", accepted, "scale=0"},
+    {"the code's own spelling is not a name", value_enums, "sc --scale KelvinAbsolute", refused(Kind::ValueRejected),
+     "invalid value 'KelvinAbsolute' for '--scale <scale>'\n  [possible values: celsius, kelvin-absolute, http-unit, "
+     "f2-degrees]"},
+    {"help lists the names", value_enums, "sc --help", refused(Kind::HelpRequested),
+     "--scale <scale>  Which scale [default: celsius] [possible values: celsius, kelvin-absolute, http-unit, "
+     "f2-degrees]"},
+
     // Mistakes in a tree are the program's: it stops before matching.
     {"a condition on nothing",
      [](Tree& t) { t.root("p").arg(Arg("opt").long_name("opt").default_value_ifs(by_profile)); }, "p", defect,
@@ -500,6 +522,8 @@ std::string dump(vur::cmdline::Matches& m) {
         else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
         else if (a.kind == &kind_of<SpeedKind>) {
             if (const auto v = level.remove_one<SpeedKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
+        } else if (a.kind == &kind_of<ScaleKind>) {
+            if (const auto v = level.remove_one<ScaleKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
         }
         else put_values<Text>(level, a.id, token);
         if (token.empty()) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,22 @@ static_assert([] {
 }());
 using Net = typed::Program<"net", "Network tools", "2.0", Ping>;
 
+// The value features on typed fields: an enum's values by name, a count,
+// a range with a value from the environment.
+enum class Speed : std::uint8_t { Fast, SlowStart, WARP_DRIVE };
+struct Fly : typed::Subcommand<"Fly", "fly", "Flies"> {
+    Speed speed = Speed::Fast;
+    unsigned verbose = 0;
+    std::uint32_t height = 0;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Fly::speed, typed::ValueEnum<Speed::Fast, Speed::SlowStart, Speed::WARP_DRIVE>>(
+            {.help = "How fast", .default_value = "fast"}),
+        typed::option<&Fly::verbose, typed::Counter>({.help = "Say more", .short_name = 'v'}),
+        typed::option<&Fly::height, typed::Bounded<std::uint32_t, 1, 9>>(
+            {.help = "Height", .default_value = "1", .env = "VUR_TEST_FLY_HEIGHT"}));
+};
+using Air = typed::Program<"air", "Flying", "1.0", Fly>;
+
 namespace {
 
 std::vector<std::string> line(std::vector<std::string> words) {
@@ -191,6 +208,52 @@ TEST(Typed, VisitsEachFieldInOrder) {
     std::vector<std::string_view> ids;
     typed::for_each_field(add, [&](std::string_view id, const auto&) { ids.push_back(id); });
     EXPECT_EQ(ids, (std::vector<std::string_view>{"title", "shelf", "authors", "note"}));
+}
+
+TEST(Typed, ValueFeaturesOnFields) {
+    ::unsetenv("VUR_TEST_FLY_HEIGHT");
+    const auto fly = [](std::vector<std::string> words) {
+        words.insert(words.begin(), {"air", "fly"});
+        return typed::parse<Air>(vur::cmdline::Words(words));
+    };
+    const struct {
+        std::vector<std::string> words;
+        Speed speed;
+        unsigned verbose;
+        std::uint32_t height;
+    } cases[] = {
+        {{}, Speed::Fast, 0, 1},
+        {{"--speed", "slow-start", "-vvv"}, Speed::SlowStart, 3, 1},
+        {{"--speed=warp-drive", "-v", "--verbose", "--height", "9"}, Speed::WARP_DRIVE, 2, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.words));
+        const auto parsed = fly(c.words);
+        ASSERT_TRUE(parsed) << vur::cmdline::format(parsed.error(), typed::tree_of<Air>()).message;
+        const Fly& f = std::get<Fly>(*parsed);
+        EXPECT_EQ(f.speed, c.speed);
+        EXPECT_EQ(f.verbose, c.verbose);
+        EXPECT_EQ(f.height, c.height);
+    }
+
+    const vur::cmdline::Tree tree = typed::tree_of<Air>();
+    EXPECT_NE(vur::cmdline::format(fly({"--speed", "warp"}).error(), tree)
+                  .message.find("invalid value 'warp' for '--speed <SPEED>'\n  [possible values: fast, slow-start, "
+                                "warp-drive]"),
+              std::string::npos);
+    EXPECT_EQ(fly({"--height", "10"}).error().kind(), Kind::ValueRejected);
+
+    ::setenv("VUR_TEST_FLY_HEIGHT", "7", 1);
+    EXPECT_EQ(std::get<Fly>(*fly({})).height, 7u);
+    EXPECT_EQ(std::get<Fly>(*fly({"--height", "2"})).height, 2u) << "the line wins over the environment";
+    ::unsetenv("VUR_TEST_FLY_HEIGHT");
+
+    const vur::cmdline::Context context{&tree, "air", {}};
+    const std::string help = vur::cmdline::render_help(context, tree.find_subcommand(0, "fly"));
+    EXPECT_NE(help.find("--speed <SPEED>    How fast [default: fast] [possible values: fast, slow-start, warp-drive]"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("[env: VUR_TEST_FLY_HEIGHT"), std::string::npos) << help;
 }
 
 } // namespace

@@ -26,7 +26,8 @@
 //   std::optional<variant>        a group of subcommands, none required
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
-// field names its own.
+// field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
+// often a flag was given, ValueEnum<E::a, E::b> for an enum's values.
 #pragma once
 
 #include <array>
@@ -38,6 +39,8 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/enum.hpp"
+#include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline::typed {
@@ -84,21 +87,9 @@ template <Lit S> constexpr auto kebab() {
     out.len = n;
     return out;
 }
-// The name of the member `Member` points to, read from how the compiler
-// spells the template argument: "[with auto Member = &ns::Add::dry_run]"
-// (GCC) or "[Member = &ns::Add::dry_run]" (clang). Empty when it cannot be
-// read, which the field's check reports.
-template <auto Member> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
-template <auto Member> consteval std::string_view member_name() {
-    const std::string_view p = pretty<Member>();
-    const std::size_t at = p.find("Member = &");
-    if (at == std::string_view::npos) return {};
-    const std::size_t end = p.find_first_of(";]", at);
-    const std::string_view path = p.substr(at, end == std::string_view::npos ? end : end - at);
-    const std::size_t colons = path.rfind("::");
-    return colons == std::string_view::npos ? std::string_view() : path.substr(colons + 2);
-}
-template <auto Member> inline constexpr std::string_view member_view = member_name<Member>();
+// The name of the member `Member` points to (spelling.hpp); empty when it
+// cannot be read, which the field's check reports.
+template <auto Member> inline constexpr std::string_view member_view = spelling::name<Member>();
 template <auto Member, std::size_t N> consteval Lit<N> member_of() {
     Lit<N> out;
     for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = member_view<Member>[i];
@@ -148,6 +139,7 @@ enum class Form : unsigned char { Positional, Option, Nested };
 struct Extras {
     std::string_view help{};
     std::string_view default_value{};
+    std::string_view env{}; // an environment variable that gives the value when the line does not
     std::string_view conflicts_with{};
     char short_name = 0;
     bool trailing = false;
@@ -287,10 +279,13 @@ template <class T> inline constexpr std::size_t field_count = std::remove_cvref_
 
 // The engine's kinds, which a field may name, under the vocabulary's roof.
 using cmdline::Bounded;
+using cmdline::Counter;
+using cmdline::Enum;
 using cmdline::Flag;
 using cmdline::Integer;
 using cmdline::Path;
 using cmdline::Text;
+using cmdline::ValueEnum;
 
 // ---- kinds of field types ------------------------------------------------------------
 

@@ -94,6 +94,7 @@ template <class F> constexpr Arg make_arg(const F& field, std::span<const std::s
         if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty());
     }
     if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
+    if (!field.extras.env.empty()) arg.env(field.extras.env);
     if (!field.extras.help.empty()) arg.help(field.extras.help);
     arg.conflicts_with_all(conflicts);
     return arg;

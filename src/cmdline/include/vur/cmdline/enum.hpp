@@ -1,0 +1,89 @@
+// A kind for an enumeration, as clap's ValueEnum: `ValueEnum<Mode::fast,
+// Mode::slow_start>` reads "fast" or "slow-start" into a `Mode`. Each
+// enumerator is named on the command line by its own name in kebab case
+// (`SlowStart`, `slow_start` and `SLOW_START` are all "slow-start"), read
+// from the code (spelling.hpp), and the names are the argument's possible
+// values: help lists them, completion offers them, a word that is none of
+// them is refused with the list. It is an `Enum` (tree.hpp) whose tables
+// are made from the enumerators; for other names, aliases or help per
+// value, give `Enum` tables of your own.
+//
+//     enum class Mode { fast, slow_start };
+//     set.arg("mode").long_name("mode").kind<vur::cmdline::ValueEnum<Mode::fast, Mode::slow_start>>();
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+
+#include "vur/cmdline/spelling.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/value_kind.hpp"
+
+namespace vur::cmdline {
+
+namespace detail {
+
+constexpr bool upper(char c) noexcept { return c >= 'A' && c <= 'Z'; }
+constexpr bool lower(char c) noexcept { return c >= 'a' && c <= 'z'; }
+constexpr bool lower_or_digit(char c) noexcept { return lower(c) || (c >= '0' && c <= '9'); }
+
+// Kebab case, word by word: a word starts after '_', at a capital after a
+// small letter or digit, and at the last capital of a run followed by a
+// small letter ("HTTPServer" is "http-server"). Writes to `out` when given;
+// returns the length.
+constexpr std::size_t kebab(std::string_view s, char* out) noexcept {
+    std::size_t n = 0;
+    bool pending = false; // a '-' owed before the next letter
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '_') {
+            pending = n != 0;
+            continue;
+        }
+        const bool starts = i != 0 && upper(c) &&
+                            (lower_or_digit(s[i - 1]) || (upper(s[i - 1]) && i + 1 < s.size() && lower(s[i + 1])));
+        if ((pending || starts) && n != 0) {
+            if (out != nullptr) out[n] = '-';
+            ++n;
+        }
+        pending = false;
+        if (out != nullptr) out[n] = upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
+        ++n;
+    }
+    return n;
+}
+
+template <auto V> struct enumerator_name {
+    static constexpr std::string_view code = spelling::name<V>();
+    static_assert(!code.empty(), "a ValueEnum value that no enumerator names, or a compiler whose spelling of it "
+                                 "cannot be read: give Enum tables of names and values instead");
+    static constexpr std::size_t size = kebab(code, nullptr);
+    static constexpr std::array<char, size> text = [] {
+        std::array<char, size> a{};
+        kebab(code, a.data());
+        return a;
+    }();
+    static constexpr std::string_view view{text.data(), size};
+};
+
+template <auto... V> inline constexpr PossibleValue enumerator_names[] = {PossibleValue(enumerator_name<V>::view)...};
+template <auto... V> inline constexpr auto enumerators = std::array{V...};
+template <auto... V> constexpr bool names_differ() {
+    const auto& names = enumerator_names<V...>;
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (ascii_iequal(names[i].name, names[j].name)) return false;
+    return true;
+}
+
+} // namespace detail
+
+template <auto First, auto... Rest>
+    requires(std::is_enum_v<decltype(First)> && (std::is_same_v<decltype(First), decltype(Rest)> && ...))
+struct ValueEnum : Enum<detail::enumerator_names<First, Rest...>, detail::enumerators<First, Rest...>> {
+    static_assert(detail::names_differ<First, Rest...>(), "two values of a ValueEnum with the same name on the command line");
+};
+
+} // namespace vur::cmdline
