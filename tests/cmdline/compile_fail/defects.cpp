@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/enum.hpp"
 
 #if DEFECT == 12
 #include <vector>
@@ -102,6 +103,15 @@ constexpr void swapped(vur::cmdline::Tree& t) {
     root.arg("from").required();
 }
 bool read(vur::cmdline::Words words, Copy& out) { return vur::cmdline::typed::read_common<swapped>(words, out); }
+#endif
+
+#if DEFECT == 16 // two enumerators with one name on the command line
+enum class Mode { Fast, FAST };
+inline constexpr vur::cmdline::KindInfo mode_kind = vur::cmdline::kind_of<vur::cmdline::ValueEnum<Mode::Fast, Mode::FAST>>;
+#elif DEFECT == 17 // a value that no enumerator names
+enum class Mode { Fast };
+inline constexpr vur::cmdline::KindInfo mode_kind =
+    vur::cmdline::kind_of<vur::cmdline::ValueEnum<Mode::Fast, static_cast<Mode>(7)>>;
 #endif
 
 vur::cmdline::Tree make() {
