@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory_resource>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vur/cmdline/fast.hpp"
@@ -452,15 +453,45 @@ struct DefectText {
         put("'");
     }
     constexpr bool empty() const noexcept { return text[0] == 0; }
+    constexpr std::size_t size() const noexcept {
+        std::size_t n = 0;
+        while (n < sizeof text && text[n] != 0) ++n;
+        return n;
+    }
+    constexpr const char* data() const noexcept { return text; }
 };
 
 // Instantiated only for a defective constant grammar, whose defect and id
-// it carries: the compiler's first line names it, e.g.
+// it carries: the compiler's first line names it, e.g. GCC's
 //   In instantiation of 'struct vur::cmdline::detail::defect_in_constant_grammar<
 //       vur::cmdline::detail::DefectText{"duplicate long name 'name'"}>'
+// A compiler that takes a computed message (C++26) says it in the message.
 template <DefectText Defect> struct defect_in_constant_grammar {
+#if __cpp_static_assert >= 202306L
+    static_assert(Defect.empty(), Defect);
+#else
     static_assert(Defect.empty(), "the constant grammar has the defect named in the line above");
+#endif
 };
+
+// Clang shows a text held in a template argument as numbers, cut short
+// after ten; as a list of characters the defect and its id can be read in
+// the note that follows the error:
+//   in instantiation of template class 'vur::cmdline::detail::
+//       defect_in_constant_grammar_spelled<'d', 'u', 'p', ...>'
+template <char... Text> struct defect_in_constant_grammar_spelled {
+    static_assert(sizeof...(Text) == 0, "the constant grammar has the defect spelled out in the note below");
+};
+template <DefectText Defect, std::size_t... I> constexpr void spell_defect(std::index_sequence<I...>) {
+    (void)defect_in_constant_grammar_spelled<Defect.text[I]...>{};
+}
+template <DefectText Defect> constexpr void report_defect() {
+#if defined(__clang__) && !(__cpp_static_assert >= 202306L)
+    spell_defect<Defect>(std::make_index_sequence<Defect.size()>{});
+#else
+    (void)defect_in_constant_grammar<Defect>{};
+#endif
+}
 
 struct Measured {
     TreeSize size;
@@ -477,7 +508,7 @@ template <auto Build> consteval Measured measure_checked() {
 
 template <auto Build> consteval TreeSize measure() {
     constexpr Measured measured = measure_checked<Build>();
-    if constexpr (!measured.defect.empty()) (void)defect_in_constant_grammar<measured.defect>{};
+    if constexpr (!measured.defect.empty()) report_defect<measured.defect>();
     return measured.size;
 }
 
