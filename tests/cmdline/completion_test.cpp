@@ -60,6 +60,37 @@ TEST(CompleteEnv, AsksOnlyWhenTheVariableSaysSomething) {
     ::unsetenv("VUR_TEST_ASKS");
 }
 
+// What it answers when asked for what it cannot give: a shell it has no
+// script for is the user's mistake (status 2), a program name no script
+// may carry the program's (status 1). Both say so on standard error.
+TEST(CompleteEnv, RefusesWhatItCannotAnswer) {
+    vur::cmdline::Tree unsafe;
+    unsafe.root("tool;rm");
+    vur::cmdline::Tree fine;
+    fine.root("tool");
+    const struct {
+        const vur::cmdline::Tree* tree;
+        const char* shell;
+        int status;
+        std::string_view error;
+    } cases[] = {
+        {&fine, "tcsh", 2, "error: no completion for the shell 'tcsh' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
+        {&fine, "b\x1b[2Jash", 2, "error: no completion for the shell 'b\\u{1b}[2Jash' named by VUR_TEST_ANSWER"},
+        {&unsafe, "bash", 1, "tool;rm: no completion script for this program's name\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shell);
+        ::setenv("VUR_TEST_ANSWER", c.shell, 1);
+        ::setenv("NO_COLOR", "1", 1);
+        testing::internal::CaptureStderr();
+        const int status = vur::cmdline::CompleteEnv{"VUR_TEST_ANSWER"}.answer(*c.tree);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+    ::unsetenv("VUR_TEST_ANSWER");
+}
+
 TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
     vur::cmdline::Tree tree;
     tree.root("tool").subcommand("fetch");
