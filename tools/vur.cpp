@@ -7,7 +7,6 @@
 //                                or `vur live` shows help there: nothing was asked)
 //   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
 //   memory running out           a line on stderr, exit 1
-#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string_view>
@@ -22,13 +21,6 @@ namespace {
 using vur::cmdline::exit_write_failed;
 
 int write_out(std::string_view text) { return vur::cmdline::write_out(text, vur::cli::program_name); }
-
-// Writes `text` as one line (adding the line break if it has none).
-void write_error(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
-    std::fflush(stderr);
-}
 
 int run(int argc, char** argv) {
     // An empty value (or "0") counts as unset, so that `VUR_COMPLETE= vur ...` parses.
@@ -50,7 +42,7 @@ int run(int argc, char** argv) {
 // (the runtime then terminates); the message is a literal, written without
 // allocating. Whatever else throws std::bad_alloc is caught alike.
 [[noreturn]] void out_of_memory() {
-    write_error("vur: out of memory");
+    vur::cmdline::write_error("vur: out of memory");
     std::_Exit(exit_write_failed);
 }
 

@@ -30,18 +30,19 @@ int write_out(std::string_view text, std::string_view program) noexcept {
     char line[128];
     const int n = std::snprintf(line, sizeof line, "%.*s: cannot write to standard output\n",
                                 static_cast<int>(program.size() < 64 ? program.size() : 64), program.data());
-    if (n > 0) write_line(stderr, std::string_view(line, static_cast<std::size_t>(n)));
+    if (n > 0) write_error(std::string_view(line, static_cast<std::size_t>(n)));
     return exit_write_failed;
 }
+
+void write_error(std::string_view text) noexcept { write_line(stderr, text); }
 
 int report(const Refusal& refusal, const Tree& tree) {
     const ParseErrorKind kind = refusal.kind();
     // Asked for: shown where the program's output goes, and a success.
     if (kind == ParseErrorKind::HelpRequested || kind == ParseErrorKind::VersionRequested)
         return write_out(format(refusal, tree, stream_style(STDOUT_FILENO)).message, tree.command(0).name);
-    // A refusal on standard error has nowhere else to be reported: a failure
-    // to write it changes nothing of the status.
-    write_line(stderr, format(refusal, tree, stream_style(STDERR_FILENO)).message);
+    // A failure to write the refusal changes nothing of the status.
+    write_error(format(refusal, tree, stream_style(STDERR_FILENO)).message);
     return exit_usage;
 }
 

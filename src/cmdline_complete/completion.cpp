@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -654,17 +653,14 @@ int CompleteEnv::answer(const Tree& tree) const {
         append_styled(message, style, Tone::Tip, "tip:");
         message += " use one of ";
         message += shell_names;
-        message += '\n';
-        std::fwrite(message.data(), 1, message.size(), stderr);
-        std::fflush(stderr);
+        write_error(message);
         return exit_usage;
     }
     const auto script = completion_script(tree, *shell, bin, var);
     if (!script) {
         std::string line(bin.substr(0, 64));
-        line += ": no completion script for this program's name\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fflush(stderr);
+        line += ": no completion script for this program's name";
+        write_error(line);
         return exit_write_failed;
     }
     return write_out(*script, bin);

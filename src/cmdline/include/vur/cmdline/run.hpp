@@ -40,6 +40,11 @@ inline constexpr int exit_usage = 2;
 // `program`, and returns exit_write_failed; otherwise exit_success.
 int write_out(std::string_view text, std::string_view program) noexcept;
 
+// Writes `text` on standard error as whole lines, without allocating (so
+// that it can report memory running out). A failure to write there has
+// nowhere else to be reported and changes nothing.
+void write_error(std::string_view text) noexcept;
+
 // Writes the text of `refusal`, made against `tree`, where it belongs and
 // returns the status the program exits with (see above). The program is
 // named by the tree's root.
