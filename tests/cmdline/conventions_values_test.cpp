@@ -500,6 +500,11 @@ template <class K> void put_values(vur::cmdline::ArgMatches& level, std::string_
     if (values.size() > 1) token += ']';
 }
 
+// "id=n" for an enum's value, by its number.
+template <class K> void put_enum(vur::cmdline::ArgMatches& level, std::string_view id, std::string& token) {
+    if (const auto v = level.remove_one<K>(id)) token = std::string(id) + '=' + std::to_string(static_cast<int>(*v));
+}
+
 // What the root's part of a match holds: "id" for a flag given, "id=n"
 // for a count above 0, "id=true|false" for a flag that reads false when
 // given, "id=value" or "id=[a,b]" for values.
@@ -520,11 +525,8 @@ std::string dump(vur::cmdline::Matches& m) {
         else if (a.kind == &kind_of<U64>) put_values<U64>(level, a.id, token);
         else if (a.kind == &kind_of<U32>) put_values<U32>(level, a.id, token);
         else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
-        else if (a.kind == &kind_of<SpeedKind>) {
-            if (const auto v = level.remove_one<SpeedKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
-        } else if (a.kind == &kind_of<ScaleKind>) {
-            if (const auto v = level.remove_one<ScaleKind>(a.id)) token = std::string(a.id) + '=' + std::to_string(static_cast<int>(*v));
-        }
+        else if (a.kind == &kind_of<SpeedKind>) put_enum<SpeedKind>(level, a.id, token);
+        else if (a.kind == &kind_of<ScaleKind>) put_enum<ScaleKind>(level, a.id, token);
         else put_values<Text>(level, a.id, token);
         if (token.empty()) return;
         if (!out.empty()) out += ' ';
