@@ -437,6 +437,30 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
     EXPECT_TRUE(vur::cmdline::match(grown, vur::cmdline::Words(std::span<const std::string_view>(walk))).has_value());
 }
 
+// Inference reaches a whole subtree; set on a tree proven sound, it is a
+// change like any other: the proof and the constant image's tables go, so
+// the next match checks the tree again and infers.
+TEST(Conventions, InferenceSetOnACheckedTreeIsAChange) {
+    using vur::cmdline::CommandRef;
+    const auto run = [](const Tree& t, std::vector<std::string_view> words) {
+        return vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    };
+    Tree subs = vur::cmdline::build_checked<sound>(nullptr);
+    ASSERT_FALSE(run(subs, {"p", "ru"}).has_value());
+    CommandRef(subs, 0).infer_subcommands();
+    EXPECT_FALSE(subs.verified());
+    auto m = run(subs, {"p", "ru"});
+    ASSERT_TRUE(m.has_value());
+    EXPECT_TRUE(subs.verified());
+    EXPECT_EQ(dump(*m), "[run]");
+
+    Tree longs = vur::cmdline::build_checked<sound>(nullptr);
+    CommandRef(longs, 0).infer_long_args();
+    EXPECT_FALSE(longs.verified());
+    EXPECT_TRUE(run(longs, {"p", "--x"}).has_value());
+    EXPECT_TRUE(longs.verified());
+}
+
 // A tree deeper than any stack: checked, matched and shown without a walk
 // that recurses, and its manual page grows with its size, not the square of
 // its depth.

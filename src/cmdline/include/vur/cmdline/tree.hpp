@@ -1672,12 +1672,12 @@ constexpr CommandRef& CommandRef::multicall(bool on) {
 }
 
 constexpr CommandRef& CommandRef::infer_subcommands(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_subcommands = on; });
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_subcommands = on; });
     return *this;
 }
 
 constexpr CommandRef& CommandRef::infer_long_args(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_long_args = on; });
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_long_args = on; });
     return *this;
 }
 
