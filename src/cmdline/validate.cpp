@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "vur/cmdline/check.hpp"
 
 namespace vur::cmdline {
 
