@@ -1,4 +1,5 @@
 #include "validate.hpp"
+#include "values.hpp"
 
 #include <algorithm>
 #include <vector>
