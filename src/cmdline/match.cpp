@@ -261,12 +261,11 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(word);
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (t_.listed(s) && n < names.size()) names[n++] = sub.name;
+        if (t_.listed(s)) names.consider(sub.name);
     });
-    r.suggestion = closest(word, std::span(names.data(), n));
+    r.suggestion = names.best();
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
 }
@@ -424,16 +423,15 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
     if (sub == none) return;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(name);
     std::string_view exact;
     t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
         if (a.hidden || a.long_name.empty()) return;
         if (a.long_name == name) exact = a.long_name;
-        if (n < names.size()) names[n++] = a.long_name;
+        names.consider(a.long_name);
     });
-    // Spelled right is the likeliest case; closest() never offers the word itself.
-    r.suggestion = !exact.empty() ? exact : closest(name, std::span(names.data(), n));
+    // Spelled right is the likeliest case; a suggestion never offers the word itself.
+    r.suggestion = !exact.empty() ? exact : names.best();
     if (r.suggestion.empty()) return;
     r.tip = Tip::SubcommandArgument;
     r.tip_word = t_.command(sub).name;
@@ -693,12 +691,11 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
-        std::array<std::string_view, 64> names; // only the first n are read
-        std::size_t n = 0;
+        Suggester names(name);
         const Level& lv = level();
-        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n < names.size(); ++o)
-            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names[n++] = arg_of(o).long_name;
-        r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)
+            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names.consider(arg_of(o).long_name);
+        r.suggestion = names.best();
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
         else if (!name.empty()) tip_subcommand_argument(r, name);
         if (r.tip == Tip::None) tip_dash_dash(r, word);

@@ -4,9 +4,6 @@
 // every value through here.
 #include "values.hpp"
 
-#include <array>
-#include <span>
-
 #include "vur/cmdline/suggest.hpp"
 
 namespace vur::cmdline {
@@ -18,11 +15,10 @@ namespace {
 Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
     r.reason = Reason::NotPossible;
     r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(word);
     for (const PossibleValue& v : a.possible)
-        if (!v.hidden && n < names.size()) names[n++] = v.name;
-    r.suggestion = closest(word, std::span(names.data(), n));
+        if (!v.hidden) names.consider(v.name);
+    r.suggestion = names.best();
     if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
     return r;
 }
