@@ -129,6 +129,7 @@ private:
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
     bool reading_on_ = false; // a word read past an option left without its value
+    Index repeated_ = none;   // an argument given again that may not be
 };
 
 
@@ -138,8 +139,11 @@ std::optional<Refusal> Matcher::run() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    while (pos_ < w_.size())
+    while (pos_ < w_.size()) {
         if (auto e = word(w_[pos_++])) return e;
+        if (repeated_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, repeated_);
+    }
     return finish();
 }
 
@@ -495,8 +499,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
-            return about_arg(Reason::Repeated, s);
+        // Refused once this occurrence has taken its values: a fault in
+        // them is what the user is told first, as clap tells it.
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+            repeated_ = s;
+            return std::nullopt;
+        }
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
