@@ -639,6 +639,9 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             }
             if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
+            // Hyphen values or not, "--" ends a list that has begun, and then
+            // ends options as it always does.
+            if (taken != 0 && next == "--") break;
             ++pos_;
             ++taken;
             if (auto e = add_value(s, next)) return e;

@@ -377,7 +377,8 @@ constexpr Case cases[] = {
     {"optional values in help", shapes, "sh --help", refused(Kind::HelpRequested),
      "      --color [<WHEN>]  [default: auto]\n  -e, --eq[=<eq>]\n      --must=<must>\n"},
     // Words starting with '-' as values.
-    {"flags as values", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag,--,y]"},
+    {"flags as values, until --", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag] files=y"},
+    {"-- as the first value", shapes, "sh --args -- -x", accepted, "ids=[1,2] color=auto args=[--,-x]"},
     {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
     {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
     {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
