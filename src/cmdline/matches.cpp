@@ -45,7 +45,7 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
         Slot& slot = m_->slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         if (a.id != id) continue;
-        if (a.kind != &kind) {
+        if (a.kind->id != kind.id) {
             std::string what = "reading as ";
             what += kind.name;
             what += " what is declared as ";
