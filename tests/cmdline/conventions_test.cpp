@@ -315,6 +315,15 @@ constexpr Case cases[] = {
     {"help after --", cmd, "cmd -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"a hidden one is not told of", cmd, "cmd -- secret", refused(Kind::UnexpectedArgument), {}, "tip:"},
     {"a subcommand's name after -- as a value", cmd_with_positional, "cmd -- subcmd", accepted, "word=subcmd"},
+    {"another word after --, where only a subcommand may stand", cmd, "cmd -- v", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'v'\n\nUsage: cmd [COMMAND]\n\nFor more information, try '--help'.", {}, true},
+    {"a word too many beside subcommands", cmd_with_positional, "cmd a b", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'b' found\n\nUsage: cmd [word] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"a word too many, like a subcommand", cmd_with_positional, "cmd a subcmdd", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
+    {"an unknown subcommand without positionals", cmd, "cmd zzz", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'zzz'\n"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
@@ -435,6 +444,30 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
     EXPECT_NE(grown.find_subcommand(0, "w"), vur::cmdline::none);
     const std::vector<std::string_view> walk = {"p", "w"};
     EXPECT_TRUE(vur::cmdline::match(grown, vur::cmdline::Words(std::span<const std::string_view>(walk))).has_value());
+}
+
+// Inference reaches a whole subtree; set on a tree proven sound, it is a
+// change like any other: the proof and the constant image's tables go, so
+// the next match checks the tree again and infers.
+TEST(Conventions, InferenceSetOnACheckedTreeIsAChange) {
+    using vur::cmdline::CommandRef;
+    const auto run = [](const Tree& t, std::vector<std::string_view> words) {
+        return vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    };
+    Tree subs = vur::cmdline::build_checked<sound>(nullptr);
+    ASSERT_FALSE(run(subs, {"p", "ru"}).has_value());
+    CommandRef(subs, 0).infer_subcommands();
+    EXPECT_FALSE(subs.verified());
+    auto m = run(subs, {"p", "ru"});
+    ASSERT_TRUE(m.has_value());
+    EXPECT_TRUE(subs.verified());
+    EXPECT_EQ(dump(*m), "[run]");
+
+    Tree longs = vur::cmdline::build_checked<sound>(nullptr);
+    CommandRef(longs, 0).infer_long_args();
+    EXPECT_FALSE(longs.verified());
+    EXPECT_TRUE(run(longs, {"p", "--x"}).has_value());
+    EXPECT_TRUE(longs.verified());
 }
 
 // A tree deeper than any stack: checked, matched and shown without a walk
