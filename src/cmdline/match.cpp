@@ -77,9 +77,10 @@ private:
     void push_value(Index slot, std::string_view text, std::uint64_t bits);
     void flag_given(Index slot);
     bool hyphen_value(Index slot);
-    Result take_option_value(Index slot, std::string_view typed);
-    Result take_values(Index slot, std::string_view typed);
-    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result take_option_value(Index slot);
+    Result take_values(Index slot);
+    Result check_count(Index slot, std::uint32_t given);
+    Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -127,6 +128,8 @@ private:
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
+    bool reading_on_ = false; // a word read past an option left without its value
+    Index repeated_ = none;   // an argument given again that may not be
 };
 
 
@@ -136,8 +139,11 @@ std::optional<Refusal> Matcher::run() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    while (pos_ < w_.size())
+    while (pos_ < w_.size()) {
         if (auto e = word(w_[pos_++])) return e;
+        if (repeated_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, repeated_);
+    }
     return finish();
 }
 
@@ -493,8 +499,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
-            return about_arg(Reason::Repeated, s);
+        // Refused once this occurrence has taken its values: a fault in
+        // them is what the user is told first, as clap tells it.
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+            repeated_ = s;
+            return std::nullopt;
+        }
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
@@ -576,23 +586,15 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // The value of an option given without '=': the next word, unless that is
 // missing or looks like an option (a value that begins with '-' can still be
 // given as --name=-value). A kind that takes negative numbers takes "-5".
-std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
     if (a.extended) [[unlikely]]
-        return take_values(s, typed);
+        return take_values(s);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
         has_next && (!option_like(next) || (a.kind->negative_numbers && looks_like_negative_number(next)));
-    if (!is_value) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (has_next) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = next;
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (!is_value) return missing_value(s);
     ++pos_;
     if (auto e = add_value(s, next)) return e;
     if (a.one_or_more) {
@@ -608,7 +610,7 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 // The values of an option with a count of its own: words are taken while
 // they look like values and the maximum is not reached; what follows is
 // matched as usual. Then the count is checked.
-std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
     std::uint32_t taken = 0;
@@ -630,22 +632,28 @@ std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
         }
     }
     if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
-    return check_count(s, taken, typed);
+    return check_count(s, taken);
+}
+
+// An option left without its value. The word after it is read on first,
+// as clap reads it: when that word is unknown, it is what the user is told
+// of. Reading on stops at one word, so a run of such options costs no
+// depth.
+std::optional<Refusal> Matcher::missing_value(Index s) {
+    Refusal r = about_arg(Reason::MissingValue, s);
+    if (reading_on_ || pos_ >= w_.size()) return r;
+    reading_on_ = true;
+    std::optional<Refusal> next = word(w_[pos_++]);
+    reading_on_ = false;
+    if (next && next->reason == Reason::UnexpectedWord) return next;
+    return r;
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
     const ValueCount n = arg_of(s).arity();
     if (given >= n.min && given <= n.max) return std::nullopt;
-    if (given == 0) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (pos_ < w_.size() && !typed.empty()) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = w_[pos_];
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
     return r;
@@ -656,7 +664,7 @@ std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::s
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
     if (arg_of(s).extended) [[unlikely]]
-        return check_count(s, 1, {});
+        return check_count(s, 1);
     return std::nullopt;
 }
 
@@ -740,7 +748,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
-    return take_option_value(s, word);
+    return take_option_value(s);
 }
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
@@ -783,11 +791,11 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
         if (a.extended && a.require_equals) [[unlikely]] {
-            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            if (auto e = take_values(s)) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
-        return take_option_value(s, word.substr(0, i + 2));
+        return take_option_value(s);
     }
     return std::nullopt;
 }

@@ -207,6 +207,17 @@ constexpr Case cases[] = {
     {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
      "Usage: prog --target <target>\n"},
     {"a required option given", required_option, "test --target t", accepted, "target=t"},
+    // An option left without its value: the word after it is read on, and
+    // when it is unknown it is what is reported; no tip to attach it with '='.
+    {"an unknown word after an option without its value", required_option, "test --target -x",
+     refused(Kind::UnexpectedArgument), "error: unexpected argument '-x' found\n", "a value is required"},
+    {"a known option after an option without its value", required_option, "test --target -v",
+     refused(Kind::ValueRejected),
+     "error: a value is required for '--target <target>' but none was supplied\n\n"
+     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"the end of options after an option without its value", required_option, "test --target --",
+     refused(Kind::ValueRejected), "error: a value is required for '--target <target>' but none was supplied\n", "tip:"},
     {"a positional in a required group is required", positional_group, "prog", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <A>\n\nUsage: prog <A>\n\n"
      "For more information, try '--help'.",

@@ -351,11 +351,14 @@ TEST(EngineMatch, Refusals) {
         {{"send", "alice", "box", "--reply-to"},
          refused(Kind::ValueRejected, "a value is required for '--reply-to <ADDRESS>' but none was supplied", "tip:")},
         {{"send", "alice", "box", "-N"}, refused(Kind::ValueRejected, "a value is required for '--name <name>'")},
-        {{"send", "alice", "box", "--name", "-x"},
-         refused(Kind::ValueRejected, "tip: to pass '-x' as the value, use '--name=-x'")},
+        // An option left without its value: an unknown word after it is
+        // what is reported, a known one leaves the missing value to tell.
+        {{"send", "alice", "box", "--name", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
         {{"send", "alice", "box", "-N", "--all"},
-         refused(Kind::ValueRejected, "tip: to pass '--all' as the value, use '-N=--all'")},
-        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::ValueRejected, "use '-aN=-x'")},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied", "tip:")},
+        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"send", "alice", "box", "--name", "--name", "-x"},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied")},
         {{"send", "alice", "box", "--all=yes"},
          refused(Kind::ValueRejected, "unexpected value 'yes' for '--all' found; no more were expected")},
         {{"send", "alice", "box", "-a=yes"}, refused(Kind::ValueRejected, "unexpected value 'yes' for '--all'")},
@@ -438,8 +441,8 @@ TEST(EngineMatch, NumberEdges) {
                  "invalid value '-9223372036854775809' for '--offset <offset>': number too small to fit in target type")},
         {{"num", "1", "--offset", "9223372036854775808"}, refused(Kind::ValueRejected, "number too large to fit")},
         {{"num", "1", "--offset", "-"}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
-        {{"num", "1", "--offset", "-x"}, refused(Kind::ValueRejected, "use '--offset=-x'")},
-        {{"num", "1", "--offset", "--5"}, refused(Kind::ValueRejected, "a value is required for '--offset <offset>'")},
+        {{"num", "1", "--offset", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"num", "1", "--offset", "--5"}, refused(Kind::UnexpectedArgument, "unexpected argument '--5' found")},
         // An unsigned kind given a negative number: one refusal naming the digit, no tip.
         {{"send", "alice", "box", "--count", "-5"},
          refused(Kind::ValueRejected, "invalid value '-5' for '--count <count>': invalid digit found in string", "tip:")},
@@ -468,7 +471,7 @@ TEST(EngineMatch, InvalidUtf8Words) {
         {{"help", "\xff"}, refused(Kind::UnrecognizedSubcommand)},
         {{"--\xff"}, refused(Kind::UnexpectedArgument)},
         {{"-\xff"}, refused(Kind::UnexpectedArgument)},
-        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::ValueRejected, "tip:")},
+        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::UnexpectedArgument)},
         {{"status", "\xff"}, refused(Kind::UnexpectedArgument)},
         // A NUL never stands for "no short name".
         {{"send", "alice", "box", "-\0"sv}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
