@@ -45,7 +45,9 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
         Slot& slot = m_->slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         if (a.id != id) continue;
-        if (a.kind != &kind) {
+        // The same KindInfo is the same kind; another (a shared object's
+        // copy) may be too.
+        if (a.kind != &kind && a.kind->id != kind.id) [[unlikely]] {
             std::string what = "reading as ";
             what += kind.name;
             what += " what is declared as ";

@@ -198,7 +198,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         }
         if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
         if (arg.extended) check_values(s, arg);
-        if ((arg.action == Action::Count) != arg.kind->counter)
+        if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);

@@ -116,6 +116,14 @@ template <const auto& Names, const auto& Values> struct Enum {
     static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
     static constexpr std::string_view name = "enum";
     static constexpr std::span<const PossibleValue> possible{Names};
+    // The enum type and each of its names with its value.
+    using id_owner = Enum;
+    static constexpr KindId id = [] {
+        std::uint64_t tag = detail::hash_bytes(detail::hash_seed, spelling::type_text<type>());
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            tag = detail::hash_number(detail::hash_bytes(tag, Names[i].name), detail::pack(Values[i]));
+        return detail::id_of_values<type>(Representation::Enum, tag);
+    }();
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         for (std::size_t i = 0; i < std::size(Names); ++i)
             if (Names[i].accepts(word, true)) {
@@ -397,7 +405,7 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.counter) n.action = Action::Count;
+            if (kind.id.representation == Representation::Counter) n.action = Action::Count;
             else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
             convert_default(n);
@@ -450,7 +458,7 @@ public:
         return set([&](ArgNode& n) {
             n.extended = n.counted = true;
             n.count = {min, max};
-            if (max == 0 && n.kind->text && n.action == Action::Set) {
+            if (max == 0 && n.kind->id.representation == Representation::Text && n.action == Action::Set) {
                 n.kind = &kind_of<Flag>;
                 n.action = Action::SetTrue;
             }
