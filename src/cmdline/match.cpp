@@ -227,8 +227,12 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
-    // subcommand would stand it is still an external one.
-    if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
+    // subcommand would stand it is still an external one, unless it names a
+    // subcommand of the tree: an external subcommand never carries a real
+    // one's name, so that a program telling them apart by name cannot read
+    // one as the other. That word is refused as after "--" without them.
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none &&
+        t_.find_subcommand(cmd_, word) == none)
         return subcommand_word(word);
     return positional(word);
 }
@@ -282,6 +286,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
         Level ext;
+        ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
             const auto v = static_cast<Index>(out_.values_.size());
