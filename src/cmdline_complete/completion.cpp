@@ -634,34 +634,45 @@ std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shel
 
 bool CompleteEnv::asked() const { return environment_request(var) != nullptr; }
 
+namespace {
+
+// What CompleteEnv cannot answer, on standard error: "error: <what> '<name>'
+// <after>" and a tip, the name escaped, since it may be the user's or carry
+// anything a program was given.
+int refuse(std::string_view what, std::string_view name, std::string_view after, std::string_view tip) {
+    const Style style = stream_style(STDERR_FILENO);
+    std::string message;
+    append_styled(message, style, Tone::Error, "error:");
+    put(message, {" ", what, " '"});
+    std::string shown;
+    append_printable(shown, name);
+    append_styled(message, style, Tone::Invalid, shown);
+    put(message, {"'", after, "\n\n  "});
+    append_styled(message, style, Tone::Tip, "tip:");
+    put(message, {" ", tip});
+    write_error(message);
+    return exit_usage;
+}
+
+} // namespace
+
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
     const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
-        const Style style = stream_style(STDERR_FILENO);
-        std::string message;
-        append_styled(message, style, Tone::Error, "error:");
-        message += " no completion for the shell '";
-        std::string name;
-        append_printable(name, shell_name);
-        append_styled(message, style, Tone::Invalid, name);
-        message += "' named by ";
-        message += var;
-        message += "\n\n  ";
-        append_styled(message, style, Tone::Tip, "tip:");
-        message += " use one of ";
-        message += shell_names;
-        write_error(message);
-        return exit_usage;
+        std::string named_by = " named by ";
+        append_printable(named_by, var);
+        return refuse("no completion for the shell", shell_name, named_by, "use one of " + std::string(shell_names));
     }
     const auto script = completion_script(tree, *shell, bin, var);
     if (!script) {
-        std::string line(bin.substr(0, 64));
-        line += ": no completion script for this program's name";
-        write_error(line);
-        return exit_write_failed;
+        if (script.error() == ScriptFault::UnsafeBinName)
+            return refuse("no completion script for the program name", bin, "",
+                          "a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'");
+        return refuse("no completion script loaded through the variable", var, "",
+                      "a script names a variable of ASCII letters, digits and '_', not starting with a digit");
     }
     return write_out(*script, bin);
 }

@@ -1,6 +1,7 @@
 // The completion scripts of a program of the test's own: the loading
 // instructions name the program's own switch, whatever the program.
 #include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/run.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,34 +62,50 @@ TEST(CompleteEnv, AsksOnlyWhenTheVariableSaysSomething) {
 }
 
 // What it answers when asked for what it cannot give: a shell it has no
-// script for is the user's mistake (status 2), a program name no script
-// may carry the program's (status 1). Both say so on standard error.
+// script for, a program name or a variable name no script may carry. Each
+// is refused with status 2, naming which, on standard error; the names are
+// shown escaped, whoever gave them.
 TEST(CompleteEnv, RefusesWhatItCannotAnswer) {
     vur::cmdline::Tree unsafe;
     unsafe.root("tool;rm");
+    vur::cmdline::Tree steering;
+    steering.root("tool\x1b[2J\xe2\x80\xae");
     vur::cmdline::Tree fine;
     fine.root("tool");
     const struct {
         const vur::cmdline::Tree* tree;
+        std::string_view var;
         const char* shell;
-        int status;
-        std::string_view error;
+        std::string_view error; // all of it
     } cases[] = {
-        {&fine, "tcsh", 2, "error: no completion for the shell 'tcsh' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
-        {&fine, "b\x1b[2Jash", 2, "error: no completion for the shell 'b\\u{1b}[2Jash' named by VUR_TEST_ANSWER"},
-        {&unsafe, "bash", 1, "tool;rm: no completion script for this program's name\n"},
+        {&fine, "VUR_TEST_ANSWER", "tcsh",
+         "error: no completion for the shell 'tcsh' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
+        {&fine, "VUR_TEST_ANSWER", "b\x1b[2Jash",
+         "error: no completion for the shell 'b\\u{1b}[2Jash' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
+        {&unsafe, "VUR_TEST_ANSWER", "bash",
+         "error: no completion script for the program name 'tool;rm'\n\n"
+         "  tip: a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'\n"},
+        {&steering, "VUR_TEST_ANSWER", "zsh",
+         "error: no completion script for the program name 'tool\\u{1b}[2J\\u{202e}'\n\n"
+         "  tip: a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'\n"},
+        {&fine, "VUR-TEST-ANSWER", "bash",
+         "error: no completion script loaded through the variable 'VUR-TEST-ANSWER'\n\n"
+         "  tip: a script names a variable of ASCII letters, digits and '_', not starting with a digit\n"},
+        {&fine, "VUR-TEST-ANSWER", "tcsh",
+         "error: no completion for the shell 'tcsh' named by VUR-TEST-ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
     };
+    ::setenv("NO_COLOR", "1", 1);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shell);
-        ::setenv("VUR_TEST_ANSWER", c.shell, 1);
-        ::setenv("NO_COLOR", "1", 1);
+        SCOPED_TRACE(c.error);
+        const std::string var(c.var);
+        ::setenv(var.c_str(), c.shell, 1);
         testing::internal::CaptureStderr();
-        const int status = vur::cmdline::CompleteEnv{"VUR_TEST_ANSWER"}.answer(*c.tree);
+        const int status = vur::cmdline::CompleteEnv{c.var}.answer(*c.tree);
         const std::string error = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, c.status);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ::unsetenv(var.c_str());
+        EXPECT_EQ(status, vur::cmdline::exit_usage);
+        EXPECT_EQ(error, c.error);
     }
-    ::unsetenv("VUR_TEST_ANSWER");
 }
 
 TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
