@@ -189,6 +189,7 @@ struct ArgNode {
     std::string_view default_missing; // the value of a bare occurrence
     std::string_view env;            // the variable read when not given
     bool hide_env = false, hide_env_values = false;
+    bool has_env = false;            // env was set, even to a name no variable has
     bool hide_possible_values = false; // help does not list them
     bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
@@ -536,6 +537,7 @@ public:
         return set([&](ArgNode& n) {
             n.extended = true;
             n.env = name;
+            n.has_env = true;
         });
     }
     // Help shows "[env: NAME]" without the value (for secrets), or nothing.
