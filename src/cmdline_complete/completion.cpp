@@ -66,12 +66,17 @@ struct Entry {
 bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // A word every shell takes as itself inside single quotes, in a word list
-// and in a case pattern: no blanks, quotes, glob characters or word breaks.
+// and in a case pattern: no blanks, quotes, glob characters or word breaks;
+// and one that a listing shows as it is, since it is offered as typed (no
+// control, bidirectional or other character that steers the terminal).
 bool plain(std::string_view word) {
     if (word.empty() || word.front() == '-') return false;
-    for (unsigned char c : word)
+    bool ascii = true;
+    for (unsigned char c : word) {
         if (!is_alnum(c) && c != '-' && c != '_' && c != '.' && c < 0x80) return false;
-    return true;
+        ascii &= c < 0x80;
+    }
+    return ascii || is_printable(word);
 }
 
 bool plain_short(char c) { return is_alnum(static_cast<unsigned char>(c)); }
@@ -177,11 +182,15 @@ private:
     std::size_t size_;
 };
 
-// Help texts on one line: a line break inside a description would end the
-// entry in every shell's listing.
+// A description as a listing shows it: on one line, since a line break
+// would end the entry in every shell's listing, and escaped like any text
+// from outside (a run-time tree's texts may come from anywhere), so that
+// none can steer the terminal or reorder the listing.
 std::string one_line(std::string_view text) {
+    std::string flat;
+    for (char c : text) flat += c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' ? ' ' : c;
     std::string s;
-    for (char c : text) s += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    append_printable(s, flat);
     return s;
 }
 
@@ -421,7 +430,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
                     s += "; return; }";
                 } else {
                     s += "            ((++i < CURRENT)) || { _message -e values ";
-                    sh_quote(s, {o.value_name});
+                    sh_quote(s, {one_line(o.value_name)});
                     s += "; return 0; }";
                 }
             }
@@ -447,7 +456,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
                 s += "\n            return ;;\n";
             } else {
                 s += "            _message -e values ";
-                sh_quote(s, {o.value_name});
+                sh_quote(s, {one_line(o.value_name)});
                 s += "\n            return 0 ;;\n";
             }
         }

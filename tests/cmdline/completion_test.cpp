@@ -2,6 +2,7 @@
 // instructions name the program's own switch, whatever the program.
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/run.hpp"
+#include "vur/cmdline/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,59 @@ TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
                 EXPECT_TRUE(script.has_value());
             }
         }
+}
+
+// Texts a program gives a run-time tree (from plugins, say) reach the
+// listings of zsh and fish: each description is shown escaped, as help shows
+// outside text, and a name or possible value that a listing could not show
+// as typed is not offered. No script holds a byte that steers a terminal.
+TEST(CompletionScript, TextsFromElsewhereCannotSteerTheListing) {
+    constexpr std::string_view rlo = "\xe2\x80\xae", c1 = "\xc2\x9b";
+    const std::string steering = "Sync " + std::string(rlo) + "evil" + std::string(c1) + "2J\x1b[0m\xff end";
+    const std::string bad_name = "qq" + std::string(rlo) + "qq";
+    const std::string bad_value = "ww" + std::string(c1) + "ww";
+    const vur::cmdline::PossibleValue speeds[] = {vur::cmdline::PossibleValue(std::string_view("fast")),
+                                                  vur::cmdline::PossibleValue(bad_value)};
+    vur::cmdline::Tree tree;
+    auto root = tree.root("tool");
+    root.subcommand("sync").about(steering);
+    root.subcommand(bad_name).about("A plugin");
+    root.arg("speed").long_name("speed").possible_values(speeds).help(steering);
+    root.arg("label").long_name("label").value_name(steering);
+    // Fish's quotes double a backslash.
+    const std::string escaped = "Sync \\u{202e}evil\\u{9b}2J\\u{1b}[0m\xef\xbf\xbd end";
+    const std::string fish_escaped = "Sync \\\\u{202e}evil\\\\u{9b}2J\\\\u{1b}[0m\xef\xbf\xbd end";
+    const struct {
+        Shell shell;
+        std::string_view description;
+    } cases[] = {
+        {Shell::Bash, {}},
+        {Shell::Zsh, "'sync:"},
+        {Shell::Zsh, "'--speed:"},
+        {Shell::Zsh, "_message -e values '"},
+        {Shell::Fish, "-a 'sync' -d '"},
+        {Shell::Fish, "-l speed -x -d '"},
+    };
+    for (const auto& c : cases) {
+        const auto script = vur::cmdline::completion_script(tree, c.shell, "tool", "TOOL_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        SCOPED_TRACE(*script);
+        std::size_t line_start = 0;
+        for (std::size_t end; (end = script->find('\n', line_start)) != std::string::npos; line_start = end + 1) {
+            // Shown as it is, but for the backslashes of the escapes shown.
+            std::string line = script->substr(line_start, end - line_start);
+            for (std::size_t at; (at = line.find("\\u{")) != std::string::npos;) line[at] = '/';
+            EXPECT_TRUE(vur::cmdline::is_printable(line)) << line;
+        }
+        EXPECT_EQ(script->find("qq"), std::string::npos); // the name is not offered
+        EXPECT_EQ(script->find("ww"), std::string::npos); // nor the value
+        EXPECT_NE(script->find("fast"), std::string::npos);
+        if (!c.description.empty()) {
+            EXPECT_NE(script->find(std::string(c.description) + (c.shell == Shell::Fish ? fish_escaped : escaped)),
+                      std::string::npos)
+                << c.description;
+        }
+    }
 }
 
 // Sourced in the real shell, a script for the edges of the accepted names
