@@ -532,7 +532,8 @@ public:
     }
 
     // The environment variable that gives the value when the command line
-    // does not; a flag reads it as yes or no.
+    // does not; a flag reads it as yes or no. A name no variable can have
+    // (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -655,7 +656,9 @@ public:
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
-    // every later word stored as its values.
+    // every later word stored as its values (SubcommandMatch::external);
+    // after "--", a word naming a subcommand is refused, never taken as an
+    // external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
