@@ -83,7 +83,7 @@ void build(vur::cmdline::Tree& t) {
         "Read settings from FILE");
 
     auto send = root.subcommand("send");
-    send.about("Send parcels to someone").alias("transmit").hidden_alias("xmit");
+    send.about("Send parcels to someone").visible_alias("transmit").hidden_alias("xmit");
     send.arg("to").required().help("Who receives them");
     send.arg("items").required().one_or_more().help("What to send");
     send.arg("reply-to").long_name("reply-to").value_name("ADDRESS").help("Where answers go");
@@ -351,11 +351,14 @@ TEST(EngineMatch, Refusals) {
         {{"send", "alice", "box", "--reply-to"},
          refused(Kind::ValueRejected, "a value is required for '--reply-to <ADDRESS>' but none was supplied", "tip:")},
         {{"send", "alice", "box", "-N"}, refused(Kind::ValueRejected, "a value is required for '--name <name>'")},
-        {{"send", "alice", "box", "--name", "-x"},
-         refused(Kind::ValueRejected, "tip: to pass '-x' as the value, use '--name=-x'")},
+        // An option left without its value: an unknown word after it is
+        // what is reported, a known one leaves the missing value to tell.
+        {{"send", "alice", "box", "--name", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
         {{"send", "alice", "box", "-N", "--all"},
-         refused(Kind::ValueRejected, "tip: to pass '--all' as the value, use '-N=--all'")},
-        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::ValueRejected, "use '-aN=-x'")},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied", "tip:")},
+        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"send", "alice", "box", "--name", "--name", "-x"},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied")},
         {{"send", "alice", "box", "--all=yes"},
          refused(Kind::ValueRejected, "unexpected value 'yes' for '--all' found; no more were expected")},
         {{"send", "alice", "box", "-a=yes"}, refused(Kind::ValueRejected, "unexpected value 'yes' for '--all'")},
@@ -438,8 +441,8 @@ TEST(EngineMatch, NumberEdges) {
                  "invalid value '-9223372036854775809' for '--offset <offset>': number too small to fit in target type")},
         {{"num", "1", "--offset", "9223372036854775808"}, refused(Kind::ValueRejected, "number too large to fit")},
         {{"num", "1", "--offset", "-"}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
-        {{"num", "1", "--offset", "-x"}, refused(Kind::ValueRejected, "use '--offset=-x'")},
-        {{"num", "1", "--offset", "--5"}, refused(Kind::ValueRejected, "a value is required for '--offset <offset>'")},
+        {{"num", "1", "--offset", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"num", "1", "--offset", "--5"}, refused(Kind::UnexpectedArgument, "unexpected argument '--5' found")},
         // An unsigned kind given a negative number: one refusal naming the digit, no tip.
         {{"send", "alice", "box", "--count", "-5"},
          refused(Kind::ValueRejected, "invalid value '-5' for '--count <count>': invalid digit found in string", "tip:")},
@@ -468,7 +471,7 @@ TEST(EngineMatch, InvalidUtf8Words) {
         {{"help", "\xff"}, refused(Kind::UnrecognizedSubcommand)},
         {{"--\xff"}, refused(Kind::UnexpectedArgument)},
         {{"-\xff"}, refused(Kind::UnexpectedArgument)},
-        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::ValueRejected, "tip:")},
+        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::UnexpectedArgument)},
         {{"status", "\xff"}, refused(Kind::UnexpectedArgument)},
         // A NUL never stands for "no short name".
         {{"send", "alice", "box", "-\0"sv}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
@@ -693,7 +696,7 @@ TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
     build(t);
     auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
     ASSERT_FALSE(m.has_value());
-    EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
+    EXPECT_NE(m.error().message.find("Send parcels to someone [alias: transmit]"), std::string::npos)
         << m.error().message;
     EXPECT_EQ(m.error().message.find("xmit"), std::string::npos);
 }
@@ -860,7 +863,7 @@ TEST(EngineExternal, UserInputNeverMakesAReadADefect) {
         {{"host", "plugins", "r", "--fast"}, std::nullopt, "fast"},
         {{"host", "plugins", "--", "run", "--fast"}, Kind::UnexpectedArgument,
          "tip: subcommand 'run' exists; to use it, remove the '--' before it"},
-        {{"host", "plugins", "--", "r"}, Kind::UnexpectedArgument, "subcommand 'r' exists"},
+        {{"host", "plugins", "--", "r"}, Kind::UnexpectedArgument, "unexpected argument 'r' found"}, // a hidden alias: no tip
         {{"host", "plugins", "--", "lint", "--fast"}, std::nullopt, "lint"},
         {{"host", "plugins", "lint", "--fast"}, std::nullopt, "lint"},
     };
@@ -1010,7 +1013,7 @@ TEST(EngineTree, KeepsCopiesOfRunTimeTexts) {
         root.arg(texts[1]).long_name(texts[1]).help(texts[2]).default_value(texts[3]).value_name(texts[4]).conflicts_with_all(
             conflicts);
         root.arg(texts[5]).long_name(texts[5]).flag();
-        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).alias(texts[7]);
+        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).visible_alias(texts[7]);
         for (std::string& t : texts) t.assign(t.size(), 'x');
         conflicts.assign(1, "xxxxx");
     }

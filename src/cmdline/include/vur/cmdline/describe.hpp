@@ -15,7 +15,8 @@
 // Names follow from one another at compile time: a field's id is its
 // member's name unless one is given (`option<"id">(&Add::member, ...)`), the
 // command name is the type's name in kebab case unless one is given, the
-// long option is the id with hyphens, the value name is the id in upper case.
+// long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
+// by the one case rule of case.hpp; the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -39,6 +40,7 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/case.hpp"
 #include "vur/cmdline/enum.hpp"
 #include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -66,25 +68,11 @@ template <Lit S> constexpr auto upper() {
     out.len = S.len;
     return out;
 }
-template <Lit S> constexpr auto hyphens() {
-    Lit<sizeof(S.s)> out;
-    for (std::size_t i = 0; i < S.len; ++i) out.s[i] = S.s[i] == '_' ? '-' : S.s[i];
-    out.len = S.len;
-    return out;
-}
+// The one case rule (case.hpp), for command names from types and long
+// names from members.
 template <Lit S> constexpr auto kebab() {
     Lit<2 * sizeof(S.s)> out;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < S.len; ++i) {
-        const char c = S.s[i];
-        if (c >= 'A' && c <= 'Z') {
-            if (i != 0) out.s[n++] = '-';
-            out.s[n++] = static_cast<char>(c - 'A' + 'a');
-        } else {
-            out.s[n++] = c;
-        }
-    }
-    out.len = n;
+    out.len = cmdline::detail::kebab(S.view(), out.s);
     return out;
 }
 // The name of the member `Member` points to (spelling.hpp); empty when it
@@ -100,12 +88,10 @@ template <auto Member>
 inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
 
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
-template <Lit S> inline constexpr auto hyphen_lit = hyphens<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
 } // namespace derived
 
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
-template <Lit S> inline constexpr std::string_view hyphen_v = derived::hyphen_lit<S>.view();
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
 
 // ---- subcommands ----------------------------------------------------------------
@@ -153,7 +139,7 @@ template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field 
     using value_type = T;
     using kind_type = Kind;
     static constexpr std::string_view id = Id.view();
-    static constexpr std::string_view long_name = hyphen_v<Id>;
+    static constexpr std::string_view long_name = kebab_v<Id>;
     static constexpr std::string_view value_name = upper_v<Id>;
     static constexpr Form form = F;
     T Owner::*member;
