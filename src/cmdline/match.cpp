@@ -67,6 +67,8 @@ private:
     Result subcommand_word(std::string_view word);
     Result enter_subcommand(Index sub);
     Result subcommand_after_arguments(std::string_view word);
+    Result enter_flag_subcommand(Index sub);
+    Refusal subcommand_conflict(std::string_view word);
     Result help_of_siblings();
     Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
@@ -129,6 +131,7 @@ private:
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
     bool reading_on_ = false; // a word read past an option left without its value
+    Index repeated_ = none;   // an argument given again that may not be
 };
 
 
@@ -138,8 +141,11 @@ std::optional<Refusal> Matcher::run() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    while (pos_ < w_.size())
+    while (pos_ < w_.size()) {
         if (auto e = word(w_[pos_++])) return e;
+        if (repeated_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, repeated_);
+    }
     return finish();
 }
 
@@ -244,6 +250,17 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // was given.
 std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
+    return subcommand_conflict(word);
+}
+
+// A subcommand chosen by its flag, which such a command refuses the same way.
+std::optional<Refusal> Matcher::enter_flag_subcommand(Index sub) {
+    if (t_.command(cmd_).args_conflicts_with_subcommands && any_given()) [[unlikely]]
+        return subcommand_conflict(t_.command(sub).name);
+    return enter_subcommand(sub);
+}
+
+Refusal Matcher::subcommand_conflict(std::string_view word) {
     Refusal r = refusal(Reason::SubcommandConflict);
     r.word = word;
     const Level& lv = level();
@@ -497,8 +514,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
-            return about_arg(Reason::Repeated, s);
+        // Refused once this occurrence has taken its values: a fault in
+        // them is what the user is told first, as clap tells it.
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+            repeated_ = s;
+            return std::nullopt;
+        }
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
@@ -704,7 +725,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         std::vector<std::string_view> candidates;
         if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
-            if (const Index sub = flag_subcommand(name); sub != none) return enter_subcommand(sub);
+            if (const Index sub = flag_subcommand(name); sub != none) return enter_flag_subcommand(sub);
         if (s == none && candidates.size() > 1) {
             // A prefix of several: they are what was meant.
             Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
@@ -753,7 +774,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (s == none && ch != 0) {
             // A subcommand chosen as a flag: the letters after it are its own.
             if (const Index sub = t_.find_flag_subcommand(cmd_, ch, {}); sub != none) {
-                if (auto e = enter_subcommand(sub)) return e;
+                if (auto e = enter_flag_subcommand(sub)) return e;
                 continue;
             }
         }

@@ -307,6 +307,14 @@ constexpr Case cases[] = {
     {"and the other way", overrides, "ov --mode m --name a", accepted, "name=a"},
     {"no overriding asked for", overrides, "ov --once a --once b", refused(Kind::ConflictingArguments),
      "the argument '--once <once>' cannot be used multiple times"},
+    // Given again, an argument is refused once that occurrence has taken its
+    // values: a fault in them, or an unknown word it reads on to, comes first.
+    {"given again without its value", overrides, "ov --once=a --once", refused(Kind::ValueRejected),
+     "error: a value is required for '--once <once>' but none was supplied"},
+    {"given again before an unknown word", overrides, "ov --once a --once -z", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-z' found"},
+    {"given again with its value", overrides, "ov --once a --once b -z", refused(Kind::ConflictingArguments),
+     "the argument '--once <once>' cannot be used multiple times"},
     {"a command's arguments override themselves", override_self, "os --level 1 --level 2 -qq", accepted,
      "level=2 quiet"},
     {"and its subcommands'", override_self, "os sub --x 1 --x 2", accepted, "[sub] x=2"},
