@@ -201,15 +201,16 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
-    // subcommand would stand it is still an external one.
-    // A command with subcommands and no positionals reads it as an unknown
-    // subcommand.
-    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none) {
+    // subcommand would stand it is still an external one, or else, in a
+    // command with subcommands and no positionals, an unknown subcommand.
+    // One that names a subcommand is neither: an external subcommand never
+    // carries a real one's name, so that a program telling them apart by
+    // name cannot read one as the other. It is refused as one word too many,
+    // with a tip where help shows it (positional() gives both).
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none &&
+        t_.find_subcommand(cmd_, word) == none) {
         if (c.external_subcommands) return subcommand_word(word);
-        // One that names a subcommand is refused as one word too many, with
-        // a tip where help shows it (positional() gives both).
-        if (c.first_sub != none && !has_positionals() && t_.find_subcommand(cmd_, word) == none)
-            return unknown_subcommand(word);
+        if (c.first_sub != none && !has_positionals()) return unknown_subcommand(word);
     }
     return positional(word);
 }
@@ -274,6 +275,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
         Level ext;
+        ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
             const auto v = static_cast<Index>(out_.values_.size());

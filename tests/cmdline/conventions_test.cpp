@@ -339,7 +339,15 @@ constexpr Case cases[] = {
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
     {"an external subcommand", cargo, "cargo -v install foo -v", accepted, "verbose [install external] foo -v"},
-    {"after --, a built-in name is an external one", cargo, "cargo -- build", accepted, "[build external]"},
+    // clap takes it as an external subcommand named like the built-in one;
+    // refused here as without external subcommands, so that no external
+    // one carries a built-in name.
+    {"after --, a built-in name is no external one", cargo, "cargo -- build", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'build' found\n\n"
+     "  tip: subcommand 'build' exists; to use it, remove the '--' before it\n\n"
+     "Usage: cargo [OPTIONS] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"nor the help subcommand's", cargo, "cargo -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"the built-in one", cargo, "cargo build", accepted, "[build]"},
 
     // Mistakes in a tree are the program's: it stops before matching.

@@ -843,6 +843,69 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
     EXPECT_EQ(m.error().kind, Kind::UnrecognizedSubcommand);
 }
 
+// A program that dispatches on the subcommand's name reads a built-in
+// one's arguments only where the name is the built-in one's: no word the
+// user types makes an external subcommand carry that name, and reading an
+// external one as a command finds nothing and refuses it, never stops.
+TEST(EngineExternal, UserInputNeverMakesAReadADefect) {
+    auto make = [](vur::cmdline::Tree& t) {
+        auto plugins = t.root("host").subcommand("plugins");
+        plugins.allow_external_subcommands();
+        plugins.subcommand("run").alias("r").arg("fast").long_name("fast").flag();
+    };
+    struct Case {
+        std::vector<std::string_view> argv;
+        std::optional<Kind> refused; // nothing: accepted
+        std::string_view outcome;    // "fast" for the built-in run; else the external's name, or the refusal's text
+    };
+    const Case cases[] = {
+        {{"host", "plugins", "run", "--fast"}, std::nullopt, "fast"},
+        {{"host", "plugins", "r", "--fast"}, std::nullopt, "fast"},
+        {{"host", "plugins", "--", "run", "--fast"}, Kind::UnexpectedArgument,
+         "tip: subcommand 'run' exists; to use it, remove the '--' before it"},
+        {{"host", "plugins", "--", "r"}, Kind::UnexpectedArgument, "unexpected argument 'r' found"}, // a hidden alias: no tip
+        {{"host", "plugins", "--", "lint", "--fast"}, std::nullopt, "lint"},
+        {{"host", "plugins", "lint", "--fast"}, std::nullopt, "lint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.argv));
+        vur::cmdline::Tree t;
+        make(t);
+        auto m = match_shown(t, vur::cmdline::Words(std::span(c.argv)));
+        if (c.refused) {
+            ASSERT_FALSE(m.has_value());
+            EXPECT_EQ(m.error().kind, *c.refused);
+            EXPECT_NE(m.error().message.find(c.outcome), std::string::npos) << m.error().message;
+            continue;
+        }
+        ASSERT_TRUE(m.has_value()) << m.error().message;
+        auto plugins = m->root().remove_subcommand()->matches;
+        auto sub = *plugins.remove_subcommand();
+        if (sub.name == "run") { // the dispatch of a program that knows its subcommands
+            EXPECT_FALSE(sub.external);
+            EXPECT_EQ(c.outcome, "fast");
+            EXPECT_TRUE(*sub.matches.remove_one<Flag>("fast"));
+            continue;
+        }
+        EXPECT_TRUE(sub.external);
+        EXPECT_EQ(sub.name, c.outcome);
+        // Read as the built-in one: nothing there, and a refusal to report,
+        // shown against the command the external one stands under.
+        EXPECT_FALSE(sub.matches.remove_one<Flag>("fast").has_value());
+        EXPECT_TRUE(sub.matches.remove_many<Text>("fast").empty());
+        EXPECT_FALSE(sub.matches.given("fast"));
+        EXPECT_FALSE(sub.matches.value_source("fast").has_value());
+        const vur::cmdline::ParseError e = vur::cmdline::format(sub.matches.no_value("fast"), t);
+        EXPECT_EQ(e.kind, Kind::UnrecognizedSubcommand);
+        EXPECT_NE(e.message.find("unrecognized subcommand 'lint'"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("Usage: host plugins"), std::string::npos) << e.message;
+        // Its words are still all there.
+        std::string words;
+        for (std::string_view w : sub.matches.remove_external_values()) words += w;
+        EXPECT_EQ(words, "--fast");
+    }
+}
+
 // ---- defects: the program's own mistakes stop it -------------------------------
 
 // Matching checks a tree that was not proven at compile time, in every build

@@ -75,6 +75,8 @@ constexpr void build(vur::cmdline::Tree& tree) {
     sub.arg("hot").long_name("hot").kind<RuntimeCelsius>().default_value("40");
 #elif DEFECT == 10 // a default on a flag
     sub.arg("quiet").long_name("quiet").flag().default_value("true");
+#elif DEFECT == 21 // an environment name holding '=': it would read TOKEN
+    sub.arg("token").long_name("token").env("TOKEN=prod");
 #endif
 }
 

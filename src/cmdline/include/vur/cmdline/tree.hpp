@@ -197,6 +197,7 @@ struct ArgNode {
     std::string_view default_missing; // the value of a bare occurrence
     std::string_view env;            // the variable read when not given
     bool hide_env = false, hide_env_values = false;
+    bool has_env = false;            // env was set, even to a name no variable has
     bool hide_possible_values = false; // help does not list them
     bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
@@ -539,11 +540,13 @@ public:
     }
 
     // The environment variable that gives the value when the command line
-    // does not; a flag reads it as yes or no.
+    // does not; a flag reads it as yes or no. A name no variable can have
+    // (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.env = name;
+            n.has_env = true;
         });
     }
     // Help shows "[env: NAME]" without the value (for secrets), or nothing.
@@ -661,7 +664,9 @@ public:
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
-    // every later word stored as its values.
+    // every later word stored as its values (SubcommandMatch::external);
+    // after "--", a word naming a subcommand is refused, never taken as an
+    // external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
