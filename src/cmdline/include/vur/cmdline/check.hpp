@@ -375,6 +375,13 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                 s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
                 s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
+            // An alias is a name like any other.
+            tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+                if (r.kind == RelationKind::ShortAlias && s.short_holder[static_cast<unsigned char>(r.id[0])] != none)
+                    s.fail("a short flag of a subcommand that an argument's alias is, argument", arg.id);
+                if (r.kind == RelationKind::Alias && std::binary_search(s.long_names.begin(), s.long_names.end(), r.id))
+                    s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
+            });
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
             if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
