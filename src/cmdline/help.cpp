@@ -23,16 +23,6 @@ namespace {
 
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
 
-bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
-    for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
-        if (t.group(g).required) {
-            bool member = false;
-            t.for_each_member(cmd, t.group(g), [&](std::string_view id) { member |= id == a.id; });
-            if (member) return true;
-        }
-    return false;
-}
-
 // Appends `text` wrapped so that no line passes `width` columns, every line
 // after the first indented by `indent` columns. The first line starts at
 // column `start`. A width of 0 leaves the text as it is.
@@ -338,11 +328,59 @@ std::string render_usage(const Context& ctx, Index cmd) {
     return render_usage(ctx, cmd, path);
 }
 
+namespace {
+
+// A command's arguments as its usage walks them: in the order listed, each
+// by its place in that order, found by id in log time, with marks per place.
+// Relations may form cycles (two arguments that require each other): every
+// walk marks what it has reached and keeps its own stack, so it ends, and
+// its depth is in memory, not on the call stack.
+struct UsageArgs {
+    static constexpr std::uint8_t grouped = 1; // a member of a required group
+    static constexpr std::uint8_t reached = 2; // found by a walk of requirements
+    static constexpr std::uint8_t pulled = 4;  // required through another, and shown for it
+
+    std::vector<Index> args;
+    std::vector<std::pair<std::string_view, std::uint32_t>> by_id; // sorted; empty unless looked up
+    std::vector<std::uint8_t> marks;
+
+    UsageArgs(const Tree& t, Index cmd, bool lookups) {
+        t.for_each_arg(cmd, [&](Index a, const ArgNode&) { args.push_back(a); });
+        marks.assign(args.size(), 0);
+        if (!lookups) return;
+        by_id.reserve(args.size());
+        for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
+        // The first of equal ids is the one find_arg names: a command's own before an inherited one.
+        std::ranges::stable_sort(by_id, {}, &std::pair<std::string_view, std::uint32_t>::first);
+    }
+    // The place of the argument `id`, or args.size().
+    std::size_t find(std::string_view id) const {
+        const auto it = std::ranges::lower_bound(by_id, id, {}, &std::pair<std::string_view, std::uint32_t>::first);
+        return it != by_id.end() && it->first == id ? it->second : args.size();
+    }
+};
+
+} // namespace
+
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
     std::string u(path);
-    auto shown_alone = [&](const ArgNode& a) { return !a.hidden && !in_required_group(t, cmd, a); };
+    // What a required argument requires is required too: shown just before
+    // it, once. Only a command with relations has any to look up.
+    bool related = false, required_groups = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
+    for (Index g = c.first_group; g != none; g = t.group(g).next) required_groups |= t.group(g).required;
+    UsageArgs at(t, cmd, related || required_groups);
+    const std::size_t count = at.args.size();
+    for (Index g = c.first_group; g != none; g = t.group(g).next) {
+        if (!t.group(g).required) continue;
+        t.for_each_member(cmd, t.group(g), [&](std::string_view id) {
+            if (const std::size_t i = at.find(id); i != count) at.marks[i] |= UsageArgs::grouped;
+        });
+    }
+    const auto arg_at = [&](std::size_t i) -> const ArgNode& { return t.arg(at.args[i]); };
+    const auto shown_alone = [&](std::size_t i) { return !arg_at(i).hidden && (at.marks[i] & UsageArgs::grouped) == 0; };
     auto append = [&](const std::string& part) {
         if (part.empty()) return;
         u += ' ';
@@ -350,44 +388,59 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     };
     // Help and version arguments go without saying.
     bool options = false;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        options |= !a.positional() && !a.required && !a.informational() && shown_alone(a);
-    });
+    for (std::size_t i = 0; i < count; ++i) {
+        const ArgNode& a = arg_at(i);
+        options |= !a.positional() && !a.required && !a.informational() && shown_alone(i);
+    }
     if (options) u += " [OPTIONS]";
-    // What a required argument requires is required too: shown just before
-    // it, once. Only a command with relations has any to look up.
-    bool related = false;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
-    std::vector<Index> pulled; // arguments required through `requires`, in the order shown
-    const auto pull = [&](Index a, auto&& self) -> void {
-        t.for_each_relation(t.arg(a).first_relation, [&](const RelationNode& r) {
-            if (r.kind != RelationKind::Requires) return;
-            const Index target = t.find_arg(cmd, r.id);
-            if (target == none || t.arg(target).required || std::ranges::find(pulled, target) != pulled.end()) return;
-            self(target, self);
-            pulled.push_back(target);
-        });
+    // The requirements of each required argument, depth first, what one
+    // requires before it; through arguments that are not required themselves.
+    std::vector<std::size_t> pulled; // in the order shown
+    struct Step {
+        std::size_t arg;
+        Index relation; // the next of its relations to follow
     };
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.required) return;
+    std::vector<Step> stack;
+    for (std::size_t i = 0; i < count; ++i) {
+        const ArgNode& node = arg_at(i);
+        if (!node.required) continue;
         const std::size_t before = pulled.size();
-        if (related) pull(a, pull);
-        for (std::size_t i = before; i < pulled.size(); ++i)
-            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t.arg(pulled[i])));
-        if (!node.positional() && shown_alone(node)) append(arg_display(node));
-    });
+        if (related) stack.push_back({i, node.first_relation});
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            if (top.relation == none) {
+                if (top.arg != i) {
+                    at.marks[top.arg] |= UsageArgs::pulled;
+                    pulled.push_back(top.arg);
+                }
+                stack.pop_back();
+                continue;
+            }
+            const RelationNode& r = t.relation(top.relation);
+            top.relation = r.next;
+            if (r.kind != RelationKind::Requires) continue;
+            const std::size_t target = at.find(r.id);
+            if (target == count || arg_at(target).required || (at.marks[target] & UsageArgs::reached) != 0) continue;
+            at.marks[target] |= UsageArgs::reached;
+            stack.push_back({target, arg_at(target).first_relation});
+        }
+        for (std::size_t p = before; p < pulled.size(); ++p)
+            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p])) append(arg_display(arg_at(pulled[p])));
+        if (!node.positional() && shown_alone(i)) append(arg_display(node));
+    }
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.positional() || !shown_alone(node)) return;
-        if (related && !node.required && std::ranges::find(pulled, a) != pulled.end()) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const ArgNode& node = arg_at(i);
+        if (!node.positional() || !shown_alone(i)) continue;
+        if (!node.required && (at.marks[i] & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
             append(arg_display(needed));
         } else {
             append(arg_display(node));
         }
-    });
+    }
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
     const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;

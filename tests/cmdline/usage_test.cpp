@@ -1,0 +1,120 @@
+// Usage, help and refusals of trees a program builds at run time, possibly
+// from texts it was handed (plugins, a configuration): requirements that
+// form cycles or long chains, settings at their extremes, texts that could
+// steer a terminal, and the environment help reads.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vur/cmdline/environment.hpp"
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/manpage.hpp"
+#include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/words.hpp"
+
+namespace {
+
+using vur::cmdline::ParseErrorKind;
+using vur::cmdline::Tree;
+
+bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+// The text of matching `words` against `tree`: the refusal as the user reads it.
+std::string refusal_text(const Tree& tree, std::vector<std::string_view> words, ParseErrorKind expected) {
+    auto m = vur::cmdline::match(tree, vur::cmdline::Words(words));
+    if (m) {
+        ADD_FAILURE() << "accepted";
+        return {};
+    }
+    const vur::cmdline::ParseError e = vur::cmdline::format(m.error(), tree);
+    EXPECT_EQ(e.kind, expected) << e.message;
+    return e.message;
+}
+
+// Requirements that form a cycle: legal, and every text about the command
+// (a refusal, its help, its manual page) is written.
+struct Cycle {
+    const char* name;
+    void (*build)(Tree&);
+    const char* usage; // the usage line
+};
+
+const Cycle cycles[] = {
+    {"user and password go together, host needs the user",
+     [](Tree& t) {
+         auto root = t.root("login");
+         root.arg("user").long_name("user").requires_arg("password");
+         root.arg("password").long_name("password").requires_arg("user");
+         root.arg("host").long_name("host").required().requires_arg("user");
+     },
+     "Usage: login [OPTIONS] --password <password> --user <user> --host <host>"},
+    {"a required option needs one of two that need each other",
+     [](Tree& t) {
+         auto root = t.root("pack");
+         root.arg("x").long_name("x").required().requires_arg("level");
+         root.arg("level").long_name("level").requires_arg("jobs");
+         root.arg("jobs").long_name("jobs").requires_arg("level");
+     },
+     "Usage: pack [OPTIONS] --jobs <jobs> --level <level> --x <x>"},
+    {"an optional positional and an option that need each other",
+     [](Tree& t) {
+         auto root = t.root("copy");
+         root.arg("from").required().requires_arg("to");
+         root.arg("to").requires_arg("mode");
+         root.arg("mode").long_name("mode").requires_arg("to");
+     },
+     "Usage: copy [OPTIONS] --mode <mode> <from> <to>"},
+};
+
+TEST(UsageRequirements, CyclesEndInEveryText) {
+    for (const Cycle& c : cycles) {
+        SCOPED_TRACE(c.name);
+        Tree tree;
+        c.build(tree);
+        const std::string program(tree.command(0).name);
+        const std::string refused = refusal_text(tree, {program}, ParseErrorKind::RequiredArgumentMissing);
+        EXPECT_TRUE(has(refused, c.usage)) << refused;
+        const std::string help = refusal_text(tree, {program, "--help"}, ParseErrorKind::HelpRequested);
+        EXPECT_TRUE(has(help, c.usage)) << help;
+        const std::string page = vur::cmdline::manual_page(tree, {.name = program});
+        EXPECT_TRUE(has(page, ".SH SYNOPSIS")) << page;
+    }
+}
+
+// Each argument requires the next: the usage line lists the chain, the
+// last one first, in time linear in its length and on a stack that does
+// not grow with it.
+TEST(UsageRequirements, LongChainRendersInLinearTime) {
+    constexpr int length = 20000;
+    Tree tree;
+    auto root = tree.root("chain");
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i <= length; ++i) ids.push_back("a" + std::to_string(i));
+        for (int i = 0; i <= length; ++i) {
+            auto a = root.arg(ids[i]).long_name(ids[i]);
+            if (i == 0) a.required();
+            if (i < length) a.requires_arg(ids[i + 1]);
+        }
+    }
+    const vur::cmdline::Context ctx{&tree, "chain", {}};
+    const auto start = std::chrono::steady_clock::now();
+    const std::string usage = vur::cmdline::render_usage(ctx, 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(usage.starts_with("chain [OPTIONS] --a20000 <a20000> --a19999 <a19999> --a19998")) << usage.substr(0, 80);
+    EXPECT_TRUE(usage.ends_with("--a2 <a2> --a1 <a1> --a0 <a0>")) << usage.substr(usage.size() - 80);
+    // Every argument once: a walk that revisited would repeat some.
+    std::size_t shown = 0;
+    for (std::size_t at = usage.find(" --a"); at != std::string::npos; at = usage.find(" --a", at + 1)) ++shown;
+    EXPECT_EQ(shown, static_cast<std::size_t>(length + 1));
+    // A lookup by scanning would take seconds here; the walk takes milliseconds.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
+}
+
+} // namespace
