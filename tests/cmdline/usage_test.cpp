@@ -117,4 +117,21 @@ TEST(UsageRequirements, LongChainRendersInLinearTime) {
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
 }
 
+// Display orders counted up from the highest there is stay there: the
+// arguments past it share it and are listed by name, after the one before.
+TEST(UsageSettings, DisplayOrderStopsAtTheLargest) {
+    Tree tree;
+    auto root = tree.root("tool").next_display_order(INT32_MAX - 1);
+    root.arg("zulu").long_name("zulu").flag();
+    root.arg("yankee").long_name("yankee").flag();
+    root.arg("xray").long_name("xray").flag();
+    EXPECT_EQ(tree.arg(tree.find_arg(0, "xray")).display_order, INT32_MAX);
+    const vur::cmdline::Context ctx{&tree, "tool", {}};
+    const std::string help = vur::cmdline::render_help(ctx, 0);
+    const std::size_t zulu = help.find("--zulu"), xray = help.find("--xray"), yankee = help.find("--yankee");
+    EXPECT_LT(zulu, xray) << help;
+    EXPECT_LT(xray, yankee) << help;
+    EXPECT_NE(yankee, std::string::npos) << help;
+}
+
 } // namespace

@@ -700,7 +700,8 @@ public:
         return set([&](CommandNode& n) { n.subcommand_value_name = name; });
     }
     // Arguments added after this call (to a handle) are listed from `order`
-    // on, or, with next_display_order_none, after all others by name.
+    // on (those past INT32_MAX at INT32_MAX, by name), or, with
+    // next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
     }
@@ -1594,7 +1595,10 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     if (arg.node().exclusive) node().related = true;
     if (arg.node().display_order < 0 && node().next_order != -1) {
         CommandNode& c = node();
-        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order++;
+        // The orders count up from the one asked for and stay at the last
+        // one there is: arguments past it share it and go by name.
+        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order;
+        if (c.next_order >= 0 && c.next_order < INT32_MAX) ++c.next_order;
     }
     return {*tree_, a, index_};
 }
