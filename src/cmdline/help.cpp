@@ -147,10 +147,13 @@ std::string default_display(std::string_view value) {
 }
 
 namespace {
+constexpr std::size_t repeated_names = 8;
+
 // The placeholders of an argument with settings of its own: names as given
 // (one name repeated to the minimum), a name past the minimum in brackets,
-// "..." when more values may follow than names shown; for an option whose
-// values may be left out, the whole part in brackets.
+// "..." when more values may follow than names shown (or one name stands
+// for more than eight values); for an option whose values may be left out,
+// the whole part in brackets.
 std::string extended_display(const ArgNode& a) {
     std::string s;
     const ValueCount n = a.arity();
@@ -162,7 +165,11 @@ std::string extended_display(const ArgNode& a) {
         }
     }
     const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
-    const std::size_t names = a.value_names.size() > 1 ? a.value_names.size() : std::max<std::size_t>(n.min, 1);
+    // One name stands for as many values as must be given, repeated; past a
+    // few, once with "...": a count in the thousands would fill screens.
+    const bool collapsed = a.value_names.size() <= 1 && n.min > repeated_names;
+    const std::size_t names =
+        a.value_names.size() > 1 ? a.value_names.size() : collapsed ? 1 : std::max<std::size_t>(n.min, 1);
     std::string values;
     for (std::size_t i = 0; i < names; ++i) {
         const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
@@ -172,7 +179,7 @@ std::string extended_display(const ArgNode& a) {
         values += name;
         values += optional ? ']' : '>';
     }
-    if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
+    if (collapsed || names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
     if (a.positional()) return values;
     const char* const between = a.require_equals ? "=" : " ";
     if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";

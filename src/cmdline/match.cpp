@@ -122,7 +122,7 @@ private:
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot, std::string_view typed);
     Result take_values(Index slot, std::string_view typed);
-    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result check_count(Index slot, std::size_t given, std::string_view typed);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -519,7 +519,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
-    if (slot.occurrences++ != 0) return std::nullopt;
+    if (slot.occurrences != 0) {
+        // Counted up to the largest count there is, never round to none.
+        slot.occurrences += slot.occurrences != UINT32_MAX;
+        return std::nullopt;
+    }
+    slot.occurrences = 1;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended | overrides_given_) [[unlikely]]
@@ -632,12 +637,12 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
-    std::uint32_t taken = 0;
+    std::size_t taken = 0;
     if (a.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
-        while (taken < n.max && pos_ < w_.size()) {
+        while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!a.terminator.empty() && next == a.terminator) {
                 ++pos_;
@@ -655,9 +660,9 @@ std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+std::optional<Refusal> Matcher::check_count(Index s, std::size_t given, std::string_view typed) {
     const ValueCount n = arg_of(s).arity();
-    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (n.holds(given)) return std::nullopt;
     if (given == 0) {
         Refusal r = about_arg(Reason::MissingValue, s);
         if (pos_ < w_.size() && !typed.empty()) {
@@ -841,13 +846,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
         const ValueCount n = a.arity();
-        if (slot_at(s).occurrences > n.max) {
+        if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && slot_at(s).occurrences == n.max) {
+        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {

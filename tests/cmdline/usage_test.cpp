@@ -134,4 +134,71 @@ TEST(UsageSettings, DisplayOrderStopsAtTheLargest) {
     EXPECT_NE(yankee, std::string::npos) << help;
 }
 
+// "No bound" has none: an option or a positional with num_args(1, open_count)
+// takes every value, the 65,536th and beyond included.
+TEST(UsageSettings, OpenCountHasNoBound) {
+    constexpr std::size_t many = 70000;
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < many; ++i) values.push_back("v" + std::to_string(i));
+    std::vector<std::string_view> words = {"tool", "--list"};
+    words.insert(words.end(), values.begin(), values.end());
+    for (const bool positional : {false, true}) {
+        SCOPED_TRACE(positional ? "positional" : "option");
+        Tree tree;
+        auto root = tree.root("tool");
+        if (positional) root.arg("list").num_args(1, vur::cmdline::open_count);
+        else root.arg("list").long_name("list").num_args(1, vur::cmdline::open_count);
+        // Where a value past a bound would go.
+        if (positional) root.arg("after").long_name("after");
+        else root.arg("after");
+        std::vector<std::string_view> given = words;
+        if (positional) given.erase(given.begin() + 1);
+        auto m = vur::cmdline::match(tree, vur::cmdline::Words(given));
+        ASSERT_TRUE(m) << vur::cmdline::format(m.error(), tree).message.substr(0, 200);
+        std::size_t taken = 0;
+        std::string_view last;
+        for (std::string_view v : m->root().remove_many<vur::cmdline::Text>("list")) {
+            ++taken;
+            last = v;
+        }
+        EXPECT_EQ(taken, many);
+        EXPECT_EQ(last, values.back());
+        EXPECT_FALSE(m->root().remove_one<vur::cmdline::Text>("after").has_value());
+    }
+}
+
+// One value name stands for many values: a usage line and a refusal show it
+// as clap does for a few, and once with "..." for more.
+TEST(UsageSettings, ManyValuesOneNameStayShort) {
+    struct Row {
+        std::uint16_t min, max;
+        const char* usage;
+    };
+    const Row rows[] = {
+        {3, 3, "tool --pair <a> <a> <a>"},
+        {8, 8, "tool --pair <a> <a> <a> <a> <a> <a> <a> <a>"},
+        {2, vur::cmdline::open_count, "tool --pair <a> <a>..."},
+        {9, 9, "tool --pair <a>..."},
+        {65534, 65534, "tool --pair <a>..."},
+        {40000, vur::cmdline::open_count, "tool --pair <a>..."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.usage);
+        Tree tree;
+        tree.root("tool").arg("pair").long_name("pair").value_name("a").num_args(r.min, r.max).required();
+        const vur::cmdline::Context ctx{&tree, "tool", {}};
+        EXPECT_EQ(vur::cmdline::render_usage(ctx, 0), r.usage);
+        const std::string refused = refusal_text(tree, {"tool", "--pair", "x"}, ParseErrorKind::ValueRejected);
+        EXPECT_TRUE(has(refused, std::to_string(r.min) + " values required")) << refused;
+        EXPECT_LT(refused.size(), 400u) << refused.substr(0, 400);
+    }
+}
+
+TEST(UsageSettingsDeathTest, NoBoundIsNoMinimum) {
+    Tree tree;
+    tree.root("tool").arg("pair").long_name("pair").num_args(vur::cmdline::open_count);
+    const std::vector<std::string_view> words = {"tool"};
+    EXPECT_DEATH((void)vur::cmdline::match(tree, vur::cmdline::Words(words)), "a value count whose minimum is no bound");
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 // refusal must be formatted against an identical tree and words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ struct Refusal {
     std::string_view typed;      // the option as typed, for a tip
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
-    std::uint32_t given = 0;     // how many values were given
+    std::size_t given = 0;       // how many values were given
     std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
 
     // relations and help organisation

@@ -60,11 +60,19 @@ constexpr bool takes_no_value(Action action) noexcept {
 }
 
 // How many values one occurrence of an argument takes: `min` to `max`
-// inclusive, `max` being `open_count` for no bound.
+// inclusive, `max` being `open_count` for no bound (which is no minimum).
+// Counts of values given are compared in std::size_t: any number of them.
 inline constexpr std::uint16_t open_count = UINT16_MAX;
 struct ValueCount {
     std::uint16_t min = 1, max = 1;
     constexpr bool fixed() const noexcept { return min == max; }
+    constexpr bool open() const noexcept { return max == open_count; }
+    // Whether `given` values are as many as one occurrence takes at most.
+    constexpr bool reached(std::size_t given) const noexcept { return !open() && given >= max; }
+    // Whether `given` values are more than one occurrence takes.
+    constexpr bool exceeded(std::size_t given) const noexcept { return !open() && given > max; }
+    // Whether one occurrence may take `given` values.
+    constexpr bool holds(std::size_t given) const noexcept { return given >= min && !exceeded(given); }
     friend constexpr bool operator==(ValueCount, ValueCount) = default;
 };
 
