@@ -30,7 +30,8 @@ class Writer {
 public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
         : r_(r), t_(tree),
-          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style} {}
+          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style,
+               r.env ? &*r.env : nullptr} {}
 
     ParseError write() {
         switch (r_.reason) {

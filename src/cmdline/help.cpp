@@ -233,15 +233,15 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a, bool env_values, std::string_view aliases) {
+std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_view aliases) {
     std::string s;
     if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
-        // The variable as the process has it now; a secret's value is not shown.
+        // The variable as the match saw it, an outside text; a secret's value is not shown.
         s = "[env: ";
         s += a.env;
-        if (!a.hide_env_values && env_values) {
+        if (!a.hide_env_values && env != nullptr) {
             s += '=';
-            s += Environment::process().find(a.env).value_or("");
+            if (const auto value = env->find(a.env)) append_printable(s, *value);
         }
         s += ']';
     }
@@ -615,7 +615,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
             r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
-        r.extra = arg_fragments(node, true, node.first_relation != none ? alias_display(t, node) : std::string());
+        r.extra = arg_fragments(node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string());
         if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +

@@ -912,7 +912,10 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::m
     }
     Matches out(tree, memory);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = Environment::process();
+        return std::unexpected(std::move(*e));
+    }
     return out;
 }
 
@@ -930,7 +933,10 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
     }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = env != nullptr ? *env : Environment::process();
+        return std::unexpected(std::move(*e));
+    }
     return out;
 }
 

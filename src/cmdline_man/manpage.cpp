@@ -132,7 +132,7 @@ std::string option_tag(const ArgNode& a) {
 std::string with_default(const Tree& tree, const ArgNode& a) {
     std::string help(a.long_help.empty() ? a.help : a.long_help);
     const std::string fragments =
-        arg_fragments(a, false, a.first_relation != none ? alias_display(tree, a) : std::string());
+        arg_fragments(a, nullptr, a.first_relation != none ? alias_display(tree, a) : std::string());
     if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
         help += fragments;

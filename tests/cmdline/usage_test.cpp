@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -199,6 +200,43 @@ TEST(UsageSettingsDeathTest, NoBoundIsNoMinimum) {
     tree.root("tool").arg("pair").long_name("pair").num_args(vur::cmdline::open_count);
     const std::vector<std::string_view> words = {"tool"};
     EXPECT_DEATH((void)vur::cmdline::match(tree, vur::cmdline::Words(words)), "a value count whose minimum is no bound");
+}
+
+// Help shows a variable's value from the environment the match read, as an
+// outside text; not the process's own (a service answering for a client
+// keeps its secrets), and none when there was no match.
+TEST(UsageHelp, EnvironmentValuesFromTheMatch) {
+    Tree tree;
+    tree.root("svc").arg("token").long_name("token").env("USAGE_TEST_TOKEN");
+    ::setenv("USAGE_TEST_TOKEN", "service-secret", 1);
+    struct Row {
+        const char* name;
+        std::vector<std::string_view> entries;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {"the caller's value", {"USAGE_TEST_TOKEN=client"}, "[env: USAGE_TEST_TOKEN=client]"},
+        {"escaped", {"USAGE_TEST_TOKEN=a\x1b[2Jb\x07\u202e"}, "[env: USAGE_TEST_TOKEN=a\\u{1b}[2Jb\\u{7}\\u{202e}]"},
+        {"not set there", {"OTHER=1"}, "[env: USAGE_TEST_TOKEN=]"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const vur::cmdline::Environment env(r.entries);
+        const std::vector<std::string_view> words = {"svc", "--help"};
+        auto m = vur::cmdline::match(tree, vur::cmdline::Words(words), env);
+        ASSERT_FALSE(m);
+        const std::string help = vur::cmdline::format(m.error(), tree).message;
+        EXPECT_TRUE(has(help, r.shown)) << help;
+        EXPECT_FALSE(has(help, "service-secret")) << help;
+    }
+    const std::vector<std::string_view> words = {"svc", "--help"};
+    auto own = vur::cmdline::match(tree, vur::cmdline::Words(words));
+    ASSERT_FALSE(own);
+    EXPECT_TRUE(has(vur::cmdline::format(own.error(), tree).message, "[env: USAGE_TEST_TOKEN=service-secret]"));
+    ::unsetenv("USAGE_TEST_TOKEN");
+    const vur::cmdline::Context ctx{&tree, "svc", {}};
+    const std::string unmatched = vur::cmdline::render_help(ctx, 0);
+    EXPECT_TRUE(has(unmatched, "[env: USAGE_TEST_TOKEN]")) << unmatched;
 }
 
 } // namespace

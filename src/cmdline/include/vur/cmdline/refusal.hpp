@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -101,6 +103,10 @@ struct Refusal {
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
+    // The environment the match read variables from, for help to show their
+    // values; like the words, it must outlive the refusal. None for a
+    // refusal made without a match: help names variables without values.
+    std::optional<Environment> env;
     bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
 
