@@ -23,6 +23,22 @@ namespace {
 
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
 
+// A text of the program's tree as help, usage and refusals show it. A tree
+// built at run time may hold texts from elsewhere (a plugin's names and
+// helps): escaped like every outside text, so that none steers the terminal.
+// The program's own plain texts come out as they are.
+void append_shown(std::string& out, std::string_view text) { append_printable(out, text); }
+std::string shown(std::string_view text) {
+    std::string s;
+    append_printable(s, text);
+    return s;
+}
+std::string shown_lines(std::string_view text) {
+    std::string s;
+    append_printable_lines(s, text);
+    return s;
+}
+
 // Appends `text` wrapped so that no line passes `width` columns, every line
 // after the first indented by `indent` columns. The first line starts at
 // column `start`. A width of 0 leaves the text as it is.
@@ -62,7 +78,7 @@ void append_wrapped(std::string& out, std::string_view text, std::size_t start, 
 
 struct Row {
     std::string left; // plain text, for the width
-    std::string_view right;
+    std::string right;
     std::string extra; // appended after the help, e.g. "[default: x]"
 };
 
@@ -122,8 +138,23 @@ std::string command_path(const Context& ctx, Index cmd) {
     // (a multicall program's) may be empty, and then leaves no space.
     const auto name_of = [&](Index i) { return i == 0 ? ctx.bin_name : ctx.tree->command(i).name; };
     std::size_t size = 0;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+    bool printable = true;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
         if (!name_of(i).empty()) size += name_of(i).size() + 1;
+        printable = printable && is_printable(name_of(i));
+    }
+    if (!printable) [[unlikely]] {
+        // A name to escape: shown names joined from the root down.
+        std::vector<std::string> names;
+        for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+            if (!name_of(i).empty()) names.push_back(shown(name_of(i)));
+        std::string path;
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (!path.empty()) path += ' ';
+            path += *it;
+        }
+        return path;
+    }
     std::string path(size == 0 ? 0 : size - 1, ' ');
     std::size_t end = path.size();
     for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
@@ -140,7 +171,7 @@ std::string default_display(std::string_view value) {
     const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
     std::string s = "[default: ";
     if (quoted) s += '"';
-    s += value;
+    append_shown(s, value);
     if (quoted) s += '"';
     s += ']';
     return s;
@@ -148,6 +179,14 @@ std::string default_display(std::string_view value) {
 
 namespace {
 constexpr std::size_t repeated_names = 8;
+
+// "--long", else "-s".
+std::string option_name(const ArgNode& a) {
+    if (a.long_name.empty()) return {'-', a.short_name};
+    std::string s = "--";
+    append_shown(s, a.long_name);
+    return s;
+}
 
 // The placeholders of an argument with settings of its own: names as given
 // (one name repeated to the minimum), a name past the minimum in brackets,
@@ -158,7 +197,7 @@ std::string extended_display(const ArgNode& a) {
     std::string s;
     const ValueCount n = a.arity();
     if (!a.positional()) {
-        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        s = option_name(a);
         if (n.max == 0) {
             if (a.action == Action::Count) s += "...";
             return s;
@@ -176,7 +215,7 @@ std::string extended_display(const ArgNode& a) {
         const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
         if (i != 0) values += ' ';
         values += optional ? '[' : '<';
-        values += name;
+        append_shown(values, name);
         values += optional ? ']' : '>';
     }
     if (collapsed || names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
@@ -191,20 +230,28 @@ std::string extended_display(const ArgNode& a) {
 void append_listed_value(std::string& out, std::string_view value) {
     const bool quoted = value.empty() || value.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
     if (!quoted) {
-        out += value;
+        append_shown(out, value);
         return;
     }
     out += '"';
-    for (char c : value) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+    // The escapes of a literal where they have one; what lies between them
+    // escaped as any text of the tree is.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char* escape = nullptr;
+        switch (value[i]) {
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '\n': escape = "\\n"; break;
+        case '\t': escape = "\\t"; break;
+        case '\r': escape = "\\r"; break;
+        default: continue;
         }
+        append_shown(out, value.substr(run, i - run));
+        out += escape;
+        run = i + 1;
     }
+    append_shown(out, value.substr(run));
     out += '"';
 }
 
@@ -238,7 +285,7 @@ std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_
     if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
         // The variable as the match saw it, an outside text; a secret's value is not shown.
         s = "[env: ";
-        s += a.env;
+        append_shown(s, a.env);
         if (!a.hide_env_values && env != nullptr) {
             s += '=';
             if (const auto value = env->find(a.env)) append_printable(s, *value);
@@ -260,26 +307,18 @@ std::string arg_display(const ArgNode& a) {
     if (a.extended) [[unlikely]]
         return extended_display(a);
     std::string s;
-    if (a.action == Action::Count) {
-        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
-        return s + "...";
-    }
+    if (a.action == Action::Count) return option_name(a) + "...";
     if (a.positional()) {
         s = a.required ? "<" : "[";
-        s += shown_value_name(a);
+        append_shown(s, shown_value_name(a));
         s += a.required ? ">" : "]";
         if (a.many()) s += "...";
         return s;
     }
-    if (!a.long_name.empty()) {
-        s = "--";
-        s += a.long_name;
-    } else {
-        s = {'-', a.short_name};
-    }
+    s = option_name(a);
     if (a.takes_value()) {
         s += " <";
-        s += shown_value_name(a);
+        append_shown(s, shown_value_name(a));
         s += ">";
         if (a.many()) s += "...";
     }
@@ -295,7 +334,7 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
         std::string& list = r.kind == RelationKind::ShortAlias ? shorts : longs;
         list += list.empty() ? "" : ", ";
         list += r.kind == RelationKind::ShortAlias ? "-" : "--";
-        list += r.id;
+        append_shown(list, r.id);
     });
     if (n == 0) return {};
     std::string s = n == 1 ? "[alias: " : "[aliases: ";
@@ -315,7 +354,7 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
         if (!names.empty()) names += '|';
         if (arg.positional()) {
             // The group's brackets say whether it is needed, for this member too.
-            names += shown_value_name(arg);
+            append_shown(names, shown_value_name(arg));
             if (arg.many()) names += "...";
         } else {
             names += arg_display(arg);
@@ -328,8 +367,8 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 std::string render_usage(const Context& ctx, Index cmd) {
     const CommandNode& c = ctx.tree->command(cmd);
     if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
-    std::string path = command_path(ctx, c.parent) + " {" + std::string(c.name);
-    if (!c.long_flag.empty()) path += "|--" + std::string(c.long_flag);
+    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
+    if (!c.long_flag.empty()) path += "|--" + shown(c.long_flag);
     if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
     path += '}';
     return render_usage(ctx, cmd, path);
@@ -466,13 +505,13 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             });
         }
         u += " <";
-        u += command_word;
+        append_shown(u, command_word);
         u += '>';
         return u;
     }
     if (subcommands) {
         u += needed ? " <" : " [";
-        u += command_word;
+        append_shown(u, command_word);
         u += needed ? '>' : ']';
     }
     // A nameless root (multicall) starts with what follows it.
@@ -486,12 +525,13 @@ std::string render_version(const Context& ctx, Index cmd) { return render_versio
 std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string v(c.name);
-    for (Index p = c.parent; p != none; p = t.command(p).parent) v = std::string(t.command(p).name) + '-' + v;
+    std::string v = shown(c.name);
+    for (Index p = c.parent; p != none; p = t.command(p).parent) v = shown(t.command(p).name) + '-' + v;
     v += ' ';
     const bool long_form = form == HelpForm::Long;
-    v += (long_form ? c.long_version : c.version).empty() ? (long_form ? c.version : c.long_version)
-                                                          : (long_form ? c.long_version : c.version);
+    append_printable_lines(v, (long_form ? c.long_version : c.version).empty()
+                                  ? (long_form ? c.version : c.long_version)
+                                  : (long_form ? c.long_version : c.version));
     return v;
 }
 
@@ -544,12 +584,12 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::string out;
     const std::string_view before = long_form ? either(c.before_long_help, c.before_help) : c.before_help;
     if (!before.empty()) {
-        append_wrapped(out, before, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(before), 0, 0, ctx.style.width);
         out += "\n\n";
     }
     const std::string_view about = long_form ? either(c.long_about, c.about) : c.about;
     if (!about.empty()) {
-        append_wrapped(out, about, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(about), 0, 0, ctx.style.width);
         out += "\n\n";
     }
     append_styled(out, ctx.style, Tone::Header, "Usage:");
@@ -572,13 +612,13 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Row> commands;
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
-        Row row{std::string(s.name), either(s.about, s.long_about), {}};
+        Row row{shown(s.name), shown_lines(either(s.about, s.long_about)), {}};
         if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
-        if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
+        if (!s.long_flag.empty()) row.left += ", --" + shown(s.long_flag);
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
             row.extra += row.extra.empty() ? "[aliases: " : ", ";
-            row.extra += alias.name;
+            append_shown(row.extra, alias.name);
         });
         if (!row.extra.empty()) row.extra += ']';
         commands.push_back(std::move(row));
@@ -614,7 +654,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (a == c.help_arg && has_long)
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
-            r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
+            r.right = shown_lines(long_form ? either(node.long_help, node.help) : either(node.help, node.long_help));
         r.extra = arg_fragments(node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string());
         if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
         else
@@ -660,17 +700,17 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
     };
     const std::string commands_header =
-        c.subcommand_heading.empty() ? std::string("Commands:") : std::string(c.subcommand_heading) + ":";
+        c.subcommand_heading.empty() ? std::string("Commands:") : shown(c.subcommand_heading) + ":";
     append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
     append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
     append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)
-        append_rows(out, ctx, std::string(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
+        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
 
     const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
     if (!after.empty()) {
         out += "\n\n";
-        append_wrapped(out, after, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(after), 0, 0, ctx.style.width);
     }
     if (long_form)
         while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();

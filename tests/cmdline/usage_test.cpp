@@ -239,4 +239,47 @@ TEST(UsageHelp, EnvironmentValuesFromTheMatch) {
     EXPECT_TRUE(has(unmatched, "[env: USAGE_TEST_TOKEN]")) << unmatched;
 }
 
+// Texts a program puts in a tree at run time (a plugin's names and helps)
+// are shown escaped like outside text in help, usage, refusals and their
+// tips: nothing in them reaches the terminal as a control. Line feeds of a
+// help stay line feeds.
+TEST(UsageHelp, RunTimeTextsAreEscaped) {
+    constexpr std::string_view rlo = "\u202e", csi = "\xc2\x9b", esc = "\x1b", bel = "\x07";
+    const std::string sub = "deploy" + std::string(rlo), name = "verbose" + std::string(csi);
+    const std::string value = "fast" + std::string(rlo), heading = "Head" + std::string(esc) + "[2J";
+    const std::string help = "Two lines" + std::string(bel) + "\nthe second", placeholder = "V" + std::string(rlo);
+    const std::string version = "1.0" + std::string(esc);
+    const std::vector<vur::cmdline::PossibleValue> possible = {vur::cmdline::PossibleValue(value)};
+    Tree tree;
+    auto root = tree.root("tool").version(version);
+    root.arg("mode").long_name(name).help(help).value_name(placeholder).possible_values(possible).help_heading(heading);
+    root.subcommand(sub).about(help);
+    const auto clean = [&](const std::string& text) {
+        for (std::string_view raw : {rlo, csi, esc, bel}) EXPECT_FALSE(has(text, raw)) << text;
+    };
+    struct Row {
+        std::vector<std::string_view> words;
+        ParseErrorKind kind;
+        std::vector<std::string_view> shown;
+    };
+    const Row rows[] = {
+        {{"tool", "--help"}, ParseErrorKind::HelpRequested,
+         {"--verbose\\u{9b} <V\\u{202e}>", "Two lines\\u{7}\n", "Head\\u{1b}[2J:", "deploy\\u{202e}", "fast\\u{202e}"}},
+        {{"tool", "deploy"}, ParseErrorKind::UnrecognizedSubcommand, {"similar subcommand exists: 'deploy\\u{202e}'"}},
+        {{"tool", "--verbose", "x"}, ParseErrorKind::UnexpectedArgument, {"similar argument exists: '--verbose\\u{9b}'"}},
+        {{"tool", "--verbose\xc2\x9b", "fast"}, ParseErrorKind::ValueRejected,
+         {"for '--verbose\\u{9b} <V\\u{202e}>'", "[possible values: fast\\u{202e}]", "similar value exists: 'fast\\u{202e}'"}},
+        {{"tool", "--version"}, ParseErrorKind::VersionRequested, {"tool 1.0\\u{1b}"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.words[1]);
+        const std::string text = refusal_text(tree, r.words, r.kind);
+        clean(text);
+        for (std::string_view part : r.shown) EXPECT_TRUE(has(text, part)) << text;
+    }
+    const vur::cmdline::Context ctx{&tree, "tool", {}};
+    clean(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)));
+    EXPECT_EQ(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)), "tool deploy\\u{202e}");
+}
+
 } // namespace

@@ -100,6 +100,10 @@ void append_code_point_escape(std::string& out, std::uint32_t cp);
 // Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);
 
+// The same for a text of several lines (a help, an about): the line feeds
+// kept, every line shown as append_printable shows it.
+void append_printable_lines(std::string& out, std::string_view text);
+
 // Whether append_printable would show `text` exactly as it is.
 bool is_printable(std::string_view text) noexcept;
 
