@@ -386,19 +386,22 @@ struct UsageArgs {
     static constexpr std::uint8_t reached = 2; // found by a walk of requirements
     static constexpr std::uint8_t pulled = 4;  // required through another, and shown for it
 
+    // All three empty, nothing allocated, for a command with no
+    // requirements to walk and no required group.
     std::vector<Index> args;
-    std::vector<std::pair<std::string_view, std::uint32_t>> by_id; // sorted; empty unless looked up
+    std::vector<std::pair<std::string_view, std::uint32_t>> by_id; // sorted
     std::vector<std::uint8_t> marks;
 
     UsageArgs(const Tree& t, Index cmd, bool lookups) {
+        if (!lookups) return;
         t.for_each_arg(cmd, [&](Index a, const ArgNode&) { args.push_back(a); });
         marks.assign(args.size(), 0);
-        if (!lookups) return;
         by_id.reserve(args.size());
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // The first of equal ids is the one find_arg names: a command's own before an inherited one.
         std::ranges::stable_sort(by_id, {}, &std::pair<std::string_view, std::uint32_t>::first);
     }
+    std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
     std::size_t find(std::string_view id) const {
         const auto it = std::ranges::lower_bound(by_id, id, {}, &std::pair<std::string_view, std::uint32_t>::first);
@@ -422,11 +425,13 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     for (Index g = c.first_group; g != none; g = t.group(g).next) {
         if (!t.group(g).required) continue;
         t.for_each_member(cmd, t.group(g), [&](std::string_view id) {
-            if (const std::size_t i = at.find(id); i != count) at.marks[i] |= UsageArgs::grouped;
+            if (const std::size_t place = at.find(id); place != count) at.marks[place] |= UsageArgs::grouped;
         });
     }
     const auto arg_at = [&](std::size_t i) -> const ArgNode& { return t.arg(at.args[i]); };
-    const auto shown_alone = [&](std::size_t i) { return !arg_at(i).hidden && (at.marks[i] & UsageArgs::grouped) == 0; };
+    const auto shown_alone = [&](std::size_t i, const ArgNode& a) {
+        return !a.hidden && (at.mark(i) & UsageArgs::grouped) == 0;
+    };
     auto append = [&](const std::string& part) {
         if (part.empty()) return;
         u += ' ';
@@ -434,10 +439,10 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     };
     // Help and version arguments go without saying.
     bool options = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ArgNode& a = arg_at(i);
-        options |= !a.positional() && !a.required && !a.informational() && shown_alone(i);
-    }
+    std::size_t i = 0;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
+        options |= !a.positional() && !a.required && !a.informational() && shown_alone(i++, a);
+    });
     if (options) u += " [OPTIONS]";
     // The requirements of each required argument, depth first, what one
     // requires before it; through arguments that are not required themselves.
@@ -447,15 +452,16 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         Index relation; // the next of its relations to follow
     };
     std::vector<Step> stack;
-    for (std::size_t i = 0; i < count; ++i) {
-        const ArgNode& node = arg_at(i);
-        if (!node.required) continue;
+    i = 0;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+        const std::size_t place = i++;
+        if (!node.required) return;
         const std::size_t before = pulled.size();
-        if (related) stack.push_back({i, node.first_relation});
+        if (related) stack.push_back({place, node.first_relation});
         while (!stack.empty()) {
             Step& top = stack.back();
             if (top.relation == none) {
-                if (top.arg != i) {
+                if (top.arg != place) {
                     at.marks[top.arg] |= UsageArgs::pulled;
                     pulled.push_back(top.arg);
                 }
@@ -471,22 +477,24 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             stack.push_back({target, arg_at(target).first_relation});
         }
         for (std::size_t p = before; p < pulled.size(); ++p)
-            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p])) append(arg_display(arg_at(pulled[p])));
-        if (!node.positional() && shown_alone(i)) append(arg_display(node));
-    }
+            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p])))
+                append(arg_display(arg_at(pulled[p])));
+        if (!node.positional() && shown_alone(place, node)) append(arg_display(node));
+    });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
-    for (std::size_t i = 0; i < count; ++i) {
-        const ArgNode& node = arg_at(i);
-        if (!node.positional() || !shown_alone(i)) continue;
-        if (!node.required && (at.marks[i] & UsageArgs::pulled) != 0) {
+    i = 0;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+        const std::size_t place = i++;
+        if (!node.positional() || !shown_alone(place, node)) return;
+        if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
             append(arg_display(needed));
         } else {
             append(arg_display(node));
         }
-    }
+    });
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
     const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
