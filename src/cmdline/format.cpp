@@ -345,7 +345,8 @@ private:
         t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
             ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
-            if (!a.long_name.empty()) append_printable(ask, a.long_name);
+            if (is_plain_ascii(a.long_name)) ask += a.long_name;
+            else append_printable(ask, a.long_name);
         });
         if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) append_printable(ask, t_.command(h).name);
         if (!ask.empty()) {

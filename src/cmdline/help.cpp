@@ -27,7 +27,12 @@ std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty(
 // built at run time may hold texts from elsewhere (a plugin's names and
 // helps): escaped like every outside text, so that none steers the terminal.
 // The program's own plain texts come out as they are.
-void append_shown(std::string& out, std::string_view text) { append_printable(out, text); }
+void append_shown(std::string& out, std::string_view text) {
+    if (is_plain_ascii(text)) [[likely]]
+        out += text;
+    else
+        append_printable(out, text);
+}
 std::string shown(std::string_view text) {
     std::string s;
     append_printable(s, text);
@@ -138,23 +143,8 @@ std::string command_path(const Context& ctx, Index cmd) {
     // (a multicall program's) may be empty, and then leaves no space.
     const auto name_of = [&](Index i) { return i == 0 ? ctx.bin_name : ctx.tree->command(i).name; };
     std::size_t size = 0;
-    bool printable = true;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
         if (!name_of(i).empty()) size += name_of(i).size() + 1;
-        printable = printable && is_printable(name_of(i));
-    }
-    if (!printable) [[unlikely]] {
-        // A name to escape: shown names joined from the root down.
-        std::vector<std::string> names;
-        for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
-            if (!name_of(i).empty()) names.push_back(shown(name_of(i)));
-        std::string path;
-        for (auto it = names.rbegin(); it != names.rend(); ++it) {
-            if (!path.empty()) path += ' ';
-            path += *it;
-        }
-        return path;
-    }
     std::string path(size == 0 ? 0 : size - 1, ' ');
     std::size_t end = path.size();
     for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
@@ -163,6 +153,17 @@ std::string command_path(const Context& ctx, Index cmd) {
         end -= name.size();
         path.replace(end, name.size(), name);
         if (end != 0) --end;
+    }
+    if (is_plain_ascii(path)) [[likely]]
+        return path;
+    // A name to escape: the shown names joined from the root down.
+    std::vector<std::string> names;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+        if (!name_of(i).empty()) names.push_back(shown(name_of(i)));
+    path.clear();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) path += ' ';
+        path += *it;
     }
     return path;
 }
@@ -498,6 +499,11 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
     const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
+    // The word of the program's own: as it is.
+    const auto append_word = [&] {
+        if (c.subcommand_value_name.empty()) u += command_word;
+        else append_shown(u, command_word);
+    };
     // A subcommand standing in for the command's requirements, or for all
     // its arguments: a second line (indented under the first) for that use.
     if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
@@ -513,13 +519,13 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             });
         }
         u += " <";
-        append_shown(u, command_word);
+        append_word();
         u += '>';
         return u;
     }
     if (subcommands) {
         u += needed ? " <" : " [";
-        append_shown(u, command_word);
+        append_word();
         u += needed ? '>' : ']';
     }
     // A nameless root (multicall) starts with what follows it.

@@ -104,6 +104,14 @@ void append_printable(std::string& out, std::string_view text);
 // kept, every line shown as append_printable shows it.
 void append_printable_lines(std::string& out, std::string_view text);
 
+// Whether `text` is printable ASCII without a backslash: shown as it is by
+// append_printable, told at a glance (the common case of a program's texts).
+constexpr bool is_plain_ascii(std::string_view text) noexcept {
+    bool plain = true;
+    for (char c : text) plain &= static_cast<unsigned char>(c - 0x20) < 0x5F && c != '\\';
+    return plain;
+}
+
 // Whether append_printable would show `text` exactly as it is.
 bool is_printable(std::string_view text) noexcept;
 
