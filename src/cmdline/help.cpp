@@ -346,35 +346,6 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
     return s;
 }
 
-std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
-    std::string names;
-    tree.for_each_member(cmd, group, [&](std::string_view member) {
-        const Index a = tree.find_arg(cmd, member);
-        if (a == none || tree.arg(a).hidden) return;
-        const ArgNode& arg = tree.arg(a);
-        if (!names.empty()) names += '|';
-        if (arg.positional()) {
-            // The group's brackets say whether it is needed, for this member too.
-            append_shown(names, shown_value_name(arg));
-            if (arg.many()) names += "...";
-        } else {
-            names += arg_display(arg);
-        }
-    });
-    return names.empty() ? names : "<" + names + ">";
-}
-
-// A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
-std::string render_usage(const Context& ctx, Index cmd) {
-    const CommandNode& c = ctx.tree->command(cmd);
-    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
-    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
-    if (!c.long_flag.empty()) path += "|--" + shown(c.long_flag);
-    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
-    path += '}';
-    return render_usage(ctx, cmd, path);
-}
-
 namespace {
 
 // A command's arguments as its usage walks them: in the order listed, each
@@ -411,6 +382,38 @@ struct UsageArgs {
 };
 
 } // namespace
+
+std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
+    std::string names;
+    // Members found by id in log time: a group may name thousands.
+    const UsageArgs at(tree, cmd, true);
+    tree.for_each_member(cmd, group, [&](std::string_view member) {
+        const std::size_t place = at.find(member);
+        if (place == at.args.size() || tree.arg(at.args[place]).hidden) return;
+        const ArgNode& arg = tree.arg(at.args[place]);
+        if (!names.empty()) names += '|';
+        if (arg.positional()) {
+            // The group's brackets say whether it is needed, for this member too.
+            append_shown(names, shown_value_name(arg));
+            if (arg.many()) names += "...";
+        } else {
+            names += arg_display(arg);
+        }
+    });
+    return names.empty() ? names : "<" + names + ">";
+}
+
+// A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
+std::string render_usage(const Context& ctx, Index cmd) {
+    const CommandNode& c = ctx.tree->command(cmd);
+    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
+    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
+    if (!c.long_flag.empty()) path += "|--" + shown(c.long_flag);
+    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
+    path += '}';
+    return render_usage(ctx, cmd, path);
+}
+
 
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;

@@ -115,7 +115,27 @@ TEST(UsageRequirements, LongChainRendersInLinearTime) {
     for (std::size_t at = usage.find(" --a"); at != std::string::npos; at = usage.find(" --a", at + 1)) ++shown;
     EXPECT_EQ(shown, static_cast<std::size_t>(length + 1));
     // A lookup by scanning would take seconds here; the walk takes milliseconds.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2000);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+}
+
+// A required group of many members: its usage names each once, found by id
+// in log time (a scan per member would take seconds here).
+TEST(UsageRequirements, LargeGroupRendersInLinearTime) {
+    constexpr int members = 20000;
+    Tree tree;
+    auto root = tree.root("pick");
+    std::vector<std::string> ids;
+    for (int i = 0; i < members; ++i) ids.push_back("m" + std::to_string(i));
+    for (const std::string& id : ids) root.arg(id).long_name(id).flag();
+    const std::vector<std::string_view> views(ids.begin(), ids.end());
+    root.group("one").members(views).required();
+    const vur::cmdline::Context ctx{&tree, "pick", {}};
+    const auto start = std::chrono::steady_clock::now();
+    const std::string usage = vur::cmdline::render_usage(ctx, 0);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(usage.starts_with("pick <--m0|--m1|--m2|")) << usage.substr(0, 80);
+    EXPECT_TRUE(usage.ends_with("|--m19999>")) << usage.substr(usage.size() - 80);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
 }
 
 // Display orders counted up from the highest there is stay there: the
