@@ -632,12 +632,14 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         Row row{shown(s.name), shown_lines(either(s.about, s.long_about)), {}};
         if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
         if (!s.long_flag.empty()) row.left += ", --" + shown(s.long_flag);
+        std::string names;
+        std::size_t listed = 0;
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
-            row.extra += row.extra.empty() ? "[aliases: " : ", ";
-            append_shown(row.extra, alias.name);
+            if (listed++ != 0) names += ", ";
+            append_shown(names, alias.name);
         });
-        if (!row.extra.empty()) row.extra += ']';
+        if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }
     std::size_t command_width = 0;
