@@ -370,8 +370,9 @@ struct UsageArgs {
         marks.assign(args.size(), 0);
         by_id.reserve(args.size());
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
-        // The first of equal ids is the one find_arg names: a command's own before an inherited one.
-        std::ranges::stable_sort(by_id, {}, &std::pair<std::string_view, std::uint32_t>::first);
+        // Equal ids (none in a checked tree) by place: the first is the one
+        // find_arg names, a command's own before an inherited one.
+        std::ranges::sort(by_id);
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
