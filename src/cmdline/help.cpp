@@ -650,6 +650,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     // heading in the order headings are first used.
     std::vector<std::string_view> headings;
     std::vector<Placed> placed;
+    std::vector<Index> listed_positionals; // of the Arguments section, as declared
     position = 0;
     bool next_line_asked = false;
     for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.command(i).next_line_help;
@@ -663,6 +664,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (!node.help_heading.empty() && std::ranges::find(headings, node.help_heading) == headings.end())
             headings.push_back(node.help_heading);
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
+        if (node.positional() && node.help_heading.empty()) listed_positionals.push_back(a);
     });
     std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
@@ -685,12 +687,10 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     // Positionals keep their declared order in the Arguments section.
     std::vector<Row> positionals;
     bool positionals_below = false;
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.positional() || !node.help_heading.empty()) return;
-        if (std::ranges::find(placed, a, &Placed::arg) == placed.end()) return;
+    for (const Index a : listed_positionals) {
         positionals.push_back(row_of(a));
-        positionals_below |= node.next_line_help;
-    });
+        positionals_below |= t.arg(a).next_line_help;
+    }
     const auto section = [&](std::string_view heading, bool& below) {
         std::vector<Row> rows;
         for (const Placed& p : placed) {
