@@ -4,6 +4,8 @@
 // steer a terminal, and the environment help reads.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstdint>
@@ -23,6 +25,14 @@ namespace {
 
 using vur::cmdline::ParseErrorKind;
 using vur::cmdline::Tree;
+
+// What a linear walk may take here at most; a sanitizer's checks make every
+// step several times dearer (a walk of the square would take seconds anyway).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long linear_limit_ms = 2500;
+#else
+constexpr long linear_limit_ms = 500;
+#endif
 
 bool has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
@@ -115,7 +125,50 @@ TEST(UsageRequirements, LongChainRendersInLinearTime) {
     for (std::size_t at = usage.find(" --a"); at != std::string::npos; at = usage.find(" --a", at + 1)) ++shown;
     EXPECT_EQ(shown, static_cast<std::size_t>(length + 1));
     // A lookup by scanning would take seconds here; the walk takes milliseconds.
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), linear_limit_ms);
+}
+
+// Runs `work` on a thread whose stack is small: a walk whose depth grew
+// with a chain of requirements would overflow it.
+template <class Work> void on_small_stack(Work work) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, 512 * 1024), 0);
+    pthread_t thread;
+    const auto run = [](void* w) -> void* {
+        (*static_cast<Work*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+// The same chain refused, its help and its manual page: every walk keeps
+// its own stack.
+TEST(UsageRequirements, LongChainNeedsNoDeepStack) {
+    constexpr int length = 20000;
+    Tree tree;
+    auto root = tree.root("chain");
+    {
+        std::vector<std::string> ids;
+        for (int i = 0; i <= length; ++i) ids.push_back("a" + std::to_string(i));
+        for (int i = 0; i <= length; ++i) {
+            auto a = root.arg(ids[i]).long_name(ids[i]);
+            if (i == 0) a.required();
+            if (i < length) a.requires_arg(ids[i + 1]);
+        }
+    }
+    std::string refused, help, page;
+    on_small_stack([&] {
+        refused = refusal_text(tree, {"chain"}, ParseErrorKind::RequiredArgumentMissing);
+        help = refusal_text(tree, {"chain", "--help"}, ParseErrorKind::HelpRequested);
+        page = vur::cmdline::manual_page(tree, {.name = "chain"});
+    });
+    EXPECT_TRUE(has(refused, "not provided:\n  --a20000 <a20000>\n  --a19999 <a19999>\n")) << refused.substr(0, 200);
+    EXPECT_TRUE(has(refused, "Usage: chain [OPTIONS] --a20000 <a20000> --a19999")) << refused.substr(0, 200);
+    EXPECT_TRUE(has(help, "--a20000 <a20000>")) << help.substr(0, 200);
+    EXPECT_TRUE(has(page, ".SH SYNOPSIS")) << page.substr(0, 200);
 }
 
 // A required group of many members: its usage names each once, found by id
@@ -135,7 +188,7 @@ TEST(UsageRequirements, LargeGroupRendersInLinearTime) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(usage.starts_with("pick <--m0|--m1|--m2|")) << usage.substr(0, 80);
     EXPECT_TRUE(usage.ends_with("|--m19999>")) << usage.substr(usage.size() - 80);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 500);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), linear_limit_ms);
 }
 
 // Display orders counted up from the highest there is stay there: the
