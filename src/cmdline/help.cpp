@@ -287,10 +287,12 @@ std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_
         // The variable as the match saw it, an outside text; a secret's value is not shown.
         s = "[env: ";
         append_shown(s, a.env);
-        if (!a.hide_env_values && env != nullptr) {
-            s += '=';
-            if (const auto value = env->find(a.env)) append_printable(s, *value);
-        }
+        // An unset variable shows no '=': clap's "NAME=" would say it is set, and empty.
+        if (!a.hide_env_values && env != nullptr)
+            if (const auto value = env->find(a.env)) {
+                s += '=';
+                append_printable(s, *value);
+            }
         s += ']';
     }
     if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);

@@ -273,7 +273,8 @@ TEST(UsageHelp, EnvironmentValuesFromTheMatch) {
     const Row rows[] = {
         {"the caller's value", {"USAGE_TEST_TOKEN=client"}, "[env: USAGE_TEST_TOKEN=client]"},
         {"escaped", {"USAGE_TEST_TOKEN=a\x1b[2Jb\x07\u202e"}, "[env: USAGE_TEST_TOKEN=a\\u{1b}[2Jb\\u{7}\\u{202e}]"},
-        {"not set there", {"OTHER=1"}, "[env: USAGE_TEST_TOKEN=]"},
+        {"not set there", {"OTHER=1"}, "[env: USAGE_TEST_TOKEN]"},
+        {"set and empty", {"USAGE_TEST_TOKEN="}, "[env: USAGE_TEST_TOKEN=]"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
