@@ -9,6 +9,8 @@
 //
 // Input layout: a stream of choices read front to back, each a byte (past
 // the end, 0):
+//   texts       bit 0: the tree's texts hostile, or only ones that show as
+//               they are.
 //   operations  each a byte and its operands: add a subcommand, an argument
 //               or a group; choose the command, argument or group that the
 //               next setters change; one setter of that argument, group or
@@ -23,8 +25,9 @@
 // Texts are drawn from a list of hostile ones (controls, bidirectional
 // overrides, invalid UTF-8, '=', empty, very long) or taken from the input.
 //
-// A broken invariant stops the run with __builtin_trap, which libFuzzer
-// reports as a crash and keeps the input.
+// A broken invariant is named on standard error with the text at fault, and
+// stops the run with __builtin_trap, which libFuzzer reports as a crash and
+// keeps the input.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -607,26 +610,12 @@ std::string fingerprint(const cl::Tree& t) {
 
 // ---- checks of what is shown ----------------------------------------------------------
 
-// Help, usage, version and the refusals that show them copy the tree's own
-// texts (names and prose alike) as they were given: a control character, a
-// bidirectional override or invalid UTF-8 in one reaches the terminal. Until
-// they escape them (then set this), they are held to showing safely only
-// where every text of the tree does; the words a user typed must show
-// safely in a refusal whatever the tree holds, and the manual page and
-// completion scripts escape the tree's texts already.
-constexpr bool help_escapes_tree_texts = false;
-
-struct Look {
-    cl::Style style;
-    bool strict; // what help and refusals show is held to showing safely
-};
-
-void check_refusal(const cl::Refusal& r, const cl::Tree& t, const Look& look) {
-    for (const cl::Style s : {cl::Style{look.style.width, false}, cl::Style{look.style.width, true}}) {
+void check_refusal(const cl::Refusal& r, const cl::Tree& t, const cl::Style& style) {
+    for (const cl::Style s : {cl::Style{style.width, false}, cl::Style{style.width, true}}) {
         const cl::ParseError e = cl::format(r, t, s);
         require(e.kind == r.kind(), "a refusal formatted as another kind");
         require(!e.message.empty(), "an empty refusal");
-        if (look.strict) require(shows_safely(e.message, s.color), "a refusal shows a control character", e.message);
+        require(shows_safely(e.message, s.color), "a refusal shows a control character", e.message);
     }
 }
 
@@ -641,7 +630,7 @@ bool env_set(std::span<const std::string_view> env, std::string_view name) {
 struct Reader {
     const cl::Tree& t;
     std::span<const std::string_view> env;
-    const Look& look;
+    const cl::Style& style;
     std::string_view stray; // a word the user typed, refused as a subcommand
 
     void check_source(cl::ArgMatches& m, const cl::ArgNode& a, std::optional<cl::ValueSource> source) const {
@@ -683,7 +672,7 @@ struct Reader {
             }
         }
         require(m.template remove_many<K>(a.id).empty() && !m.template remove_one<K>(a.id).has_value(), "values read twice", a.id);
-        if (!source) check_refusal(m.no_value(a.id), t, look);
+        if (!source) check_refusal(m.no_value(a.id), t, style);
     }
 
     void arg(cl::ArgMatches& m, const cl::ArgNode& a) const {
@@ -715,7 +704,7 @@ struct Reader {
                         "an external subcommand holds", a.id);
                 const cl::Refusal r = m.no_value(a.id);
                 require(r.kind() == cl::ParseErrorKind::UnrecognizedSubcommand, "an external's missing value not refused as unknown", a.id);
-                check_refusal(r, t, look);
+                check_refusal(r, t, style);
             });
         });
         require(!m.remove_subcommand().has_value(), "an external subcommand with a subcommand", name);
@@ -731,8 +720,8 @@ struct Reader {
             auto sub = level.remove_subcommand();
             require(name.has_value() == sub.has_value(), "a subcommand name without its matches");
             if (!sub) {
-                check_refusal(level.no_subcommand(), t, look);
-                check_refusal(level.unknown_subcommand(stray), t, look);
+                check_refusal(level.no_subcommand(), t, style);
+                check_refusal(level.unknown_subcommand(stray), t, style);
                 return;
             }
             require(sub->name == *name && !level.remove_subcommand().has_value(), "a subcommand read twice", *name);
@@ -749,21 +738,22 @@ struct Reader {
 
 // ---- everything shown from the tree ---------------------------------------------------
 
-void check_texts(const cl::Tree& t, std::string_view bin, const Look& look) {
-    const cl::Style& style = look.style;
+void check_texts(const cl::Tree& t, std::string_view bin, const cl::Style& style) {
     const cl::Context ctx{&t, bin, style};
     t.for_each_command([&](Index c, const cl::CommandNode&) {
         for (const cl::HelpForm form : {cl::HelpForm::Short, cl::HelpForm::Long}) {
             const std::string help = cl::render_help(ctx, c, form);
             require(!help.empty(), "an empty help");
-            if (look.strict) require(shows_safely(help, style.color), "help shows a control character", help);
+            require(shows_safely(help, style.color), "help shows a control character", help);
             const std::string version = cl::render_version(ctx, c, form);
-            if (look.strict) require(shows_safely(version, style.color), "a version shows a control character", version);
+            require(shows_safely(version, style.color), "a version shows a control character", version);
         }
         (void)cl::has_long_help(t, c);
+        const std::string path = cl::command_path(ctx, c);
+        require(!path.empty() && shows_safely(path, style.color), "a command path shows a control character", path);
         const std::string usage = cl::render_usage(ctx, c);
         require(!usage.empty(), "an empty usage");
-        if (look.strict) require(shows_safely(usage, style.color), "a usage shows a control character", usage);
+        require(shows_safely(usage, style.color), "a usage shows a control character", usage);
     });
     const std::string_view root = t.command(0).name;
     const std::string_view name = cl::safe_bin_name(root) ? root : std::string_view("prog");
@@ -856,7 +846,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 4096) return -1; // a longer input draws no more than a short one
     Source in(std::span<const std::uint8_t>(data, size));
 
-    // Bit 0 of the first byte: hostile texts in the tree, or only ones that show safely.
+    // Bit 0 of the first byte: hostile texts in the tree, or only ones that
+    // show as they are (the common case, which escaping must leave alone).
     const bool hostile_texts = (in.byte() & 1) != 0;
     cl::Tree tree;
     std::string before;
@@ -876,10 +867,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tree.mark_verified();
 
     const std::uint8_t shown = in.byte();
-    // The fingerprint holds every text of the tree, and between them only
-    // digits, ':' and brackets: it shows safely when each of them does.
-    const Look look{{(shown & 0x40) ? std::size_t{(shown & 0x3Fu) * 2u} : 0, (shown & 0x80) != 0},
-                    help_escapes_tree_texts || plain_safe(before)};
+    const cl::Style style{(shown & 0x40) ? std::size_t{(shown & 0x3Fu) * 2u} : 0, (shown & 0x80) != 0};
 
     const Vocabulary vocabulary = vocabulary_of(tree);
     Owned scratch; // texts drawn for the words, copied into them
@@ -898,10 +886,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cl::Environment env{std::span<const std::string_view>(entry_views)};
 
     auto matched = cl::match(tree, cl::Words(std::span<const std::string>(words)), env);
-    if (matched) Reader{tree, entry_views, look, words.back()}.all(*matched);
-    else check_refusal(matched.error(), tree, look);
+    if (matched) Reader{tree, entry_views, style, words.back()}.all(*matched);
+    else check_refusal(matched.error(), tree, style);
 
-    check_texts(tree, cl::display_name(words[0], "prog"), look);
+    check_texts(tree, cl::display_name(words[0], "prog"), style);
     require(fingerprint(tree) == before, "matching or showing changed the tree");
     return 0;
 }
