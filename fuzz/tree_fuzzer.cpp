@@ -362,7 +362,7 @@ private:
         if (how & 4) a.help(text());
         if (how & 8) a.flag();
         if (how & 16) a.value_name(text());
-        args_.push_back(cmd().ref.arg(a));
+        args_.push_back({cmd().ref.arg(a), current_});
         cmd().ids.push_back(id);
         current_arg_ = args_.size() - 1;
     }
@@ -372,7 +372,7 @@ private:
         const std::string_view id = id_text("group");
         cl::Group g(id);
         if (in_.bit()) g.members(id_list());
-        groups_.push_back(cmd().ref.group(g));
+        groups_.push_back({cmd().ref.group(g), current_});
         cmd().ids.push_back(id);
         current_group_ = groups_.size() - 1;
     }
@@ -381,7 +381,9 @@ private:
         if (args_.empty()) return;
         const std::uint8_t pick = in_.byte();
         if (pick & 0x80) current_arg_ = in_.below(args_.size());
-        cl::ArgRef& a = args_[current_arg_];
+        // The argument's command is the current one: its relations name its ids.
+        current_ = args_[current_arg_].command;
+        cl::ArgRef& a = args_[current_arg_].ref;
         switch (in_.below(64)) {
         case 0: a.long_name(text()); break;
         case 1: a.short_name(draw_letter(in_)); break;
@@ -487,7 +489,8 @@ private:
     void set_group() {
         if (groups_.empty()) return;
         if (in_.byte() & 0x80) current_group_ = in_.below(groups_.size());
-        cl::GroupRef& g = groups_[current_group_];
+        current_ = groups_[current_group_].command;
+        cl::GroupRef& g = groups_[current_group_].ref;
         switch (in_.below(6)) {
         case 0: g.multiple(in_.bit()); break;
         case 1: g.required(in_.bit()); break;
@@ -549,8 +552,13 @@ private:
     Owned& own_;
     bool hostile_;
     std::vector<CommandAt> commands_;
-    std::vector<cl::ArgRef> args_;
-    std::vector<cl::GroupRef> groups_;
+    // Each with the index in commands_ of the command that declares it.
+    template <class Ref> struct Declared {
+        Ref ref;
+        std::size_t command;
+    };
+    std::vector<Declared<cl::ArgRef>> args_;
+    std::vector<Declared<cl::GroupRef>> groups_;
     std::size_t current_ = 0, current_arg_ = 0, current_group_ = 0;
     unsigned serial_ = 0;
 };
