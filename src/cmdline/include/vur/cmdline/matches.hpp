@@ -36,6 +36,7 @@ struct Slot {
     Index arg = none;
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
+    Index seen = none; // when it first occurred, among its command's arguments
     bool removed = false;
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };

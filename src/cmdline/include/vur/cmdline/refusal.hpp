@@ -112,6 +112,9 @@ struct Refusal {
     // A typed reading's: the names from the root's subcommand down to
     // `command`, by which a tree built again finds the command it concerns.
     std::vector<std::string_view> path;
+    // The arguments `command` was given on the line before the refusal, in
+    // the order first given: what its usage shows, with what it requires.
+    std::vector<Index> in_play;
     // The environment the match read variables from, for help to show their
     // values; like the words, it must outlive the refusal. None for a
     // refusal made without a match: help names variables without values.
