@@ -18,8 +18,8 @@
 
 namespace vur::cmdline {
 
-// Stops the program: a defect, reported with the offending id. In constant
-// evaluation, reaching it is a compile error that points here.
+/// Stops the program: a defect, reported with the offending id. In constant
+/// evaluation, reaching it is a compile error that points here.
 [[noreturn]] void defect(std::string_view what, std::string_view id);
 
 namespace detail {
@@ -525,7 +525,7 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
 }
 } // namespace detail
 
-// The size of the tree `Build` makes, measured (and checked) at compile time.
+/// The size of the tree `Build` makes, measured (and checked) at compile time.
 template <auto Build> inline constexpr TreeSize checked_size = detail::measure<Build>();
 
 namespace detail {
@@ -539,9 +539,9 @@ template <auto Build> inline constexpr Image<size_v<Build>> image_v =
     lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
 } // namespace detail
 
-// The layout of the constant grammar `Build` for the common path (fast.hpp),
-// made at compile time. Its commands are numbered as the tree's; each
-// command's slots are its own arguments in order, from `first_slot` on.
+/// The layout of the constant grammar `Build` for the common path (fast.hpp),
+/// made at compile time. Its commands are numbered as the tree's; each
+/// command's slots are its own arguments in order, from `first_slot` on.
 template <auto Build>
 inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
                                   detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
@@ -551,13 +551,13 @@ template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<B
 template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
 } // namespace fast
 
-// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
-// runs at compile time, where the tree is checked and its nodes become a
-// constant image; the tree returned refers to that image, so building costs
-// nothing at run time, and is marked as checked so that matching does not
-// check it again, and carries the layout made for it (fast.hpp), through
-// which it finds subcommands by their names. A defect in the grammar does not
-// compile. Changing the tree afterwards first copies the nodes into `memory`.
+/// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
+/// runs at compile time, where the tree is checked and its nodes become a
+/// constant image; the tree returned refers to that image, so building costs
+/// nothing at run time, and is marked as checked so that matching does not
+/// check it again, and carries the layout made for it (fast.hpp), through
+/// which it finds subcommands by their names. A defect in the grammar does not
+/// compile. Changing the tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     const auto& image = detail::tree_image<Build>;
     Tree tree(memory);

@@ -47,7 +47,7 @@
 
 namespace vur::cmdline::typed {
 
-// A string usable as a template argument; the storage of derived names.
+/// A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
     char s[N]{};
     std::size_t len = 0;
@@ -68,15 +68,15 @@ template <Lit S> constexpr auto upper() {
     out.len = S.len;
     return out;
 }
-// The one case rule (case.hpp), for command names from types and long
-// names from members.
+/// The one case rule (case.hpp), for command names from types and long
+/// names from members.
 template <Lit S> constexpr auto kebab() {
     Lit<2 * sizeof(S.s)> out;
     out.len = cmdline::detail::kebab(S.view(), out.s);
     return out;
 }
-// The name of the member `Member` points to (spelling.hpp); empty when it
-// cannot be read, which the field's check reports.
+/// The name of the member `Member` points to (spelling.hpp); empty when it
+/// cannot be read, which the field's check reports.
 template <auto Member> inline constexpr std::string_view member_view = spelling::name<Member>();
 template <auto Member, std::size_t N> consteval Lit<N> member_of() {
     Lit<N> out;
@@ -96,9 +96,9 @@ template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<
 
 // ---- subcommands ----------------------------------------------------------------
 
-// What help says of a command, and how it is reached: `version` gives a
-// command (usually the program's root) a `-V, --version`; a hidden alias is
-// a second name that help does not list.
+/// What help says of a command, and how it is reached: `version` gives a
+/// command (usually the program's root) a `-V, --version`; a hidden alias is
+/// a second name that help does not list.
 struct SubcommandText {
     std::string_view about;
     bool hidden = false;
@@ -106,11 +106,11 @@ struct SubcommandText {
     std::string_view version{};
 };
 
-// Base of every description: the type's name as the program shows it, and
-// the name of its command (the type's name in kebab case unless given; for
-// the root, the program's name).
-// `About`, when given, is what help says of the command, for a struct that
-// carries its own description and needs nothing else of `SubcommandText`.
+/// Base of every description: the type's name as the program shows it, and
+/// the name of its command (the type's name in kebab case unless given; for
+/// the root, the program's name).
+/// `About`, when given, is what help says of the command, for a struct that
+/// carries its own description and needs nothing else of `SubcommandText`.
 template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand;
     static constexpr std::string_view variant = Variant.view();
@@ -125,15 +125,15 @@ enum class Form : unsigned char { Positional, Option, Nested };
 struct Extras {
     std::string_view help{};
     std::string_view default_value{};
-    std::string_view env{}; // an environment variable that gives the value when the line does not
+    std::string_view env{}; ///< an environment variable that gives the value when the line does not
     std::string_view conflicts_with{};
     char short_name = 0;
     bool trailing = false;
-    bool required = false; // for a list or an optional, which may otherwise be left out
+    bool required = false; ///< for a list or an optional, which may otherwise be left out
 };
 
-// `Kind` is the value kind the field's words are read as; void: the one
-// FieldKind gives its type.
+/// `Kind` is the value kind the field's words are read as; void: the one
+/// FieldKind gives its type.
 template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field {
     using owner_type = Owner;
     using value_type = T;
@@ -146,27 +146,27 @@ template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field 
     Extras extras;
 };
 
-// A positional: its place follows from the order of the fields. `Kind`,
-// when given, reads the words with another kind than the type's own (a
-// number within bounds, say).
+/// A positional: its place follows from the order of the fields. `Kind`,
+/// when given, reads the words with another kind than the type's own (a
+/// number within bounds, say).
 template <Lit Id, class Kind = void, class Owner, class T>
 constexpr Field<Id, Form::Positional, Owner, T, Kind> positional(T Owner::*m, Extras e = {}) {
     return {m, e};
 }
-// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
+/// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
 template <Lit Id, class Kind = void, class Owner, class T>
 constexpr Field<Id, Form::Option, Owner, T, Kind> option(T Owner::*m, Extras e = {}) {
     return {m, e};
 }
-// A field that holds the value of a nested group of subcommands: a variant
-// whose alternatives are described (required), or an optional one.
+/// A field that holds the value of a nested group of subcommands: a variant
+/// whose alternatives are described (required), or an optional one.
 template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner, T> nested(T Owner::*m) {
     return {m, {}};
 }
 
-// The same three, named after the member itself, as clap's derive names an
-// argument after its field: `option<&Add::dry_run>({...})` is
-// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+/// The same three, named after the member itself, as clap's derive names an
+/// argument after its field: `option<&Add::dry_run>({...})` is
+/// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
 template <class P> struct member_pointer;
 template <class Owner, class T> struct member_pointer<T Owner::*> {
     using owner = Owner;
@@ -196,10 +196,10 @@ constexpr MemberField<Member, Form::Nested> nested() {
     return {Member, {}};
 }
 
-// A command's fields, in order: a plain aggregate of one slot per field.
-// std::tuple would do, but its constructors are costly to instantiate, and
-// a program of many commands would pay for it in every file that reads the
-// descriptions (tens of MB of compiler memory per file).
+/// A command's fields, in order: a plain aggregate of one slot per field.
+/// std::tuple would do, but its constructors are costly to instantiate, and
+/// a program of many commands would pay for it in every file that reads the
+/// descriptions (tens of MB of compiler memory per file).
 template <std::size_t I, class T> struct Slot {
     T value;
 };
@@ -210,22 +210,22 @@ template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I..
 template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
     return {{fields}...};
 }
-// The field at `I`.
+/// The field at `I`.
 template <std::size_t I, class T> constexpr const T& get(const Slot<I, T>& slot) { return slot.value; }
-// f(field...) over every field, in order.
+/// f(field...) over every field, in order.
 template <class F, std::size_t... I, class... T>
 constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>, T...>& fields) {
     return f(static_cast<const Slot<I, T>&>(fields).value...);
 }
 
-// f(id, member) over every field of `object`, in order: for a program's own
-// uses of its descriptions, such as showing a command.
+/// f(id, member) over every field of `object`, in order: for a program's own
+/// uses of its descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 
-// Every described type specialises this with a `Subcommand` base, a `text`
-// and a `fields` list (which a command without arguments may leave out).
-// The program's root is a described struct, or a described variant whose
-// alternatives are its subcommands.
+/// Every described type specialises this with a `Subcommand` base, a `text`
+/// and a `fields` list (which a command without arguments may leave out).
+/// The program's root is a described struct, or a described variant whose
+/// alternatives are its subcommands.
 template <class T> struct Describe;
 
 namespace detail {
@@ -235,15 +235,15 @@ template <class T> struct own_fields<T, true> {
 };
 } // namespace detail
 
-// A struct may carry its own description instead: deriving from its
-// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
-// says all) as static members, it needs no specialisation. Static members
-// may name its own members only once they are declared, so they come last:
-//
-//     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
-//         bool dry_run = false;
-//         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
-//     };
+/// A struct may carry its own description instead: deriving from its
+/// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
+/// says all) as static members, it needs no specialisation. Static members
+/// may name its own members only once they are declared, so they come last:
+///
+///     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
+///         bool dry_run = false;
+///         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
+///     };
 template <class T> constexpr const SubcommandText& own_text() {
     if constexpr (requires { T::text; }) return T::text;
     else return T::subcommand_type::about_text;
@@ -254,7 +254,7 @@ struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
     static constexpr const SubcommandText& text = own_text<T>();
 };
 
-// The fields of `T`'s description; none when it lists none.
+/// The fields of `T`'s description; none when it lists none.
 inline constexpr auto no_fields = field_list();
 template <class T> constexpr const auto& fields_of() {
     if constexpr (requires { Describe<T>::fields; }) return Describe<T>::fields;
@@ -263,7 +263,7 @@ template <class T> constexpr const auto& fields_of() {
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
 
 
-// The engine's kinds, which a field may name, under the vocabulary's roof.
+/// The engine's kinds, which a field may name, under the vocabulary's roof.
 using cmdline::Bounded;
 using cmdline::Counter;
 using cmdline::Enum;
@@ -275,9 +275,9 @@ using cmdline::ValueEnum;
 
 // ---- kinds of field types ------------------------------------------------------------
 
-// The value kind a member type is read as; specialise it for a type of your
-// own (`using kind = ...;`). The member is made from the kind's value with
-// `T(value)`. A type without one does not compile as a field.
+/// The value kind a member type is read as; specialise it for a type of your
+/// own (`using kind = ...;`). The member is made from the kind's value with
+/// `T(value)`. A type without one does not compile as a field.
 template <class T> struct FieldKind;
 template <> struct FieldKind<std::string> {
     using kind = Text;
@@ -290,8 +290,8 @@ template <class T>
 struct FieldKind<T> {
     using kind = Integer<T>;
 };
-// A path type (std::filesystem::path, or one like it), known by its
-// separator so that this header need not include <filesystem>.
+/// A path type (std::filesystem::path, or one like it), known by its
+/// separator so that this header need not include <filesystem>.
 template <class T>
     requires requires { T::preferred_separator; }
 struct FieldKind<T> {
@@ -303,7 +303,7 @@ template <class T> struct is_optional<std::optional<T>> : std::true_type {};
 template <class T> struct is_list : std::false_type {};
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
-// The type one value is read into: T of std::optional<T> and std::vector<T>.
+/// The type one value is read into: T of std::optional<T> and std::vector<T>.
 template <class T> struct element {
     using type = T;
 };
@@ -315,7 +315,7 @@ template <class T> struct element<std::vector<T>> {
 };
 template <class T> using element_t = typename element<T>::type;
 
-// The kind field `F` is read with: its own, or its type's.
+/// The kind field `F` is read with: its own, or its type's.
 template <class T, class Kind> struct field_kind {
     using type = Kind;
 };

@@ -13,12 +13,12 @@ namespace vur::cmdline {
 
 class Environment {
 public:
-    // The process's environment.
+    /// The process's environment.
     static Environment process() noexcept { return Environment(); }
-    // Exactly these entries, "NAME=value" each; referred to, not copied.
+    /// Exactly these entries, "NAME=value" each; referred to, not copied.
     explicit Environment(std::span<const std::string_view> entries) noexcept : entries_(entries), own_(true) {}
 
-    // The value of `name`, or nothing when it is not set (an empty value is a value).
+    /// The value of `name`, or nothing when it is not set (an empty value is a value).
     std::optional<std::string_view> find(std::string_view name) const noexcept;
 
 private:

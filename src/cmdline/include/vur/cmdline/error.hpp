@@ -41,8 +41,8 @@ constexpr std::string_view to_string(ParseErrorKind kind) noexcept {
     return "Unknown";
 }
 
-// Help, version and help-on-empty are refusals too: their message is the text
-// to show, and the caller decides where it goes and with which exit status.
+/// Help, version and help-on-empty are refusals too: their message is the text
+/// to show, and the caller decides where it goes and with which exit status.
 struct ParseError {
     ParseErrorKind kind;
     std::string message;

@@ -32,34 +32,34 @@
 
 namespace vur::cmdline::fast {
 
-// A command with more arguments than bits in a set takes the full path.
+/// A command with more arguments than bits in a set takes the full path.
 inline constexpr std::size_t max_slots = 64;
 
-// One argument of a command, in the command's own order (generated help and
-// version last).
+/// One argument of a command, in the command's own order (generated help and
+/// version last).
 struct Slot {
     const KindInfo* kind = nullptr;
-    std::uint64_t conflicts = 0; // the command's slots it may not be given with, either side naming the other
-    Index fill = none;           // its default, in the layout's defaults; none without one
+    std::uint64_t conflicts = 0; ///< the command's slots it may not be given with, either side naming the other
+    Index fill = none;           ///< its default, in the layout's defaults; none without one
     char short_name = 0;
     bool positional : 1 = false;
-    bool flag : 1 = false;            // takes no value: its value is whether it was given
-    bool repeatable : 1 = false;      // appends: a later occurrence adds values
-    bool takes_following : 1 = false; // an option whose value is followed by more, while they are no options
-    bool list : 1 = false;            // a positional of several values
-    bool trailing : 1 = false;        // a positional that, once begun, takes every word after it
-    bool informational : 1 = false;   // help or version: the full path answers
+    bool flag : 1 = false;            ///< takes no value: its value is whether it was given
+    bool repeatable : 1 = false;      ///< appends: a later occurrence adds values
+    bool takes_following : 1 = false; ///< an option whose value is followed by more, while they are no options
+    bool list : 1 = false;            ///< a positional of several values
+    bool trailing : 1 = false;        ///< a positional that, once begun, takes every word after it
+    bool informational : 1 = false;   ///< help or version: the full path answers
 };
 
-// The default of a slot that has one: as written, and as its kind converted
-// it when the grammar was compiled.
+/// The default of a slot that has one: as written, and as its kind converted
+/// it when the grammar was compiled.
 struct Default {
     std::string_view text;
     std::uint64_t bits = 0;
 };
 
-// A word that selects something: a subcommand (by name or alias; `target`
-// its place among the command's subcommands) or a long option (its slot).
+/// A word that selects something: a subcommand (by name or alias; `target`
+/// its place among the command's subcommands) or a long option (its slot).
 struct Name {
     std::string_view text;
     Index target = none;
@@ -67,20 +67,20 @@ struct Name {
 
 struct Command {
     Index first_slot = 0, slot_count = 0;
-    Index first_positional = 0, positional_count = 0; // slot numbers, in order
-    Index first_child = 0, child_count = 0;           // tree indices of the subcommands, in order
-    // Hash tables into `names`: `*_size` buckets (a power of two, at least
-    // twice the entries, so a probe always ends), none when empty.
+    Index first_positional = 0, positional_count = 0; ///< slot numbers, in order
+    Index first_child = 0, child_count = 0;           ///< tree indices of the subcommands, in order
+    /// Hash tables into `names`: `*_size` buckets (a power of two, at least
+    /// twice the entries, so a probe always ends), none when empty.
     Index sub_table = 0, sub_size = 0;
     Index long_table = 0, long_size = 0;
-    std::uint64_t required = 0; // slots that must be given: required, with no default
-    std::uint64_t filled = 0;   // flags and defaulted slots: written at the end, given or not
-    bool common = false;        // this command's lines can take the common path
+    std::uint64_t required = 0; ///< slots that must be given: required, with no default
+    std::uint64_t filled = 0;   ///< flags and defaulted slots: written at the end, given or not
+    bool common = false;        ///< this command's lines can take the common path
     bool help_when_empty = false;
     bool needs_subcommand = false;
 };
 
-// The layout, as the read sees it.
+/// The layout, as the read sees it.
 struct Layout {
     const Command* commands = nullptr;
     const Slot* slots = nullptr;
@@ -91,36 +91,36 @@ struct Layout {
     const Default* defaults = nullptr;
 };
 
-// Where the values go. Each command has an object, made when the command is
-// entered (`enter`, from its parent's object); each slot writes into its
-// command's object. The arrays run parallel to the layout's commands and
-// slots; a null `enter` makes entering that command decline the line.
+/// Where the values go. Each command has an object, made when the command is
+/// entered (`enter`, from its parent's object); each slot writes into its
+/// command's object. The arrays run parallel to the layout's commands and
+/// slots; a null `enter` makes entering that command decline the line.
 struct SlotSink {
-    // Stores one value (`text` as typed, `bits` as the kind converted it)
-    // where the slot's value lives in `object`; a list adds it.
+    /// Stores one value (`text` as typed, `bits` as the kind converted it)
+    /// where the slot's value lives in `object`; a list adds it.
     void (*write)(void* object, std::string_view text, std::uint64_t bits) = nullptr;
-    void (*reserve)(void* object, std::size_t values) = nullptr; // lists: room for this many more
+    void (*reserve)(void* object, std::size_t values) = nullptr; ///< lists: room for this many more
 };
 struct Sink {
     const SlotSink* slots = nullptr;
     void* (* const* enter)(void* parent) = nullptr;
-    // Per command, the flags whose absent value (false) a freshly made
-    // object already holds: not written again.
+    /// Per command, the flags whose absent value (false) a freshly made
+    /// object already holds: not written again.
     const std::uint64_t* fresh = nullptr;
 };
 
-// Reads `words` (element 0 being the program's name) over `layout` into
-// `root` (the root command's object) through `sink`. True when the line
-// took the common path to its end and everything is written; false when it
-// declined, after which what was written to `root` is to be discarded.
-// `root` is freshly made, as the sink's `enter` makes the other commands'
-// objects. What the sink throws (running out of memory) goes through.
+/// Reads `words` (element 0 being the program's name) over `layout` into
+/// `root` (the root command's object) through `sink`. True when the line
+/// took the common path to its end and everything is written; false when it
+/// declined, after which what was written to `root` is to be discarded.
+/// `root` is freshly made, as the sink's `enter` makes the other commands'
+/// objects. What the sink throws (running out of memory) goes through.
 bool read(const Layout& layout, const Sink& sink, Words words, void* root);
 
 // ---- laying a constant grammar out -------------------------------------------------
 
-// The hash of a word in a table: its length and three of its bytes, which
-// tell the names of one command apart well enough for a probe or two.
+/// The hash of a word in a table: its length and three of its bytes, which
+/// tell the names of one command apart well enough for a probe or two.
 constexpr std::size_t hash(std::string_view word) noexcept {
     const std::size_t n = word.size();
     if (n == 0) return 0;

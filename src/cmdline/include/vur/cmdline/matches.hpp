@@ -21,7 +21,7 @@
 
 namespace vur::cmdline {
 
-// Where an argument's values came from, in order of precedence.
+/// Where an argument's values came from, in order of precedence.
 enum class ValueSource : std::uint8_t { CommandLine, Environment, Default };
 
 namespace detail {
@@ -50,9 +50,9 @@ struct Level {
 };
 } // namespace detail
 
-// The values of one argument, or the words of an external subcommand, in
-// command-line order, read as the kind `K`; empty when none are stored. A
-// plain value, so `for (auto v : m.remove_many<K>(id))` is safe.
+/// The values of one argument, or the words of an external subcommand, in
+/// command-line order, read as the kind `K`; empty when none are stored. A
+/// plain value, so `for (auto v : m.remove_many<K>(id))` is safe.
 template <class K> class ValueList {
 public:
     class iterator {
@@ -99,43 +99,43 @@ private:
 class Matches;
 struct SubcommandMatch;
 
-// A view of one command's part of a match.
+/// A view of one command's part of a match.
 class ArgMatches {
 public:
     ArgMatches(Matches& matches, Index level) noexcept : m_(&matches), level_(level) {}
 
-    // The tree matched: a refusal made here is formatted against it.
+    /// The tree matched: a refusal made here is formatted against it.
     const Tree& tree() const noexcept;
     std::optional<std::string_view> subcommand_name() const noexcept;
     std::optional<SubcommandMatch> remove_subcommand() noexcept;
     bool has_external_values() const noexcept;
     ValueList<Text> remove_external_values() noexcept;
 
-    // The one value of `id` (a flag: whether it was given), or nothing when
-    // none is stored or it was read before.
+    /// The one value of `id` (a flag: whether it was given), or nothing when
+    /// none is stored or it was read before.
     template <ValueKind K> std::optional<typename K::type> remove_one(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return std::nullopt;
         if constexpr (std::is_same_v<K, Flag> || std::is_same_v<K, Counter>) return flag_value<K>(*s);
         else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
     }
-    // Every value of `id`, in command-line order; an empty list when none
-    // is stored or they were read before.
+    /// Every value of `id`, in command-line order; an empty list when none
+    /// is stored or they were read before.
     template <ValueKind K> ValueList<K> remove_many(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return {};
         return ValueList<K>(values(), s->first);
     }
 
-    // Whether the argument was given on the command line (not from the
-    // environment, not defaulted).
+    /// Whether the argument was given on the command line (not from the
+    /// environment, not defaulted).
     bool given(std::string_view id) const;
-    // Where the argument's value came from; nothing when it has none. A flag
-    // always has one (Default when not given).
+    /// Where the argument's value came from; nothing when it has none. A flag
+    /// always has one (Default when not given).
     std::optional<ValueSource> value_source(std::string_view id) const;
 
-    // Refusals for a caller whose typed model finds the match wanting; format
-    // them like any other (format.hpp).
+    /// Refusals for a caller whose typed model finds the match wanting; format
+    /// them like any other (format.hpp).
     Refusal no_value(std::string_view id) const;
     Refusal no_subcommand() const;
     Refusal unknown_subcommand(std::string_view name) const;
@@ -183,15 +183,15 @@ private:
     std::pmr::vector<detail::Value> values_;
 };
 
-// Matches `words` (element 0 being the program's name) against the tree.
-// Help, version and help-on-empty come back as refusals too. A tree not
-// built by `build_checked` is checked first (a defect stops the program).
-// The words and the tree are referred to, not copied: they must outlive the
-// match and the refusal.
+/// Matches `words` (element 0 being the program's name) against the tree.
+/// Help, version and help-on-empty come back as refusals too. A tree not
+/// built by `build_checked` is checked first (a defect stops the program).
+/// The words and the tree are referred to, not copied: they must outlive the
+/// match and the refusal.
 std::expected<Matches, Refusal> match(const Tree& tree, Words words,
                                       std::pmr::memory_resource* memory = std::pmr::get_default_resource());
-// The same, reading the arguments' environment variables from `env`
-// rather than the process's environment.
+/// The same, reading the arguments' environment variables from `env`
+/// rather than the process's environment.
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
                                       std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 

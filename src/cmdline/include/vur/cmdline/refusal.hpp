@@ -18,28 +18,28 @@
 namespace vur::cmdline {
 
 enum class Reason : std::uint8_t {
-    HelpRequested,       // `command`'s help
-    HelpOnEmpty,         // `command`'s help: given nothing
-    VersionRequested,    // `command`'s version
-    UnknownSubcommand,   // `word` in subcommand place (or after `help`), or naming no alternative of a typed model
-    UnexpectedWord,      // `word` (or `-letter`): an option not declared, or a positional too many
-    MissingValue,        // `arg` given without a value
-    InvalidValue,        // `word` refused as the value of `arg` with `fault`
-    ValueForFlag,        // `word` given as the value of the flag `arg`, or beyond the values `arg` takes
-    WrongValueCount,     // `given` values for `arg`, which takes a fixed number of them
-    TooFewValues,        // `given` values for `arg`, fewer than its minimum
-    NotPossible,         // `word` is none of the possible values of `arg`
-    NoEquals,            // `arg` takes its values only after '='
-    Repeated,            // `arg` given a second time
-    Conflict,            // `other` (given first) and `arg`, or and every one of `partners`
-    Exclusive,           // `arg`, exclusive, given with others
-    SubcommandConflict,  // the subcommand `word` after the arguments `partners`
-    RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
-    RequiredGroupMissing, // `group` of `command`: none of its members given
-    SubcommandMissing,   // `command` needs a subcommand
+    HelpRequested,       ///< `command`'s help
+    HelpOnEmpty,         ///< `command`'s help: given nothing
+    VersionRequested,    ///< `command`'s version
+    UnknownSubcommand,   ///< `word` in subcommand place (or after `help`), or naming no alternative of a typed model
+    UnexpectedWord,      ///< `word` (or `-letter`): an option not declared, or a positional too many
+    MissingValue,        ///< `arg` given without a value
+    InvalidValue,        ///< `word` refused as the value of `arg` with `fault`
+    ValueForFlag,        ///< `word` given as the value of the flag `arg`, or beyond the values `arg` takes
+    WrongValueCount,     ///< `given` values for `arg`, which takes a fixed number of them
+    TooFewValues,        ///< `given` values for `arg`, fewer than its minimum
+    NotPossible,         ///< `word` is none of the possible values of `arg`
+    NoEquals,            ///< `arg` takes its values only after '='
+    Repeated,            ///< `arg` given a second time
+    Conflict,            ///< `other` (given first) and `arg`, or and every one of `partners`
+    Exclusive,           ///< `arg`, exclusive, given with others
+    SubcommandConflict,  ///< the subcommand `word` after the arguments `partners`
+    RequiredMissing,     ///< `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
+    RequiredGroupMissing, ///< `group` of `command`: none of its members given
+    SubcommandMissing,   ///< `command` needs a subcommand
 };
 
-// The kind of refusal a reason is: what a caller tells apart.
+/// The kind of refusal a reason is: what a caller tells apart.
 constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     switch (reason) {
     case Reason::HelpRequested: return ParseErrorKind::HelpRequested;
@@ -65,47 +65,47 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     return ParseErrorKind::UnexpectedArgument;
 }
 
-// Which hint follows the message.
+/// Which hint follows the message.
 enum class Tip : std::uint8_t {
     None,
-    SimilarSubcommand, // `suggestion` is a subcommand
-    SimilarArgument,   // `suggestion` is a long name
-    DashDash,          // pass `tip_word` after "--"
-    WithEquals,        // pass `tip_word` as `typed`=`tip_word`
-    SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
-    SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
-    SimilarValue,       // `suggestion` is a possible value
-    SimilarArguments,   // `candidates`: the long names a prefix could mean
-    SimilarSubcommands, // `candidates`: the subcommands a prefix could mean
+    SimilarSubcommand, ///< `suggestion` is a subcommand
+    SimilarArgument,   ///< `suggestion` is a long name
+    DashDash,          ///< pass `tip_word` after "--"
+    WithEquals,        ///< pass `tip_word` as `typed`=`tip_word`
+    SubcommandArgument, ///< `suggestion` is a long name of the subcommand `tip_word`, named later
+    SubcommandAfterDashDash, ///< `tip_word` names a subcommand, but came after "--"
+    SimilarValue,       ///< `suggestion` is a possible value
+    SimilarArguments,   ///< `candidates`: the long names a prefix could mean
+    SimilarSubcommands, ///< `candidates`: the subcommands a prefix could mean
 };
 
 struct Refusal {
     Reason reason{};
     Tip tip = Tip::None;
     ValueFault fault = ValueFault::None;
-    Index command = 0;     // the command whose usage is shown
-    Index arg = none;      // the argument concerned
-    Index other = none;    // the argument it clashes with
-    Index group = none;    // the group concerned
-    std::string_view program;    // element 0 of the words: the name usage shows
-    std::string_view word;       // the offending word, as typed
-    std::string_view tip_word;   // the word a tip is about
-    std::string_view typed;      // the option as typed, for a tip
-    std::string_view suggestion; // a name the user probably meant
-    char letter = 0;             // an unknown short option, shown as "-letter"
-    std::uint32_t given = 0;     // how many values were given
-    std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
+    Index command = 0;     ///< the command whose usage is shown
+    Index arg = none;      ///< the argument concerned
+    Index other = none;    ///< the argument it clashes with
+    Index group = none;    ///< the group concerned
+    std::string_view program;    ///< element 0 of the words: the name usage shows
+    std::string_view word;       ///< the offending word, as typed
+    std::string_view tip_word;   ///< the word a tip is about
+    std::string_view typed;      ///< the option as typed, for a tip
+    std::string_view suggestion; ///< a name the user probably meant
+    char letter = 0;             ///< an unknown short option, shown as "-letter"
+    std::uint32_t given = 0;     ///< how many values were given
+    std::vector<Index> missing; ///< arguments not given, in the order they are listed (positionals aside)
 
-    // relations and help organisation
-    std::vector<Index> missing_groups; // required groups none of whose members was given
-    std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
-    std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
-    bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
-    bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
+    /// relations and help organisation
+    std::vector<Index> missing_groups; ///< required groups none of whose members was given
+    std::vector<Index> partners;       ///< what `other` conflicts with, when more than one argument
+    std::vector<std::string_view> candidates; ///< for SimilarArguments and SimilarSubcommands
+    bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
+    bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 
-    // The facts every refusal has; the maker fills in the rest.
+    /// The facts every refusal has; the maker fills in the rest.
     static Refusal of(Reason reason, Index command, std::string_view program = {}) {
         Refusal r;
         r.reason = reason;

@@ -11,8 +11,8 @@ namespace vur::cmdline::spelling {
 
 template <auto V> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
 
-// The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
-// the compiler's text is not of either form.
+/// The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
+/// the compiler's text is not of either form.
 template <auto V> consteval std::string_view argument() {
     const std::string_view p = pretty<V>();
     const std::size_t at = p.find("V = ");
@@ -29,9 +29,9 @@ constexpr bool identifier(std::string_view s) noexcept {
     return true;
 }
 
-// The last name of the argument: "dry_run" of "&ns::Add::dry_run", "fast" of
-// "ns::Mode::fast"; empty when that is not an identifier (a value that no
-// enumerator names, such as "(ns::Mode)7").
+/// The last name of the argument: "dry_run" of "&ns::Add::dry_run", "fast" of
+/// "ns::Mode::fast"; empty when that is not an identifier (a value that no
+/// enumerator names, such as "(ns::Mode)7").
 template <auto V> consteval std::string_view name() {
     const std::string_view a = argument<V>();
     const std::size_t colons = a.rfind("::");

@@ -8,8 +8,8 @@
 namespace vur::cmdline {
 
 struct Style {
-    std::size_t width = 0; // columns to wrap help at; 0 leaves lines unwrapped
-    bool color = false;    // ANSI colours and emphasis
+    std::size_t width = 0; ///< columns to wrap help at; 0 leaves lines unwrapped
+    bool color = false;    ///< ANSI colours and emphasis
 };
 
 enum class Tone : unsigned char { Plain, Error, Header, Literal, Invalid, Valid, Tip };

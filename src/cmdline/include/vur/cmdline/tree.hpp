@@ -39,28 +39,28 @@ namespace vur::cmdline {
 using Index = std::uint32_t;
 inline constexpr Index none = UINT32_MAX;
 
-// SetTrue is the action of a flag: choosing it makes the argument a flag,
-// and giving an argument the flag kind chooses it, so the two cannot
-// disagree by accident. SetFalse is a flag that reads false when given;
-// Count a flag that counts how often it was given (read with the Counter
-// kind, which it goes with the same way). Help and Version are flags too:
-// given, they end the match with the command's help or version instead of
-// storing anything. HelpShort and HelpLong show the short or the long help
-// whichever name is used; Help shows the short one for its short name, the
-// long one for its long name.
+/// SetTrue is the action of a flag: choosing it makes the argument a flag,
+/// and giving an argument the flag kind chooses it, so the two cannot
+/// disagree by accident. SetFalse is a flag that reads false when given;
+/// Count a flag that counts how often it was given (read with the Counter
+/// kind, which it goes with the same way). Help and Version are flags too:
+/// given, they end the match with the command's help or version instead of
+/// storing anything. HelpShort and HelpLong show the short or the long help
+/// whichever name is used; Help shows the short one for its short name, the
+/// long one for its long name.
 enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count, HelpShort, HelpLong };
 
 constexpr bool shows_help(Action action) noexcept {
     return action == Action::Help || action == Action::HelpShort || action == Action::HelpLong;
 }
-// Whether an argument with this action takes no value.
+/// Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
     return action == Action::SetTrue || action == Action::Version || shows_help(action) ||
            action == Action::SetFalse || action == Action::Count;
 }
 
-// How many values one occurrence of an argument takes: `min` to `max`
-// inclusive, `max` being `open_count` for no bound.
+/// How many values one occurrence of an argument takes: `min` to `max`
+/// inclusive, `max` being `open_count` for no bound.
 inline constexpr std::uint16_t open_count = UINT16_MAX;
 struct ValueCount {
     std::uint16_t min = 1, max = 1;
@@ -68,9 +68,9 @@ struct ValueCount {
     friend constexpr bool operator==(ValueCount, ValueCount) = default;
 };
 
-// One accepted value of a text argument: what help lists, with its own help
-// text; aliases are accepted as input and never shown; a hidden value is
-// accepted but neither shown nor suggested.
+/// One accepted value of a text argument: what help lists, with its own help
+/// text; aliases are accepted as input and never shown; a hidden value is
+/// accepted but neither shown nor suggested.
 struct PossibleValue {
     std::string_view name;
     std::string_view help_text;
@@ -93,8 +93,8 @@ struct PossibleValue {
         v.hidden = on;
         return v;
     }
-    // Whether `word` selects this value, by its name or an alias.
-    // With `ignore_case`, ASCII letters match either case.
+    /// Whether `word` selects this value, by its name or an alias.
+    /// With `ignore_case`, ASCII letters match either case.
     constexpr bool accepts(std::string_view word, bool ignore_case = false) const noexcept {
         const auto same = [&](std::string_view known) {
             return ignore_case ? detail::ascii_iequal(word, known) : word == known;
@@ -106,10 +106,10 @@ struct PossibleValue {
     }
 };
 
-// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
-// `Values[i]`. An argument of this kind takes the names as its possible
-// values, so that help lists them and a word none of them is refused with
-// the list.
+/// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
+/// `Values[i]`. An argument of this kind takes the names as its possible
+/// values, so that help lists them and a word none of them is refused with
+/// the list.
 template <const auto& Names, const auto& Values> struct Enum {
     using type = std::remove_cvref_t<decltype(Values[0])>;
     static_assert(std::is_enum_v<type>, "Enum reads an enum type");
@@ -126,10 +126,10 @@ template <const auto& Names, const auto& Values> struct Enum {
     }
 };
 
-// A default that holds when another argument of the command holds a value
-// (`value`), or holds any (`when_present`), at the time defaults are filled
-// in: given, from the environment, or defaulted before. `no_default` makes
-// a condition that holds leave the argument without any default.
+/// A default that holds when another argument of the command holds a value
+/// (`value`), or holds any (`when_present`), at the time defaults are filled
+/// in: given, from the environment, or defaulted before. `no_default` makes
+/// a condition that holds leave the argument without any default.
 struct DefaultIf {
     std::string_view arg;
     std::string_view value;
@@ -150,15 +150,15 @@ struct DefaultIf {
 
 struct ArgNode {
     std::string_view id;
-    std::string_view long_name;  // without the leading "--"; empty when none
-    std::string_view value_name; // empty: the id is shown
+    std::string_view long_name;  ///< without the leading "--"; empty when none
+    std::string_view value_name; ///< empty: the id is shown
     std::string_view help;
     std::string_view default_value;
-    std::uint64_t default_bits = 0; // the default as its kind converts it, once, when either is set
-    std::span<const std::string_view> conflicts; // ids, referred to
+    std::uint64_t default_bits = 0; ///< the default as its kind converts it, once, when either is set
+    std::span<const std::string_view> conflicts; ///< ids, referred to
     const KindInfo* kind = &kind_of<Text>;
-    Index next = none; // next argument of the same command
-    char short_name = 0; // 0 when none
+    Index next = none; ///< next argument of the same command
+    char short_name = 0; ///< 0 when none
     Action action = Action::Set;
     bool required = false;
     bool has_default = false;
@@ -166,58 +166,58 @@ struct ArgNode {
     bool trailing = false;
     bool hidden = false;
 
-    // Settings beyond a single word per occurrence. `extended` is set by any
-    // of them, so that matching and help look no further for an argument
-    // that has none: a grammar that uses none of them pays one test.
+    /// Settings beyond a single word per occurrence. `extended` is set by any
+    /// of them, so that matching and help look no further for an argument
+    /// that has none: a grammar that uses none of them pays one test.
     bool extended = false;
-    bool counted = false; // `count` was set; else it follows from the rest
+    bool counted = false; ///< `count` was set; else it follows from the rest
     ValueCount count;
-    std::span<const std::string_view> value_names; // several placeholders, in order
-    std::span<const PossibleValue> possible;       // the values accepted, when not empty
-    // Arguments whose earlier occurrence this one discards, and the reverse.
+    std::span<const std::string_view> value_names; ///< several placeholders, in order
+    std::span<const PossibleValue> possible;       ///< the values accepted, when not empty
+    /// Arguments whose earlier occurrence this one discards, and the reverse.
     std::span<const std::string_view> overrides;
-    std::string_view override_id; // one more, set alone
-    // The bounds an integer value must keep, both inclusive; an open bound
-    // is the kind's own.
+    std::string_view override_id; ///< one more, set alone
+    /// The bounds an integer value must keep, both inclusive; an open bound
+    /// is the kind's own.
     bool ranged = false, range_from_open = false, range_to_open = false;
     std::int64_t range_min = 0, range_max = 0;
-    char delimiter = 0;              // splits every raw value; 0 for none
-    bool require_equals = false;     // values only as "--name=value"
-    bool allow_hyphen = false;       // words starting with '-' are values too
+    char delimiter = 0;              ///< splits every raw value; 0 for none
+    bool require_equals = false;     ///< values only as "--name=value"
+    bool allow_hyphen = false;       ///< words starting with '-' are values too
     bool has_default_missing = false;
-    std::string_view terminator;     // ends a list of values, itself dropped
-    std::string_view default_missing; // the value of a bare occurrence
-    std::string_view env;            // the variable read when not given
+    std::string_view terminator;     ///< ends a list of values, itself dropped
+    std::string_view default_missing; ///< the value of a bare occurrence
+    std::string_view env;            ///< the variable read when not given
     bool hide_env = false, hide_env_values = false;
-    bool hide_possible_values = false; // help does not list them
-    bool ignore_case = false;          // possible values match either case
-    std::span<const DefaultIf> defaults_if; // tried in order before the plain default
+    bool hide_possible_values = false; ///< help does not list them
+    bool ignore_case = false;          ///< possible values match either case
+    std::span<const DefaultIf> defaults_if; ///< tried in order before the plain default
 
-    // relations and help organisation (the flags first: they fill the padding above)
-    bool exclusive = false;          // given, no other argument may be
-    bool global = false;             // accepted, shown and read in every subcommand below too
-    bool next_line_help = false;     // its section shows help below the names
-    bool hide_short_help = false;    // left out of the short help (-h)
-    bool hide_long_help = false;     // left out of the long help (--help)
-    // Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
+    /// relations and help organisation (the flags first: they fill the padding above)
+    bool exclusive = false;          ///< given, no other argument may be
+    bool global = false;             ///< accepted, shown and read in every subcommand below too
+    bool next_line_help = false;     ///< its section shows help below the names
+    bool hide_short_help = false;    ///< left out of the short help (-h)
+    bool hide_long_help = false;     ///< left out of the long help (--help)
+    /// Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
     Index first_relation = none, last_relation = none;
-    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
-    std::string_view long_help;      // in the long help (--help) instead of `help`
-    std::string_view help_heading;   // the help section it is listed in; empty: Arguments or Options
+    std::int32_t display_order = -1; ///< where it is listed in its section; -1: in declaration order
+    std::string_view long_help;      ///< in the long help (--help) instead of `help`
+    std::string_view help_heading;   ///< the help section it is listed in; empty: Arguments or Options
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
-    // Whether a later occurrence of this argument discards an earlier one of `other`.
+    /// Whether a later occurrence of this argument discards an earlier one of `other`.
     constexpr bool overridden_by(std::string_view other) const noexcept {
         if (override_id == other) return true;
         for (std::string_view id : overrides)
             if (id == other) return true;
         return false;
     }
-    // Whether validation and matching have more to look at than `required`.
+    /// Whether validation and matching have more to look at than `required`.
     constexpr bool related() const noexcept { return first_relation != none || exclusive; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
-    // Whether a converted integer value (its bits) keeps the range.
+    /// Whether a converted integer value (its bits) keeps the range.
     constexpr bool in_range(std::uint64_t bits) const noexcept {
         if (kind->numeric == Numeric::Signed) {
             const auto v = static_cast<std::int64_t>(bits);
@@ -227,8 +227,8 @@ struct ArgNode {
         const bool below_max = range_to_open || (range_max >= 0 && bits <= static_cast<std::uint64_t>(range_max));
         return above_min && below_max;
     }
-    // How many values one occurrence takes: as set, else as the names and
-    // the list settings imply.
+    /// How many values one occurrence takes: as set, else as the names and
+    /// the list settings imply.
     constexpr ValueCount arity() const noexcept {
         if (!takes_value()) return {0, 0};
         if (counted) return count;
@@ -239,7 +239,7 @@ struct ArgNode {
     constexpr bool many() const noexcept {
         return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
     }
-    // Help and version arguments answer instead of being stored.
+    /// Help and version arguments answer instead of being stored.
     constexpr bool informational() const noexcept { return shows_help(action) || action == Action::Version; }
 };
 
@@ -250,35 +250,35 @@ struct GroupNode {
     bool multiple = false;
     bool required = false;
 
-    // relations and help organisation
+    /// relations and help organisation
     Index first_relation = none, last_relation = none;
 };
 
-// What a relation between an argument (or a group) and another argument or
-// group says. Relations are nodes of their own, linked from the argument or
-// group that declares them, so that an argument without any costs two
-// indices and a tree without any costs nothing at all.
+/// What a relation between an argument (or a group) and another argument or
+/// group says. Relations are nodes of their own, linked from the argument or
+/// group that declares them, so that an argument without any costs two
+/// indices and a tree without any costs nothing at all.
 enum class RelationKind : std::uint8_t {
-    Requires,          // given, `id` must be given too
-    RequiresIf,        // given with the value `value`, `id` must be given too
-    RequiredIfEq,      // required when `id` is given with the value `value` (any such pair)
-    RequiredIfEqAll,   // required when every such pair holds
-    RequiredUnless,    // required unless one of the `id`s of this kind is given
-    RequiredUnlessAll, // required unless every `id` of this kind is given
-    ConflictsWith,     // never given together with `id`
-    Alias,             // `id` is another long name of the argument
-    ShortAlias,        // `id`, one character, is another short name of the argument
-    InGroup,           // the argument is a member of the group `id`, beside the group's own list
+    Requires,          ///< given, `id` must be given too
+    RequiresIf,        ///< given with the value `value`, `id` must be given too
+    RequiredIfEq,      ///< required when `id` is given with the value `value` (any such pair)
+    RequiredIfEqAll,   ///< required when every such pair holds
+    RequiredUnless,    ///< required unless one of the `id`s of this kind is given
+    RequiredUnlessAll, ///< required unless every `id` of this kind is given
+    ConflictsWith,     ///< never given together with `id`
+    Alias,             ///< `id` is another long name of the argument
+    ShortAlias,        ///< `id`, one character, is another short name of the argument
+    InGroup,           ///< the argument is a member of the group `id`, beside the group's own list
 };
 
 constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKind::Alias || kind == RelationKind::ShortAlias; }
 
 struct RelationNode {
-    std::string_view id;    // an argument or group of the same command; for an alias, the name
-    std::string_view value; // for RequiresIf and the RequiredIfEq kinds
+    std::string_view id;    ///< an argument or group of the same command; for an alias, the name
+    std::string_view value; ///< for RequiresIf and the RequiredIfEq kinds
     Index next = none;
     RelationKind kind = RelationKind::Requires;
-    bool visible = false; // an alias that help shows
+    bool visible = false; ///< an alias that help shows
 };
 
 namespace detail {
@@ -297,9 +297,9 @@ struct AliasNode {
     bool hidden = true;
 };
 
-// What choosing a command does: run (the program's own commands), or show
-// the help of the parent's subcommands named by the words after it (the
-// generated `help` subcommand).
+/// What choosing a command does: run (the program's own commands), or show
+/// the help of the parent's subcommands named by the words after it (the
+/// generated `help` subcommand).
 enum class CommandRole : std::uint8_t { Run, HelpOfSiblings };
 
 struct CommandNode {
@@ -307,63 +307,63 @@ struct CommandNode {
     std::string_view about;
     std::string_view version;
     Index parent = none;
-    // The program's own arguments, then the generated help and version
-    // arguments, which stay last: `last_arg` is the program's last one.
+    /// The program's own arguments, then the generated help and version
+    /// arguments, which stay last: `last_arg` is the program's last one.
     Index first_arg = none, last_arg = none;
     Index help_arg = none, version_arg = none;
-    // Likewise the subcommands: the generated `help` one stays last.
+    /// Likewise the subcommands: the generated `help` one stays last.
     Index first_sub = none, last_sub = none, next_sibling = none, help_sub = none;
     Index first_alias = none, last_alias = none;
     Index first_group = none, last_group = none;
     CommandRole role = CommandRole::Run;
     bool hidden = false;
-    bool hidden_alone = false; // listed only beside a listed sibling
+    bool hidden_alone = false; ///< listed only beside a listed sibling
     bool subcommand_required = false;
     bool arg_required_else_help = false;
     bool external_subcommands = false;
-    // The generated nodes this command and its subcommands go without.
+    /// The generated nodes this command and its subcommands go without.
     bool no_help_flag = false;
     bool no_version_flag = false;
     bool no_help_subcommand = false;
-    // A repeated argument replaces its earlier occurrence; here and in every subcommand.
+    /// A repeated argument replaces its earlier occurrence; here and in every subcommand.
     bool args_override_self = false;
 
-    // relations and help organisation (flags first, then numbers, then texts: no padding between)
-    bool declares_globals = false; // one of its own arguments is global
-    bool inherits_globals = false; // a command above it declares a global argument
-    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
-    bool next_line_help = false;     // help below the names, here and in every subcommand
-    bool propagate_version = false;  // subcommands without a version of their own take this one
-    bool version_inherited = false;  // its version came from the command above
-    bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
-    bool infer_long_args = false;    // a unique prefix of a long name or alias selects it; here and below
-    bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
-    bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
-    bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
-    // The program's name (element 0, without directory and extension) is
-    // the first subcommand's; the root then has no name, no arguments and no
-    // generated -h or -V of its own, and needs a subcommand.
+    /// relations and help organisation (flags first, then numbers, then texts: no padding between)
+    bool declares_globals = false; ///< one of its own arguments is global
+    bool inherits_globals = false; ///< a command above it declares a global argument
+    bool related = false; ///< an argument or group declares a relation or is exclusive: what validation reads
+    bool next_line_help = false;     ///< help below the names, here and in every subcommand
+    bool propagate_version = false;  ///< subcommands without a version of their own take this one
+    bool version_inherited = false;  ///< its version came from the command above
+    bool infer_subcommands = false;  ///< a unique prefix of a subcommand's name or alias selects it; here and below
+    bool infer_long_args = false;    ///< a unique prefix of a long name or alias selects it; here and below
+    bool args_conflicts_with_subcommands = false; ///< once an argument is given, no subcommand is (negates reqs too)
+    bool subcommand_negates_reqs = false;         ///< a subcommand used, what this command requires is not
+    bool subcommand_precedence_over_arg = false;  ///< a subcommand's name ends a list of values
+    /// The program's name (element 0, without directory and extension) is
+    /// the first subcommand's; the root then has no name, no arguments and no
+    /// generated -h or -V of its own, and needs a subcommand.
     bool multicall = false;
-    char short_flag = 0; // also chosen as "-S" (then the letters after it are its own), 0 when not
-    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
-    // What the next arguments added get as display order: -1 their place,
-    // -2 the order after all others (they sort by name), else this number and on.
+    char short_flag = 0; ///< also chosen as "-S" (then the letters after it are its own), 0 when not
+    std::int32_t display_order = -1; ///< where its parent lists it; -1: in declaration order
+    /// What the next arguments added get as display order: -1 their place,
+    /// -2 the order after all others (they sort by name), else this number and on.
     std::int32_t next_order = -1;
-    std::string_view long_about;   // the long help's about; the short one shows `about` only
+    std::string_view long_about;   ///< the long help's about; the short one shows `about` only
     std::string_view before_help, before_long_help, after_help, after_long_help;
-    std::string_view next_heading; // the heading given to arguments added from now on
-    std::string_view long_version; // what --version shows; -V shows `version`, each falling back on the other
-    std::string_view long_flag;    // also chosen as "--sync" (without the dashes), empty when not
-    std::string_view subcommand_heading;    // in place of "Commands" in help
-    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
+    std::string_view next_heading; ///< the heading given to arguments added from now on
+    std::string_view long_version; ///< what --version shows; -V shows `version`, each falling back on the other
+    std::string_view long_flag;    ///< also chosen as "--sync" (without the dashes), empty when not
+    std::string_view subcommand_heading;    ///< in place of "Commands" in help
+    std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
 };
 
-// A temporary that owns its text or its ids would dangle: texts and lists
-// are referred to, not copied. The overloads that would take one are deleted
-// by shape, not by a list of types: any class object that is not an lvalue
-// (a std::string, const or not, a std::pmr::string, a container) unless it
-// is a view whose elements outlive it (std::string_view, std::span).
-// Deduced through a forwarding reference, `T` is a reference for an lvalue.
+/// A temporary that owns its text or its ids would dangle: texts and lists
+/// are referred to, not copied. The overloads that would take one are deleted
+/// by shape, not by a list of types: any class object that is not an lvalue
+/// (a std::string, const or not, a std::pmr::string, a container) unless it
+/// is a view whose elements outlive it (std::string_view, std::span).
+/// Deduced through a forwarding reference, `T` is a reference for an lvalue.
 template <class T>
 concept owning_temporary = !std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_cvref_t<T>> &&
                            !std::ranges::enable_borrowed_range<std::remove_cvref_t<T>>;
@@ -374,7 +374,7 @@ concept temporary_list = owning_temporary<R>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
-// Applies a change to the node of `Self` (a value builder or a handle).
+/// Applies a change to the node of `Self` (a value builder or a handle).
 template <class Self, class Node> class Setter {
 protected:
     // A handle then copies the node's new texts into the tree (memory
@@ -409,8 +409,8 @@ public:
         if constexpr (requires { K::possible; }) possible_values(K::possible);
         return static_cast<Self&>(*this);
     }
-    Self& kind(const KindInfo&&) = delete; // the tree refers to the kind
-    // A flag in one call: takes no word, reads true when given.
+    Self& kind(const KindInfo&&) = delete; ///< the tree refers to the kind
+    /// A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
@@ -436,15 +436,15 @@ public:
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
-    // Given, no other argument of the command may be, and nothing is required.
+    /// Given, no other argument of the command may be, and nothing is required.
     constexpr Self& exclusive(bool on = true) noexcept { return set([&](ArgNode& n) { n.exclusive = on; }); }
-    // Declared once, accepted before or after any subcommand below, listed in
-    // their help, and read with the same value from every command on the way.
+    /// Declared once, accepted before or after any subcommand below, listed in
+    /// their help, and read with the same value from every command on the way.
     constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
 
-    // Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
-    // for no bound). None on an argument without a kind of its own makes it
-    // a flag.
+    /// Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
+    /// for no bound). None on an argument without a kind of its own makes it
+    /// a flag.
     constexpr Self& num_args(std::uint16_t n) noexcept { return num_args(n, n); }
     constexpr Self& num_args(std::uint16_t min, std::uint16_t max) noexcept {
         return set([&](ArgNode& n) {
@@ -456,15 +456,15 @@ public:
             }
         });
     }
-    // The placeholders of the values, in order ("--size <W> <H>"); without
-    // num_args, as many values as names.
+    /// The placeholders of the values, in order ("--size <W> <H>"); without
+    /// num_args, as many values as names.
     constexpr Self& value_names(std::span<const std::string_view> names) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.value_names = names;
         });
     }
-    // The values a text argument accepts; the value stored is the word as typed.
+    /// The values a text argument accepts; the value stored is the word as typed.
     constexpr Self& possible_values(std::span<const PossibleValue> values) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -472,9 +472,9 @@ public:
         });
     }
 
-    // When this argument and `id` are both given, the later one wins and the
-    // earlier is discarded (either way round); the argument's own id makes a
-    // repeat replace the earlier occurrence instead of being refused.
+    /// When this argument and `id` are both given, the later one wins and the
+    /// earlier is discarded (either way round); the argument's own id makes a
+    /// repeat replace the earlier occurrence instead of being refused.
     constexpr Self& overrides_with(std::string_view id) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -488,41 +488,41 @@ public:
         });
     }
 
-    // The values an integer argument accepts: `min` to `max` inclusive, or
-    // from `min` up, or up to `max`.
+    /// The values an integer argument accepts: `min` to `max` inclusive, or
+    /// from `min` up, or up to `max`.
     constexpr Self& range(std::int64_t min, std::int64_t max) noexcept { return set_range(min, max, false, false); }
     constexpr Self& range_from(std::int64_t min) noexcept { return set_range(min, 0, false, true); }
     constexpr Self& range_to(std::int64_t max) noexcept { return set_range(0, max, true, false); }
 
-    // Every raw value is split at `c` ("a,b,c" is three values).
+    /// Every raw value is split at `c` ("a,b,c" is three values).
     constexpr Self& value_delimiter(char c) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.delimiter = c;
         });
     }
-    // The word that ends this argument's list of values.
+    /// The word that ends this argument's list of values.
     constexpr Self& value_terminator(std::string_view word) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.terminator = word;
         });
     }
-    // The value of an occurrence given without one (with num_args(0, n)).
+    /// The value of an occurrence given without one (with num_args(0, n)).
     constexpr Self& default_missing_value(std::string_view text) noexcept {
         return set([&](ArgNode& n) {
             n.extended = n.has_default_missing = true;
             n.default_missing = text;
         });
     }
-    // Values only attached with '=': "--color=always", "-c=always".
+    /// Values only attached with '=': "--color=always", "-c=always".
     constexpr Self& require_equals(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.require_equals = on;
         });
     }
-    // Words starting with '-' are taken as values while the argument wants them.
+    /// Words starting with '-' are taken as values while the argument wants them.
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -530,33 +530,33 @@ public:
         });
     }
 
-    // The environment variable that gives the value when the command line
-    // does not; a flag reads it as yes or no.
+    /// The environment variable that gives the value when the command line
+    /// does not; a flag reads it as yes or no.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.env = name;
         });
     }
-    // Help shows "[env: NAME]" without the value (for secrets), or nothing.
+    /// Help shows "[env: NAME]" without the value (for secrets), or nothing.
     constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
     constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
-    // Help does not list the possible values (a refusal still does).
+    /// Help does not list the possible values (a refusal still does).
     constexpr Self& hide_possible_values(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.hide_possible_values = on;
         });
     }
-    // Possible values match whatever the case of their ASCII letters.
+    /// Possible values match whatever the case of their ASCII letters.
     constexpr Self& ignore_case(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.ignore_case = on;
         });
     }
-    // Defaults that depend on other arguments, tried in order; the first
-    // that holds wins over the plain default.
+    /// Defaults that depend on other arguments, tried in order; the first
+    /// that holds wins over the plain default.
     constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -636,8 +636,8 @@ public:
     constexpr Self& arg_required_else_help(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.arg_required_else_help = on; });
     }
-    // The generated `-h, --help`, `-V, --version` and `help` subcommand,
-    // turned off here and in every subcommand.
+    /// The generated `-h, --help`, `-V, --version` and `help` subcommand,
+    /// turned off here and in every subcommand.
     constexpr Self& disable_help_flag(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_flag = on; });
     }
@@ -647,13 +647,13 @@ public:
     constexpr Self& disable_help_subcommand(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_subcommand = on; });
     }
-    // A repeated argument's later occurrence replaces the earlier one instead
-    // of being refused, here and in every subcommand.
+    /// A repeated argument's later occurrence replaces the earlier one instead
+    /// of being refused, here and in every subcommand.
     constexpr Self& args_override_self(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
-    // Words naming no subcommand are accepted as one, their own name and
-    // every later word stored as its values.
+    /// Words naming no subcommand are accepted as one, their own name and
+    /// every later word stored as its values.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
@@ -667,8 +667,8 @@ public:
     constexpr Self& after_long_help(std::string_view text) noexcept {
         return set([&](CommandNode& n) { n.after_long_help = text; });
     }
-    // Arguments added after this call (to a handle) are listed under `heading`
-    // unless they name their own; an empty one goes back to the default sections.
+    /// Arguments added after this call (to a handle) are listed under `heading`
+    /// unless they name their own; an empty one goes back to the default sections.
     constexpr Self& next_help_heading(std::string_view heading) noexcept {
         return set([&](CommandNode& n) { n.next_heading = heading; });
     }
@@ -677,8 +677,8 @@ public:
     constexpr Self& long_version(std::string_view text) noexcept {
         return set([&](CommandNode& n) { n.long_version = text; });
     }
-    // Subcommands (added before or after) without a version take this
-    // command's, and with it the generated -V and --version.
+    /// Subcommands (added before or after) without a version take this
+    /// command's, and with it the generated -V and --version.
     constexpr Self& propagate_version(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.propagate_version = on; });
     }
@@ -689,7 +689,7 @@ public:
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.infer_long_args = on; });
     }
-    // A subcommand chosen like a flag of its parent too: "-S", "--sync".
+    /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
     constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
     constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
@@ -699,8 +699,8 @@ public:
     constexpr Self& subcommand_value_name(std::string_view name) noexcept {
         return set([&](CommandNode& n) { n.subcommand_value_name = name; });
     }
-    // Arguments added after this call (to a handle) are listed from `order`
-    // on, or, with next_display_order_none, after all others by name.
+    /// Arguments added after this call (to a handle) are listed from `order`
+    /// on, or, with next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
     }
@@ -734,7 +734,7 @@ private:
 
 // ---- value builders -----------------------------------------------------------------
 
-// A node made as a value, constant-expression friendly, appended in one copy.
+/// A node made as a value, constant-expression friendly, appended in one copy.
 template <class Node, template <class> class Setters, std::string_view Node::*Name>
 class ValueBuilder : public Setters<ValueBuilder<Node, Setters, Name>> {
 public:
@@ -866,11 +866,11 @@ private:
 };
 } // namespace detail
 
-// How many nodes of each sort a tree holds: what to reserve for the next one.
+/// How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
     std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
 
-    // Bytes a tree of this size takes from its memory resource, alignment included.
+    /// Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
         constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
@@ -883,30 +883,30 @@ struct TreeSize {
 
 class Tree;
 
-// A handle on an argument or a group already in the tree.
-//
-// Relations (requirements and conflicts) are set on handles only: each is a
-// node of the tree, linked from the argument or group that declares it.
-// `requires` being a keyword, clap's `requires` is `requires_arg` here.
+/// A handle on an argument or a group already in the tree.
+///
+/// Relations (requirements and conflicts) are set on handles only: each is a
+/// node of the tree, linked from the argument or group that declares it.
+/// `requires` being a keyword, clap's `requires` is `requires_arg` here.
 template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
     constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    // A handle that knows the command declaring the node (as CommandRef's arg and group return).
+    /// A handle that knows the command declaring the node (as CommandRef's arg and group return).
     constexpr NodeRef(Tree& tree, Index index, Index owner) noexcept : tree_(&tree), index_(index), owner_(owner) {}
     constexpr Node& node() const noexcept;
     constexpr void keep_texts() const noexcept;
 
-    // Given, `id` (an argument or group) must be given too.
+    /// Given, `id` (an argument or group) must be given too.
     constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
     constexpr NodeRef& requires_all(std::span<const std::string_view> ids) {
         for (std::string_view id : ids) relate(RelationKind::Requires, id, {});
         return *this;
     }
-    // Never given together with `id` (an argument or group); either side may say so.
+    /// Never given together with `id` (an argument or group); either side may say so.
     constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
 
-    // Arguments only.
-    // Other names, hidden from help unless visible; errors and usage show the first.
+    /// Arguments only.
+    /// Other names, hidden from help unless visible; errors and usage show the first.
     constexpr NodeRef& alias(std::string_view name)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -955,7 +955,7 @@ public:
     template <class R> requires temporary_list<R> NodeRef& visible_aliases(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& short_aliases(R&&, bool = false) = delete;
     template <class R> requires temporary_list<R> NodeRef& visible_short_aliases(R&&) = delete;
-    // Joins the group `id` of the same command, as if the group listed it.
+    /// Joins the group `id` of the same command, as if the group listed it.
     constexpr NodeRef& group(std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -969,32 +969,32 @@ public:
     }
     template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
-    // As the value builder's, and the subcommands learn of it.
+    /// As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
-    // As the value builder's, and the command learns of it.
+    /// As the value builder's, and the command learns of it.
     constexpr NodeRef& exclusive(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
-    // Given with the value `value`, `id` must be given too.
+    /// Given with the value `value`, `id` must be given too.
     constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::RequiresIf, id, value);
     }
-    // Pairs of (value, id), each as requires_if.
+    /// Pairs of (value, id), each as requires_if.
     constexpr NodeRef& requires_ifs(std::span<const std::pair<std::string_view, std::string_view>> pairs)
         requires std::is_same_v<Node, ArgNode>
     {
         for (const auto& [value, id] : pairs) relate(RelationKind::RequiresIf, id, value);
         return *this;
     }
-    // Required when `id` is given with the value `value`; several calls: any one suffices.
+    /// Required when `id` is given with the value `value`; several calls: any one suffices.
     constexpr NodeRef& required_if_eq(std::string_view id, std::string_view value)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::RequiredIfEq, id, value);
     }
-    // Pairs of (id, value): required when any holds, or only when all hold.
+    /// Pairs of (id, value): required when any holds, or only when all hold.
     constexpr NodeRef& required_if_eq_any(std::span<const std::pair<std::string_view, std::string_view>> pairs)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -1007,7 +1007,7 @@ public:
         for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEqAll, id, value);
         return *this;
     }
-    // Required unless `id` is given; several calls: any one of them suffices.
+    /// Required unless `id` is given; several calls: any one of them suffices.
     constexpr NodeRef& required_unless_present(std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -1019,7 +1019,7 @@ public:
         for (std::string_view id : ids) relate(RelationKind::RequiredUnless, id, {});
         return *this;
     }
-    // Required unless every one of `ids` is given.
+    /// Required unless every one of `ids` is given.
     constexpr NodeRef& required_unless_present_all(std::span<const std::string_view> ids)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -1065,22 +1065,22 @@ public:
     constexpr GroupRef group(const Group& group);
     constexpr ArgRef arg(std::string_view id) { return arg(Arg(id)); }
     constexpr ArgRef arg(const Arg& arg);
-    // Creates a command and appends it to this one's subcommands; the returned
-    // handle builds the new command.
+    /// Creates a command and appends it to this one's subcommands; the returned
+    /// handle builds the new command.
     constexpr CommandRef subcommand(std::string_view name) { return subcommand(Command(name)); }
     constexpr CommandRef subcommand(const Command& command);
     template <class S> requires temporary_string<S> GroupRef group(S&&) = delete;
     template <class S> requires temporary_string<S> ArgRef arg(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef subcommand(S&&) = delete;
 
-    // Settings that change the generated nodes: these update them at once.
+    /// Settings that change the generated nodes: these update them at once.
     constexpr CommandRef& version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
     constexpr CommandRef& long_version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
     constexpr CommandRef& propagate_version(bool on = true);
     constexpr CommandRef& multicall(bool on = true);
-    // Settings of the whole subtree: set here, they hold below too.
+    /// Settings of the whole subtree: set here, they hold below too.
     constexpr CommandRef& infer_subcommands(bool on = true);
     constexpr CommandRef& infer_long_args(bool on = true);
     constexpr CommandRef& disable_help_flag(bool on = true);
@@ -1100,21 +1100,21 @@ private:
 
 namespace fast {
 struct Layout;
-// The subcommand of `cmd` whose name or alias is `word`, through the
-// layout's table (fast.cpp).
+/// The subcommand of `cmd` whose name or alias is `word`, through the
+/// layout's table (fast.cpp).
 Index subcommand_of(const Layout& layout, Index cmd, std::string_view word) noexcept;
 } // namespace fast
 
 class Tree {
 public:
-    // Without a resource, the default one (or, in constant evaluation, std::allocator).
+    /// Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {}
 
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
     }
 
-    // Creates the root command (index 0). A tree has exactly one root.
+    /// Creates the root command (index 0). A tree has exactly one root.
     constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
     constexpr CommandRef root(const Command& command) {
         // A defect the check reports, naming the first root too many.
@@ -1132,10 +1132,10 @@ public:
     constexpr bool has_second_root() const noexcept { return second_root_ != none; }
     constexpr Index second_root() const noexcept { return second_root_; }
 
-    // Iteration over the linked children of a command. The arguments a
-    // command takes are its own, then the global ones of the commands above
-    // it (nearest first) that no nearer command declares an id of, then the
-    // generated help and version.
+    /// Iteration over the linked children of a command. The arguments a
+    /// command takes are its own, then the global ones of the commands above
+    /// it (nearest first) that no nearer command declares an id of, then the
+    /// generated help and version.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
         const CommandNode& c = commands_[cmd];
         if (!c.inherits_globals) {
@@ -1152,9 +1152,9 @@ public:
         }
         if (!inherited) for_each_inherited_global(cmd, f);
     }
-    // The ids of the members of `group` (of command `cmd`): the group's list,
-    // then the arguments that joined it themselves (only a command with
-    // relations has any).
+    /// The ids of the members of `group` (of command `cmd`): the group's list,
+    /// then the arguments that joined it themselves (only a command with
+    /// relations has any).
     template <class F> constexpr void for_each_member(Index cmd, const GroupNode& group, F&& f) const {
         for (std::string_view id : group.members) f(id);
         if (!commands_[cmd].related) return;
@@ -1162,7 +1162,7 @@ public:
             for (Index r = args_[a].first_relation; r != none; r = relations_[r].next)
                 if (relations_[r].kind == RelationKind::InGroup && relations_[r].id == group.id) f(args_[a].id);
     }
-    // A command's own arguments alone, the generated ones included.
+    /// A command's own arguments alone, the generated ones included.
     template <class F> constexpr void for_each_own_arg(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
     }
@@ -1184,12 +1184,12 @@ public:
     template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
     }
-    // The relations an argument or group declares, in declaration order.
+    /// The relations an argument or group declares, in declaration order.
     template <class F> constexpr void for_each_relation(Index first, F&& f) const {
         for (Index r = first; r != none; r = relations_[r].next) f(relations_[r]);
     }
 
-    // Whether help, usage and completion list the subcommand `sub`.
+    /// Whether help, usage and completion list the subcommand `sub`.
     constexpr bool listed(Index sub) const noexcept {
         const CommandNode& s = commands_[sub];
         if (s.hidden) return false;
@@ -1198,14 +1198,14 @@ public:
             if (!commands_[o].hidden && !commands_[o].hidden_alone) return true;
         return false;
     }
-    // Whether `cmd` has a subcommand that help lists.
+    /// Whether `cmd` has a subcommand that help lists.
     constexpr bool lists_subcommands(Index cmd) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling)
             if (!commands_[s].hidden && !commands_[s].hidden_alone) return true;
         return false;
     }
-    // Every command reachable from the root, parents before children, each
-    // command's subcommands in order; no recursion, so any depth is walked.
+    /// Every command reachable from the root, parents before children, each
+    /// command's subcommands in order; no recursion, so any depth is walked.
     template <class F> constexpr void for_each_command(F&& f) const {
         if (commands_.size() == 0) return;
         Index c = 0;
@@ -1221,7 +1221,7 @@ public:
         }
     }
 
-    // The subcommand of `cmd` whose name or alias is `word`, or none.
+    /// The subcommand of `cmd` whose name or alias is `word`, or none.
     constexpr Index find_subcommand(Index cmd, std::string_view word) const noexcept {
         // A constant grammar's tree looks it up in the table laid out for it.
         if !consteval {
@@ -1235,7 +1235,7 @@ public:
         }
         return none;
     }
-    // The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
+    /// The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
     constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandNode& sub = commands_[s];
@@ -1243,7 +1243,7 @@ public:
         }
         return none;
     }
-    // The argument of `cmd` with this id, or none; an inherited global one too.
+    /// The argument of `cmd` with this id, or none; an inherited global one too.
     constexpr Index find_arg(Index cmd, std::string_view id) const noexcept {
         const Index own = find_own_arg(cmd, id);
         if (own != none || !commands_[cmd].inherits_globals) return own;
@@ -1253,16 +1253,16 @@ public:
         });
         return found;
     }
-    // The argument `cmd` declares itself with this id, or none.
+    /// The argument `cmd` declares itself with this id, or none.
     constexpr Index find_own_arg(Index cmd, std::string_view id) const noexcept {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
             if (args_[a].id == id) return a;
         return none;
     }
 
-    // Whether the tree's consistency has been proven since its last change:
-    // when it was built (a grammar checked at compile time, see check.hpp) or
-    // by the first match. Any change makes it unproven again.
+    /// Whether the tree's consistency has been proven since its last change:
+    /// when it was built (a grammar checked at compile time, see check.hpp) or
+    /// by the first match. Any change makes it unproven again.
     constexpr bool verified() const noexcept {
         if consteval {
             return verified_;
@@ -1270,8 +1270,8 @@ public:
             return std::atomic_ref<bool>(verified_).load(std::memory_order_acquire);
         }
     }
-    // Records that the tree, as it is now, passed the check. A const tree may
-    // be matched by several threads at once, each of which may record it.
+    /// Records that the tree, as it is now, passed the check. A const tree may
+    /// be matched by several threads at once, each of which may record it.
     void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
 
 private:
@@ -1364,7 +1364,7 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     return *this;
 }
 
-// The command whose list holds the node.
+/// The command whose list holds the node.
 template <class Node, template <class> class Setters> constexpr Index NodeRef<Node, Setters>::owner() {
     if (owner_ != none) return owner_;
     for (Index c = 0; c < tree_->command_count() && owner_ == none; ++c) {
@@ -1483,7 +1483,7 @@ inline constexpr ArgNode help_command_names = [] {
 }();
 } // namespace detail
 
-// Links a program's argument after its others, before the generated ones.
+/// Links a program's argument after its others, before the generated ones.
 constexpr void Tree::link_arg(Index cmd, Index a) {
     changed();
     CommandNode& c = commands_[cmd];
@@ -1493,9 +1493,9 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
     c.last_arg = a;
 }
 
-// Makes the generated help and version arguments agree with the command's
-// settings, linked last (help before version). A node turned off stays in
-// storage, linked nowhere.
+/// Makes the generated help and version arguments agree with the command's
+/// settings, linked last (help before version). A node turned off stays in
+/// storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
     changed();
     const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
@@ -1569,7 +1569,7 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
     return s;
 }
 
-// `cmd` and every command under it, without recursion.
+/// `cmd` and every command under it, without recursion.
 template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
     Index c = cmd;
     for (;;) {
@@ -1599,8 +1599,8 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     return {*tree_, a, index_};
 }
 
-// `cmd` declares a global argument: every command below inherits it (the
-// generated help subcommands aside, which take no arguments of their own).
+/// `cmd` declares a global argument: every command below inherits it (the
+/// generated help subcommands aside, which take no arguments of their own).
 constexpr void Tree::mark_globals(Index cmd) {
     changed();
     commands_[cmd].declares_globals = true;
@@ -1687,9 +1687,9 @@ constexpr CommandRef& CommandRef::propagate_version(bool on) {
     return *this;
 }
 
-// Every command below `cmd` propagates too, and takes the version of the
-// command above it unless it has one of its own (parents come first in the
-// walk, so a version travels all the way down).
+/// Every command below `cmd` propagates too, and takes the version of the
+/// command above it unless it has one of its own (parents come first in the
+/// walk, so a version travels all the way down).
 constexpr void Tree::spread_version(Index cmd) {
     for_each_descendant(cmd, [&](Index d) {
         if (d == cmd || commands_[d].role != CommandRole::Run) return;

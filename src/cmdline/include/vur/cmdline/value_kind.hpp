@@ -37,14 +37,14 @@
 
 namespace vur::cmdline {
 
-// Why a word was refused; the formatter words each one.
+/// Why a word was refused; the formatter words each one.
 enum class ValueFault : std::uint8_t {
     None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8,
-    NotBoolean, // none of the words a boolean-ish kind knows
-    OutOfRange, // a number outside the argument's range, which the refusal states
+    NotBoolean, ///< none of the words a boolean-ish kind knows
+    OutOfRange, ///< a number outside the argument's range, which the refusal states
 };
 
-// Whether a kind's value is an integer, and of which sign: ranges apply to those.
+/// Whether a kind's value is an integer, and of which sign: ranges apply to those.
 enum class Numeric : std::uint8_t { None, Unsigned, Signed };
 
 template <class K>
@@ -54,22 +54,22 @@ concept ValueKind = requires(std::string_view word, typename K::type& out) {
 } && (std::is_same_v<typename K::type, std::string_view> ||
       (std::is_trivially_copyable_v<typename K::type> && sizeof(typename K::type) <= sizeof(std::uint64_t)));
 
-// The type-erased face of a kind, as the tree and the matcher see it.
+/// The type-erased face of a kind, as the tree and the matcher see it.
 struct KindInfo {
     std::string_view name;
-    // Converts `word`; a value that is not the word itself goes to `bits`.
+    /// Converts `word`; a value that is not the word itself goes to `bits`.
     ValueFault (*convert)(std::string_view word, std::uint64_t& bits) noexcept = nullptr;
-    bool flag = false;             // takes no word
-    bool negative_numbers = false; // a word like "-5" after the option is its value
-    bool completes_files = false;  // shells offer file names for its values
+    bool flag = false;             ///< takes no word
+    bool negative_numbers = false; ///< a word like "-5" after the option is its value
+    bool completes_files = false;  ///< shells offer file names for its values
     Numeric numeric = Numeric::None;
-    // The integer type's own bounds, as 64-bit signed and unsigned numbers.
+    /// The integer type's own bounds, as 64-bit signed and unsigned numbers.
     std::int64_t lowest = 0;
     std::uint64_t highest = 0;
-    bool constant = false;         // `convert` can run at compile time (ConstantConversion)
-    // Which of the engine's own kinds this is, where the tree's setters ask:
-    // a flag field rather than comparing addresses, which a compiler need
-    // not fold in a constant expression (GCC does not under AddressSanitizer).
+    bool constant = false;         ///< `convert` can run at compile time (ConstantConversion)
+    /// Which of the engine's own kinds this is, where the tree's setters ask:
+    /// a flag field rather than comparing addresses, which a compiler need
+    /// not fold in a constant expression (GCC does not under AddressSanitizer).
     bool text = false;
     bool counter = false;
 };
@@ -145,13 +145,13 @@ template <class K> constexpr ValueFault convert_erased(std::string_view word, st
 }
 } // namespace detail
 
-// Whether `K::convert` is constexpr: a call of it is a constant expression.
+/// Whether `K::convert` is constexpr: a call of it is a constant expression.
 template <class K>
 concept ConstantConversion = requires { typename std::bool_constant<detail::converts_at_compile_time<K>()>; };
 
 // ---- the kinds the engine brings ------------------------------------------------
 
-// Valid UTF-8, the empty word included.
+/// Valid UTF-8, the empty word included.
 struct Text {
     using type = std::string_view;
     static constexpr std::string_view name = "text";
@@ -161,7 +161,7 @@ struct Text {
     }
 };
 
-// Any non-empty word, taken as given (a path need not be UTF-8).
+/// Any non-empty word, taken as given (a path need not be UTF-8).
 struct Path {
     using type = std::string_view;
     static constexpr std::string_view name = "path";
@@ -172,30 +172,30 @@ struct Path {
     }
 };
 
-// Decimal digits with at most one leading '+' (or '-' where the type is
-// signed), within the range of `Int`.
+/// Decimal digits with at most one leading '+' (or '-' where the type is
+/// signed), within the range of `Int`.
 template <class Int> struct Integer {
     static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
     using type = Int;
     static constexpr std::string_view name = std::is_signed_v<Int> ? (sizeof(Int) == 8 ? "i64" : "i32")
                                                                    : (sizeof(Int) == 8 ? "u64" : "u32");
     static constexpr bool negative_numbers = true;
-    static constexpr bool integer = true; // ranges apply
+    static constexpr bool integer = true; ///< ranges apply
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
 using U64 = Integer<std::uint64_t>;
 using U32 = Integer<std::uint32_t>;
 using I64 = Integer<std::int64_t>;
 
-// An integer of `Int` from `Min` to `Max`, both included: a level, a count
-// of retries. The bounds belong in the argument's help, which says them to
-// the user before a refusal does.
+/// An integer of `Int` from `Min` to `Max`, both included: a level, a count
+/// of retries. The bounds belong in the argument's help, which says them to
+/// the user before a refusal does.
 template <class Int, Int Min, Int Max> struct Bounded {
     static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
     using type = Int;
     static constexpr std::string_view name = "bounded integer";
     static constexpr bool negative_numbers = true;
-    // An integer whose bounds are its own: a refusal states them.
+    /// An integer whose bounds are its own: a refusal states them.
     static constexpr bool integer = true;
     static constexpr Int lowest = Min, highest = Max;
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
@@ -205,7 +205,7 @@ template <class Int, Int Min, Int Max> struct Bounded {
     }
 };
 
-// Set when given, false otherwise; takes no word.
+/// Set when given, false otherwise; takes no word.
 struct Flag {
     using type = bool;
     static constexpr std::string_view name = "flag";
@@ -229,8 +229,8 @@ constexpr bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
 }
 } // namespace detail
 
-// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
-// n no f false off 0.
+/// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
+/// n no f false off 0.
 struct Boolish {
     using type = bool;
     static constexpr std::string_view name = "boolish";
@@ -258,9 +258,9 @@ inline constexpr KindInfo kind_of{K::name,
                                   std::is_same_v<K, struct Text>,
                                   std::is_same_v<K, struct Counter>};
 
-// The digits-and-sign rule shared by every integer kind: `negative` is set
-// for a leading '-' (where allowed), `magnitude` holds the absolute value,
-// at most `limit_positive` or `limit_negative`.
+/// The digits-and-sign rule shared by every integer kind: `negative` is set
+/// for a leading '-' (where allowed), `magnitude` holds the absolute value,
+/// at most `limit_positive` or `limit_negative`.
 constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, std::uint64_t limit_positive,
                                      std::uint64_t limit_negative, std::uint64_t& magnitude, bool& negative) noexcept {
     std::size_t i = 0;
@@ -287,9 +287,9 @@ constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, st
     return ValueFault::None;
 }
 
-// How often a counting flag was given (Action::Count), at most 255; takes no
-// word on the command line, but a default or an environment value is read
-// as a number.
+/// How often a counting flag was given (Action::Count), at most 255; takes no
+/// word on the command line, but a default or an environment value is read
+/// as a number.
 struct Counter {
     using type = std::uint8_t;
     static constexpr std::string_view name = "count";
