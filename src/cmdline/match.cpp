@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "validate.hpp"
+#include "values.hpp"
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
@@ -20,20 +21,6 @@ namespace {
 
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
-// A word that is none of the argument's possible values, with the visible
-// one it most plausibly means.
-Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
-    r.reason = Reason::NotPossible;
-    r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
-    for (const PossibleValue& v : a.possible)
-        if (!v.hidden && n < names.size()) names[n++] = v.name;
-    r.suggestion = closest(word, std::span(names.data(), n));
-    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
-    return r;
-}
-
 // "/bin/true.exe" names the applet "true".
 std::string_view applet_name(std::string_view argv0) noexcept {
     const std::size_t slash = argv0.find_last_of('/');
@@ -43,36 +30,6 @@ std::string_view applet_name(std::string_view argv0) noexcept {
 }
 
 } // namespace
-
-std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
-                                    std::string_view word, std::uint64_t& bits) {
-    const ArgNode& a = tree.arg(arg);
-    ValueFault fault = a.kind->convert(word, bits);
-    // A number the argument's range refuses is told by the range, also one
-    // beyond the type.
-    if (a.extended && a.ranged) [[unlikely]] {
-        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !a.in_range(bits)))
-            fault = ValueFault::OutOfRange;
-    }
-    if (fault != ValueFault::None) [[unlikely]] {
-        Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
-        r.arg = arg;
-        r.word = word;
-        r.fault = fault;
-        return r;
-    }
-    if (a.extended && !a.possible.empty()) [[unlikely]] {
-        bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
-        if (!known) {
-            Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
-            r.arg = arg;
-            return not_possible(std::move(r), a, word);
-        }
-    }
-    return std::nullopt;
-}
 
 class Matcher {
 public:
@@ -304,12 +261,11 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(word);
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (t_.listed(s) && n < names.size()) names[n++] = sub.name;
+        if (t_.listed(s)) names.consider(sub.name);
     });
-    r.suggestion = closest(word, std::span(names.data(), n));
+    r.suggestion = names.best();
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
 }
@@ -467,16 +423,15 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
     if (sub == none) return;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(name);
     std::string_view exact;
     t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
         if (a.hidden || a.long_name.empty()) return;
         if (a.long_name == name) exact = a.long_name;
-        if (n < names.size()) names[n++] = a.long_name;
+        names.consider(a.long_name);
     });
-    // Spelled right is the likeliest case; closest() never offers the word itself.
-    r.suggestion = !exact.empty() ? exact : closest(name, std::span(names.data(), n));
+    // Spelled right is the likeliest case; a suggestion never offers the word itself.
+    r.suggestion = !exact.empty() ? exact : names.best();
     if (r.suggestion.empty()) return;
     r.tip = Tip::SubcommandArgument;
     r.tip_word = t_.command(sub).name;
@@ -736,12 +691,11 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
-        std::array<std::string_view, 64> names; // only the first n are read
-        std::size_t n = 0;
+        Suggester names(name);
         const Level& lv = level();
-        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n < names.size(); ++o)
-            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names[n++] = arg_of(o).long_name;
-        r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)
+            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names.consider(arg_of(o).long_name);
+        r.suggestion = names.best();
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
         else if (!name.empty()) tip_subcommand_argument(r, name);
         if (r.tip == Tip::None) tip_dash_dash(r, word);
@@ -899,26 +853,12 @@ std::optional<Refusal> Matcher::help_of_siblings() {
     return r;
 }
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+namespace {
+
+// Both public forms: the environment `env`, or the process's when null.
+std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                         std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
-    Matches out(tree, memory);
-    Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
-    return out;
-}
-
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                      std::pmr::memory_resource* memory) {
-    return match(tree, words, &env, memory);
-}
-
-// The same as the first, with an environment of the caller's.
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                      std::pmr::memory_resource* memory) {
     if (!tree.verified()) {
         check_tree(tree);
         tree.mark_verified();
@@ -927,6 +867,17 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));
     return out;
+}
+
+} // namespace
+
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+    return match_in(tree, words, nullptr, memory);
+}
+
+std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                      std::pmr::memory_resource* memory) {
+    return match_in(tree, words, &env, memory);
 }
 
 } // namespace vur::cmdline

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/defect.hpp"
 
 namespace vur::cmdline {
 

@@ -13,14 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/defect.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
-
-/// Stops the program: a defect, reported with the offending id. In constant
-/// evaluation, reaching it is a compile error that points here.
-[[noreturn]] void defect(std::string_view what, std::string_view id);
 
 namespace detail {
 
