@@ -414,6 +414,10 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
 }
 } // namespace detail
 
+/// Checks `tree` for defects of the program (a duplicate name, a conflict
+/// with an undeclared id, a default its kind refuses...): in a constant
+/// expression a defect does not compile; at run time it stops the program,
+/// naming the defect. Matching checks a tree before its first match.
 constexpr void check_tree(const Tree& tree) {
     detail::CheckScratch scratch;
     detail::check_tree_into(tree, scratch);
@@ -544,7 +548,9 @@ inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    det
                                   detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
                                   detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data(),
                                   detail::image_v<Build>.defaults.data()};
+/// How many slots the layout of `Build` has: one per argument of each command.
 template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
+/// How many commands the tree of `Build` has.
 template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
 } // namespace fast
 

@@ -11,6 +11,7 @@
 
 namespace vur::cmdline {
 
+/// Where environment variables are read: the process's, or entries of the caller's.
 class Environment {
 public:
     /// The process's environment.

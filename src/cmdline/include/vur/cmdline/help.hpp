@@ -11,9 +11,9 @@ namespace vur::cmdline {
 
 /// Where a text is shown: the tree, the program name for usage lines, and how.
 struct Context {
-    const Tree* tree;
+    const Tree* tree;          ///< the tree the texts are of; must outlive the context
     std::string_view bin_name; ///< shown in place of the root command's name
-    Style style;
+    Style style;               ///< width and colour of the stream the text goes to
 };
 
 /// The name shown for the program: the last path component of element 0 of
@@ -22,23 +22,29 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
 
 /// The short help (-h) or the long help (--help, the help subcommand). A
 /// command without anything more to say in the long help shows the short one.
-enum class HelpForm : unsigned char { Short, Long };
+enum class HelpForm : unsigned char {
+    Short, ///< -h: each argument's short help, no long about
+    Long   ///< --help and the help subcommand: long texts where given
+};
+/// The short help of `command`, as -h shows it.
 std::string render_help(const Context& ctx, Index command);
+/// The help of `command` in `form`.
 std::string render_help(const Context& ctx, Index command, HelpForm form);
 /// Whether the long help of `command` says more than the short one: a long
 /// about or before/after text, or an argument shown with a long help or
 /// hidden from one of the two.
 bool has_long_help(const Tree& tree, Index command);
-/// "prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]":
+/// `prog sub [OPTIONS] --required <R> <group|--member> <POSITIONAL> [COMMAND]`:
 /// [OPTIONS] when an option may be left out; then what must be given, each
 /// required option and required group; then the positionals not in such a
-/// group; then [COMMAND] (<COMMAND> when one is needed) where a subcommand is
+/// group; then [COMMAND] (`<COMMAND>` when one is needed) where a subcommand is
 /// listed in help or external subcommands are taken.
 std::string render_usage(const Context& ctx, Index command);
 /// The same with `path` shown in place of the command's path.
 std::string render_usage(const Context& ctx, Index command, std::string_view path);
 /// "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
+/// "prog 1.0", a subcommand's "prog-sub 1.0": the version as -V shows it.
 std::string render_version(const Context& ctx, Index command);
 /// The version (-V) or the long version (--version), each falling back on the other.
 std::string render_version(const Context& ctx, Index command, HelpForm form);

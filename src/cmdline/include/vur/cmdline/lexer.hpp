@@ -9,6 +9,7 @@
 
 namespace vur::cmdline {
 
+/// What a word is by its shape alone.
 enum class Shape : std::uint8_t {
     Plain,  ///< a word that does not start with '-', or is empty
     Dash,   ///< "-": by convention standard input, a value like any other
@@ -17,8 +18,9 @@ enum class Shape : std::uint8_t {
     Short,  ///< "-abc": one or more short names, maybe with a value attached
 };
 
+/// A word read by its shape: what it is and the parts matching reads.
 struct Lexeme {
-    Shape shape = Shape::Plain;
+    Shape shape = Shape::Plain; ///< what the word is
     /// Long: the name, without "--" and without "=value" (may be empty, as in
     /// "--=x"). Short: the letters after '-'.
     std::string_view name;
@@ -30,6 +32,7 @@ struct Lexeme {
     constexpr bool option_like() const noexcept { return shape == Shape::Long || shape == Shape::Short || shape == Shape::Escape; }
 };
 
+/// The shape and parts of `word`.
 /// Inlined: matching asks it once per word, and most words are plain.
 [[gnu::always_inline]] constexpr Lexeme lex(std::string_view word) noexcept {
     if (word.size() < 2 || word[0] != '-') return {word == "-" ? Shape::Dash : Shape::Plain, {}, {}, false};

@@ -17,6 +17,8 @@
 
 namespace vur::cmdline {
 
+/// What was wrong, or asked for, in a command line: each names the facts of
+/// the Refusal it fills in.
 enum class Reason : std::uint8_t {
     HelpRequested,       ///< `command`'s help
     HelpOnEmpty,         ///< `command`'s help: given nothing
@@ -79,10 +81,12 @@ enum class Tip : std::uint8_t {
     SimilarSubcommands, ///< `candidates`: the subcommands a prefix could mean
 };
 
+/// The facts of one refusal. Which members a reason fills in is said at
+/// Reason and Tip; the others keep their defaults.
 struct Refusal {
-    Reason reason{};
-    Tip tip = Tip::None;
-    ValueFault fault = ValueFault::None;
+    Reason reason{};                     ///< what was wrong
+    Tip tip = Tip::None;                 ///< which hint follows the message
+    ValueFault fault = ValueFault::None; ///< why a kind refused `word` (InvalidValue)
     Index command = 0;     ///< the command whose usage is shown
     Index arg = none;      ///< the argument concerned
     Index other = none;    ///< the argument it clashes with
@@ -103,6 +107,7 @@ struct Refusal {
     bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
+    /// The kind of refusal its reason is.
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 
     /// The facts every refusal has; the maker fills in the rest.

@@ -31,9 +31,9 @@
 
 namespace vur::cmdline {
 
-inline constexpr int exit_success = 0;
-inline constexpr int exit_write_failed = 1;
-inline constexpr int exit_usage = 2;
+inline constexpr int exit_success = 0;      ///< the run went well, or help or version was shown
+inline constexpr int exit_write_failed = 1; ///< a text could not be written to standard output
+inline constexpr int exit_usage = 2;        ///< the command line was refused
 
 /// Writes `text` on standard output as whole lines (a final line break added
 /// when missing). When it cannot, says so once on standard error, naming

@@ -9,6 +9,7 @@
 
 namespace vur::cmdline::spelling {
 
+/// The compiler's name of this function, which spells `V`.
 template <auto V> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
 
 /// The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
@@ -22,6 +23,7 @@ template <auto V> consteval std::string_view argument() {
     return p.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
 }
 
+/// Whether `s` is a C++ identifier of ASCII letters, digits and underscores.
 constexpr bool identifier(std::string_view s) noexcept {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
     for (char c : s)

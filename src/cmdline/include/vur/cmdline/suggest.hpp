@@ -32,8 +32,11 @@ std::string_view closest(std::string_view word, std::span<const std::string_view
 /// than `list`), then by edits.
 class Suggester {
 public:
+    /// Suggestions for `word`, none considered yet.
     explicit Suggester(std::string_view word) noexcept;
+    /// Offers `candidate`, kept when it ranks above the best so far.
     void consider(std::string_view candidate) noexcept;
+    /// The best candidate considered; empty when none is in the running or two tie.
     std::string_view best() const noexcept { return tied_ ? std::string_view() : best_; }
 
 private:

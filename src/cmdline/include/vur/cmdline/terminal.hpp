@@ -25,7 +25,7 @@ struct TerminalEnvironment {
 
 /// What the stream is.
 struct StreamFacts {
-    bool terminal = false;
+    bool terminal = false; ///< whether it is a terminal
     std::size_t terminal_width = 0; ///< columns of the terminal; 0 when unknown
 };
 

@@ -35,6 +35,7 @@ constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
     return n;
 }
 
+/// Whether `text` is valid UTF-8 throughout (an empty text is).
 constexpr bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
     if !consteval {
@@ -76,6 +77,7 @@ constexpr std::uint32_t decode_utf8(const char* p, std::size_t len) noexcept {
 /// Where a code point is escaped (unicode_tables.hpp): everywhere, in the
 /// one-line rendering only, never, or in messages depending on its context.
 enum class Escape : std::uint8_t;
+/// Where the code point `cp` is escaped.
 Escape escape_of(std::uint32_t cp) noexcept;
 
 /// For the joiner, variation selector or tag at text[at] (Escape::Context):
@@ -86,16 +88,16 @@ Escape escape_of(std::uint32_t cp) noexcept;
 /// The rule and its data are given in scripts/gen_unicode_tables.py.
 std::size_t shown_in_context(std::string_view text, std::size_t at) noexcept;
 
-/// \u{202e}: lower-case hex, no leading zeros.
+/// Appends the escape of `cp`, `\u{202e}`: lower-case hex, no leading zeros.
 void append_code_point_escape(std::string& out, std::uint32_t cp);
 
 /// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and what
 /// can steer a terminal or hide or reorder the text around it (controls,
 /// format characters such as bidirectional overrides, zero-width and other
 /// default-ignorable characters, line and paragraph separators, private-use
-/// and unassigned code points) is written as \u{..}, but for the joiners,
+/// and unassigned code points) is written as `\u{..}`, but for the joiners,
 /// variation selectors and tags that shown_in_context keeps as parts of a
-/// word. A backslash before "u{" is written \u{5c}, so that every \u{..}
+/// word. A backslash before "u{" is written `\u{5c}`, so that every `\u{..}`
 /// shown is an escape: unescaping gives back valid UTF-8 as it was typed.
 /// Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);

@@ -53,6 +53,7 @@ concept Alternatives = requires { std::variant_size<T>::value; };
 template <Lit Name, Lit About, Lit Version, class... Commands>
 struct Program : Subcommand<Name, Name>, std::variant<Commands...> {
     using std::variant<Commands...>::variant;
+    /// What help says of the program: its about and its version.
     static constexpr SubcommandText text{.about = About.view(), .version = Version.view()};
 };
 

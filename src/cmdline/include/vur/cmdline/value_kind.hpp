@@ -39,14 +39,29 @@ namespace vur::cmdline {
 
 /// Why a word was refused; the formatter words each one.
 enum class ValueFault : std::uint8_t {
-    None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8,
+    None,         ///< accepted
+    EmptyNumber,  ///< a number without digits: "", "+"
+    InvalidDigit, ///< a byte that is no digit
+    TooLarge,     ///< above what the type holds
+    TooSmall,     ///< below what the type holds
+    EmptyPath,    ///< an empty word for a path
+    InvalidUtf8,  ///< a text that is not valid UTF-8
     NotBoolean, ///< none of the words a boolean-ish kind knows
     OutOfRange, ///< a number outside the argument's range, which the refusal states
 };
 
 /// Whether a kind's value is an integer, and of which sign: ranges apply to those.
-enum class Numeric : std::uint8_t { None, Unsigned, Signed };
+enum class Numeric : std::uint8_t {
+    None,     ///< not an integer
+    Unsigned, ///< an unsigned integer
+    Signed    ///< a signed integer
+};
 
+/// A kind: a type that turns a word into a value. `K::name` names it,
+/// `K::convert(word, out)` converts, and `K::type` is the word itself
+/// (std::string_view) or a trivially copyable value of at most 8 bytes.
+/// Optional members say more: `negative_numbers`, `completes_files`,
+/// `takes_word`, `possible`.
 template <class K>
 concept ValueKind = requires(std::string_view word, typename K::type& out) {
     { K::name } -> std::convertible_to<std::string_view>;
@@ -56,22 +71,22 @@ concept ValueKind = requires(std::string_view word, typename K::type& out) {
 
 /// The type-erased face of a kind, as the tree and the matcher see it.
 struct KindInfo {
-    std::string_view name;
+    std::string_view name; ///< the kind's name, "u32"
     /// Converts `word`; a value that is not the word itself goes to `bits`.
     ValueFault (*convert)(std::string_view word, std::uint64_t& bits) noexcept = nullptr;
     bool flag = false;             ///< takes no word
     bool negative_numbers = false; ///< a word like "-5" after the option is its value
     bool completes_files = false;  ///< shells offer file names for its values
-    Numeric numeric = Numeric::None;
+    Numeric numeric = Numeric::None; ///< whether an integer, and of which sign
     /// The integer type's own bounds, as 64-bit signed and unsigned numbers.
-    std::int64_t lowest = 0;
-    std::uint64_t highest = 0;
+    std::int64_t lowest = 0;   ///< the least value
+    std::uint64_t highest = 0; ///< the greatest value
     bool constant = false;         ///< `convert` can run at compile time (ConstantConversion)
     /// Which of the engine's own kinds this is, where the tree's setters ask:
     /// a flag field rather than comparing addresses, which a compiler need
     /// not fold in a constant expression (GCC does not under AddressSanitizer).
-    bool text = false;
-    bool counter = false;
+    bool text = false;    ///< this is Text
+    bool counter = false; ///< this is Counter
 };
 
 namespace detail {
@@ -153,8 +168,9 @@ concept ConstantConversion = requires { typename std::bool_constant<detail::conv
 
 /// Valid UTF-8, the empty word included.
 struct Text {
-    using type = std::string_view;
-    static constexpr std::string_view name = "text";
+    using type = std::string_view; ///< the word itself
+    static constexpr std::string_view name = "text"; ///< the kind's name
+    /// `word` as it is, refused when it is not valid UTF-8.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return is_valid_utf8(word) ? ValueFault::None : ValueFault::InvalidUtf8;
@@ -163,9 +179,10 @@ struct Text {
 
 /// Any non-empty word, taken as given (a path need not be UTF-8).
 struct Path {
-    using type = std::string_view;
-    static constexpr std::string_view name = "path";
-    static constexpr bool completes_files = true;
+    using type = std::string_view; ///< the word itself
+    static constexpr std::string_view name = "path"; ///< the kind's name
+    static constexpr bool completes_files = true;    ///< shells offer file names
+    /// `word` as it is, refused when empty.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return word.empty() ? ValueFault::EmptyPath : ValueFault::None;
@@ -176,28 +193,32 @@ struct Path {
 /// signed), within the range of `Int`.
 template <class Int> struct Integer {
     static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
-    using type = Int;
+    using type = Int; ///< the integer read
+    /// The kind's name: "u32", "u64", "i32", "i64".
     static constexpr std::string_view name = std::is_signed_v<Int> ? (sizeof(Int) == 8 ? "i64" : "i32")
                                                                    : (sizeof(Int) == 8 ? "u64" : "u32");
-    static constexpr bool negative_numbers = true;
+    static constexpr bool negative_numbers = true; ///< "-5" after the option is its value
     static constexpr bool integer = true; ///< ranges apply
+    /// The number `word` spells, refused when it has a bad digit or is out of the type's range.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
-using U64 = Integer<std::uint64_t>;
-using U32 = Integer<std::uint32_t>;
-using I64 = Integer<std::int64_t>;
+using U64 = Integer<std::uint64_t>; ///< an unsigned 64-bit integer
+using U32 = Integer<std::uint32_t>; ///< an unsigned 32-bit integer
+using I64 = Integer<std::int64_t>;  ///< a signed 64-bit integer
 
 /// An integer of `Int` from `Min` to `Max`, both included: a level, a count
 /// of retries. The bounds belong in the argument's help, which says them to
 /// the user before a refusal does.
 template <class Int, Int Min, Int Max> struct Bounded {
     static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
-    using type = Int;
-    static constexpr std::string_view name = "bounded integer";
-    static constexpr bool negative_numbers = true;
+    using type = Int; ///< the integer read
+    static constexpr std::string_view name = "bounded integer"; ///< the kind's name
+    static constexpr bool negative_numbers = true; ///< "-5" after the option is its value
     /// An integer whose bounds are its own: a refusal states them.
     static constexpr bool integer = true;
-    static constexpr Int lowest = Min, highest = Max;
+    /// The least value accepted, `Min`; `highest` is the greatest, `Max`.
+    static constexpr Int lowest = Min, highest = Max; ///< the greatest value accepted, `Max`
+    /// The number `word` spells, refused outside `Min` to `Max`.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         const ValueFault fault = Integer<Int>::convert(word, out);
         if (fault != ValueFault::None) return fault;
@@ -207,9 +228,10 @@ template <class Int, Int Min, Int Max> struct Bounded {
 
 /// Set when given, false otherwise; takes no word.
 struct Flag {
-    using type = bool;
-    static constexpr std::string_view name = "flag";
-    static constexpr bool takes_word = false;
+    using type = bool; ///< whether it was given
+    static constexpr std::string_view name = "flag"; ///< the kind's name
+    static constexpr bool takes_word = false;        ///< given alone
+    /// True: only a flag that was given is converted.
     static constexpr ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
         return ValueFault::None;
@@ -232,8 +254,9 @@ constexpr bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
 /// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
 /// n no f false off 0.
 struct Boolish {
-    using type = bool;
-    static constexpr std::string_view name = "boolish";
+    using type = bool; ///< yes or no
+    static constexpr std::string_view name = "boolish"; ///< the kind's name
+    /// Whether `word` says yes or no, refused when it is neither.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         constexpr std::string_view yes[] = {"y", "yes", "t", "true", "on", "1"};
         constexpr std::string_view no[] = {"n", "no", "f", "false", "off", "0"};
@@ -245,6 +268,8 @@ struct Boolish {
     }
 };
 
+/// The type-erased face of the kind `K`: what an argument of that kind
+/// refers to (ArgSetters::kind).
 template <ValueKind K>
 inline constexpr KindInfo kind_of{K::name,
                                   &detail::convert_erased<K>,
@@ -291,9 +316,10 @@ constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, st
 /// word on the command line, but a default or an environment value is read
 /// as a number.
 struct Counter {
-    using type = std::uint8_t;
-    static constexpr std::string_view name = "count";
-    static constexpr bool takes_word = false;
+    using type = std::uint8_t; ///< how often, at most 255
+    static constexpr std::string_view name = "count"; ///< the kind's name
+    static constexpr bool takes_word = false;         ///< given alone
+    /// The number `word` spells (a default or an environment value).
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
 

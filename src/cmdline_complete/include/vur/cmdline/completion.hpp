@@ -12,6 +12,7 @@
 
 namespace vur::cmdline {
 
+/// A shell that completion scripts are written for.
 enum class Shell : unsigned char { Bash, Zsh, Fish };
 
 /// The shell called `name` ("bash", "zsh", "fish"), or nothing.
@@ -19,6 +20,12 @@ std::optional<Shell> shell_named(std::string_view name) noexcept;
 
 /// The names shell_named accepts, for messages.
 inline constexpr std::string_view shell_names = "bash, zsh, fish";
+
+/// Why completion_script wrote no script: the name it refused.
+enum class ScriptFault : unsigned char {
+    UnsafeBinName,   ///< `bin_name` is not a plain command name
+    UnsafeEnvSwitch  ///< `env_switch` is not a shell variable name
+};
 
 /// A script that, sourced in `shell`, completes `bin_name` (a plain command
 /// name such as "git") from the tree rooted at its command 0: the subcommand
@@ -37,13 +44,12 @@ inline constexpr std::string_view shell_names = "bash, zsh, fish";
 /// '-' (no path: completion is registered for a command's name); `env_switch`
 /// a shell variable name, a letter or '_' then letters, digits or '_'.
 /// Another name is refused, and no script written.
-enum class ScriptFault : unsigned char { UnsafeBinName, UnsafeEnvSwitch };
-
 std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
                                                           std::string_view env_switch);
 
-/// Whether completion_script takes the name.
+/// Whether completion_script takes the name as `bin_name`.
 bool safe_bin_name(std::string_view name) noexcept;
+/// Whether completion_script takes the name as `env_switch`.
 bool safe_env_switch(std::string_view name) noexcept;
 
 /// Answers `VAR=bash|zsh|fish program` with the program's completion script,
@@ -55,10 +61,12 @@ bool safe_env_switch(std::string_view name) noexcept;
 /// does not take is the program's defect, reported with status 1. Pass it to
 /// run (run.hpp).
 struct CompleteEnv {
-    std::string_view var;
-    std::string_view bin_name{};
+    std::string_view var;        ///< the environment variable that asks, "TOOL_COMPLETE"
+    std::string_view bin_name{}; ///< the command completed; empty: the root command's name
 
+    /// Whether the variable asks for a script: set, and neither empty nor "0".
     bool asked() const;
+    /// Writes the script of `tree` (or the refusal) and gives the status to exit with.
     int answer(const Tree& tree) const;
 };
 

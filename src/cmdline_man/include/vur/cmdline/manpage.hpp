@@ -13,16 +13,16 @@ namespace vur::cmdline {
 /// One entry of a list section: an exit status, a variable, a file.
 struct ManItem {
     std::string_view term{}; ///< shown in bold
-    std::string_view text{};
+    std::string_view text{}; ///< what it means, a paragraph
 };
 
 /// What the tree does not know. Lists left empty leave their section out.
 struct ManPageInfo {
     std::string_view name{}; ///< the program: title, NAME, and every usage line
-    std::string_view section = "1";
+    std::string_view section = "1"; ///< the manual section
     std::string_view date{};   ///< of this version, e.g. "2026-12-16"
     std::string_view source{}; ///< e.g. "tool 1.2.3"
-    std::string_view manual = "User Commands";
+    std::string_view manual = "User Commands"; ///< the title of the manual it belongs to
     std::string_view description{};         ///< paragraphs after the root's about, separated by blank lines
     std::span<const ManItem> exit_status{}; ///< "EXIT STATUS"
     std::span<const ManItem> environment{}; ///< "ENVIRONMENT"
@@ -45,10 +45,12 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info);
 /// run alone. `info.name` left empty is the root command's name. Pass it to
 /// run (run.hpp).
 struct ManualEnv {
-    std::string_view var;
-    ManPageInfo info{};
+    std::string_view var; ///< the environment variable that asks, "TOOL_MAN"
+    ManPageInfo info{};   ///< what the page says beside the tree
 
+    /// Whether the variable asks for the page: set, and neither empty nor "0".
     bool asked() const;
+    /// Writes the page of `tree` and gives the status to exit with.
     int answer(const Tree& tree) const;
 };
 
