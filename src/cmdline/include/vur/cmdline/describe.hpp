@@ -49,13 +49,14 @@ namespace vur::cmdline::typed {
 
 /// A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
-    char s[N]{};
-    std::size_t len = 0;
+    char s[N]{};         ///< the characters, then at least one zero
+    std::size_t len = 0; ///< how many characters
     constexpr Lit() = default;
+    /// A string literal, "add".
     constexpr Lit(const char (&a)[N]) : len(N - 1) {
         for (std::size_t i = 0; i < N; ++i) s[i] = a[i];
     }
-    constexpr std::string_view view() const { return {s, len}; }
+    constexpr std::string_view view() const { return {s, len}; } ///< the characters as a view
 };
 
 namespace derived {
@@ -91,7 +92,9 @@ template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
 } // namespace derived
 
+/// `S` in capitals, as a value name is shown: "dry_run" is "DRY_RUN".
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
+/// `S` in kebab case (case.hpp): "dry_run" is "dry-run", "HTTPServer" "http-server".
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
 
 // ---- subcommands ----------------------------------------------------------------
@@ -100,10 +103,10 @@ template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<
 /// command (usually the program's root) a `-V, --version`; a hidden alias is
 /// a second name that help does not list.
 struct SubcommandText {
-    std::string_view about;
-    bool hidden = false;
-    std::string_view hidden_alias{};
-    std::string_view version{};
+    std::string_view about;          ///< what help says of the command
+    bool hidden = false;             ///< left out of help and completion
+    std::string_view hidden_alias{}; ///< another name, accepted and never shown
+    std::string_view version{};      ///< what -V shows; empty: no -V
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -112,38 +115,47 @@ struct SubcommandText {
 /// `About`, when given, is what help says of the command, for a struct that
 /// carries its own description and needs nothing else of `SubcommandText`.
 template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
-    using subcommand_type = Subcommand;
-    static constexpr std::string_view variant = Variant.view();
+    using subcommand_type = Subcommand; ///< how a description finds its base
+    static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
+    /// The command's name: `Name`, or the type's name in kebab case.
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
-    static constexpr SubcommandText about_text{About.view()};
+    static constexpr SubcommandText about_text{About.view()}; ///< what help says, from `About`
 };
 
 // ---- fields -----------------------------------------------------------------------
 
-enum class Form : unsigned char { Positional, Option, Nested };
+/// What a field is on the command line.
+enum class Form : unsigned char {
+    Positional, ///< a value by its place
+    Option,     ///< `--name`, or a flag
+    Nested      ///< a group of subcommands
+};
 
+/// The settings of a field beside its name, given as designated initialisers:
+/// `{.help = "Level", .default_value = "3"}`. What a field cannot say is in
+/// docs/guide.md's settings index (builder only).
 struct Extras {
-    std::string_view help{};
-    std::string_view default_value{};
+    std::string_view help{};          ///< what help says of it
+    std::string_view default_value{}; ///< the value when it is not given
     std::string_view env{}; ///< an environment variable that gives the value when the line does not
-    std::string_view conflicts_with{};
-    char short_name = 0;
-    bool trailing = false;
+    std::string_view conflicts_with{}; ///< the id of an argument it may not be given with
+    char short_name = 0;               ///< `-s`; 0 for none
+    bool trailing = false;             ///< a list that, once begun, takes every word after it
     bool required = false; ///< for a list or an optional, which may otherwise be left out
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one
 /// FieldKind gives its type.
 template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field {
-    using owner_type = Owner;
-    using value_type = T;
-    using kind_type = Kind;
-    static constexpr std::string_view id = Id.view();
-    static constexpr std::string_view long_name = kebab_v<Id>;
-    static constexpr std::string_view value_name = upper_v<Id>;
-    static constexpr Form form = F;
-    T Owner::*member;
-    Extras extras;
+    using owner_type = Owner; ///< the struct it is a member of
+    using value_type = T;     ///< the member's type
+    using kind_type = Kind;   ///< its own kind, or void
+    static constexpr std::string_view id = Id.view();           ///< the argument's id
+    static constexpr std::string_view long_name = kebab_v<Id>;  ///< `--long-name`, without the dashes
+    static constexpr std::string_view value_name = upper_v<Id>; ///< shown as `<VALUE_NAME>`
+    static constexpr Form form = F;                             ///< what it is on the command line
+    T Owner::*member; ///< where its value goes
+    Extras extras;    ///< its settings
 };
 
 /// A positional: its place follows from the order of the fields. `Kind`,
@@ -167,29 +179,36 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
 /// The same three, named after the member itself, as clap's derive names an
 /// argument after its field: `option<&Add::dry_run>({...})` is
 /// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+/// The struct and the member type of a pointer to member `P`.
 template <class P> struct member_pointer;
+/// A pointer to a member `T` of `Owner`.
 template <class Owner, class T> struct member_pointer<T Owner::*> {
-    using owner = Owner;
-    using type = T;
+    using owner = Owner; ///< the struct
+    using type = T;      ///< the member's type
 };
+/// A pointer to a data member whose name the compiler spells.
 template <auto Member>
 concept named_member = std::is_member_object_pointer_v<decltype(Member)> && requires {
     requires !derived::member_view<Member>.empty();
 };
+/// The field named after `Member`.
 template <auto Member, Form F, class Kind = void>
 using MemberField = Field<derived::member_lit<Member>, F, typename member_pointer<decltype(Member)>::owner,
                           typename member_pointer<decltype(Member)>::type, Kind>;
 
+/// A positional named after its member.
 template <auto Member, class Kind = void>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Positional, Kind> positional(Extras e = {}) {
     return {Member, e};
 }
+/// An option or flag named after its member.
 template <auto Member, class Kind = void>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Option, Kind> option(Extras e = {}) {
     return {Member, e};
 }
+/// A nested group of subcommands named after its member.
 template <auto Member>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Nested> nested() {
@@ -201,12 +220,15 @@ constexpr MemberField<Member, Form::Nested> nested() {
 /// a program of many commands would pay for it in every file that reads the
 /// descriptions (tens of MB of compiler memory per file).
 template <std::size_t I, class T> struct Slot {
-    T value;
+    T value; ///< the field
 };
+/// The fields `T...` of a command, at the places `Seq` numbers.
 template <class Seq, class... T> struct FieldList;
+/// The fields `T...`, field `I` in `Slot<I, T>`.
 template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I...>, T...> : Slot<I, T>... {
-    static constexpr std::size_t size = sizeof...(T);
+    static constexpr std::size_t size = sizeof...(T); ///< how many fields
 };
+/// The list of `fields`, in the order the command takes them.
 template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
     return {{fields}...};
 }
@@ -235,6 +257,11 @@ template <class T> struct own_fields<T, true> {
 };
 } // namespace detail
 
+/// What a struct that carries its description says of itself.
+template <class T> constexpr const SubcommandText& own_text() {
+    if constexpr (requires { T::text; }) return T::text;
+    else return T::subcommand_type::about_text;
+}
 /// A struct may carry its own description instead: deriving from its
 /// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
 /// says all) as static members, it needs no specialisation. Static members
@@ -244,22 +271,20 @@ template <class T> struct own_fields<T, true> {
 ///         bool dry_run = false;
 ///         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
 ///     };
-template <class T> constexpr const SubcommandText& own_text() {
-    if constexpr (requires { T::text; }) return T::text;
-    else return T::subcommand_type::about_text;
-}
 template <class T>
     requires requires { typename T::subcommand_type; }
 struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
-    static constexpr const SubcommandText& text = own_text<T>();
+    static constexpr const SubcommandText& text = own_text<T>(); ///< its own `text`, or its base's
 };
 
-/// The fields of `T`'s description; none when it lists none.
+/// The empty list of fields.
 inline constexpr auto no_fields = field_list();
+/// The fields of `T`'s description; none when it lists none.
 template <class T> constexpr const auto& fields_of() {
     if constexpr (requires { Describe<T>::fields; }) return Describe<T>::fields;
     else return no_fields;
 }
+/// How many fields `T`'s description lists.
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
 
 
@@ -279,49 +304,61 @@ using cmdline::ValueEnum;
 /// own (`using kind = ...;`). The member is made from the kind's value with
 /// `T(value)`. A type without one does not compile as a field.
 template <class T> struct FieldKind;
+/// A std::string is read as Text.
 template <> struct FieldKind<std::string> {
-    using kind = Text;
+    using kind = Text; ///< the kind it is read with
 };
+/// A bool is a flag.
 template <> struct FieldKind<bool> {
-    using kind = Flag;
+    using kind = Flag; ///< the kind it is read with
 };
+/// An integer type is read as an Integer of that type.
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldKind<T> {
-    using kind = Integer<T>;
+    using kind = Integer<T>; ///< the kind it is read with
 };
 /// A path type (std::filesystem::path, or one like it), known by its
-/// separator so that this header need not include <filesystem>.
+/// separator so that this header need not include `<filesystem>`.
 template <class T>
     requires requires { T::preferred_separator; }
 struct FieldKind<T> {
-    using kind = Path;
+    using kind = Path; ///< the kind it is read with
 };
 
+/// Whether `T` is a std::optional: a field that may be left out.
 template <class T> struct is_optional : std::false_type {};
+/// A std::optional.
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+/// Whether `T` is a std::vector: a field of several values.
 template <class T> struct is_list : std::false_type {};
+/// A std::vector.
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
 /// The type one value is read into: T of std::optional<T> and std::vector<T>.
 template <class T> struct element {
-    using type = T;
+    using type = T; ///< the type itself
 };
+/// The value of an optional.
 template <class T> struct element<std::optional<T>> {
-    using type = T;
+    using type = T; ///< what it holds
 };
+/// An element of a list.
 template <class T> struct element<std::vector<T>> {
-    using type = T;
+    using type = T; ///< what it holds
 };
+/// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;
 
 /// The kind field `F` is read with: its own, or its type's.
 template <class T, class Kind> struct field_kind {
-    using type = Kind;
+    using type = Kind; ///< the field's own kind
 };
+/// A field without a kind of its own: its type's.
 template <class T> struct field_kind<T, void> {
-    using type = typename FieldKind<element_t<T>>::kind;
+    using type = typename FieldKind<element_t<T>>::kind; ///< what FieldKind names for its type
 };
+/// The kind field `F` is read with.
 template <class F> using field_kind_t = typename field_kind<typename F::value_type, typename F::kind_type>::type;
 
 template <class T, class F> constexpr void for_each_field(T& object, F&& f) {
