@@ -93,6 +93,7 @@ private:
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
+    bool has_positionals();
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
@@ -178,15 +179,30 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
             }
         }
         if (sub != none) return enter_subcommand(sub);
-        if (next_positional_slot() == none) return subcommand_word(word);
+        if (next_positional_slot() == none) {
+            if (c.external_subcommands) return subcommand_word(word);
+            // With every positional filled, a word is an unknown subcommand
+            // where it is like one or the command takes no positionals at
+            // all; else it is one word too many.
+            Refusal r = unknown_subcommand(word);
+            if (r.tip != Tip::None || !has_positionals()) return r;
+            return positional(word);
+        }
     } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
         // A list that has begun takes the word unless it names a subcommand.
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
     // subcommand would stand it is still an external one.
-    if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
-        return subcommand_word(word);
+    // A command with subcommands and no positionals reads it as an unknown
+    // subcommand.
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none) {
+        if (c.external_subcommands) return subcommand_word(word);
+        // One that names a subcommand is refused as one word too many, with
+        // a tip where help shows it (positional() gives both).
+        if (c.first_sub != none && !has_positionals() && t_.find_subcommand(cmd_, word) == none)
+            return unknown_subcommand(word);
+    }
     return positional(word);
 }
 
@@ -402,6 +418,14 @@ Index Matcher::next_positional_slot() {
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// Whether the current command declares any positional, filled or not.
+bool Matcher::has_positionals() {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (arg_of(s).positional()) return true;
+    return false;
 }
 
 // Whether `word` is a name of a subcommand of the current command that help

@@ -94,7 +94,10 @@ std::vector<Entry> collect(const Tree& tree) {
             if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? sub.long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
-                if (plain(a.name)) e.steps.push_back({a.name, s});
+                if (!plain(a.name)) return;
+                e.steps.push_back({a.name, s});
+                // A visible alias is offered as the name is; a hidden one only leads on.
+                if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? sub.long_about : sub.about});
             });
         });
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {

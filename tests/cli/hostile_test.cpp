@@ -221,7 +221,7 @@ TEST(Hostile, DashWordsInSeveralPlaces) {
         // Regression: "--" alone gives a command nothing, like no word at
         // all; it once yielded a Cli without a command.
         {{"--"}, Kind::HelpOnEmptyCommand, "Usage: vur [COMMAND]"},
-        {{"--", "--"}, Kind::UnexpectedArgument},
+        {{"--", "--"}, Kind::UnrecognizedSubcommand}, // a word after "--" where only a subcommand may stand
         {{"live", "--"}, Kind::HelpOnEmptyCommand, "Usage: vur live <COMMAND>"},
         // As a positional value.
         {{"send", "-"}, R"(Send { target: "-", from: None, reply_to: None, deferred: false })"},

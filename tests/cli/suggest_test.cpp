@@ -209,7 +209,7 @@ void build(vur::cmdline::Tree& t) {
     auto root = t.root("tool");
     root.subcommand_required();
     auto send = root.subcommand("send");
-    send.alias("transmit").hidden_alias("xmit");
+    send.visible_alias("transmit").hidden_alias("xmit");
     send.arg("reply-to").long_name("reply-to");
     send.arg("secret-knob").long_name("secret-knob").hide();
     root.subcommand("zdebug").hide();

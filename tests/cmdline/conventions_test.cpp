@@ -315,6 +315,15 @@ constexpr Case cases[] = {
     {"help after --", cmd, "cmd -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"a hidden one is not told of", cmd, "cmd -- secret", refused(Kind::UnexpectedArgument), {}, "tip:"},
     {"a subcommand's name after -- as a value", cmd_with_positional, "cmd -- subcmd", accepted, "word=subcmd"},
+    {"another word after --, where only a subcommand may stand", cmd, "cmd -- v", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'v'\n\nUsage: cmd [COMMAND]\n\nFor more information, try '--help'.", {}, true},
+    {"a word too many beside subcommands", cmd_with_positional, "cmd a b", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'b' found\n\nUsage: cmd [word] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"a word too many, like a subcommand", cmd_with_positional, "cmd a subcmdd", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
+    {"an unknown subcommand without positionals", cmd, "cmd zzz", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'zzz'\n"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},

@@ -83,7 +83,7 @@ void build(vur::cmdline::Tree& t) {
         "Read settings from FILE");
 
     auto send = root.subcommand("send");
-    send.about("Send parcels to someone").alias("transmit").hidden_alias("xmit");
+    send.about("Send parcels to someone").visible_alias("transmit").hidden_alias("xmit");
     send.arg("to").required().help("Who receives them");
     send.arg("items").required().one_or_more().help("What to send");
     send.arg("reply-to").long_name("reply-to").value_name("ADDRESS").help("Where answers go");
@@ -693,7 +693,7 @@ TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
     build(t);
     auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
     ASSERT_FALSE(m.has_value());
-    EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
+    EXPECT_NE(m.error().message.find("Send parcels to someone [alias: transmit]"), std::string::npos)
         << m.error().message;
     EXPECT_EQ(m.error().message.find("xmit"), std::string::npos);
 }
@@ -947,7 +947,7 @@ TEST(EngineTree, KeepsCopiesOfRunTimeTexts) {
         root.arg(texts[1]).long_name(texts[1]).help(texts[2]).default_value(texts[3]).value_name(texts[4]).conflicts_with_all(
             conflicts);
         root.arg(texts[5]).long_name(texts[5]).flag();
-        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).alias(texts[7]);
+        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).visible_alias(texts[7]);
         for (std::string& t : texts) t.assign(t.size(), 'x');
         conflicts.assign(1, "xxxxx");
     }

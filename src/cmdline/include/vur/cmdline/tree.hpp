@@ -1056,10 +1056,26 @@ class CommandRef : public CommandSetters<CommandRef> {
 public:
     constexpr CommandRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
 
-    constexpr CommandRef& alias(std::string_view name) { return add_alias(name, false); }
+    // Another name that chooses this command. As on arguments (and in
+    // clap), `alias` is hidden: accepted, never shown, suggested or
+    // completed; `visible_alias` is shown beside the name in help, the
+    // manual page and completion. `hidden_alias` says the same as `alias`.
+    constexpr CommandRef& alias(std::string_view name) { return add_alias(name, true); }
+    constexpr CommandRef& visible_alias(std::string_view name) { return add_alias(name, false); }
     constexpr CommandRef& hidden_alias(std::string_view name) { return add_alias(name, true); }
+    constexpr CommandRef& aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) add_alias(n, true);
+        return *this;
+    }
+    constexpr CommandRef& visible_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) add_alias(n, false);
+        return *this;
+    }
     template <class S> requires temporary_string<S> CommandRef& alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& visible_alias(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef& hidden_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
     constexpr GroupRef group(const Group& group);
