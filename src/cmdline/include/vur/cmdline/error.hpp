@@ -53,8 +53,10 @@ struct ParseError {
     friend bool operator==(const ParseError&, const ParseError&) = default;
 };
 
-/// Whether the kind is help or version asked for: shown on standard output,
-/// with success, rather than refused.
+/// Whether the kind is help or version, asked for or shown on an empty
+/// line: its message is a text to show rather than an error. run() shows
+/// what was asked for on standard output, with success, and the help of an
+/// empty line on standard error, with exit_usage.
 constexpr bool is_informational(ParseErrorKind kind) noexcept {
     return kind == ParseErrorKind::HelpRequested || kind == ParseErrorKind::VersionRequested ||
            kind == ParseErrorKind::HelpOnEmptyCommand;

@@ -100,7 +100,7 @@ struct Refusal {
     std::uint32_t given = 0;     ///< how many values were given
     std::vector<Index> missing; ///< arguments not given, in the order they are listed (positionals aside)
 
-    /// relations and help organisation
+    // relations and help organisation
     std::vector<Index> missing_groups; ///< required groups none of whose members was given
     std::vector<Index> partners;       ///< what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; ///< for SimilarArguments and SimilarSubcommands
