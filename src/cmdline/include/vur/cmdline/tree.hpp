@@ -81,13 +81,13 @@ struct ValueCount {
 /// accepted but neither shown nor suggested.
 struct PossibleValue {
     std::string_view name; ///< the word that selects it, as help lists it
-    std::string_view help_text; ///< what help says of it
+    std::string_view help_text; ///< its help, kept with it: help does not show it yet (clap's long help does)
     std::span<const std::string_view> aliases; ///< other words that select it, never shown
     bool hidden = false; ///< accepted, never shown or suggested
 
     /// The value `value`, shown, without help or aliases.
     constexpr explicit PossibleValue(std::string_view value) noexcept : name(value) {}
-    /// The same value with help text `text`, which help shows beside it.
+    /// The same value with help text `text` (kept; help does not show it yet).
     constexpr PossibleValue help(std::string_view text) const noexcept {
         PossibleValue v = *this;
         v.help_text = text;
@@ -508,7 +508,8 @@ public:
     constexpr Self& conflicts_with_all(std::span<const std::string_view> ids) noexcept {
         return set([&](ArgNode& n) { n.conflicts = ids; });
     }
-    /// A list: every value given, each occurrence one or more.
+    /// Takes one or more values in one occurrence; a positional, every word
+    /// left for it. A second occurrence is refused unless Action::Append.
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     /// A positional list that, once begun, takes every word after it, options too.
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
