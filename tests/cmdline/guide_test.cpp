@@ -335,8 +335,11 @@ TEST(GuideInference, AUniquePrefixIsEnough) {
     ASSERT_TRUE(m.has_value()) << m.error();
     EXPECT_TRUE(*m->root().remove_one<cl::Flag>("verbose"));
     EXPECT_EQ(m->root().subcommand_name(), "build");
-    EXPECT_NE(refusal(t, "cargo b").find("unrecognized subcommand 'b'"), std::string::npos);
-    EXPECT_NE(refusal(t, "cargo --verb").find("unexpected argument '--verb' found"), std::string::npos);
+    EXPECT_NE(refusal(t, "cargo b").find("unrecognized subcommand 'b'\n\n  tip: some similar subcommands exist: 'build', 'bench'"),
+              std::string::npos);
+    EXPECT_NE(refusal(t, "cargo --verb")
+                  .find("unexpected argument '--verb' found\n\n  tip: some similar arguments exist: '--verbose', '--verbatim'"),
+              std::string::npos);
 }
 
 // ---- flag subcommands -------------------------------------------------------------
