@@ -67,6 +67,8 @@ private:
     Result subcommand_word(std::string_view word);
     Result enter_subcommand(Index sub);
     Result subcommand_after_arguments(std::string_view word);
+    Result enter_flag_subcommand(Index sub);
+    Refusal subcommand_conflict(std::string_view word);
     Result help_of_siblings();
     Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
@@ -77,9 +79,10 @@ private:
     void push_value(Index slot, std::string_view text, std::uint64_t bits);
     void flag_given(Index slot);
     bool hyphen_value(Index slot);
-    Result take_option_value(Index slot, std::string_view typed);
-    Result take_values(Index slot, std::string_view typed);
-    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result take_option_value(Index slot);
+    Result take_values(Index slot);
+    Result check_count(Index slot, std::uint32_t given);
+    Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -127,6 +130,8 @@ private:
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
+    bool reading_on_ = false; // a word read past an option left without its value
+    Index repeated_ = none;   // an argument given again that may not be
 };
 
 
@@ -136,8 +141,11 @@ std::optional<Refusal> Matcher::run() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    while (pos_ < w_.size())
+    while (pos_ < w_.size()) {
         if (auto e = word(w_[pos_++])) return e;
+        if (repeated_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, repeated_);
+    }
     return finish();
 }
 
@@ -193,15 +201,16 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
-    // subcommand would stand it is still an external one.
-    // A command with subcommands and no positionals reads it as an unknown
-    // subcommand.
-    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none) {
+    // subcommand would stand it is still an external one, or else, in a
+    // command with subcommands and no positionals, an unknown subcommand.
+    // One that names a subcommand is neither: an external subcommand never
+    // carries a real one's name, so that a program telling them apart by
+    // name cannot read one as the other. It is refused as one word too many,
+    // with a tip where help shows it (positional() gives both).
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none &&
+        t_.find_subcommand(cmd_, word) == none) {
         if (c.external_subcommands) return subcommand_word(word);
-        // One that names a subcommand is refused as one word too many, with
-        // a tip where help shows it (positional() gives both).
-        if (c.first_sub != none && !has_positionals() && t_.find_subcommand(cmd_, word) == none)
-            return unknown_subcommand(word);
+        if (c.first_sub != none && !has_positionals()) return unknown_subcommand(word);
     }
     return positional(word);
 }
@@ -241,6 +250,17 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // was given.
 std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
+    return subcommand_conflict(word);
+}
+
+// A subcommand chosen by its flag, which such a command refuses the same way.
+std::optional<Refusal> Matcher::enter_flag_subcommand(Index sub) {
+    if (t_.command(cmd_).args_conflicts_with_subcommands && any_given()) [[unlikely]]
+        return subcommand_conflict(t_.command(sub).name);
+    return enter_subcommand(sub);
+}
+
+Refusal Matcher::subcommand_conflict(std::string_view word) {
     Refusal r = refusal(Reason::SubcommandConflict);
     r.word = word;
     const Level& lv = level();
@@ -255,6 +275,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
         Level ext;
+        ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
             const auto v = static_cast<Index>(out_.values_.size());
@@ -493,8 +514,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
-            return about_arg(Reason::Repeated, s);
+        // Refused once this occurrence has taken its values: a fault in
+        // them is what the user is told first, as clap tells it.
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+            repeated_ = s;
+            return std::nullopt;
+        }
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
@@ -576,23 +601,15 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // The value of an option given without '=': the next word, unless that is
 // missing or looks like an option (a value that begins with '-' can still be
 // given as --name=-value). A kind that takes negative numbers takes "-5".
-std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
     if (a.extended) [[unlikely]]
-        return take_values(s, typed);
+        return take_values(s);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
         has_next && (!option_like(next) || (a.kind->negative_numbers && looks_like_negative_number(next)));
-    if (!is_value) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (has_next) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = next;
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (!is_value) return missing_value(s);
     ++pos_;
     if (auto e = add_value(s, next)) return e;
     if (a.one_or_more) {
@@ -608,7 +625,7 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 // The values of an option with a count of its own: words are taken while
 // they look like values and the maximum is not reached; what follows is
 // matched as usual. Then the count is checked.
-std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
     std::uint32_t taken = 0;
@@ -624,28 +641,37 @@ std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
             }
             if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
+            // Hyphen values or not, "--" ends a list that has begun, and then
+            // ends options as it always does.
+            if (taken != 0 && next == "--") break;
             ++pos_;
             ++taken;
             if (auto e = add_value(s, next)) return e;
         }
     }
     if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
-    return check_count(s, taken, typed);
+    return check_count(s, taken);
+}
+
+// An option left without its value. The word after it is read on first,
+// as clap reads it: when that word is unknown, it is what the user is told
+// of. Reading on stops at one word, so a run of such options costs no
+// depth.
+std::optional<Refusal> Matcher::missing_value(Index s) {
+    Refusal r = about_arg(Reason::MissingValue, s);
+    if (reading_on_ || pos_ >= w_.size()) return r;
+    reading_on_ = true;
+    std::optional<Refusal> next = word(w_[pos_++]);
+    reading_on_ = false;
+    if (next && next->reason == Reason::UnexpectedWord) return next;
+    return r;
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
     const ValueCount n = arg_of(s).arity();
     if (given >= n.min && given <= n.max) return std::nullopt;
-    if (given == 0) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (pos_ < w_.size() && !typed.empty()) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = w_[pos_];
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
     return r;
@@ -656,7 +682,7 @@ std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::s
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
     if (arg_of(s).extended) [[unlikely]]
-        return check_count(s, 1, {});
+        return check_count(s, 1);
     return std::nullopt;
 }
 
@@ -702,7 +728,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         std::vector<std::string_view> candidates;
         if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
-            if (const Index sub = flag_subcommand(name); sub != none) return enter_subcommand(sub);
+            if (const Index sub = flag_subcommand(name); sub != none) return enter_flag_subcommand(sub);
         if (s == none && candidates.size() > 1) {
             // A prefix of several: they are what was meant.
             Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
@@ -740,7 +766,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
-    return take_option_value(s, word);
+    return take_option_value(s);
 }
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
@@ -751,7 +777,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (s == none && ch != 0) {
             // A subcommand chosen as a flag: the letters after it are its own.
             if (const Index sub = t_.find_flag_subcommand(cmd_, ch, {}); sub != none) {
-                if (auto e = enter_subcommand(sub)) return e;
+                if (auto e = enter_flag_subcommand(sub)) return e;
                 continue;
             }
         }
@@ -783,11 +809,11 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
         if (a.extended && a.require_equals) [[unlikely]] {
-            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            if (auto e = take_values(s)) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
-        return take_option_value(s, word.substr(0, i + 2));
+        return take_option_value(s);
     }
     return std::nullopt;
 }

@@ -281,6 +281,7 @@ constexpr Build exclusive_subs = [](Tree& t) {
     root.arg(Arg("dry").long_name("dry").flag());
     root.arg(Arg("level").long_name("level").required());
     root.subcommand("sync");
+    root.subcommand("fetch").short_flag('F').long_flag("fetch");
 };
 template <bool Precedence> constexpr Build lists = [](Tree& t) {
     auto root = t.root("pack");
@@ -549,6 +550,11 @@ constexpr Case cases[] = {
      "For more information, try '--help'.",
      {}, true},
     {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
+    {"a flag subcommand alone", exclusive_subs, "tool -F", accepted, "[fetch]"},
+    {"a flag subcommand after an argument", exclusive_subs, "tool -v --fetch", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
+    {"a short flag subcommand in a cluster after an argument", exclusive_subs, "tool -vF",
+     refused(Kind::ConflictingArguments), "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
     {"a subcommand after an argument", exclusive_subs, "tool -v sync", refused(Kind::ConflictingArguments),
      "error: the subcommand 'sync' cannot be used with '--verbose'\n\n"
      "Usage: tool [OPTIONS] --level <level>\n       tool <COMMAND>\n\nFor more information, try '--help'.",

@@ -207,6 +207,17 @@ constexpr Case cases[] = {
     {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
      "Usage: prog --target <target>\n"},
     {"a required option given", required_option, "test --target t", accepted, "target=t"},
+    // An option left without its value: the word after it is read on, and
+    // when it is unknown it is what is reported; no tip to attach it with '='.
+    {"an unknown word after an option without its value", required_option, "test --target -x",
+     refused(Kind::UnexpectedArgument), "error: unexpected argument '-x' found\n", "a value is required"},
+    {"a known option after an option without its value", required_option, "test --target -v",
+     refused(Kind::ValueRejected),
+     "error: a value is required for '--target <target>' but none was supplied\n\n"
+     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"the end of options after an option without its value", required_option, "test --target --",
+     refused(Kind::ValueRejected), "error: a value is required for '--target <target>' but none was supplied\n", "tip:"},
     {"a positional in a required group is required", positional_group, "prog", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <A>\n\nUsage: prog <A>\n\n"
      "For more information, try '--help'.",
@@ -328,7 +339,15 @@ constexpr Case cases[] = {
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
     {"an external subcommand", cargo, "cargo -v install foo -v", accepted, "verbose [install external] foo -v"},
-    {"after --, a built-in name is an external one", cargo, "cargo -- build", accepted, "[build external]"},
+    // clap takes it as an external subcommand named like the built-in one;
+    // refused here as without external subcommands, so that no external
+    // one carries a built-in name.
+    {"after --, a built-in name is no external one", cargo, "cargo -- build", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'build' found\n\n"
+     "  tip: subcommand 'build' exists; to use it, remove the '--' before it\n\n"
+     "Usage: cargo [OPTIONS] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"nor the help subcommand's", cargo, "cargo -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"the built-in one", cargo, "cargo build", accepted, "[build]"},
 
     // Mistakes in a tree are the program's: it stops before matching.

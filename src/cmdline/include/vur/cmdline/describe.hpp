@@ -20,6 +20,7 @@
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
+//   std::optional<bool>           a flag, empty when not given
 //   T                             required, unless it has a default
 //   std::optional<T>              may be left out
 //   std::vector<T>                one or more values, each read as T
@@ -28,11 +29,14 @@
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
-// often a flag was given, ValueEnum<E::a, E::b> for an enum's values.
+// often a flag was given, ValueEnum<E::a, E::b> for an enum's values. The
+// member holds every value of that kind (HoldsEveryValue), or the field does
+// not compile: a number is never cut short nor its sign turned.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -302,7 +306,8 @@ using cmdline::ValueEnum;
 
 /// The value kind a member type is read as; specialise it for a type of your
 /// own (`using kind = ...;`). The member is made from the kind's value with
-/// `T(value)`. A type without one does not compile as a field.
+/// `T(value)`, which must lose nothing (HoldsEveryValue). A type without one
+/// does not compile as a field.
 template <class T> struct FieldKind;
 /// A std::string is read as Text.
 template <> struct FieldKind<std::string> {
@@ -326,7 +331,33 @@ struct FieldKind<T> {
     using kind = Path; ///< the kind it is read with
 };
 
-/// Whether `T` is a std::optional: a field that may be left out.
+namespace detail {
+template <class T> inline constexpr bool plain_integer = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <class K, class T = typename K::type> constexpr T lowest_value() {
+    if constexpr (requires { K::lowest; }) return K::lowest;
+    else return std::numeric_limits<T>::min();
+}
+template <class K, class T = typename K::type> constexpr T highest_value() {
+    if constexpr (requires { K::highest; }) return K::highest;
+    else return std::numeric_limits<T>::max();
+}
+template <class M, class K> constexpr bool holds_every_value() {
+    using T = typename K::type;
+    if constexpr (std::is_same_v<M, T>) return true;
+    else if constexpr (plain_integer<M> && plain_integer<T>)
+        return std::cmp_less_equal(std::numeric_limits<M>::min(), lowest_value<K>()) &&
+               std::cmp_less_equal(highest_value<K>(), std::numeric_limits<M>::max());
+    else return requires(T value) { M{value}; }; // list-initialisation refuses to narrow
+}
+} // namespace detail
+
+/// Whether a member of type `M` holds every value the kind `K` reads: its own
+/// type; for an integer, a type whose range takes the kind's (a Bounded
+/// kind's bounds, or its type's); else a type made from the value without
+/// narrowing.
+template <class M, class K>
+concept HoldsEveryValue = ValueKind<K> && detail::holds_every_value<M, K>();
+
 template <class T> struct is_optional : std::false_type {};
 /// A std::optional.
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};

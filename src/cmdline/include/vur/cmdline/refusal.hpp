@@ -73,7 +73,6 @@ enum class Tip : std::uint8_t {
     SimilarSubcommand, ///< `suggestion` is a subcommand
     SimilarArgument,   ///< `suggestion` is a long name
     DashDash,          ///< pass `tip_word` after "--"
-    WithEquals,        ///< pass `tip_word` as `typed`=`tip_word`
     SubcommandArgument, ///< `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, ///< `tip_word` names a subcommand, but came after "--"
     SimilarValue,       ///< `suggestion` is a possible value
@@ -84,8 +83,8 @@ enum class Tip : std::uint8_t {
 /// The facts of one refusal. Which members a reason fills in is said at
 /// Reason and Tip; the others keep their defaults.
 struct Refusal {
-    Reason reason{};                     ///< what was wrong
-    Tip tip = Tip::None;                 ///< which hint follows the message
+    Reason reason{}; ///< what was wrong
+    Tip tip = Tip::None; ///< which hint follows the message
     ValueFault fault = ValueFault::None; ///< why a kind refused `word` (InvalidValue)
     Index command = 0;     ///< the command whose usage is shown
     Index arg = none;      ///< the argument concerned
@@ -94,7 +93,6 @@ struct Refusal {
     std::string_view program;    ///< element 0 of the words: the name usage shows
     std::string_view word;       ///< the offending word, as typed
     std::string_view tip_word;   ///< the word a tip is about
-    std::string_view typed;      ///< the option as typed, for a tip
     std::string_view suggestion; ///< a name the user probably meant
     char letter = 0;             ///< an unknown short option, shown as "-letter"
     std::uint32_t given = 0;     ///< how many values were given

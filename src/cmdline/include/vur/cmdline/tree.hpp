@@ -128,6 +128,15 @@ template <const auto& Names, const auto& Values> struct Enum {
     static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
     static constexpr std::string_view name = "enum"; ///< the kind's name
     static constexpr std::span<const PossibleValue> possible{Names}; ///< the names, which become the possible values
+    /// The enum type and each of its names with its value.
+    using id_owner = Enum;
+    /// What tells it from other kinds: the enum type and its names and values.
+    static constexpr KindId id = [] {
+        std::uint64_t tag = detail::hash_bytes(detail::hash_seed, spelling::type_text<type>());
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            tag = detail::hash_number(detail::hash_bytes(tag, Names[i].name), detail::pack(Values[i]));
+        return detail::id_of_values<type>(Representation::Enum, tag);
+    }();
     /// The enumerator `word` names, either case (an exact name first).
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         for (std::size_t i = 0; i < std::size(Names); ++i)
@@ -216,6 +225,7 @@ struct ArgNode {
     ///@{
     bool hide_env = false, hide_env_values = false;
     ///@}
+    bool has_env = false;            ///< env was set, even to a name no variable has
     bool hide_possible_values = false; ///< help does not list them
     bool ignore_case = false;          ///< possible values match either case
     std::span<const DefaultIf> defaults_if; ///< tried in order before the plain default
@@ -468,7 +478,7 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.counter) n.action = Action::Count;
+            if (kind.id.representation == Representation::Counter) n.action = Action::Count;
             else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
             convert_default(n);
@@ -530,7 +540,7 @@ public:
         return set([&](ArgNode& n) {
             n.extended = n.counted = true;
             n.count = {min, max};
-            if (max == 0 && n.kind->text && n.action == Action::Set) {
+            if (max == 0 && n.kind->id.representation == Representation::Text && n.action == Action::Set) {
                 n.kind = &kind_of<Flag>;
                 n.action = Action::SetTrue;
             }
@@ -614,11 +624,13 @@ public:
     }
 
     /// The environment variable that gives the value when the command line
-    /// does not; a flag reads it as yes or no.
+    /// does not; a flag reads it as yes or no. A name no variable can have
+    /// (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.env = name;
+            n.has_env = true;
         });
     }
     /// Help shows "[env: NAME]" without the value (for secrets), or nothing.
@@ -756,7 +768,9 @@ public:
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     /// Words naming no subcommand are accepted as one, their own name and
-    /// every later word stored as its values.
+    /// every later word stored as its values (SubcommandMatch::external);
+    /// after "--", a word naming a subcommand is refused, never taken as an
+    /// external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
