@@ -2,6 +2,11 @@
 # without a comment, or a comment it cannot read. The warnings are printed,
 # one a line, each naming its header and line.
 #   cmake -DDOXYGEN=doxygen -DDOXYFILE=<build>/docs/api/Doxyfile -DOUT=<dir> -P check_api_docs.cmake
+# Without DOXYGEN it says so, which the test takes as skipped.
+if(NOT DOXYGEN)
+  message("Doxygen not found: the API reference is not checked (scripts/install-deps.sh doxygen)")
+  return()
+endif()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 file(READ ${DOXYFILE} config)
