@@ -180,9 +180,10 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
     return {m, {}};
 }
 
-/// The same three, named after the member itself, as clap's derive names an
-/// argument after its field: `option<&Add::dry_run>({...})` is
-/// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+// The same three, named after the member itself, as clap's derive names an
+// argument after its field: `option<&Add::dry_run>({...})` is
+// `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+
 /// The struct and the member type of a pointer to member `P`.
 template <class P> struct member_pointer;
 /// A pointer to a member `T` of `Owner`.

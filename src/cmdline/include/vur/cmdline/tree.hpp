@@ -390,7 +390,7 @@ struct CommandNode {
     bool subcommand_required = false; ///< a line that ends without a subcommand is refused
     bool arg_required_else_help = false; ///< given nothing, it shows its help
     bool external_subcommands = false; ///< a word naming no subcommand is an external one
-    /// The generated nodes this command and its subcommands go without.
+    // The generated nodes this command and its subcommands go without.
     bool no_help_flag = false; ///< no -h, --help
     bool no_version_flag = false; ///< no -V, --version
     bool no_help_subcommand = false; ///< no help subcommand
@@ -1056,7 +1056,7 @@ public:
     /// Never given together with `id` (an argument or group); either side may say so.
     constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
 
-    /// Arguments only.
+    // Arguments only.
     /// Other names, hidden from help unless visible; errors and usage show the first.
     constexpr NodeRef& alias(std::string_view name)
         requires std::is_same_v<Node, ArgNode>
@@ -1264,7 +1264,9 @@ public:
     template <class S> requires temporary_string<S> ArgRef arg(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef subcommand(S&&) = delete;
 
-    /// Settings that change the generated nodes: these update them at once.
+    // Settings that change the generated nodes: these update them at once.
+
+    /// As CommandSetters::version, and -V and --version follow.
     constexpr CommandRef& version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
     /// As CommandSetters::long_version, and -V and --version follow.
@@ -1274,7 +1276,9 @@ public:
     constexpr CommandRef& propagate_version(bool on = true);
     /// As CommandSetters::multicall, and the root loses its -h and -V.
     constexpr CommandRef& multicall(bool on = true);
-    /// Settings of the whole subtree: set here, they hold below too.
+    // Settings of the whole subtree: set here, they hold below too.
+
+    /// As CommandSetters::infer_subcommands, for the subcommands already added too.
     constexpr CommandRef& infer_subcommands(bool on = true);
     /// As CommandSetters::infer_long_args, for the subcommands already added too.
     constexpr CommandRef& infer_long_args(bool on = true);
@@ -1347,10 +1351,11 @@ public:
     /// The command the second root() call made; none when there was none.
     constexpr Index second_root() const noexcept { return second_root_; }
 
-    /// Iteration over the linked children of a command. The arguments a
-    /// command takes are its own, then the global ones of the commands above
-    /// it (nearest first) that no nearer command declares an id of, then the
-    /// generated help and version.
+    // Iteration over the linked children of a command.
+
+    /// Calls `f(index, node)` for every argument `cmd` takes: its own, then
+    /// the global ones of the commands above it (nearest first) that no
+    /// nearer command declares an id of, then the generated help and version.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
         const CommandNode& c = commands_[cmd];
         if (!c.inherits_globals) {
