@@ -262,8 +262,11 @@ TEST(EngineMatch, Forms) {
         // Positionals in declaration order; options before, between and after them.
         {{"send", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
         {{"-v", "send", "alice", "box", "crate"}, ok("verbose [send] to=alice items=[box,crate] count=500")},
-        {{"send", "-a", "alice", "--reply-to", "bob", "box", "-n", "7", "crate", "--bulk"},
+        {{"send", "-a", "alice", "--reply-to", "bob", "box", "crate", "-n", "7", "--bulk"},
          ok("[send] to=alice items=[box,crate] reply-to=bob count=7 all bulk")},
+        // A list of one occurrence ends at an option: more words would give it twice.
+        {{"send", "alice", "box", "-n", "7", "crate"},
+         refused(Kind::ConflictingArguments, "the argument '<items>...' cannot be used multiple times")},
         {{"-c", "/etc/tool.conf", "status"}, ok("config=/etc/tool.conf [status]")},
         // Every way of attaching a value to an option.
         {{"send", "alice", "box", "--name", "value"}, ok("[send] to=alice items=[box] name=value count=500")},
