@@ -82,7 +82,7 @@ private:
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
     Result take_values(Index slot);
-    Result check_count(Index slot, std::uint32_t given);
+    Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
@@ -542,7 +542,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
-    if (slot.occurrences++ != 0) return std::nullopt;
+    if (slot.occurrences != 0) {
+        // Counted up to the largest count there is, never round to none.
+        slot.occurrences += slot.occurrences != UINT32_MAX;
+        return std::nullopt;
+    }
+    slot.occurrences = 1;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended | overrides_given_) [[unlikely]]
@@ -647,12 +652,12 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
-    std::uint32_t taken = 0;
+    std::size_t taken = 0;
     if (a.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
-        while (taken < n.max && pos_ < w_.size()) {
+        while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!a.terminator.empty() && next == a.terminator) {
                 ++pos_;
@@ -687,9 +692,9 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
+std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
     const ValueCount n = arg_of(s).arity();
-    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
@@ -898,13 +903,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ValueCount n = a.arity();
         // An appending positional takes every word, each one more occurrence.
         if (a.action == Action::Append && !a.counted) n.max = open_count;
-        if (slot_at(s).occurrences > n.max) {
+        if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && slot_at(s).occurrences == n.max) {
+        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
@@ -968,7 +973,10 @@ std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const En
     }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = env != nullptr ? *env : Environment::process();
+        return std::unexpected(std::move(*e));
+    }
     return out;
 }
 

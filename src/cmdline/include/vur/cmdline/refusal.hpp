@@ -7,10 +7,13 @@
 // refusal must be formatted against an identical tree and words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -95,13 +98,17 @@ struct Refusal {
     std::string_view tip_word;   ///< the word a tip is about
     std::string_view suggestion; ///< a name the user probably meant
     char letter = 0;             ///< an unknown short option, shown as "-letter"
-    std::uint32_t given = 0;     ///< how many values were given
+    std::size_t given = 0;       ///< how many values were given
     std::vector<Index> missing; ///< arguments not given, in the order they are listed (positionals aside)
 
     // relations and help organisation
     std::vector<Index> missing_groups; ///< required groups none of whose members was given
     std::vector<Index> partners;       ///< what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; ///< for SimilarArguments and SimilarSubcommands
+    /// The environment the match read variables from, for help to show their
+    /// values; like the words, it must outlive the refusal. None for a
+    /// refusal made without a match: help names variables without values.
+    std::optional<Environment> env;
     bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
