@@ -31,7 +31,8 @@ public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
         : r_(r), t_(tree),
           ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style,
-               r.env ? &*r.env : nullptr} {}
+               r.env ? &*r.env : nullptr},
+          command_(r.path.empty() ? r.command : by_path(tree, r.path)) {}
 
     ParseError write() {
         switch (r_.reason) {
@@ -227,6 +228,16 @@ private:
             styled(m, Tone::Valid, names);
             break;
         }
+        case Reason::ReadValueMissing:
+            m += "the following required argument was not provided: ";
+            outside(m, Tone::Valid, r_.word);
+            break;
+        case Reason::ReadSubcommandMissing: m += "a subcommand is required but one was not provided"; break;
+        case Reason::ReadSubcommandUnknown:
+            m += "the subcommand '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "' wasn't recognized";
+            break;
         case Reason::SubcommandMissing: {
             m += "'";
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
@@ -326,17 +337,17 @@ private:
         m += "\n\n";
         styled(m, Tone::Header, "Usage:");
         m += ' ';
-        styled(m, Tone::Literal, render_usage(ctx_, r_.command));
+        styled(m, Tone::Literal, render_usage(ctx_, command_));
         // Where help can be asked for: the command's first help argument,
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
-        t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
+        t_.for_each_arg(command_, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
             ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
             if (is_plain_ascii(a.long_name)) ask += a.long_name;
             else append_printable(ask, a.long_name);
         });
-        if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) append_printable(ask, t_.command(h).name);
+        if (const Index h = t_.command(command_).help_sub; ask.empty() && h != none) append_printable(ask, t_.command(h).name);
         if (!ask.empty()) {
             m += "\n\nFor more information, try '";
             styled(m, Tone::Literal, ask);
@@ -345,9 +356,21 @@ private:
         return {r_.kind(), std::move(m)};
     }
 
+    // The command named by `path` in `tree`, as far as the tree has it.
+    static Index by_path(const Tree& tree, const std::vector<std::string_view>& path) {
+        Index c = 0;
+        for (std::string_view name : path) {
+            const Index sub = tree.find_subcommand(c, name);
+            if (sub == none) break;
+            c = sub;
+        }
+        return c;
+    }
+
     const Refusal& r_;
     const Tree& t_;
     Context ctx_;
+    Index command_; // whose usage is shown
 };
 
 } // namespace
