@@ -80,7 +80,7 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
 
 /// Which hint follows the message.
 enum class Tip : std::uint8_t {
-    None,
+    None, ///< no hint
     SimilarSubcommand, ///< `suggestion` is a subcommand
     SimilarArgument,   ///< `suggestion` is a long name
     DashDash,          ///< pass `tip_word` after "--"

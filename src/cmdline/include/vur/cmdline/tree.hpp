@@ -50,7 +50,17 @@ inline constexpr Index none = UINT32_MAX;
 /// storing anything. HelpShort and HelpLong show the short or the long help
 /// whichever name is used; Help shows the short one for its short name, the
 /// long one for its long name.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count, HelpShort, HelpLong };
+enum class Action : std::uint8_t {
+    Set,       ///< stores the value; a second occurrence is refused
+    Append,    ///< each occurrence adds its values
+    SetTrue,   ///< a flag: true when given
+    Help,      ///< shows help: the short one for its short name, the long one for its long name
+    Version,   ///< shows the version
+    SetFalse,  ///< a flag: false when given
+    Count,     ///< a flag: how often it was given (Counter)
+    HelpShort, ///< shows the short help
+    HelpLong   ///< shows the long help
+};
 
 /// Whether an argument with this action shows help when given.
 constexpr bool shows_help(Action action) noexcept {
@@ -448,8 +458,10 @@ struct CommandNode {
 template <class T>
 concept owning_temporary = !std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_cvref_t<T>> &&
                            !std::ranges::enable_borrowed_range<std::remove_cvref_t<T>>;
+/// A temporary that owns a text: deleted where a text is referred to.
 template <class S>
 concept temporary_string = owning_temporary<S> && std::convertible_to<S, std::string_view>;
+/// A temporary that owns a list: deleted where a list is referred to.
 template <class R>
 concept temporary_list = owning_temporary<R>;
 

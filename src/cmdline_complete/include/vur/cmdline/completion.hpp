@@ -13,7 +13,11 @@
 namespace vur::cmdline {
 
 /// A shell that completion scripts are written for.
-enum class Shell : unsigned char { Bash, Zsh, Fish };
+enum class Shell : unsigned char {
+    Bash, ///< GNU bash
+    Zsh,  ///< the Z shell
+    Fish  ///< the friendly interactive shell
+};
 
 /// The shell called `name` ("bash", "zsh", "fish"), or nothing.
 std::optional<Shell> shell_named(std::string_view name) noexcept;
