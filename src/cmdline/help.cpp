@@ -21,7 +21,7 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
 
 namespace {
 
-std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
+std::string_view shown_value_name(const Tree& t, const ArgNode& a) { return t.layout(a).value_name.empty() ? a.id : t.layout(a).value_name; }
 
 bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
     for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
@@ -161,9 +161,9 @@ namespace {
 // (one name repeated to the minimum), a name past the minimum in brackets,
 // "..." when more values may follow than names shown; for an option whose
 // values may be left out, the whole part in brackets.
-std::string extended_display(const ArgNode& a) {
+std::string extended_display(const Tree& t, const ArgNode& a) {
     std::string s;
-    const ValueCount n = a.arity();
+    const ValueCount n = t.arity(a);
     if (!a.positional()) {
         s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
         if (n.max == 0) {
@@ -171,11 +171,11 @@ std::string extended_display(const ArgNode& a) {
             return s;
         }
     }
-    const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
-    const std::size_t names = a.value_names.size() > 1 ? a.value_names.size() : std::max<std::size_t>(n.min, 1);
+    const std::string_view single = t.values(a).value_names.size() == 1 ? t.values(a).value_names[0] : shown_value_name(t, a);
+    const std::size_t names = t.values(a).value_names.size() > 1 ? t.values(a).value_names.size() : std::max<std::size_t>(n.min, 1);
     std::string values;
     for (std::size_t i = 0; i < names; ++i) {
-        const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
+        const std::string_view name = t.values(a).value_names.size() > 1 ? t.values(a).value_names[i] : single;
         const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
         if (i != 0) values += ' ';
         values += optional ? '[' : '<';
@@ -184,8 +184,8 @@ std::string extended_display(const ArgNode& a) {
     }
     if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
     if (a.positional()) return values;
-    const char* const between = a.require_equals ? "=" : " ";
-    if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";
+    const char* const between = t.values(a).require_equals ? "=" : " ";
+    if (n.min == 0) s += (t.values(a).require_equals ? "[=" : " [") + values + "]";
     else s += between + values;
     return s;
 }
@@ -211,23 +211,23 @@ void append_listed_value(std::string& out, std::string_view value) {
     out += '"';
 }
 
-std::string range_display(const ArgNode& a) {
-    if (!a.ranged) {
+std::string range_display(const Tree& t, const ArgNode& a) {
+    if (!t.values(a).ranged) {
         // No range of the argument's own: the kind's bounds (a bounded kind's).
         if (a.kind->numeric == Numeric::Signed)
             return std::to_string(a.kind->lowest) + "..=" + std::to_string(static_cast<std::int64_t>(a.kind->highest));
         return std::to_string(static_cast<std::uint64_t>(a.kind->lowest)) + "..=" + std::to_string(a.kind->highest);
     }
     const bool u64 = a.kind->numeric == Numeric::Unsigned && a.kind->highest == UINT64_MAX;
-    std::string s = a.range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(a.range_min);
-    if (a.range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
-    else s += "..=" + std::to_string(a.range_max);
+    std::string s = t.values(a).range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(t.values(a).range_min);
+    if (t.values(a).range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
+    else s += "..=" + std::to_string(t.values(a).range_max);
     return s;
 }
 
-std::string possible_values_display(const ArgNode& a) {
+std::string possible_values_display(const Tree& t, const ArgNode& a) {
     std::string s;
-    for (const PossibleValue& v : a.possible) {
+    for (const PossibleValue& v : t.values(a).possible) {
         if (v.hidden) continue;
         s += s.empty() ? "[possible values: " : ", ";
         append_listed_value(s, v.name);
@@ -236,15 +236,15 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a, bool env_values, std::string_view aliases) {
+std::string arg_fragments(const Tree& t, const ArgNode& a, bool env_values, std::string_view aliases) {
     std::string s;
-    if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
+    if (a.extended() && !t.values(a).env.empty() && !t.values(a).hide_env) [[unlikely]] {
         // The variable as the process has it now; a secret's value is not shown.
         s = "[env: ";
-        s += a.env;
-        if (!a.hide_env_values && env_values) {
+        s += t.values(a).env;
+        if (!t.values(a).hide_env_values && env_values) {
             s += '=';
-            s += Environment::process().find(a.env).value_or("");
+            s += Environment::process().find(t.values(a).env).value_or("");
         }
         s += ']';
     }
@@ -253,15 +253,15 @@ std::string arg_fragments(const ArgNode& a, bool env_values, std::string_view al
         if (!s.empty()) s += ' ';
         s += aliases;
     }
-    if (!a.extended) return s;
-    const std::string possible = a.hide_possible_values ? std::string() : possible_values_display(a);
+    if (!a.extended()) return s;
+    const std::string possible = t.values(a).hide_possible_values ? std::string() : possible_values_display(t, a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
     return s;
 }
 
-std::string arg_display(const ArgNode& a) {
-    if (a.extended) [[unlikely]]
-        return extended_display(a);
+std::string arg_display(const Tree& t, const ArgNode& a) {
+    if (a.extended()) [[unlikely]]
+        return extended_display(t, a);
     std::string s;
     if (a.action == Action::Count) {
         s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
@@ -269,9 +269,9 @@ std::string arg_display(const ArgNode& a) {
     }
     if (a.positional()) {
         s = a.required ? "<" : "[";
-        s += shown_value_name(a);
+        s += shown_value_name(t, a);
         s += a.required ? ">" : "]";
-        if (a.many()) s += "...";
+        if (t.many(a)) s += "...";
         return s;
     }
     if (!a.long_name.empty()) {
@@ -282,9 +282,9 @@ std::string arg_display(const ArgNode& a) {
     }
     if (a.takes_value()) {
         s += " <";
-        s += shown_value_name(a);
+        s += shown_value_name(t, a);
         s += ">";
-        if (a.many()) s += "...";
+        if (t.many(a)) s += "...";
     }
     return s;
 }
@@ -318,10 +318,10 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
         if (!names.empty()) names += '|';
         if (arg.positional()) {
             // The group's brackets say whether it is needed, for this member too.
-            names += shown_value_name(arg);
-            if (arg.many()) names += "...";
+            names += shown_value_name(tree, arg);
+            if (tree.many(arg)) names += "...";
         } else {
-            names += arg_display(arg);
+            names += arg_display(tree, arg);
         }
     });
     return names.empty() ? names : "<" + names + ">";
@@ -329,11 +329,12 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 
 // A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
 std::string render_usage(const Context& ctx, Index cmd) {
-    const CommandNode& c = ctx.tree->command(cmd);
-    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    if (c.parent == none || (t.settings(c).short_flag == 0 && t.settings(c).long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
     std::string path = command_path(ctx, c.parent) + " {" + std::string(c.name);
-    if (!c.long_flag.empty()) path += "|--" + std::string(c.long_flag);
-    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
+    if (!t.settings(c).long_flag.empty()) path += "|--" + std::string(t.settings(c).long_flag);
+    if (t.settings(c).short_flag != 0) path += std::string("|-") + t.settings(c).short_flag;
     path += '}';
     return render_usage(ctx, cmd, path);
 }
@@ -373,8 +374,8 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         const std::size_t before = pulled.size();
         if (related) pull(a, pull);
         for (std::size_t i = before; i < pulled.size(); ++i)
-            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t.arg(pulled[i])));
-        if (!node.positional() && shown_alone(node)) append(arg_display(node));
+            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t, t.arg(pulled[i])));
+        if (!node.positional() && shown_alone(node)) append(arg_display(t, node));
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
@@ -383,14 +384,14 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         if (related && !node.required && std::ranges::find(pulled, a) != pulled.end()) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(needed));
+            append(arg_display(t, needed));
         } else {
-            append(arg_display(node));
+            append(arg_display(t, node));
         }
     });
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
-    const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
+    const std::string_view command_word = t.settings(c).subcommand_value_name.empty() ? "COMMAND" : t.settings(c).subcommand_value_name;
     // A subcommand standing in for the command's requirements, or for all
     // its arguments: a second line (indented under the first) for that use.
     if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
@@ -402,7 +403,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 if (!node.positional() || node.hidden) return;
                 ArgNode optional = node;
                 optional.required = false;
-                append(arg_display(optional));
+                append(arg_display(t, optional));
             });
         }
         u += " <";
@@ -430,17 +431,17 @@ std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
     for (Index p = c.parent; p != none; p = t.command(p).parent) v = std::string(t.command(p).name) + '-' + v;
     v += ' ';
     const bool long_form = form == HelpForm::Long;
-    v += (long_form ? c.long_version : c.version).empty() ? (long_form ? c.version : c.long_version)
-                                                          : (long_form ? c.long_version : c.version);
+    v += (long_form ? t.settings(c).long_version : c.version).empty() ? (long_form ? c.version : t.settings(c).long_version)
+                                                          : (long_form ? t.settings(c).long_version : c.version);
     return v;
 }
 
 bool has_long_help(const Tree& t, Index cmd) {
     const CommandNode& c = t.command(cmd);
-    if (!c.long_about.empty() || !c.before_long_help.empty() || !c.after_long_help.empty()) return true;
+    if (!t.settings(c).long_about.empty() || !t.settings(c).before_long_help.empty() || !t.settings(c).after_long_help.empty()) return true;
     bool found = false;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        found |= !a.hidden && (!a.long_help.empty() || a.hide_short_help || a.hide_long_help);
+        found |= !a.hidden && (!t.layout(a).long_help.empty() || t.layout(a).hide_short_help || t.layout(a).hide_long_help);
     });
     return found;
 }
@@ -482,12 +483,12 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const bool long_form = form == HelpForm::Long && has_long;
     const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
     std::string out;
-    const std::string_view before = long_form ? either(c.before_long_help, c.before_help) : c.before_help;
+    const std::string_view before = long_form ? either(t.settings(c).before_long_help, t.settings(c).before_help) : t.settings(c).before_help;
     if (!before.empty()) {
         append_wrapped(out, before, 0, 0, ctx.style.width);
         out += "\n\n";
     }
-    const std::string_view about = long_form ? either(c.long_about, c.about) : c.about;
+    const std::string_view about = long_form ? either(t.settings(c).long_about, c.about) : c.about;
     if (!about.empty()) {
         append_wrapped(out, about, 0, 0, ctx.style.width);
         out += "\n\n";
@@ -500,7 +501,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<std::pair<std::int32_t, Index>> subs;
     std::int32_t position = 0;
     t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
-        const std::int32_t order = sub == c.help_sub ? generated_order : s.display_order >= 0 ? s.display_order : position;
+        const std::int32_t order = sub == c.help_sub ? generated_order : t.settings(s).display_order >= 0 ? t.settings(s).display_order : position;
         ++position;
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
@@ -512,9 +513,9 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Row> commands;
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
-        Row row{std::string(s.name), either(s.about, s.long_about), {}};
-        if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
-        if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
+        Row row{std::string(s.name), either(s.about, t.settings(s).long_about), {}};
+        if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
+        if (!t.settings(s).long_flag.empty()) row.left += ", --" + std::string(t.settings(s).long_flag);
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
             row.extra += row.extra.empty() ? "[aliases: " : ", ";
@@ -532,16 +533,16 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Placed> placed;
     position = 0;
     bool next_line_asked = false;
-    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.command(i).next_line_help;
+    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.settings(t.command(i)).next_line_help;
     t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
         const bool generated = a == c.help_arg || a == c.version_arg;
-        const std::int32_t order = generated ? generated_order : node.display_order >= 0 ? node.display_order : position;
+        const std::int32_t order = generated ? generated_order : t.layout(node).display_order >= 0 ? t.layout(node).display_order : position;
         ++position;
         if (node.hidden) return;
         // An argument whose section is shown below its names is shown in either help.
-        if (!node.next_line_help && (long_form ? node.hide_long_help : node.hide_short_help)) return;
-        if (!node.help_heading.empty() && std::ranges::find(headings, node.help_heading) == headings.end())
-            headings.push_back(node.help_heading);
+        if (!t.layout(node).next_line_help && (long_form ? t.layout(node).hide_long_help : t.layout(node).hide_short_help)) return;
+        if (!t.layout(node).help_heading.empty() && std::ranges::find(headings, t.layout(node).help_heading) == headings.end())
+            headings.push_back(t.layout(node).help_heading);
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
     });
     std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
@@ -554,30 +555,30 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (a == c.help_arg && has_long)
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
-            r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
-        r.extra = arg_fragments(node, true, node.first_relation != none ? alias_display(t, node) : std::string());
-        if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
+            r.right = long_form ? either(t.layout(node).long_help, node.help) : either(node.help, t.layout(node).long_help);
+        r.extra = arg_fragments(t, node, true, node.first_relation != none ? alias_display(t, node) : std::string());
+        if (node.positional() || node.long_name.empty()) r.left = arg_display(t, node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
-                     arg_display(node);
+                     arg_display(t, node);
         return r;
     };
     // Positionals keep their declared order in the Arguments section.
     std::vector<Row> positionals;
     bool positionals_below = false;
     t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.positional() || !node.help_heading.empty()) return;
+        if (!node.positional() || !t.layout(node).help_heading.empty()) return;
         if (std::ranges::find(placed, a, &Placed::arg) == placed.end()) return;
         positionals.push_back(row_of(a));
-        positionals_below |= node.next_line_help;
+        positionals_below |= t.layout(node).next_line_help;
     });
     const auto section = [&](std::string_view heading, bool& below) {
         std::vector<Row> rows;
         for (const Placed& p : placed) {
             const ArgNode& node = t.arg(p.arg);
-            if (node.help_heading != heading || (heading.empty() && node.positional())) continue;
+            if (t.layout(node).help_heading != heading || (heading.empty() && node.positional())) continue;
             rows.push_back(row_of(p.arg));
-            below |= node.next_line_help;
+            below |= t.layout(node).next_line_help;
         }
         return rows;
     };
@@ -600,14 +601,14 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
     };
     const std::string commands_header =
-        c.subcommand_heading.empty() ? std::string("Commands:") : std::string(c.subcommand_heading) + ":";
+        t.settings(c).subcommand_heading.empty() ? std::string("Commands:") : std::string(t.settings(c).subcommand_heading) + ":";
     append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
     append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
     append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)
         append_rows(out, ctx, std::string(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
 
-    const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
+    const std::string_view after = long_form ? either(t.settings(c).after_long_help, t.settings(c).after_help) : t.settings(c).after_help;
     if (!after.empty()) {
         out += "\n\n";
         append_wrapped(out, after, 0, 0, ctx.style.width);

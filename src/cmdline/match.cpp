@@ -22,12 +22,12 @@ bool option_like(std::string_view word) noexcept { return lex(word).option_like(
 
 // A word that is none of the argument's possible values, with the visible
 // one it most plausibly means.
-Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
+Refusal not_possible(Refusal r, const Tree& tree, const ArgNode& a, std::string_view word) {
     r.reason = Reason::NotPossible;
     r.word = word;
     std::array<std::string_view, 64> names; // only the first n are read
     std::size_t n = 0;
-    for (const PossibleValue& v : a.possible)
+    for (const PossibleValue& v : tree.values(a).possible)
         if (!v.hidden && n < names.size()) names[n++] = v.name;
     r.suggestion = closest(word, std::span(names.data(), n));
     if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
@@ -50,9 +50,9 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
     ValueFault fault = a.kind->convert(word, bits);
     // A number the argument's range refuses is told by the range, also one
     // beyond the type.
-    if (a.extended && a.ranged) [[unlikely]] {
+    if (a.extended() && tree.values(a).ranged) [[unlikely]] {
         if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !a.in_range(bits)))
+            (fault == ValueFault::None && !tree.values(a).in_range(*a.kind, bits)))
             fault = ValueFault::OutOfRange;
     }
     if (fault != ValueFault::None) [[unlikely]] {
@@ -62,13 +62,13 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
         r.fault = fault;
         return r;
     }
-    if (a.extended && !a.possible.empty()) [[unlikely]] {
+    if (a.extended() && !tree.values(a).possible.empty()) [[unlikely]] {
         bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
+        for (const PossibleValue& v : tree.values(a).possible) known |= v.accepts(word, tree.values(a).ignore_case);
         if (!known) {
             Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
             r.arg = arg;
-            return not_possible(std::move(r), a, word);
+            return not_possible(std::move(r), tree, a, word);
         }
     }
     return std::nullopt;
@@ -209,7 +209,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (c.args_conflicts_with_subcommands && any_given()) [[unlikely]]
             return subcommand_after_arguments(word);
         Index sub = t_.find_subcommand(cmd_, word);
-        if (sub == none && c.infer_subcommands) [[unlikely]] {
+        if (sub == none && t_.settings(c).infer_subcommands) [[unlikely]] {
             std::vector<std::string_view> candidates;
             sub = infer_subcommand(word, candidates);
             if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
@@ -483,7 +483,7 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
 }
 
 // Whether the positional `s` takes words starting with '-' as values.
-bool Matcher::hyphen_value(Index s) { return arg_of(s).extended && arg_of(s).allow_hyphen; }
+bool Matcher::hyphen_value(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).allow_hyphen; }
 
 // "-5" where the open positional takes numbers is that positional's value,
 // unless a short option is named by the digit.
@@ -498,12 +498,12 @@ bool Matcher::negative_positional(std::string_view word) {
 // given (so that a default fills it in).
 [[gnu::noinline]] void Matcher::apply_overrides(Index s) {
     const ArgNode& a = arg_of(s);
-    overrides_given_ |= a.has_overrides();
+    overrides_given_ |= t_.values(a).has_overrides();
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
-        if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+        if (!t_.values(a).overridden_by(other.id) && !t_.values(other).overridden_by(a.id)) continue;
         Slot& gone = slot_at(o);
         gone.occurrences = 0;
         gone.first = gone.last = none;
@@ -514,7 +514,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
+        if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id)))
             return about_arg(Reason::Repeated, s);
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
@@ -522,7 +522,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (slot.occurrences++ != 0) return std::nullopt;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
-    if (a.extended | overrides_given_) [[unlikely]]
+    if (a.extended() | overrides_given_) [[unlikely]]
         apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given.
@@ -557,7 +557,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
 
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
+    if (a.extended()) [[unlikely]]
         return add_extended(s, word);
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
@@ -584,7 +584,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
     for (std::size_t at = 0;;) {
-        const std::size_t cut = a.delimiter != 0 ? word.find(a.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = t_.values(a).delimiter != 0 ? word.find(t_.values(a).delimiter, at) : std::string_view::npos;
         const std::string_view piece = word.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
@@ -599,7 +599,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
+    if (a.extended()) [[unlikely]]
         return take_values(s, typed);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
@@ -631,32 +631,32 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 // matched as usual. Then the count is checked.
 std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
-    const ValueCount n = a.arity();
+    const ValueCount n = t_.arity(a);
     std::uint32_t taken = 0;
-    if (a.require_equals) {
+    if (t_.values(a).require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
         while (taken < n.max && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
-            if (!a.terminator.empty() && next == a.terminator) {
+            if (!t_.values(a).terminator.empty() && next == t_.values(a).terminator) {
                 ++pos_;
                 break;
             }
-            if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+            if (!t_.values(a).allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
             ++pos_;
             ++taken;
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
+    if (taken == 0 && t_.values(a).has_default_missing) return add_value(s, t_.values(a).default_missing);
     return check_count(s, taken, typed);
 }
 
 // The count of one occurrence's values against what the argument takes.
 std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
-    const ValueCount n = arg_of(s).arity();
+    const ValueCount n = t_.arity(arg_of(s));
     if (given >= n.min && given <= n.max) return std::nullopt;
     if (given == 0) {
         Refusal r = about_arg(Reason::MissingValue, s);
@@ -676,7 +676,7 @@ std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::s
 // enough for the argument.
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
-    if (arg_of(s).extended) [[unlikely]]
+    if (arg_of(s).extended()) [[unlikely]]
         return check_count(s, 1, {});
     return std::nullopt;
 }
@@ -686,11 +686,11 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
 // one whose long flag alone begins with it.
 Index Matcher::flag_subcommand(std::string_view name) {
     const Index exact = t_.find_flag_subcommand(cmd_, 0, name);
-    if (exact != none || !t_.command(cmd_).infer_subcommands) return exact;
+    if (exact != none || !t_.settings(t_.command(cmd_)).infer_subcommands) return exact;
     Index found = none;
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (sub.long_flag.empty() || !sub.long_flag.starts_with(name)) return;
+        if (t_.settings(sub).long_flag.empty() || !t_.settings(sub).long_flag.starts_with(name)) return;
         ++matches;
         found = s;
     });
@@ -721,7 +721,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     // chosen as a flag (by a prefix too, where subcommands are inferred).
     if (s == none && !name.empty()) {
         std::vector<std::string_view> candidates;
-        if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
+        if (t_.settings(t_.command(cmd_)).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
             if (const Index sub = flag_subcommand(name); sub != none) return enter_subcommand(sub);
         if (s == none && candidates.size() > 1) {
@@ -757,7 +757,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
-        if (a.extended) [[unlikely]]
+        if (a.extended()) [[unlikely]]
             flag_given(s);
         return std::nullopt;
     }
@@ -796,7 +796,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
-            if (a.extended) [[unlikely]]
+            if (a.extended()) [[unlikely]]
                 flag_given(s);
             continue;
         }
@@ -804,7 +804,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
-        if (a.extended && a.require_equals) [[unlikely]] {
+        if (a.extended() && t_.values(a).require_equals) [[unlikely]] {
             if (auto e = take_values(s, word.substr(0, i + 2))) return e;
             continue;
         }
@@ -829,7 +829,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ++positional_cursor_;
     }
     const ArgNode& a = arg_of(s);
-    if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
+    if (a.extended() && !t_.values(a).terminator.empty() && word == t_.values(a).terminator) [[unlikely]] {
         // The list ends here (the cursor is past it): the next word fills
         // the next positional.
         list_slot_ = none;
@@ -837,10 +837,10 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         return std::nullopt;
     }
     if (auto e = occur(s)) return e;
-    if (a.extended) [[unlikely]] {
+    if (a.extended()) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        const ValueCount n = a.arity();
+        const ValueCount n = t_.arity(a);
         if (slot_at(s).occurrences > n.max) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
@@ -855,7 +855,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             mode_ = Mode::HyphenList; // every word, held to the argument's settings
         } else if (n.max > 1) {
             list_slot_ = s;
-            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = a.allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
+            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = t_.values(a).allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
         }
         return std::nullopt;
     }
@@ -863,7 +863,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.trailing) {
         list_slot_ = s;
         mode_ = Mode::Trailing;
-    } else if (a.many()) {
+    } else if (t_.many(a)) {
         list_slot_ = s;
         if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
     }

@@ -158,7 +158,7 @@ std::string dump(vur::cmdline::Matches& m) {
             if (a.kind == &kind_of<Flag>) {
                 if (level.remove_one<Flag>(id).value_or(false)) put(id);
             } else if (a.kind == &kind_of<Text>) {
-                if (a.many()) {
+                if (t.many(a)) {
                     if (auto list = level.remove_many<Text>(id)) {
                         std::string s = id + "=[";
                         bool first = true;
@@ -969,6 +969,69 @@ TEST(EngineTree, KeepsCopiesOfRunTimeTexts) {
     auto refused = vur::cmdline::match(tree, vur::cmdline::Words(clash));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind(), Kind::ConflictingArguments);
+}
+
+// The rarer settings live in records beside the nodes. Whether an argument
+// has value settings (what sends matching off its plain path) follows from
+// its record, whichever setter made it and whether it was set on a value
+// builder or a handle; help layout alone never does.
+TEST(EngineTree, RareSettingsLiveBesideTheNode) {
+    using vur::cmdline::Arg;
+    using vur::cmdline::ArgRef;
+    struct Case {
+        const char* setting;
+        void (*on_builder)(Arg&);
+        void (*on_handle)(ArgRef&);
+        bool values, layout;
+    };
+    static constexpr std::array<std::string_view, 2> names{"W", "H"};
+    const std::array<Case, 10> cases{{
+        {"env", [](Arg& a) { a.env("X"); }, [](ArgRef& a) { a.env("X"); }, true, false},
+        {"hide_env", [](Arg& a) { a.hide_env(); }, [](ArgRef& a) { a.hide_env(); }, true, false},
+        {"hide_env_values", [](Arg& a) { a.hide_env_values(); }, [](ArgRef& a) { a.hide_env_values(); }, true, false},
+        {"value_delimiter", [](Arg& a) { a.value_delimiter(','); }, [](ArgRef& a) { a.value_delimiter(','); }, true, false},
+        {"num_args", [](Arg& a) { a.num_args(2); }, [](ArgRef& a) { a.num_args(2); }, true, false},
+        {"value_names", [](Arg& a) { a.value_names(names); }, [](ArgRef& a) { a.value_names(names); }, true, false},
+        {"value_name", [](Arg& a) { a.value_name("V"); }, [](ArgRef& a) { a.value_name("V"); }, false, true},
+        {"help_heading", [](Arg& a) { a.help_heading("Extra"); }, [](ArgRef& a) { a.help_heading("Extra"); }, false, true},
+        {"display_order", [](Arg& a) { a.display_order(3); }, [](ArgRef& a) { a.display_order(3); }, false, true},
+        {"plain", [](Arg&) {}, [](ArgRef&) {}, false, false},
+    }};
+    for (const Case& c : cases) {
+        vur::cmdline::Tree tree;
+        auto root = tree.root("tool");
+        Arg built("built");
+        built.long_name("built");
+        c.on_builder(built);
+        root.arg(built);
+        ArgRef handle = root.arg("handle").long_name("handle");
+        c.on_handle(handle);
+        for (std::string_view id : {"built", "handle"}) {
+            const vur::cmdline::ArgNode& a = tree.arg(tree.find_arg(0, id));
+            EXPECT_EQ(a.extended(), c.values) << c.setting << " on " << id;
+            EXPECT_EQ(a.values != vur::cmdline::none, c.values) << c.setting << " on " << id;
+            EXPECT_EQ(a.layout != vur::cmdline::none, c.layout) << c.setting << " on " << id;
+        }
+        EXPECT_EQ(tree.values(tree.arg(tree.find_arg(0, "built"))).env, tree.values(tree.arg(tree.find_arg(0, "handle"))).env);
+        EXPECT_EQ(tree.arity(tree.arg(tree.find_arg(0, "built"))), tree.arity(tree.arg(tree.find_arg(0, "handle"))));
+    }
+}
+
+// A record's texts are copied as the node's are.
+TEST(EngineTree, KeepsCopiesOfRecordTexts) {
+    vur::cmdline::Tree tree;
+    {
+        std::vector<std::string> texts = {"tool", "Long about the tool", "mode", "MODE_VAR", "The long help of mode", "Modes", "M"};
+        auto root = tree.root(vur::cmdline::Command(texts[0]).long_about(texts[1]));
+        root.arg(texts[2]).long_name(texts[2]).env(texts[3]).long_help(texts[4]).help_heading(texts[5]).value_name(texts[6]);
+        for (std::string& t : texts) t.assign(t.size(), 'x');
+    }
+    const vur::cmdline::ArgNode& mode = tree.arg(tree.find_arg(0, "mode"));
+    EXPECT_EQ(tree.settings(tree.command(0)).long_about, "Long about the tool");
+    EXPECT_EQ(tree.values(mode).env, "MODE_VAR");
+    EXPECT_EQ(tree.layout(mode).long_help, "The long help of mode");
+    EXPECT_EQ(tree.layout(mode).help_heading, "Modes");
+    EXPECT_EQ(tree.layout(mode).value_name, "M");
 }
 
 } // namespace

@@ -85,16 +85,17 @@ constexpr bool typable_short(char name) noexcept {
 
 // A value the program gives (a default): each piece, split at the
 // delimiter, must convert, keep the range and be a possible value.
-constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view text, std::string_view what) {
+constexpr void check_value(CheckScratch& s, const ArgNode& arg, const ValueSettings& values, std::string_view text,
+                           std::string_view what) {
     for (std::size_t at = 0;;) {
-        const std::size_t cut = arg.extended && arg.delimiter != 0 ? text.find(arg.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = values.delimiter != 0 ? text.find(values.delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (arg.kind->convert(piece, bits) != ValueFault::None) s.fail(what, arg.id);
-        if (arg.extended && arg.ranged && !arg.in_range(bits)) s.fail("a default outside the argument's range", arg.id);
-        if (arg.extended && !arg.possible.empty()) {
+        if (values.ranged && !values.in_range(*arg.kind, bits)) s.fail("a default outside the argument's range", arg.id);
+        if (!values.possible.empty()) {
             bool known = false;
-            for (const PossibleValue& v : arg.possible) known |= v.accepts(piece, arg.ignore_case);
+            for (const PossibleValue& v : values.possible) known |= v.accepts(piece, values.ignore_case);
             if (!known) s.fail("a default that is none of the possible values, argument", arg.id);
         }
         if (cut == std::string_view::npos) return;
@@ -103,36 +104,36 @@ constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view
 }
 
 // The value settings of one argument, whichever command it is in.
-constexpr void check_values(CheckScratch& s, const ArgNode& arg) {
-    const ValueCount n = arg.arity();
+constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSettings& v) {
+    const ValueCount n = arity(arg, v);
     if (n.min > n.max) s.fail("a value count whose minimum exceeds its maximum, argument", arg.id);
-    if (arg.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
+    if (v.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
     // A flag takes at most the one optional word of SetTrue or SetFalse.
-    if (arg.counted && !arg.takes_value() &&
-        arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
+    if (v.counted && !arg.takes_value() &&
+        v.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
         s.fail("a value count that the flag's action does not take, argument", arg.id);
     if (arg.takes_value() && n.max == 0) s.fail("a value-taking argument with no values, argument", arg.id);
-    if (arg.ranged) {
+    if (v.ranged) {
         const KindInfo& k = *arg.kind;
         if (k.numeric == Numeric::None) s.fail("a range on an argument whose kind is no integer", arg.id);
-        if (!arg.range_from_open && !arg.range_to_open && arg.range_min > arg.range_max)
+        if (!v.range_from_open && !v.range_to_open && v.range_min > v.range_max)
             s.fail("a range whose start exceeds its end, argument", arg.id);
         const auto beyond = [&](std::int64_t v) {
             return v < k.lowest || (v >= 0 && static_cast<std::uint64_t>(v) > k.highest);
         };
-        if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
+        if ((!v.range_from_open && beyond(v.range_min)) || (!v.range_to_open && beyond(v.range_max)))
             s.fail("a range beyond what its kind holds, argument", arg.id);
     }
-    if ((arg.ignore_case || arg.hide_possible_values) && !arg.takes_value())
+    if ((v.ignore_case || v.hide_possible_values) && !arg.takes_value())
         s.fail("a possible-values setting on an argument that takes no value", arg.id);
-    if (!arg.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
-    if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
-                               !arg.terminator.empty() || arg.has_default_missing))
+    if (!v.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
+    if (!arg.takes_value() && (v.require_equals || v.allow_hyphen || v.delimiter != 0 ||
+                               !v.terminator.empty() || v.has_default_missing))
         s.fail("a value setting on an argument that takes no value", arg.id);
-    if (!arg.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
-    for (const DefaultIf& c : arg.defaults_if)
-        if (!c.no_default) check_value(s, arg, c.default_value, "a conditional default that its value kind refuses, argument");
-    if (arg.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
+    if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
+    for (const DefaultIf& c : v.defaults_if)
+        if (!c.no_default) check_value(s, arg, v, c.default_value, "a conditional default that its value kind refuses, argument");
+    if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
@@ -177,7 +178,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 holder = a;
             }
         });
-        if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
+        if (arg.action == Action::Version && c.version.empty() && tree.settings(c).long_version.empty())
             s.fail("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
@@ -197,10 +198,14 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 convertible = arg.kind->constant;
             }
             if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
-            else check_value(s, arg, arg.default_value, "a default that its value kind refuses, argument");
+            else check_value(s, arg, tree.values(arg), arg.default_value, "a default that its value kind refuses, argument");
         }
-        if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
-        if (arg.extended) check_values(s, arg);
+        if (arg.extended()) {
+            const ValueSettings& v = tree.values(arg);
+            if (v.has_default_missing)
+                check_value(s, arg, v, v.default_missing, "a missing-value default that its value kind refuses, argument");
+            check_values(s, arg, v);
+        }
         if ((arg.action == Action::Count) != arg.kind->counter)
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
@@ -211,7 +216,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
-            if (arg.many()) list_positional_seen = !(arg.extended && !arg.terminator.empty());
+            if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();
         }
     });
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
@@ -232,12 +237,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("a conflict with an undeclared argument", id);
-        if (!arg.extended) return;
-        for (std::string_view id : arg.overrides)
+        if (!arg.extended()) return;
+        const ValueSettings& v = tree.values(arg);
+        for (std::string_view id : v.overrides)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("an override of an undeclared argument", id);
-        if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
-            s.fail("an override of an undeclared argument", arg.override_id);
-        for (const DefaultIf& c : arg.defaults_if)
+        if (!v.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), v.override_id))
+            s.fail("an override of an undeclared argument", v.override_id);
+        for (const DefaultIf& c : v.defaults_if)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
     });
 }
@@ -346,18 +352,19 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     s.long_names.clear();
     bool flags = false;
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
-        if (sub.short_flag == 0 && sub.long_flag.empty()) return;
+        const CommandSettings& flag = tree.settings(sub);
+        if (flag.short_flag == 0 && flag.long_flag.empty()) return;
         flags = true;
-        if (sub.short_flag != 0) {
-            if (!typable_short(sub.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
-            Index& holder = s.short_holder[static_cast<unsigned char>(sub.short_flag)];
+        if (flag.short_flag != 0) {
+            if (!typable_short(flag.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(flag.short_flag)];
             if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
         }
-        if (!sub.long_flag.empty()) {
-            if (sub.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
-            if (sub.long_flag.contains('=')) s.fail("a long flag holding '=', subcommand", sub.name);
-            s.long_names.push_back(sub.long_flag);
+        if (!flag.long_flag.empty()) {
+            if (flag.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
+            if (flag.long_flag.contains('=')) s.fail("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(flag.long_flag);
         }
     });
     if (flags) {
@@ -369,7 +376,8 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                 s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
-            if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
+            const char flag = tree.settings(sub).short_flag;
+            if (flag != 0) s.short_holder[static_cast<unsigned char>(flag)] = none;
         });
     }
     // Sorted, the words of a run lead to the run's first subcommand unless
@@ -407,7 +415,7 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
-        if (c.propagate_version && c.version.empty() && c.long_version.empty())
+        if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
             scratch.fail("propagate_version without a version to propagate, command", c.name);
         check_args(tree, cmd, scratch);
         check_groups(tree, cmd, scratch);
@@ -433,6 +441,9 @@ template <TreeSize Size> struct TreeImage {
     std::array<GroupNode, Size.groups> groups{};
     std::array<AliasNode, Size.aliases> aliases{};
     std::array<RelationNode, Size.relations> relations{};
+    std::array<ValueSettings, Size.values> values{};
+    std::array<HelpLayout, Size.layouts> layouts{};
+    std::array<CommandSettings, Size.settings> settings{};
 };
 
 // A defect and its id as one text, fit to be a template argument: the
@@ -521,6 +532,16 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     for (std::size_t i = 0; i < Size.groups; ++i) out.groups[i] = tree.group(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.aliases; ++i) out.aliases[i] = tree.alias(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.relations; ++i) out.relations[i] = tree.relation(static_cast<Index>(i));
+    // Every record is its one node's.
+    for (std::size_t i = 0; i < Size.args; ++i) {
+        const ArgNode& a = tree.arg(static_cast<Index>(i));
+        if (a.values != none) out.values[a.values] = tree.values(a);
+        if (a.layout != none) out.layouts[a.layout] = tree.layout(a);
+    }
+    for (std::size_t i = 0; i < Size.commands; ++i) {
+        const CommandNode& c = tree.command(static_cast<Index>(i));
+        if (c.settings != none) out.settings[c.settings] = tree.settings(c);
+    }
     return out;
 }
 } // namespace detail
@@ -566,6 +587,9 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     tree.groups_.borrow(image.groups);
     tree.aliases_.borrow(image.aliases);
     if constexpr (checked_size<Build>.relations != 0) tree.relations_.borrow(image.relations);
+    if constexpr (checked_size<Build>.values != 0) tree.values_.borrow(image.values);
+    if constexpr (checked_size<Build>.layouts != 0) tree.layouts_.borrow(image.layouts);
+    if constexpr (checked_size<Build>.settings != 0) tree.settings_.borrow(image.settings);
     tree.verified_ = true;
     tree.layout_ = &fast::layout_of<Build>;
     return tree;
