@@ -5,6 +5,8 @@
 
 namespace vur::cmdline {
 
+void detail::check_at_run_time(const Tree& tree) { check_tree(tree); }
+
 void defect(std::string_view what, std::string_view id) {
     std::fprintf(stderr, "cmdline: defect in the program: %.*s '%.*s'\n", static_cast<int>(what.size()),
                  what.data(), static_cast<int>(id.size()), id.data());

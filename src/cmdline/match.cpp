@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "validate.hpp"
-#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
@@ -901,10 +900,7 @@ std::optional<Refusal> Matcher::help_of_siblings() {
 
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
+    tree.verify();
     Matches out(tree, memory);
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));
@@ -919,10 +915,7 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
 // The same as the first, with an environment of the caller's.
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
                                       std::pmr::memory_resource* memory) {
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
+    tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) return std::unexpected(std::move(*e));

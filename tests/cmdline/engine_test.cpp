@@ -844,6 +844,8 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
 
 // Matching checks a tree that was not proven at compile time, in every build
 // type: an inconsistent one stops the program, naming what is wrong.
+constexpr void constant_grammar(vur::cmdline::Tree& t) { t.root("p").arg("twin").long_name("one"); }
+
 TEST(EngineDeathTest, InconsistentTreeStopsBeforeMatching) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     static constexpr std::string_view ghost_pair[] = {"real", "ghost"};
@@ -904,6 +906,14 @@ TEST(EngineDeathTest, InconsistentTreeStopsBeforeMatching) {
         t.root("p");
         t.root("q");
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), "a second root command 'q'");
+    }
+    {
+        // A constant grammar is proven when compiled and carries no check;
+        // changed at run time, it is checked again before its next match.
+        vur::cmdline::Tree t = vur::cmdline::build_checked<constant_grammar>(nullptr);
+        ASSERT_TRUE(vur::cmdline::match(t, vur::cmdline::Words(std::span(words))));
+        vur::cmdline::CommandRef(t, 0).arg("twin").long_name("two");
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), "duplicate argument id 'twin'");
     }
     // A sound tree passes.
     vur::cmdline::Tree t;

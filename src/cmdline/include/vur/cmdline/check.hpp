@@ -581,7 +581,7 @@ template <auto Build> inline constexpr std::size_t command_count = detail::size_
 // compile. Changing the tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     const auto& image = detail::tree_image<Build>;
-    Tree tree(memory);
+    Tree tree(Tree::Resource{Tree::resource(memory)}); // the one constructor that does not bring the run-time check
     tree.commands_.borrow(image.commands);
     tree.args_.borrow(image.args);
     tree.groups_.borrow(image.groups);

@@ -1154,6 +1154,13 @@ private:
     Index index_;
 };
 
+namespace detail {
+// The consistency check (check.hpp) of a tree built or changed at run time.
+// A tree refers to it only then, so a program whose trees are all constant
+// grammars, checked when compiled, does not carry it.
+void check_at_run_time(const Tree& tree);
+} // namespace detail
+
 namespace fast {
 struct Layout;
 // The subcommand of `cmd` whose name or alias is `word`, through the
@@ -1164,7 +1171,9 @@ Index subcommand_of(const Layout& layout, Index cmd, std::string_view word) noex
 class Tree {
 public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
-    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {}
+    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {
+        check_ = &detail::check_at_run_time;
+    }
 
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size(),
@@ -1344,6 +1353,13 @@ public:
     // Records that the tree, as it is now, passed the check. A const tree may
     // be matched by several threads at once, each of which may record it.
     void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
+    // Checks the tree unless it is proven already, and records that it is:
+    // what matching does first. A defect stops the program (check.hpp).
+    void verify() const {
+        if (verified()) return;
+        check_(*this);
+        mark_verified();
+    }
 
 private:
     friend class CommandRef;
@@ -1383,6 +1399,7 @@ private:
     constexpr void changed() noexcept {
         verified_ = false;
         layout_ = nullptr;
+        check_ = &detail::check_at_run_time;
     }
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -1412,6 +1429,9 @@ private:
     // The layout of the constant image a tree from build_checked refers to
     // (fast.hpp), until the tree changes.
     const fast::Layout* layout_ = nullptr;
+    // What proves the tree sound before its first match: set whenever the
+    // tree is made or changed at run time, never for a constant grammar's.
+    void (*check_)(const Tree&) = nullptr;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
