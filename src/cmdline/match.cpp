@@ -21,7 +21,7 @@ bool option_like(std::string_view word) noexcept { return lex(word).option_like(
 
 // A word that is none of the argument's possible values, with the visible
 // one it most plausibly means.
-Refusal not_possible(Refusal r, const Tree& tree, const ArgNode& a, std::string_view word) {
+[[gnu::cold]] Refusal not_possible(Refusal r, const Tree& tree, const ArgNode& a, std::string_view word) {
     r.reason = Reason::NotPossible;
     r.word = word;
     std::array<std::string_view, 64> names; // only the first n are read
@@ -235,7 +235,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
 // With infer_subcommands, the one subcommand whose name or an alias begins
 // with `prefix` (the help subcommand too). When several do, none, and
 // `candidates` holds the names of those help lists.
-Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
     if (prefix.empty()) return none;
     Index found = none;
     std::size_t matches = 0;
@@ -265,7 +265,7 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // Once an argument is given, a command whose arguments conflict with its
 // subcommands takes none: the word is a positional, or refused naming what
 // was given.
-std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
+[[gnu::cold]] std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
     Refusal r = refusal(Reason::SubcommandConflict);
     r.word = word;
@@ -300,7 +300,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 
 // A word that names no subcommand of the current command, with the visible
 // subcommand it most plausibly means (aliases and hidden ones never offered).
-Refusal Matcher::unknown_subcommand(std::string_view word) const {
+[[gnu::cold]] Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
     std::array<std::string_view, 64> names; // only the first n are read
@@ -411,7 +411,7 @@ Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
 // With infer_long_args, the one argument whose long name or long alias
 // begins with `prefix`, hidden ones included. When several do, none, and
 // `candidates` holds the names of those help shows (each argument once).
-Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
     const Level& lv = level();
     Index found = none;
     std::size_t matches = 0;
@@ -449,7 +449,7 @@ Index Matcher::next_positional_slot() {
 
 // Whether `word` is a name of a subcommand of the current command that help
 // shows: a name or alias not hidden.
-bool Matcher::names_visible_subcommand(std::string_view word) {
+[[gnu::cold]] bool Matcher::names_visible_subcommand(std::string_view word) {
     bool found = false;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (!t_.listed(s)) return;
@@ -461,7 +461,7 @@ bool Matcher::names_visible_subcommand(std::string_view word) {
 
 // An unknown "--name" that a subcommand named later on the line takes, or
 // nearly: given too early.
-void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
+[[gnu::cold]] void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     Index sub = none;
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
@@ -706,7 +706,7 @@ bool Matcher::any_given() {
 // A help or version argument: the match ends with the command's answer.
 // Help and version by their long name (or always, for HelpLong) ask for the
 // long form.
-std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+[[gnu::cold]] std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
     const Action action = arg_of(s).action;
     Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
     r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
@@ -871,7 +871,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 
 // The generated `help` subcommand: the words after it name a path of
 // subcommands, from the command it belongs to, whose help is shown.
-std::optional<Refusal> Matcher::help_of_siblings() {
+[[gnu::cold]] std::optional<Refusal> Matcher::help_of_siblings() {
     Index target = cmd_;
     for (std::size_t i = pos_; i < w_.size(); ++i) {
         const Index sub = t_.find_subcommand(target, w_[i]);

@@ -435,6 +435,18 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.
     if (lv.sub_level != none && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) return std::nullopt;
+    return missing_required(m, level, program);
+}
+
+// Out of the way of every line that has what it needs: a level with
+// requirements, and the refusal listing what is missing.
+[[gnu::cold]] std::optional<Refusal> Validator::missing_required(Matches& m, Index level, std::string_view program) {
+    const Tree& t = *m.tree_;
+    const detail::Level& lv = m.levels_[level];
+    const Index cmd = lv.command;
+    const CommandNode& c = t.command(cmd);
+    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
+    const LevelView v(t, m.slots_, m.values_, lv);
 
     // What is required: arguments and groups so declared, then what given
     // arguments and groups require (an argument required so requires in turn

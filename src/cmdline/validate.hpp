@@ -49,6 +49,9 @@ private:
     // A given positional with settings of its own, given fewer values than it takes.
     static std::optional<Refusal> check_count(Matches& m, Index level, Index slot, std::string_view program);
     static bool holds(const Matches& m, Index level, const DefaultIf& condition);
+    // What level `level` requires and lacks, after its other checks: the
+    // refusal that lists it, or nothing when it lacks nothing.
+    static std::optional<Refusal> missing_required(Matches& m, Index level, std::string_view program);
 };
 
 } // namespace vur::cmdline
