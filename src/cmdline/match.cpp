@@ -85,6 +85,16 @@ public:
 
     std::optional<Refusal> run();
 
+    // The value settings' part of matching, reached through the tree
+    // (detail::value_ops), so that only a program with some carries it.
+    static std::optional<Refusal> add_extended_of(Matcher& m, Index s, std::string_view word) { return m.add_extended(s, word); }
+    static std::optional<Refusal> take_values_of(Matcher& m, Index s, std::string_view typed) { return m.take_values(s, typed); }
+    static std::optional<Refusal> check_count_of(Matcher& m, Index s, std::uint32_t given, std::string_view typed) {
+        return m.check_count(s, given, typed);
+    }
+    static void flag_given_of(Matcher& m, Index s) { m.flag_given(s); }
+    static void apply_overrides_of(Matcher& m, Index s) { m.apply_overrides(s); }
+
 private:
     using Result = std::optional<Refusal>;
 
@@ -522,12 +532,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended() | overrides_given_) [[unlikely]]
-        apply_overrides(s);
+        t_.value_ops()->apply_overrides(*this, s); // overrides are value settings
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given.
     const Level& lv = level();
     if (lv.related)
-        return Validator::conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
+        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
@@ -557,7 +567,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
     if (a.extended()) [[unlikely]]
-        return add_extended(s, word);
+        return t_.value_ops()->add_value(*this, s, word);
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
     if (fault != ValueFault::None) {
@@ -599,7 +609,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
     const ArgNode& a = arg_of(s);
     if (a.extended()) [[unlikely]]
-        return take_values(s, typed);
+        return t_.value_ops()->take_values(*this, s, typed);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -676,7 +686,7 @@ std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::s
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
     if (arg_of(s).extended()) [[unlikely]]
-        return check_count(s, 1, {});
+        return t_.value_ops()->check_count(*this, s, 1, {});
     return std::nullopt;
 }
 
@@ -757,7 +767,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             return r;
         }
         if (a.extended()) [[unlikely]]
-            flag_given(s);
+            t_.value_ops()->flag_given(*this, s);
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
@@ -796,7 +806,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 return r;
             }
             if (a.extended()) [[unlikely]]
-                flag_given(s);
+                t_.value_ops()->flag_given(*this, s);
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
@@ -804,7 +814,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
         if (a.extended() && t_.values(a).require_equals) [[unlikely]] {
-            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            if (auto e = t_.value_ops()->take_values(*this, s, word.substr(0, i + 2))) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
@@ -921,5 +931,10 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
     if (auto e = m.run()) return std::unexpected(std::move(*e));
     return out;
 }
+
+const detail::ValueOps detail::value_ops{
+    &Matcher::add_extended_of, &Matcher::take_values_of,      &Matcher::check_count_of, &Matcher::flag_given_of,
+    &Matcher::apply_overrides_of, &Validator::fill_absent, &Validator::check_count,
+};
 
 } // namespace vur::cmdline

@@ -368,8 +368,9 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             // Given: a positional's values are its occurrences, maybe fewer
             // than it takes. Absent: the environment and conditional defaults.
             bool filled = false;
-            if (auto e = slot.occurrences != 0 ? check_count(m, level, s, program)
-                                               : fill_absent(m, level, s, program, env_read, filled))
+            const detail::ValueOps& ops = *t.value_ops();
+            if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
+                                               : ops.fill_absent(m, level, s, program, env_read, filled))
                 return e;
             if (filled || slot.occurrences != 0) continue;
         } else if (slot.occurrences != 0) {
@@ -435,7 +436,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.
     if (lv.sub_level != none && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) return std::nullopt;
-    return missing_required(m, level, program);
+    return t.relation_ops()->missing_required(m, level, program);
 }
 
 // Out of the way of every line that has what it needs: a level with
@@ -534,5 +535,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index& s : missing.missing) s = m.slots_[s].arg;
     return missing;
 }
+
+const detail::RelationOps detail::relation_ops{&Validator::conflict_on, &Validator::missing_required};
 
 } // namespace vur::cmdline

@@ -1044,4 +1044,42 @@ TEST(EngineTree, KeepsCopiesOfRecordTexts) {
     EXPECT_EQ(tree.layout(mode).value_name, "M");
 }
 
+constexpr void plain_grammar(vur::cmdline::Tree& t) { t.root("p").arg("v").short_name('v').flag(); }
+constexpr void required_grammar(vur::cmdline::Tree& t) { t.root("p").arg("name").long_name("name").required(); }
+constexpr void split_grammar(vur::cmdline::Tree& t) { t.root("p").arg("list").long_name("list").value_delimiter(','); }
+
+// A constant grammar carries the parts of validation and matching that its
+// arguments use, and no others; what it carries works as on any tree.
+TEST(EngineTree, ConstantGrammarCarriesWhatItUses) {
+    const vur::cmdline::Tree plain = vur::cmdline::build_checked<plain_grammar>(nullptr);
+    const vur::cmdline::Tree required = vur::cmdline::build_checked<required_grammar>(nullptr);
+    const vur::cmdline::Tree split = vur::cmdline::build_checked<split_grammar>(nullptr);
+    EXPECT_EQ(plain.relation_ops(), nullptr);
+    EXPECT_EQ(plain.value_ops(), nullptr);
+    EXPECT_NE(required.relation_ops(), nullptr);
+    EXPECT_EQ(required.value_ops(), nullptr);
+    EXPECT_EQ(split.relation_ops(), nullptr);
+    EXPECT_NE(split.value_ops(), nullptr);
+
+    const std::vector<std::string_view> bare{"p"}, flag{"p", "-v"}, listed{"p", "--list", "a,b"};
+    auto m = vur::cmdline::match(plain, vur::cmdline::Words(std::span(flag)));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->root().remove_one<Flag>("v"), true);
+    auto missing = vur::cmdline::match(required, vur::cmdline::Words(std::span(bare)));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind(), Kind::RequiredArgumentMissing);
+    auto values = vur::cmdline::match(split, vur::cmdline::Words(std::span(listed)));
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->root().remove_many<Text>("list").size(), 2u);
+
+    // Changed at run time, a tree may have anything: it carries every part.
+    vur::cmdline::Tree changed = vur::cmdline::build_checked<plain_grammar>(nullptr);
+    vur::cmdline::CommandRef(changed, 0).arg("name").long_name("name").required();
+    EXPECT_NE(changed.relation_ops(), nullptr);
+    EXPECT_NE(changed.value_ops(), nullptr);
+    auto now_missing = vur::cmdline::match(changed, vur::cmdline::Words(std::span(flag)));
+    ASSERT_FALSE(now_missing);
+    EXPECT_EQ(now_missing.error().kind(), Kind::RequiredArgumentMissing);
+}
+
 } // namespace

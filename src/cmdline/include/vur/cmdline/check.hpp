@@ -523,6 +523,26 @@ template <auto Build> consteval TreeSize measure() {
     return measured.size;
 }
 
+// Whether a constant grammar has what validation's relation part looks at:
+// a command with relations or an exclusive argument, a required argument or
+// a required group.
+template <class I> consteval bool needs_relation_ops(const I& image) {
+    for (const CommandNode& c : image.commands)
+        if (c.related) return true;
+    for (const ArgNode& a : image.args)
+        if (a.required) return true;
+    for (const GroupNode& g : image.groups)
+        if (g.required) return true;
+    return false;
+}
+
+// Whether an argument of a constant grammar has value settings.
+template <class I> consteval bool needs_value_ops(const I& image) {
+    for (const ArgNode& a : image.args)
+        if (a.extended()) return true;
+    return false;
+}
+
 template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     Tree tree;
     Build(tree);
@@ -590,6 +610,8 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     if constexpr (checked_size<Build>.values != 0) tree.values_.borrow(image.values);
     if constexpr (checked_size<Build>.layouts != 0) tree.layouts_.borrow(image.layouts);
     if constexpr (checked_size<Build>.settings != 0) tree.settings_.borrow(image.settings);
+    if constexpr (detail::needs_relation_ops(detail::tree_image<Build>)) tree.relation_ops_ = &detail::relation_ops;
+    if constexpr (detail::needs_value_ops(detail::tree_image<Build>)) tree.value_ops_ = &detail::value_ops;
     tree.verified_ = true;
     tree.layout_ = &fast::layout_of<Build>;
     return tree;

@@ -1159,6 +1159,16 @@ namespace detail {
 // A tree refers to it only then, so a program whose trees are all constant
 // grammars, checked when compiled, does not carry it.
 void check_at_run_time(const Tree& tree);
+// What validation does for relations, groups and required arguments
+// (validate.cpp). A tree refers to it when it may have any: always when
+// made or changed at run time; a constant grammar only when it has some, so
+// that a program whose grammars have none does not carry it.
+struct RelationOps;
+extern const RelationOps relation_ops;
+// Likewise what matching and validation do for arguments with value
+// settings (match.cpp).
+struct ValueOps;
+extern const ValueOps value_ops;
 } // namespace detail
 
 namespace fast {
@@ -1173,6 +1183,8 @@ public:
     // Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {
         check_ = &detail::check_at_run_time;
+        relation_ops_ = &detail::relation_ops;
+        value_ops_ = &detail::value_ops;
     }
 
     constexpr TreeSize size() const noexcept {
@@ -1353,6 +1365,12 @@ public:
     // Records that the tree, as it is now, passed the check. A const tree may
     // be matched by several threads at once, each of which may record it.
     void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
+    // Validation of relations, groups and required arguments; null for a
+    // constant grammar that has none of them.
+    constexpr const detail::RelationOps* relation_ops() const noexcept { return relation_ops_; }
+    // Matching and validation of value settings; null for a constant
+    // grammar whose arguments have none.
+    constexpr const detail::ValueOps* value_ops() const noexcept { return value_ops_; }
     // Checks the tree unless it is proven already, and records that it is:
     // what matching does first. A defect stops the program (check.hpp).
     void verify() const {
@@ -1400,6 +1418,8 @@ private:
         verified_ = false;
         layout_ = nullptr;
         check_ = &detail::check_at_run_time;
+        relation_ops_ = &detail::relation_ops;
+        value_ops_ = &detail::value_ops;
     }
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -1432,6 +1452,8 @@ private:
     // What proves the tree sound before its first match: set whenever the
     // tree is made or changed at run time, never for a constant grammar's.
     void (*check_)(const Tree&) = nullptr;
+    const detail::RelationOps* relation_ops_ = nullptr;
+    const detail::ValueOps* value_ops_ = nullptr;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
