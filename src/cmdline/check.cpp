@@ -1,16 +1,10 @@
+// The consistency check of a tree built or changed at run time, compiled
+// once, here: a tree refers to it only then (tree.hpp), so a program whose
+// trees are all constant grammars links none of it.
 #include "vur/cmdline/check.hpp"
-
-#include <cstdio>
-#include <cstdlib>
 
 namespace vur::cmdline {
 
 void detail::check_at_run_time(const Tree& tree) { check_tree(tree); }
-
-void defect(std::string_view what, std::string_view id) {
-    std::fprintf(stderr, "cmdline: defect in the program: %.*s '%.*s'\n", static_cast<int>(what.size()),
-                 what.data(), static_cast<int>(id.size()), id.data());
-    std::abort();
-}
 
 } // namespace vur::cmdline

@@ -13,23 +13,13 @@
 
 namespace vur::cmdline {
 
-// Converts `word` as a value of argument `arg` of command `cmd`: by its
-// kind, within its range, among its possible values. The refusal when it
-// is refused; else `bits` holds the converted value.
-std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
-                                    std::string_view word, std::uint64_t& bits);
-
-// Matching with the environment `env` (null: the process's).
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                      std::pmr::memory_resource* memory);
-
 class Matcher;
 
 namespace detail {
 struct ValueOps {
     std::optional<Refusal> (*add_value)(Matcher& m, Index slot, std::string_view word);
-    std::optional<Refusal> (*take_values)(Matcher& m, Index slot, std::string_view typed);
-    std::optional<Refusal> (*check_count)(Matcher& m, Index slot, std::uint32_t given, std::string_view typed);
+    std::optional<Refusal> (*take_values)(Matcher& m, Index slot);
+    std::optional<Refusal> (*check_count)(Matcher& m, Index slot, std::uint32_t given);
     void (*flag_given)(Matcher& m, Index slot);
     void (*apply_overrides)(Matcher& m, Index slot);
     std::optional<Refusal> (*fill_absent)(Matches& m, Index level, Index slot, std::string_view program, bool& env_read,
