@@ -612,9 +612,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
-    const ArgNode& a = arg_of(s);
+    const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
-        const std::size_t cut = t_.values(a).delimiter != 0 ? word.find(t_.values(a).delimiter, at) : std::string_view::npos;
+        const std::size_t cut = delimiter != 0 ? word.find(delimiter, at) : std::string_view::npos;
         const std::string_view piece = word.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
@@ -653,19 +653,20 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 // matched as usual. Then the count is checked.
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
+    const ValueSettings& v = t_.values(a);
     const ValueCount n = t_.arity(a);
     std::uint32_t taken = 0;
-    if (t_.values(a).require_equals) {
+    if (v.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
         while (taken < n.max && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
-            if (!t_.values(a).terminator.empty() && next == t_.values(a).terminator) {
+            if (!v.terminator.empty() && next == v.terminator) {
                 ++pos_;
                 break;
             }
-            if (!t_.values(a).allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+            if (!v.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
             // Hyphen values or not, "--" ends a list that has begun, and then
             // ends options as it always does.
@@ -675,7 +676,7 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && t_.values(a).has_default_missing) return add_value(s, t_.values(a).default_missing);
+    if (taken == 0 && v.has_default_missing) return add_value(s, v.default_missing);
     return check_count(s, taken);
 }
 

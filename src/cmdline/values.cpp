@@ -29,11 +29,12 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
                                     std::string_view word, std::uint64_t& bits) {
     const ArgNode& a = tree.arg(arg);
     ValueFault fault = a.kind->convert(word, bits);
+    const ValueSettings& v = tree.values(a);
     // A number the argument's range refuses is told by the range, also one
     // beyond the type.
-    if (a.extended() && tree.values(a).ranged) [[unlikely]] {
+    if (v.ranged) [[unlikely]] {
         if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !tree.values(a).in_range(*a.kind, bits)))
+            (fault == ValueFault::None && !v.in_range(*a.kind, bits)))
             fault = ValueFault::OutOfRange;
     }
     if (fault != ValueFault::None) [[unlikely]] {
@@ -43,9 +44,9 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
         r.fault = fault;
         return r;
     }
-    if (a.extended() && !tree.values(a).possible.empty()) [[unlikely]] {
+    if (!v.possible.empty()) [[unlikely]] {
         bool known = false;
-        for (const PossibleValue& v : tree.values(a).possible) known |= v.accepts(word, tree.values(a).ignore_case);
+        for (const PossibleValue& p : v.possible) known |= p.accepts(word, v.ignore_case);
         if (!known) {
             Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
             r.arg = arg;
