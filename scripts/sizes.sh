@@ -2,7 +2,8 @@
 # Sizes and build weight:
 #   scripts/sizes.sh
 # - the stripped vur and cli_parse programs, the one-flag example (what a
-#   program pays for the engine alone) and the two library archives
+#   program pays for the engine alone), what each part of the engine costs
+#   the two programs (scripts/size_parts.py), and the two library archives
 #   (libcmdline.a, libvur_cli.a), from the Release build in build/release,
 #   which is built as usual, not cleaned;
 # - a clean build in the default preset (RelWithDebInfo, a unity build, -j2)
@@ -47,6 +48,8 @@ for program in tools/vur tests/cli_parse examples/one_flag; do
   printf '  %-14s %9d bytes  %7s KiB   (unstripped %d bytes)\n' \
     "${program##*/}" "$bytes" "$(kib "$bytes")" "$(stat -c %s "$built")"
 done
+echo "what each part of the engine costs them, bytes of symbols (scripts/size_parts.py)"
+scripts/size_parts.py build/release/tools/vur build/release/examples/one_flag
 echo "library archives (Release)"
 for archive in src/cmdline/libcmdline.a src/cli/libvur_cli.a; do
   bytes=$(stat -c %s "build/release/$archive")

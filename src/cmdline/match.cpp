@@ -524,12 +524,14 @@ bool Matcher::negative_positional(std::string_view word) {
 // given (so that a default fills it in).
 [[gnu::noinline]] void Matcher::apply_overrides(Index s) {
     const ArgNode& a = arg_of(s);
-    overrides_given_ |= t_.values(a).has_overrides();
+    const ValueSettings& mine = t_.values(a);
+    overrides_given_ |= mine.has_overrides();
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
-        if (!t_.values(a).overridden_by(other.id) && !t_.values(other).overridden_by(a.id)) continue;
+        // An argument without value settings names no overrides.
+        if (!mine.overridden_by(other.id) && !(other.extended() && t_.values(other).overridden_by(a.id))) continue;
         Slot& gone = slot_at(o);
         gone.occurrences = 0;
         gone.first = gone.last = none;

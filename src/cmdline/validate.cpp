@@ -439,8 +439,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     return t.relation_ops()->missing_required(m, level, program);
 }
 
-// Out of the way of every line that has what it needs: a level with
-// requirements, and the refusal listing what is missing.
+// A level with requirements: what it lacks, and the refusal listing it.
 [[gnu::cold]] std::optional<Refusal> Validator::missing_required(Matches& m, Index level, std::string_view program) {
     const Tree& t = *m.tree_;
     const detail::Level& lv = m.levels_[level];

@@ -242,10 +242,9 @@ struct ArgNode {
 
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     // Whether matching and validation have more to look at than a single
-    // word per occurrence: value settings, or a flag that stores its value
-    // (SetFalse reads false given, true not, so that reading a flag need
-    // not ask which sort it is). Derived, never set.
-    constexpr bool extended() const noexcept { return values != none || action == Action::SetFalse; }
+    // word per occurrence: whether it has a record of value settings, which
+    // a flag that stores its value has too (see ArgSetters::action).
+    constexpr bool extended() const noexcept { return values != none; }
     // Whether validation and matching have more to look at than `required`.
     constexpr bool related() const noexcept { return first_relation != none || exclusive; }
     constexpr bool takes_value() const noexcept { return !kind->flag; }
@@ -458,6 +457,10 @@ public:
     // A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
     constexpr Self& action(Action action) noexcept {
+        // SetFalse stores its value (false given, true not), so that reading
+        // a flag need not ask which sort it is: matching and validation look
+        // at it as at an argument with value settings.
+        if (action == Action::SetFalse) set_values([](ValueSettings&) {});
         return set([&](ArgNode& n) {
             n.action = action;
             if (action == Action::Count) n.kind = &kind_of<Counter>;
