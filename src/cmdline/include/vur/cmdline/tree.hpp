@@ -805,9 +805,10 @@ public:
         node_.*detail::RecordIndex<Record>::index = 0;
         return records_.template get<Record>();
     }
-    // The record of this sort the builder holds, or null when it holds none.
-    template <class Record> constexpr const Record* record_if() const noexcept {
-        return node_.*detail::RecordIndex<Record>::index != none ? &records_.template get<Record>() : nullptr;
+    // The builder's record of this sort: what the node has when its index
+    // is not none (a default record otherwise).
+    template <class Record> constexpr const Record& held_record() const noexcept {
+        return records_.template get<Record>();
     }
 
 private:
@@ -1231,7 +1232,7 @@ public:
     constexpr CommandRef root(const Command& command) {
         // A defect the check reports, naming the first root too many.
         if (commands_.size() != 0 && second_root_ == none) second_root_ = static_cast<Index>(commands_.size());
-        return {*this, add_command(command.node(), command.record_if<CommandSettings>(), none)};
+        return {*this, add_command(command.node(), command.held_record<CommandSettings>(), none)};
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
 
@@ -1434,7 +1435,7 @@ private:
         }
     }
 
-    constexpr Index add_command(const CommandNode& node, const CommandSettings* settings, Index parent);
+    constexpr Index add_command(const CommandNode& node, const CommandSettings& settings, Index parent);
     template <class Record, class Node> constexpr Record& edit_record(Node& n);
     // Copies the node's texts into the tree's storage, at run time.
     constexpr void keep_texts(ArgNode& n) noexcept;
@@ -1709,10 +1710,10 @@ constexpr void Tree::sync_generated(Index cmd) {
     if (d.last_sub != none) commands_[d.last_sub].next_sibling = d.help_sub;
 }
 
-constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings* settings, Index parent) {
+constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings& settings, Index parent) {
     changed();
     const Index s = commands_.push_back(node);
-    commands_[s].settings = settings != nullptr ? settings_.push_back(*settings) : none;
+    if (node.settings != none) commands_[s].settings = settings_.push_back(settings);
     keep_texts(commands_[s]);
     CommandNode& c = commands_[s];
     c.parent = parent;
@@ -1769,10 +1770,9 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
     {
         ArgNode& n = tree_->args_[a];
-        const auto* values = arg.record_if<ValueSettings>();
-        const auto* layout = arg.record_if<HelpLayout>();
-        n.values = values != nullptr ? tree_->values_.push_back(*values) : none;
-        n.layout = layout != nullptr ? tree_->layouts_.push_back(*layout) : none;
+        // A builder's node with a record refers to it as 0, its own.
+        if (n.values != none) n.values = tree_->values_.push_back(arg.held_record<ValueSettings>());
+        if (n.layout != none) n.layout = tree_->layouts_.push_back(arg.held_record<HelpLayout>());
     }
     tree_->keep_texts(tree_->args_[a]);
     tree_->link_arg(index_, a);
@@ -1829,7 +1829,7 @@ constexpr GroupRef CommandRef::group(const Group& group) {
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
-    return {*tree_, tree_->add_command(command.node(), command.record_if<CommandSettings>(), index_)};
+    return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
