@@ -46,7 +46,7 @@ public:
     // (detail::value_ops), so that only a program with some carries it.
     static std::optional<Refusal> add_extended_of(Matcher& m, Index s, std::string_view word) { return m.add_extended(s, word); }
     static std::optional<Refusal> take_values_of(Matcher& m, Index s) { return m.take_values(s); }
-    static std::optional<Refusal> check_count_of(Matcher& m, Index s, std::uint32_t given) { return m.check_count(s, given); }
+    static std::optional<Refusal> check_count_of(Matcher& m, Index s, std::size_t given) { return m.check_count(s, given); }
     static void flag_given_of(Matcher& m, Index s) { m.flag_given(s); }
     static void apply_overrides_of(Matcher& m, Index s) { m.apply_overrides(s); }
 
@@ -89,7 +89,7 @@ private:
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
     Result take_values(Index slot);
-    Result check_count(Index slot, std::uint32_t given);
+    Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
@@ -551,7 +551,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
-    if (slot.occurrences++ != 0) return std::nullopt;
+    if (slot.occurrences != 0) {
+        // Counted up to the largest count there is, never round to none.
+        slot.occurrences += slot.occurrences != UINT32_MAX;
+        return std::nullopt;
+    }
+    slot.occurrences = 1;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended() | overrides_given_) [[unlikely]]
@@ -657,12 +662,12 @@ std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueSettings& v = t_.values(a);
     const ValueCount n = t_.arity(a);
-    std::uint32_t taken = 0;
+    std::size_t taken = 0;
     if (v.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
-        while (taken < n.max && pos_ < w_.size()) {
+        while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!v.terminator.empty() && next == v.terminator) {
                 ++pos_;
@@ -697,9 +702,9 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
+std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
     const ValueCount n = t_.arity(arg_of(s));
-    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
@@ -908,13 +913,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ValueCount n = t_.arity(a);
         // An appending positional takes every word, each one more occurrence.
         if (a.action == Action::Append && !t_.values(a).counted) n.max = open_count;
-        if (slot_at(s).occurrences > n.max) {
+        if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && slot_at(s).occurrences == n.max) {
+        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
@@ -975,7 +980,10 @@ std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const En
     tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = env != nullptr ? *env : Environment::process();
+        return std::unexpected(std::move(*e));
+    }
     return out;
 }
 

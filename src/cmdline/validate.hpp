@@ -19,7 +19,7 @@ namespace detail {
 struct ValueOps {
     std::optional<Refusal> (*add_value)(Matcher& m, Index slot, std::string_view word);
     std::optional<Refusal> (*take_values)(Matcher& m, Index slot);
-    std::optional<Refusal> (*check_count)(Matcher& m, Index slot, std::uint32_t given);
+    std::optional<Refusal> (*check_count)(Matcher& m, Index slot, std::size_t given);
     void (*flag_given)(Matcher& m, Index slot);
     void (*apply_overrides)(Matcher& m, Index slot);
     std::optional<Refusal> (*fill_absent)(Matches& m, Index level, Index slot, std::string_view program, bool& env_read,

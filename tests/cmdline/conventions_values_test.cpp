@@ -446,8 +446,8 @@ constexpr Case cases[] = {
      "invalid value 'maybe' for '--quiet': value was not a boolean", {}, false, env_bad_flag},
     {"off is no", sourced, "en", accepted, "level=6 need=x", {}, false, env_quiet_off},
     {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
-     "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
-     "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+     "      --level <level>  Compression level [env: EN_LEVEL] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
+     "      --quiet          [env: EN_QUIET]\n  -v...                [env: EN_VERBOSE]\n      --tags <tags>\n"},
     {"an override does not discard the environment", env_override, "eo --quiet --loud",
      refused(Kind::ConflictingArguments), "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
     {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),

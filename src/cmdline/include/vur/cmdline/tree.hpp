@@ -60,11 +60,19 @@ constexpr bool takes_no_value(Action action) noexcept {
 }
 
 // How many values one occurrence of an argument takes: `min` to `max`
-// inclusive, `max` being `open_count` for no bound.
+// inclusive, `max` being `open_count` for no bound (which is no minimum).
+// Counts of values given are compared in std::size_t: any number of them.
 inline constexpr std::uint16_t open_count = UINT16_MAX;
 struct ValueCount {
     std::uint16_t min = 1, max = 1;
     constexpr bool fixed() const noexcept { return min == max; }
+    constexpr bool open() const noexcept { return max == open_count; }
+    // Whether `given` values are as many as one occurrence takes at most.
+    constexpr bool reached(std::size_t given) const noexcept { return !open() && given >= max; }
+    // Whether `given` values are more than one occurrence takes.
+    constexpr bool exceeded(std::size_t given) const noexcept { return !open() && given > max; }
+    // Whether one occurrence may take `given` values.
+    constexpr bool holds(std::size_t given) const noexcept { return given >= min && !exceeded(given); }
     friend constexpr bool operator==(ValueCount, ValueCount) = default;
 };
 
@@ -719,7 +727,8 @@ public:
         return set_settings([&](CommandSettings& c) { c.subcommand_value_name = name; });
     }
     // Arguments added after this call (to a handle) are listed from `order`
-    // on, or, with next_display_order_none, after all others by name.
+    // on (those past INT32_MAX at INT32_MAX, by name), or, with
+    // next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set_settings([&](CommandSettings& c) { c.next_order = order < 0 ? -1 : order; });
     }
@@ -1786,7 +1795,9 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
             tree_->edit_record<HelpLayout>(tree_->args_[a]).help_heading = c.next_heading;
         if (own.display_order < 0 && c.next_order != -1) {
             tree_->edit_record<HelpLayout>(tree_->args_[a]).display_order = c.next_order == -2 ? 999 : c.next_order;
-            if (c.next_order != -2) ++record<CommandSettings>().next_order;
+            // The orders count up from the one asked for and stay at the last
+            // one there is: arguments past it share it and go by name.
+            if (c.next_order >= 0 && c.next_order < INT32_MAX) ++record<CommandSettings>().next_order;
         }
     }
     return {*tree_, a, index_};
