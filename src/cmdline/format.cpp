@@ -1,5 +1,6 @@
 #include "vur/cmdline/format.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -334,10 +335,16 @@ private:
             m += ' ';
             m += tip;
         }
-        m += "\n\n";
-        styled(m, Tone::Header, "Usage:");
-        m += ' ';
-        styled(m, Tone::Literal, render_usage(ctx_, command_));
+        // A refused value shows no usage, as clap shows none; a refusal with
+        // arguments in play shows them; the rest the command's usage.
+        if (r_.reason != Reason::InvalidValue && r_.reason != Reason::NotPossible && r_.reason != Reason::MissingValue) {
+            m += "\n\n";
+            styled(m, Tone::Header, "Usage:");
+            m += ' ';
+            const std::vector<Index> in_play = arguments_in_play();
+            styled(m, Tone::Literal,
+                   in_play.empty() ? render_usage(ctx_, command_) : render_usage_in_play(ctx_, command_, in_play));
+        }
         // Where help can be asked for: the command's first help argument,
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
@@ -354,6 +361,33 @@ private:
             m += "'.";
         }
         return {r_.kind(), std::move(m)};
+    }
+
+    // What a refusal's usage shows beside the required arguments, as clap
+    // chooses it: for an unknown long option, those given and the one it
+    // is like; for what is missing, those given and the missing ones; for
+    // a value a flag cannot take, the flag. Empty: the command's own usage.
+    std::vector<Index> arguments_in_play() const {
+        std::vector<Index> in_play;
+        const auto add = [&](Index a) {
+            if (a != none && std::ranges::find(in_play, a) == in_play.end()) in_play.push_back(a);
+        };
+        switch (r_.reason) {
+        case Reason::UnexpectedWord:
+            if (r_.letter != 0 || !r_.word.starts_with("--")) return {};
+            in_play = r_.in_play;
+            if (r_.tip == Tip::SimilarArgument)
+                t_.for_each_arg(command_, [&](Index a, const ArgNode& node) {
+                    if (node.long_name == r_.suggestion) add(a);
+                });
+            return in_play;
+        case Reason::RequiredMissing:
+            in_play = r_.in_play;
+            for (Index a : r_.missing) add(a);
+            return in_play;
+        case Reason::ValueForFlag: add(r_.arg); return in_play;
+        default: return {};
+        }
     }
 
     // The command named by `path` in `tree`, as far as the tree has it.

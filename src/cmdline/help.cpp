@@ -323,7 +323,9 @@ std::string arg_display(const Tree& t, const ArgNode& a) {
         s += " <";
         append_shown(s, shown_value_name(t, a));
         s += ">";
-        if (t.many(a)) s += "...";
+        // Several values in one occurrence; an option given again (Append)
+        // is not marked, as clap marks neither.
+        if (t.arity(a).max > 1) s += "...";
     }
     return s;
 }
@@ -406,12 +408,35 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     return names.empty() ? names : "<" + names + ">";
 }
 
+namespace {
+void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
+                      std::vector<std::uint8_t>* shown = nullptr);
+
+// The path usage shows for `cmd`: the names from the root down, each
+// command above it followed by what it requires ("git -C <DIR> commit"),
+// as clap writes a subcommand's usage.
+std::string usage_path(const Context& ctx, Index cmd) {
+    const Tree& t = *ctx.tree;
+    std::vector<Index> chain;
+    for (Index i = cmd; i != none; i = t.command(i).parent) chain.push_back(i);
+    std::ranges::reverse(chain);
+    std::string u = command_path(ctx, chain.front());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        bool options = false;
+        append_arguments(u, ctx, chain[i - 1], true, options);
+        if (!u.empty()) u += ' ';
+        append_shown(u, t.command(chain[i]).name);
+    }
+    return u;
+}
+} // namespace
+
 // A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
 std::string render_usage(const Context& ctx, Index cmd) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    if (c.parent == none || (t.settings(c).short_flag == 0 && t.settings(c).long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
-    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
+    if (c.parent == none || (t.settings(c).short_flag == 0 && t.settings(c).long_flag.empty())) return render_usage(ctx, cmd, usage_path(ctx, cmd));
+    std::string path = usage_path(ctx, c.parent) + " {" + shown(c.name);
     if (!t.settings(c).long_flag.empty()) path += "|--" + shown(t.settings(c).long_flag);
     if (t.settings(c).short_flag != 0) path += std::string("|-") + t.settings(c).short_flag;
     path += '}';
@@ -419,10 +444,16 @@ std::string render_usage(const Context& ctx, Index cmd) {
 }
 
 
-std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
+namespace {
+
+// What usage lists of `cmd` after its name: [OPTIONS] when an option may
+// be left out, each required argument with what it requires, the required
+// groups, then the positionals. A command's ancestors in a subcommand's
+// usage show only what they require (`only_required`).
+void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals,
+                      std::vector<std::uint8_t>* shown) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string u(path);
     // What a required argument requires is required too: shown just before
     // it, once. Only a command with relations has any to look up.
     bool related = false, required_groups = false;
@@ -446,12 +477,12 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         u += part;
     };
     // Help and version arguments go without saying.
-    bool options = false;
+    options = false;
     std::size_t i = 0;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
         options |= !a.positional() && !a.required && !a.informational() && shown_alone(i++, a);
     });
-    if (options) u += " [OPTIONS]";
+    if (options && !only_required) u += " [OPTIONS]";
     // The requirements of each required argument, depth first, what one
     // requires before it; through arguments that are not required themselves.
     std::vector<std::size_t> pulled; // in the order shown
@@ -485,16 +516,22 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             stack.push_back({target, arg_at(target).first_relation});
         }
         for (std::size_t p = before; p < pulled.size(); ++p)
-            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p])))
+            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p]))) {
                 append(arg_display(t, arg_at(pulled[p])));
-        if (!node.positional() && shown_alone(place, node)) append(arg_display(t, node));
+                if (shown != nullptr) (*shown)[pulled[p]] = 1;
+            }
+        if (!node.positional() && shown_alone(place, node)) {
+            append(arg_display(t, node));
+            if (shown != nullptr) (*shown)[place] = 1;
+        }
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
     i = 0;
     t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
         const std::size_t place = i++;
-        if (!node.positional() || !shown_alone(place, node)) return;
+        if (!positionals || !node.positional() || !shown_alone(place, node)) return;
+        if (only_required && !node.required && (at.mark(place) & UsageArgs::pulled) == 0) return;
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
@@ -503,6 +540,16 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             append(arg_display(t, node));
         }
     });
+}
+
+} // namespace
+
+std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string u(path);
+    bool options = false;
+    append_arguments(u, ctx, cmd, false, options);
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
     const std::string_view command_word = t.settings(c).subcommand_value_name.empty() ? "COMMAND" : t.settings(c).subcommand_value_name;
@@ -522,7 +569,8 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 if (!node.positional() || node.hidden) return;
                 ArgNode optional = node;
                 optional.required = false;
-                append(arg_display(t, optional));
+                u += ' ';
+                u += arg_display(t, optional);
             });
         }
         u += " <";
@@ -537,6 +585,65 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     }
     // A nameless root (multicall) starts with what follows it.
     if (path.empty() && u.starts_with(' ')) u.erase(0, 1);
+    return u;
+}
+
+std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const Index> in_play) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string u = usage_path(ctx, cmd);
+    // What the command requires, as its own usage shows it (each required
+    // option after what it requires, the required groups)...
+    std::vector<Index> args;
+    t.for_each_arg(cmd, [&](Index a, const ArgNode&) { args.push_back(a); });
+    bool options = false;
+    std::vector<std::uint8_t> required(args.size(), 0);
+    append_arguments(u, ctx, cmd, true, options, false, &required);
+    // ...then the options given, in the order given, then every positional,
+    // one given shown as needed.
+    std::vector<std::uint8_t> given(args.size(), 0), grouped(args.size(), 0);
+    const UsageArgs at(t, cmd, true);
+    for (const Index a : in_play)
+        if (const std::size_t place = at.find(t.arg(a).id); place != at.args.size()) given[place] = 1;
+    for (Index g = c.first_group; g != none; g = t.group(g).next) {
+        if (!t.group(g).required) continue;
+        t.for_each_member(cmd, t.group(g), [&](std::string_view id) {
+            if (const std::size_t place = at.find(id); place != at.args.size()) grouped[place] = 1;
+        });
+    }
+    const auto shown_alone = [&](std::size_t i) { return !t.arg(args[i]).hidden && grouped[i] == 0; };
+    const auto append = [&](const std::string& part) {
+        if (part.empty()) return;
+        u += ' ';
+        u += part;
+    };
+    for (const Index a : in_play) {
+        const ArgNode& node = t.arg(a);
+        const std::size_t place = at.find(node.id);
+        if (place == at.args.size() || node.positional() || node.informational() || !shown_alone(place)) continue;
+        // Once: a required one, or one it requires, is shown already.
+        if (required[place] != 0) continue;
+        required[place] = 1;
+        append(arg_display(t, node));
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const ArgNode& a = t.arg(args[i]);
+        if (!a.positional() || !shown_alone(i)) continue;
+        if (given[i] != 0 && !a.required) {
+            ArgNode needed = a;
+            needed.required = true;
+            append(arg_display(t, needed));
+        } else {
+            append(arg_display(t, a));
+        }
+    }
+    if (c.subcommand_required || c.multicall) {
+        u += " <";
+        if (t.settings(c).subcommand_value_name.empty()) u += "COMMAND";
+        else append_shown(u, t.settings(c).subcommand_value_name);
+        u += '>';
+    }
+    if (u.starts_with(' ')) u.erase(0, 1);
     return u;
 }
 

@@ -1,6 +1,7 @@
 // Walking the words: each word is looked at once, its shape told by the
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
 
     void enter_level(Index cmd);
     Result finish();
+    Result read_words();
+    void note_in_play(Refusal& r);
     void share_globals();
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
@@ -143,11 +146,19 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
+    Index seen_ = 0;           // arguments that have occurred so far
 };
 
 
 
 std::optional<Refusal> Matcher::run() {
+    std::optional<Refusal> e = read_words();
+    if (e) [[unlikely]]
+        note_in_play(*e);
+    return e;
+}
+
+std::optional<Refusal> Matcher::read_words() {
     enter_level(0);
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
@@ -158,6 +169,20 @@ std::optional<Refusal> Matcher::run() {
             return about_arg(Reason::Repeated, repeated_);
     }
     return finish();
+}
+
+// The arguments the refused command was given on the line, in the order
+// first given: a refusal's usage shows them, as clap's does.
+void Matcher::note_in_play(Refusal& r) {
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;) {
+        const Level& lv = out_.levels_[l];
+        if (lv.command != r.command) continue;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+            if (slot_at(s).occurrences != 0 && !arg_of(s).hidden) r.in_play.push_back(s);
+        std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
+        for (Index& s : r.in_play) s = slot_at(s).arg;
+        return;
+    }
 }
 
 std::optional<Refusal> Matcher::word(std::string_view word) {
@@ -557,6 +582,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
         return std::nullopt;
     }
     slot.occurrences = 1;
+    slot.seen = seen_++;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended() | overrides_given_) [[unlikely]]

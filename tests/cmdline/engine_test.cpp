@@ -212,7 +212,9 @@ struct Row {
 
 void expect_error_layout(const std::string& m) {
     EXPECT_TRUE(m.starts_with("error: ")) << m;
-    EXPECT_NE(m.find("\n\nUsage: "), std::string::npos) << m;
+    // A refused value shows no usage, as clap shows none; the rest do.
+    const bool value = m.starts_with("error: invalid value") || m.starts_with("error: a value is required");
+    EXPECT_EQ(m.find("\n\nUsage: ") != std::string::npos, !value) << m;
     EXPECT_TRUE(m.ends_with("\n\nFor more information, try '--help'.")) << m;
 }
 
@@ -575,7 +577,7 @@ TEST(EngineHelp, DeclarationOrderAndNothingHidden) {
     expect_in_order(send, {"Send parcels to someone", "Usage: tool send [OPTIONS] <to> <items>...", "Arguments:",
                            "<to>", "<items>...", "Options:", "--reply-to <ADDRESS>", "-N, --name <name>",
                            "-n, --count <count>", "[default: 500]", "-l, --limit <limit>", "-a, --all", "-b, --bulk",
-                           "--dry-run", "-f, --force", "-t, --tag <tag>...", "-h, --help"});
+                           "--dry-run", "-f, --force", "-t, --tag <tag>", "-h, --help"});
     EXPECT_EQ(send.find("secret-knob"), std::string::npos) << send;
     EXPECT_EQ(send.find("xmit"), std::string::npos) << send;
     // Version belongs to the root only.

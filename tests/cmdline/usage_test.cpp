@@ -81,7 +81,10 @@ TEST(UsageRequirements, CyclesEndInEveryText) {
         c.build(tree);
         const std::string program(tree.command(0).name);
         const std::string refused = refusal_text(tree, {program}, ParseErrorKind::RequiredArgumentMissing);
-        EXPECT_TRUE(has(refused, c.usage)) << refused;
+        // A refusal's usage names what is in play, without [OPTIONS].
+        std::string in_play = c.usage;
+        in_play.erase(in_play.find(" [OPTIONS]"), 10);
+        EXPECT_TRUE(has(refused, in_play)) << refused;
         const std::string help = refusal_text(tree, {program, "--help"}, ParseErrorKind::HelpRequested);
         EXPECT_TRUE(has(help, c.usage)) << help;
         const std::string page = vur::cmdline::manual_page(tree, {.name = program});
@@ -153,7 +156,7 @@ TEST(UsageRequirements, LongChainNeedsNoDeepStack) {
         page = vur::cmdline::manual_page(tree, {.name = "chain"});
     });
     EXPECT_TRUE(has(refused, "not provided:\n  --a20000 <a20000>\n  --a19999 <a19999>\n")) << refused.substr(0, 200);
-    EXPECT_TRUE(has(refused, "Usage: chain [OPTIONS] --a20000 <a20000> --a19999")) << refused.substr(0, 200);
+    EXPECT_TRUE(has(refused, "Usage: chain --a20000 <a20000> --a19999")) << refused.substr(0, 200);
     EXPECT_TRUE(has(help, "--a20000 <a20000>")) << help.substr(0, 200);
     EXPECT_TRUE(has(page, ".SH SYNOPSIS")) << page.substr(0, 200);
 }
