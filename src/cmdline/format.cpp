@@ -61,7 +61,7 @@ private:
         append_printable(shown, word);
         styled(out, tone, shown);
     }
-    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
+    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_, t_.arg(a))); }
     // A name from the tree (a tree built at run time may hold texts from
     // elsewhere): escaped as the help shows it.
     void tree_text(std::string& out, Tone tone, std::string_view prefix, std::string_view name) {
@@ -79,8 +79,8 @@ private:
     // "\n  [possible values: a, b]" when the argument lists any.
     void possible_values(std::string& m) {
         const ArgNode& a = t_.arg(r_.arg);
-        if (!a.extended) return;
-        const std::string list = possible_values_display(a);
+        if (!a.extended()) return;
+        const std::string list = possible_values_display(t_, a);
         if (list.empty()) return;
         m += "\n  ";
         m += list;
@@ -129,10 +129,10 @@ private:
             // The argument's range, or its integer kind's bounds; a kind of
             // the program's own that knows no bounds says so in words.
             if (r_.fault == ValueFault::OutOfRange &&
-                (t_.arg(r_.arg).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
+                (t_.values(t_.arg(r_.arg)).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
                 append_printable(m, r_.word);
                 m += " is not in ";
-                m += range_display(t_.arg(r_.arg));
+                m += range_display(t_, t_.arg(r_.arg));
             } else {
                 m += fault_text(r_.fault);
             }
@@ -145,7 +145,7 @@ private:
             m += "' found; no more were expected";
             break;
         case Reason::WrongValueCount:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' but ";
@@ -153,7 +153,7 @@ private:
             m += r_.given > 1 ? " were provided" : " was provided";
             break;
         case Reason::TooFewValues:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required by '";
             arg(m, Tone::Literal, r_.arg);
             m += "'; only ";
@@ -217,7 +217,7 @@ private:
                 ArgNode needed = t_.arg(a);
                 needed.required |= r_.as_needed;
                 m += "\n  ";
-                styled(m, Tone::Valid, arg_display(needed));
+                styled(m, Tone::Valid, arg_display(t_, needed));
             }
             break;
         }

@@ -185,7 +185,7 @@ TEST(UsageSettings, DisplayOrderStopsAtTheLargest) {
     root.arg("zulu").long_name("zulu").flag();
     root.arg("yankee").long_name("yankee").flag();
     root.arg("xray").long_name("xray").flag();
-    EXPECT_EQ(tree.arg(tree.find_arg(0, "xray")).display_order, INT32_MAX);
+    EXPECT_EQ(tree.layout(tree.arg(tree.find_arg(0, "xray"))).display_order, INT32_MAX);
     const vur::cmdline::Context ctx{&tree, "tool", {}};
     const std::string help = vur::cmdline::render_help(ctx, 0);
     const std::size_t zulu = help.find("--zulu"), xray = help.find("--xray"), yankee = help.find("--yankee");

@@ -63,7 +63,7 @@ std::string render_version(const Context& ctx, Index command, HelpForm form);
 /// How an argument is named everywhere (messages, usage, help): "--long <VALUE>",
 /// "-s <VALUE>", "--flag"; a positional "<NAME>" when it must be given,
 /// "[NAME]" when not; "..." after one that takes a list.
-std::string arg_display(const ArgNode& arg);
+std::string arg_display(const Tree& t, const ArgNode& arg);
 
 /// The visible aliases of an argument, short ones first: "[alias: --x]",
 /// "[aliases: -a, --x, --y]"; empty when none.
@@ -81,7 +81,7 @@ std::string default_display(std::string_view value);
 /// An argument's range as refusals state it: "0..=255"; an open start is the
 /// 64-bit extreme ("-9223372036854775808", or 0 for a 64-bit unsigned kind),
 /// an open end the 64-bit extreme after ".." ("1..9223372036854775807").
-std::string range_display(const ArgNode& arg);
+std::string range_display(const Tree& t, const ArgNode& arg);
 
 /// A value as lists show it: bare, or when empty or holding whitespace, as a
 /// quoted literal with escapes ("", "fast mode", "\n").
@@ -89,7 +89,7 @@ void append_listed_value(std::string& out, std::string_view value);
 
 /// "[possible values: fast, slow]": the visible possible values; empty when
 /// the argument has none.
-std::string possible_values_display(const ArgNode& arg);
+std::string possible_values_display(const Tree& t, const ArgNode& arg);
 
 /// What help shows after an argument's help text, in this order: its
 /// environment variable, its default, its aliases and its possible values
@@ -97,6 +97,6 @@ std::string possible_values_display(const ArgNode& arg);
 /// An environment variable is shown with its value in `env`, escaped; by
 /// its name alone when not set there, without `env` (a text kept for later,
 /// like a manual page) or for a secret ("[env: NAME]").
-std::string arg_fragments(const ArgNode& arg, const Environment* env, std::string_view aliases = {});
+std::string arg_fragments(const Tree& t, const ArgNode& arg, const Environment* env, std::string_view aliases = {});
 
 } // namespace vur::cmdline
