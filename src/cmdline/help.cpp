@@ -300,7 +300,28 @@ std::string possible_values_display(const Tree& t, const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* env, std::string_view aliases) {
+bool lists_value_help(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || t.values(a).hide_possible_values) return false;
+    for (const PossibleValue& v : t.values(a).possible)
+        if (!v.hidden && !v.help_text.empty()) return true;
+    return false;
+}
+
+std::string value_help_list(const Tree& t, const ArgNode& a) {
+    std::string s = "Possible values:";
+    for (const PossibleValue& v : t.values(a).possible) {
+        if (v.hidden) continue;
+        s += "\n- ";
+        append_listed_value(s, v.name);
+        if (v.help_text.empty()) continue;
+        s += ": ";
+        append_shown(s, v.help_text);
+    }
+    return s;
+}
+
+std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* env, std::string_view aliases,
+                          bool possible_listed) {
     std::string s;
     if (a.extended() && !t.values(a).env.empty() && !t.values(a).hide_env) [[unlikely]] {
         // The variable as the match saw it, an outside text; a secret's value is not shown.
@@ -319,7 +340,7 @@ std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* en
         if (!s.empty()) s += ' ';
         s += aliases;
     }
-    if (!a.extended()) return s;
+    if (!a.extended() || !possible_listed) return s;
     const std::string possible = t.values(a).hide_possible_values ? std::string() : possible_values_display(t, a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
     return s;
@@ -687,7 +708,8 @@ bool has_long_help(const Tree& t, Index cmd) {
     if (!t.settings(c).long_about.empty() || !t.settings(c).before_long_help.empty() || !t.settings(c).after_long_help.empty()) return true;
     bool found = false;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        found |= !a.hidden && (!t.layout(a).long_help.empty() || t.layout(a).hide_short_help || t.layout(a).hide_long_help);
+        found |= !a.hidden && (!t.layout(a).long_help.empty() || t.layout(a).hide_short_help || t.layout(a).hide_long_help ||
+                               lists_value_help(t, a));
     });
     return found;
 }
@@ -806,7 +828,10 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
             r.right = shown_lines(long_form ? either(t.layout(node).long_help, node.help) : either(node.help, t.layout(node).long_help));
-        r.extra = arg_fragments(t, node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string());
+        const bool value_help = long_form && lists_value_help(t, node);
+        r.extra = arg_fragments(t, node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string(),
+                                !value_help);
+        if (value_help) r.extra += (r.extra.empty() ? "" : "\n\n") + value_help_list(t, node);
         if (node.positional() || node.long_name.empty()) r.left = arg_display(t, node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +

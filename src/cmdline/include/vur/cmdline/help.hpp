@@ -96,7 +96,15 @@ std::string possible_values_display(const Tree& t, const ArgNode& arg);
 /// ("[env: NAME=v] [default: x] [possible values: a, b]").
 /// An environment variable is shown with its value in `env`, escaped; by
 /// its name alone when not set there, without `env` (a text kept for later,
-/// like a manual page) or for a secret ("[env: NAME]").
-std::string arg_fragments(const Tree& t, const ArgNode& arg, const Environment* env, std::string_view aliases = {});
+/// like a manual page) or for a secret ("[env: NAME]"). Without `possible`,
+/// the possible values are left to a list of their own (value_help_list).
+std::string arg_fragments(const Tree& t, const ArgNode& arg, const Environment* env, std::string_view aliases = {},
+                          bool possible = true);
+/// Whether the long help lists `arg`'s possible values one per line with
+/// their help ("Possible values:\n- fast: Skip checks"), as clap's does:
+/// when one that help shows has a help text of its own.
+bool lists_value_help(const Tree& t, const ArgNode& arg);
+/// That list: "Possible values:" and a line per visible value.
+std::string value_help_list(const Tree& t, const ArgNode& arg);
 
 } // namespace vur::cmdline
