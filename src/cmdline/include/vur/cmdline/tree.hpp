@@ -100,7 +100,7 @@ struct ValueCount {
 /// accepted but neither shown nor suggested.
 struct PossibleValue {
     std::string_view name; ///< the word that selects it, as help lists it
-    std::string_view help_text; ///< its help, kept with it: help does not show it yet (clap's long help does)
+    std::string_view help_text; ///< its help, which the long help lists beside it
     std::span<const std::string_view> aliases; ///< other words that select it, never shown
     bool hidden = false; ///< accepted, never shown or suggested
 
