@@ -188,11 +188,10 @@ std::string command_path(const Context& ctx, Index cmd) {
 }
 
 std::string default_display(std::string_view value) {
-    const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
+    // As a list shows a value: a literal with escapes where it would not
+    // show as one word ("[default: \"\\n\"]").
     std::string s = "[default: ";
-    if (quoted) s += '"';
-    append_shown(s, value);
-    if (quoted) s += '"';
+    append_listed_value(s, value);
     s += ']';
     return s;
 }
