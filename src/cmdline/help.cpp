@@ -133,8 +133,14 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
         }
         return;
     }
-    // A help column squeezed too narrow reads worse than help on lines of its own.
-    const bool next_line = layout == Layout::Below || (width != 0 && width < help_col + 30);
+    // Help goes below the names when they take more than 40% of the width
+    // and some help would wrap beside them, as clap decides it.
+    bool next_line = layout == Layout::Below;
+    if (!next_line && width != 0 && width >= help_col && help_col * 5 > width * 2)
+        for (const Row& r : rows) {
+            const std::size_t help = columns(r.right) + (r.extra.empty() ? 0 : columns(r.extra) + (r.right.empty() ? 0 : 1));
+            next_line |= help > width - help_col;
+        }
     for (const Row& r : rows) {
         out += "\n  ";
         append_styled(out, ctx.style, Tone::Literal, r.left);
