@@ -39,7 +39,8 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty:
-            return {r_.kind(), render_help(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
+            return {r_.kind(), render_help(ctx_, r_.command,
+                                           r_.long_form && has_long_help(t_, r_.command) ? HelpForm::Long : HelpForm::Short)};
         case Reason::VersionRequested:
             return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;

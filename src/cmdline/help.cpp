@@ -752,8 +752,10 @@ std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx,
 std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    // The long form asked for is laid out long (each help below its name),
+    // as clap's render_long_help; --help asks for it only where it says more.
     const bool has_long = has_long_help(t, cmd);
-    const bool long_form = form == HelpForm::Long && has_long;
+    const bool long_form = form == HelpForm::Long;
     const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
     std::string out;
     const std::string_view before = long_form ? either(t.settings(c).before_long_help, t.settings(c).before_help) : t.settings(c).before_help;

@@ -342,4 +342,17 @@ TEST(UsageHelp, RunTimeTextsAreEscaped) {
     EXPECT_EQ(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)), "tool deploy\\u{202e}");
 }
 
+// Rendering the long help asked for lays it out long, as clap's
+// render_long_help does, even where --help shows the short one.
+TEST(HelpForms, TheLongFormAskedForIsLaidOutLong) {
+    Tree tree;
+    tree.root("tool").arg("level").long_name("level").help("How much");
+    const vur::cmdline::Context ctx{&tree, "tool", {}};
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Long),
+                    "      --level <level>\n          How much\n"));
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Short), "      --level <level>  How much\n"));
+    EXPECT_TRUE(has(refusal_text(tree, {"tool", "--help"}, ParseErrorKind::HelpRequested),
+                    "      --level <level>  How much\n"));
+}
+
 } // namespace

@@ -25,8 +25,10 @@ struct Context {
 /// the argument vector when it is valid UTF-8 and not empty, else `fallback`.
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
-/// The short help (-h) or the long help (--help, the help subcommand). A
-/// command without anything more to say in the long help shows the short one.
+/// The short help (-h) or the long help (--help, the help subcommand). The
+/// long form is laid out long, each help below its name, as clap's
+/// render_long_help; --help asks for it only where the long help says more
+/// than the short one (has_long_help), and shows the short help elsewhere.
 enum class HelpForm : unsigned char {
     Short, ///< -h: each argument's short help, no long about
     Long   ///< --help and the help subcommand: long texts where given
