@@ -580,25 +580,28 @@ std::string fingerprint(const cl::Tree& t) {
     const cl::TreeSize n = t.size();
     for (Index i = 0; i < n.commands; ++i) {
         const cl::CommandNode& c = t.command(i);
-        for (std::string_view s : {c.name, c.about, c.version, c.long_about, c.before_help, c.before_long_help,
-                                   c.after_help, c.after_long_help, c.next_heading, c.long_version, c.long_flag,
-                                   c.subcommand_heading, c.subcommand_value_name})
+        const cl::CommandSettings& o = t.settings(c);
+        for (std::string_view s : {c.name, c.about, c.version, o.long_about, o.before_help, o.before_long_help,
+                                   o.after_help, o.after_long_help, o.next_heading, o.long_version, o.long_flag,
+                                   o.subcommand_heading, o.subcommand_value_name})
             put(s);
     }
     for (Index i = 0; i < n.args; ++i) {
         const cl::ArgNode& a = t.arg(i);
-        for (std::string_view s : {a.id, a.long_name, a.value_name, a.help, a.default_value, a.override_id, a.terminator,
-                                   a.default_missing, a.env, a.long_help, a.help_heading})
+        const cl::ValueSettings& vs = t.values(a);
+        const cl::HelpLayout& l = t.layout(a);
+        for (std::string_view s : {a.id, a.long_name, a.help, a.default_value, vs.override_id, vs.terminator,
+                                   vs.default_missing, vs.env, l.value_name, l.long_help, l.help_heading})
             put(s);
         put_all(a.conflicts);
-        put_all(a.value_names);
-        put_all(a.overrides);
-        for (const PossibleValue& v : a.possible) {
+        put_all(vs.value_names);
+        put_all(vs.overrides);
+        for (const PossibleValue& v : vs.possible) {
             put(v.name);
             put(v.help_text);
             put_all(v.aliases);
         }
-        for (const cl::DefaultIf& d : a.defaults_if) {
+        for (const cl::DefaultIf& d : vs.defaults_if) {
             put(d.arg);
             put(d.value);
             put(d.default_value);
@@ -643,7 +646,8 @@ struct Reader {
 
     void check_source(cl::ArgMatches& m, const cl::ArgNode& a, std::optional<cl::ValueSource> source) const {
         require(m.given(a.id) == (source == cl::ValueSource::CommandLine), "given, and a source other than the command line", a.id);
-        if (source == cl::ValueSource::Environment) require(a.has_env && env_set(env, a.env), "from a variable not set", a.id);
+        if (source == cl::ValueSource::Environment)
+            require(t.values(a).has_env && env_set(env, t.values(a).env), "from a variable not set", a.id);
     }
 
     template <class K> void flag(cl::ArgMatches& m, const cl::ArgNode& a) const {
@@ -659,6 +663,7 @@ struct Reader {
     }
 
     template <class K> void values(cl::ArgMatches& m, const cl::ArgNode& a) const {
+        const cl::ValueSettings& vs = t.values(a);
         const auto source = m.value_source(a.id);
         check_source(m, a, source);
         const auto list = m.template remove_many<K>(a.id);
@@ -666,8 +671,9 @@ struct Reader {
         for (const auto v : list) {
             using T = typename K::type;
             if constexpr (std::is_same_v<T, std::string_view>) {
-                if (!a.possible.empty()) {
-                    require(std::ranges::any_of(a.possible, [&](const PossibleValue& p) { return p.accepts(v, a.ignore_case); }), "a value none of the possible ones", v);
+                if (!vs.possible.empty()) {
+                    require(std::ranges::any_of(vs.possible, [&](const PossibleValue& p) { return p.accepts(v, vs.ignore_case); }),
+                            "a value none of the possible ones", v);
                 }
                 if constexpr (std::is_same_v<K, cl::Text>) require(vur::invariants::valid_utf8(v), "a text value not UTF-8", v);
                 if constexpr (std::is_same_v<K, cl::Path>) require(!v.empty(), "an empty path", a.id);
@@ -676,7 +682,7 @@ struct Reader {
             } else if constexpr (std::is_same_v<K, Small>) {
                 require(v >= -3 && v <= 7, "a bounded value beyond its bounds", a.id);
             } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-                if (a.ranged) require(a.in_range(static_cast<std::uint64_t>(v)), "a value outside the range", a.id);
+                if (vs.ranged) require(vs.in_range(*a.kind, static_cast<std::uint64_t>(v)), "a value outside the range", a.id);
             }
         }
         require(m.template remove_many<K>(a.id).empty() && !m.template remove_one<K>(a.id).has_value(), "values read twice", a.id);
@@ -772,7 +778,7 @@ void check_texts(const cl::Tree& t, std::string_view bin, const cl::Style& style
     }
     const cl::ManItem items[] = {{root, t.command(0).about}};
     const cl::ManPageInfo info{.name = root, .date = "2027-01-03", .source = t.command(0).version,
-                               .description = t.command(0).long_about, .exit_status = items, .environment = items};
+                               .description = t.settings(t.command(0)).long_about, .exit_status = items, .environment = items};
     const std::string page = cl::manual_page(t, info);
     require(!page.empty() && plain_safe(page), "the manual page holds a control character", page);
 }
@@ -793,8 +799,9 @@ Vocabulary vocabulary_of(const cl::Tree& t) {
     t.for_each_command([&](Index c, const cl::CommandNode& node) {
         v.names.emplace_back(node.name);
         t.for_each_alias(c, [&](const cl::AliasNode& a) { v.names.emplace_back(a.name); });
-        if (node.short_flag != 0) v.names.push_back(std::string("-") + node.short_flag);
-        if (!node.long_flag.empty()) v.names.push_back("--" + std::string(node.long_flag));
+        const cl::CommandSettings& o = t.settings(node);
+        if (o.short_flag != 0) v.names.push_back(std::string("-") + o.short_flag);
+        if (!o.long_flag.empty()) v.names.push_back("--" + std::string(o.long_flag));
         t.for_each_own_arg(c, [&](Index, const cl::ArgNode& a) {
             if (!a.long_name.empty()) {
                 v.names.push_back("--" + std::string(a.long_name));
@@ -809,13 +816,14 @@ Vocabulary vocabulary_of(const cl::Tree& t) {
                 if (r.kind == cl::RelationKind::ShortAlias) v.shorts.push_back(r.id[0]);
                 if (!r.value.empty()) v.values.emplace_back(r.value);
             });
-            for (const PossibleValue& p : a.possible) {
+            const cl::ValueSettings& vs = t.values(a);
+            for (const PossibleValue& p : vs.possible) {
                 v.values.emplace_back(p.name);
                 for (std::string_view alias : p.aliases) v.values.emplace_back(alias);
             }
-            if (!a.terminator.empty()) v.values.emplace_back(a.terminator);
+            if (!vs.terminator.empty()) v.values.emplace_back(vs.terminator);
             if (a.has_default) v.values.emplace_back(a.default_value);
-            if (a.has_env) v.vars.emplace_back(a.env);
+            if (vs.has_env) v.vars.emplace_back(vs.env);
         });
     });
     for (std::string_view w : {"--", "-", "help", "--help", "-h", "-V", "--version", "-1", "0", "7", "yes", "fast", "s"})
