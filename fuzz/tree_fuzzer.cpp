@@ -724,11 +724,49 @@ struct Reader {
         require(!m.remove_subcommand().has_value(), "an external subcommand with a subcommand", name);
     }
 
+    // What validation promised of an accepted level: a required argument
+    // has a value unless something waives requirements here (an exclusive
+    // argument given, a subcommand where it negates them, or any conflict:
+    // an argument that conflicts with one present is not required), and two
+    // arguments given on the command line do not conflict unless one
+    // overrides the other. Read before the values are.
+    void relations(cl::ArgMatches& m, Index command) const {
+        const cl::CommandNode& c = t.command(command);
+        bool waived = m.subcommand_name().has_value() && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands);
+        t.for_each_arg(command, [&](Index, const cl::ArgNode& a) {
+            waived |= (a.exclusive && m.given(a.id)) || !a.conflicts.empty();
+            t.for_each_relation(a.first_relation, [&](const cl::RelationNode& r) { waived |= r.kind == cl::RelationKind::ConflictsWith; });
+        });
+        for (Index g = c.first_group; g != cl::none; g = t.group(g).next)
+            t.for_each_relation(t.group(g).first_relation, [&](const cl::RelationNode& r) { waived |= r.kind == cl::RelationKind::ConflictsWith; });
+        t.for_each_own_arg(command, [&](Index, const cl::ArgNode& a) {
+            if (a.informational() || a.global) return;
+            // The other members of a group that takes one conflict with it too.
+            bool grouped = false;
+            for (Index g = c.first_group; g != cl::none; g = t.group(g).next)
+                t.for_each_member(command, t.group(g), [&](std::string_view id) { grouped |= id == a.id; });
+            if (a.required && !waived && !grouped)
+                require(m.value_source(a.id).has_value(), "an accepted match without a required argument", a.id);
+            if (!m.given(a.id)) return;
+            const auto apart = [&](std::string_view other) {
+                const Index o = t.find_own_arg(command, other);
+                if (o == cl::none || t.arg(o).global) return; // a group
+                if (t.values(a).overridden_by(other) || t.values(t.arg(o)).overridden_by(a.id)) return;
+                require(!m.given(other), "an accepted match with two arguments that conflict", a.id);
+            };
+            for (std::string_view id : a.conflicts) apart(id);
+            t.for_each_relation(a.first_relation, [&](const cl::RelationNode& r) {
+                if (r.kind == cl::RelationKind::ConflictsWith) apart(r.id);
+            });
+        });
+    }
+
     // Every argument of every command on the matched path, with its kind.
     void all(cl::Matches& matches) const {
         cl::ArgMatches level = matches.root();
         Index command = 0;
         for (;;) {
+            relations(level, command);
             t.for_each_arg(command, [&](Index, const cl::ArgNode& a) { arg(level, a); });
             const auto name = level.subcommand_name();
             auto sub = level.remove_subcommand();
