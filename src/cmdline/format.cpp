@@ -1,5 +1,6 @@
 #include "vur/cmdline/format.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,20 @@ private:
         styled(out, tone, shown);
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
+    // An argument a conflict names, quoted, and where its value came from
+    // when that was its environment variable: the user did not type it.
+    void quoted(std::string& out, Index a) {
+        out += "'";
+        arg(out, Tone::Literal, a);
+        out += "'";
+        source(out, a);
+    }
+    void source(std::string& out, Index a) {
+        if (std::ranges::find(r_.from_environment, a) == r_.from_environment.end()) return;
+        out += " (from the environment variable ";
+        append_printable(out, t_.arg(a).env);
+        out += ")";
+    }
 
     // "\n  [possible values: a, b]" when the argument lists any.
     void possible_values(std::string& m) {
@@ -150,18 +165,18 @@ private:
             m += "' cannot be used multiple times";
             break;
         case Reason::Conflict:
-            m += "the argument '";
-            arg(m, Tone::Literal, r_.other);
+            m += "the argument ";
+            quoted(m, r_.other);
             if (r_.partners.empty()) {
-                m += "' cannot be used with '";
-                arg(m, Tone::Literal, r_.arg);
-                m += "'";
+                m += " cannot be used with ";
+                quoted(m, r_.arg);
                 break;
             }
-            m += "' cannot be used with:";
+            m += " cannot be used with:";
             for (Index a : r_.partners) {
                 m += "\n  ";
                 arg(m, Tone::Literal, a);
+                source(m, a);
             }
             break;
         case Reason::SubcommandConflict:
@@ -175,9 +190,9 @@ private:
             if (r_.partners.size() == 1) m += "'";
             break;
         case Reason::Exclusive:
-            m += "the argument '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "' cannot be used with one or more of the other specified arguments";
+            m += "the argument ";
+            quoted(m, r_.arg);
+            m += " cannot be used with one or more of the other specified arguments";
             break;
         case Reason::RequiredMissing: {
             // Options, then groups, then positionals; as validation lists

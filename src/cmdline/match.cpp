@@ -101,7 +101,6 @@ private:
 
     void enter_level(Index cmd);
     Result finish();
-    void share_globals();
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -169,6 +168,7 @@ private:
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
+    std::optional<LevelIndex> index_; // of the current level, made at the first argument given with relations
 };
 
 
@@ -318,42 +318,15 @@ Refusal Matcher::unknown_subcommand(std::string_view word) const {
 // so that what the command the line ends in lacks is reported before what a
 // command passed through lacks.
 std::optional<Refusal> Matcher::finish() {
+    // A global given on the line is every level's before any is validated;
+    // the environment and defaults then fill the rest, and what holds at the
+    // end is shared again.
+    if (globals_) Validator::share_globals(out_, false);
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program())) return e;
-    if (globals_) share_globals();
+    if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
-}
-
-// A global argument holds one value on the whole path, whichever command it
-// was given to: walking down, a command's own value replaces the one from
-// above unless that one ranks higher (given over defaulted over nothing);
-// the value reached at the bottom is then every command's.
-void Matcher::share_globals() {
-    auto& levels = out_.levels_;
-    const auto rank = [](const Slot& s) { return s.occurrences != 0 ? 2 : s.first != none ? 1 : 0; };
-    const auto copy = [](const Slot& from, Slot& to) {
-        to.first = from.first;
-        to.last = from.last;
-        to.occurrences = from.occurrences;
-    };
-    // Each pair of a level and the one below that inherits from it, applying `f(upper slot, lower slot)`.
-    const auto pairs = [&](Index l, auto&& f) {
-        const Level& up = levels[l];
-        if (up.command == none || up.sub_level == none) return;
-        const Level& down = levels[up.sub_level];
-        if (down.command == none || !t_.command(down.command).inherits_globals) return;
-        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s) {
-            if (!arg_of(s).global) continue;
-            for (Index d = down.first_slot; d < down.first_slot + down.slot_count; ++d)
-                if (slot_at(d).arg == slot_at(s).arg) f(slot_at(s), slot_at(d));
-        }
-    };
-    for (Index l = 0; l < levels.size(); ++l)
-        pairs(l, [&](Slot& up, Slot& down) {
-            if (rank(up) > rank(down)) copy(up, down);
-        });
-    for (Index l = static_cast<Index>(levels.size()); l-- > 0;) pairs(l, [&](Slot& up, Slot& down) { copy(down, up); });
 }
 
 void Matcher::enter_level(Index cmd) {
@@ -375,6 +348,7 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    index_.reset();
     overrides_given_ = false;
     list_slot_ = none;
     mode_ = Mode::Open;
@@ -527,8 +501,10 @@ std::optional<Refusal> Matcher::occur(Index s) {
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given.
     const Level& lv = level();
-    if (lv.related)
-        return Validator::conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
+    if (lv.related) {
+        if (!index_) index_.emplace(t_, lv);
+        return Validator::conflict_on(out_, *index_, s, program());
+    }
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);

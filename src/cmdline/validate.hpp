@@ -6,7 +6,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
@@ -23,6 +26,53 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
 std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
                                       std::pmr::memory_resource* memory);
 
+// What one command's relations name, resolved once to the slots of its
+// level and the command's groups (numbered from 0 in declaration order):
+// validation then looks every name up in constant time and walks each
+// relation once, whatever the number of arguments.
+class LevelIndex {
+public:
+    LevelIndex(const Tree& t, const detail::Level& lv);
+
+    // One name a conflict resolves to: a slot, or else a group.
+    struct Target {
+        Index slot = none, group = none;
+    };
+
+    Index command() const noexcept { return cmd_; }
+    Index first() const noexcept { return first_; }
+    Index end() const noexcept { return end_; }
+    Index slot_of(std::string_view id) const;
+    Index group_of(std::string_view id) const;
+    Index group_count() const noexcept { return static_cast<Index>(group_nodes_.size()); }
+    Index group_node(Index k) const noexcept { return group_nodes_[k]; }
+    // Member slots of group `k`, its list first, then the arguments that joined it.
+    std::span<const Index> members(Index k) const { return part(members_, member_at_, k); }
+    // The groups slot `s` belongs to.
+    std::span<const Index> groups_of(Index s) const { return part(groups_of_, groups_at_, s - first_); }
+    bool in_group(Index k, Index s) const;
+    // What slot `s` may not be given with: its own list, its relations and
+    // those of the groups it belongs to.
+    std::span<const Target> conflicts_of(Index s) const { return part(conflicts_, conflict_at_, s - first_); }
+    // The slots whose conflicts name slot `s`, and the groups whose own relations do.
+    std::span<const Index> named_by(Index s) const { return part(named_by_, named_at_, s - first_); }
+    std::span<const Index> groups_naming(Index s) const { return part(groups_naming_, groups_naming_at_, s - first_); }
+    // The slots whose conflicts name group `k`.
+    std::span<const Index> group_named_by(Index k) const { return part(group_named_by_, group_named_at_, k); }
+
+private:
+    template <class T> static std::span<const T> part(const std::vector<T>& all, const std::vector<Index>& at, Index i) {
+        return std::span<const T>(all.data() + at[i], at[i + 1] - at[i]);
+    }
+    Index cmd_, first_, end_;
+    std::unordered_map<std::string_view, Index> slots_, groups_;
+    std::vector<Index> group_nodes_;
+    std::vector<Index> members_, member_at_, groups_of_, groups_at_;
+    std::vector<Target> conflicts_;
+    std::vector<Index> conflict_at_, named_by_, named_at_, groups_naming_, groups_naming_at_, group_named_by_,
+        group_named_at_;
+};
+
 class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external
@@ -33,7 +83,15 @@ public:
     // given before it, through relations or conflict lists (a level with
     // relations only; groups that take one member are validated at the end).
     // The refusal names the earlier argument first, as the user wrote it.
-    static std::optional<Refusal> conflict_on(Matches& m, Index level, Index slot, std::string_view program);
+    static std::optional<Refusal> conflict_on(Matches& m, const LevelIndex& index, Index slot, std::string_view program);
+
+    // Global arguments given on the command line are shared along the path
+    // before any level is validated, so that a relation sees a global
+    // wherever it was given: the lowest level that was given one holds it
+    // for every level. `ranked` (after validation): every source counts, by
+    // precedence (command line, environment, default), the lowest level
+    // winning a tie.
+    static void share_globals(Matches& m, bool ranked);
 
 private:
     static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);

@@ -179,6 +179,35 @@ constexpr Build later_env = [](Tree& t) {
     root.arg(Arg("target").long_name("target").env("LE_TARGET"));
 };
 constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
+// A global read from the environment where the line does not give it, on
+// either side of its subcommand.
+constexpr Build global_env = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("dir").short_name('C').long_name("dir").env("PROG_DIR").global());
+    root.subcommand("sub");
+};
+constexpr std::string_view env_dir[] = {"PROG_DIR=/env"};
+// Conflicts with values from the environment, by relation and by list, and
+// one flag overriding another that its variable may set; a default that
+// conflicts with nothing.
+constexpr std::string_view with_wide[] = {"wide"};
+constexpr Build env_conflicts = [](Tree& t) {
+    auto root = t.root("ec");
+    root.arg(Arg("fast").long_name("fast").flag().overrides_with("slow"));
+    root.arg(Arg("slow").long_name("slow").flag().env("SLOW"));
+    root.arg(Arg("quiet").long_name("quiet").flag().env("QUIET")).conflicts_with("loud");
+    root.arg(Arg("loud").long_name("loud").flag().env("LOUD"));
+    root.arg(Arg("mode").long_name("mode").default_value("plain")).conflicts_with("quiet");
+};
+constexpr Build env_lists = [](Tree& t) {
+    auto root = t.root("el");
+    root.arg(Arg("narrow").long_name("narrow").flag().conflicts_with_all(with_wide));
+    root.arg(Arg("wide").long_name("wide").flag().env("WIDE"));
+};
+constexpr std::string_view env_slow[] = {"SLOW=1"};
+constexpr std::string_view env_loud[] = {"LOUD=1"};
+constexpr std::string_view env_quiet_loud[] = {"QUIET=1", "LOUD=1"};
+constexpr std::string_view env_wide[] = {"WIDE=true"};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -400,6 +429,30 @@ constexpr Case cases[] = {
     {"a condition sees a later argument's variable", later_env, "le", accepted, "isa=thumb target=arm", {}, false,
      env_arm},
     {"nothing given, nothing set: help", later_env, "le", refused(Kind::HelpOnEmptyCommand), "Usage: le [OPTIONS]"},
+    // A global: given on the line beats the environment, at whatever level.
+    {"a global given before its subcommand", global_env, "prog -C /cli sub", accepted, "dir=/cli [sub] dir=/cli", {},
+     false, env_dir},
+    {"a global given after its subcommand", global_env, "prog sub -C /cli", accepted, "dir=/cli [sub] dir=/cli", {},
+     false, env_dir},
+    {"a global not given", global_env, "prog sub", accepted, "dir=/env [sub] dir=/env", {}, false, env_dir},
+    // Values from the environment conflict as given ones do, and the refusal
+    // says where the value came from; a default conflicts with nothing.
+    {"a conflict with the environment", env_conflicts, "ec --quiet", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' cannot be used with '--loud' (from the environment variable LOUD)\n", {}, false,
+     env_loud},
+    {"both from the environment", env_conflicts, "ec", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' (from the environment variable QUIET) cannot be used with '--loud' (from the "
+     "environment variable LOUD)\n",
+     {}, false, env_quiet_loud},
+    {"a conflict by list with the environment", env_lists, "el --narrow", refused(Kind::ConflictingArguments),
+     "error: the argument '--narrow' cannot be used with '--wide' (from the environment variable WIDE)\n", {}, false,
+     env_wide},
+    {"an override of a flag its variable sets", env_conflicts, "ec --fast", refused(Kind::ConflictingArguments),
+     "error: the argument '--fast' cannot be used with '--slow' (from the environment variable SLOW)\n", {}, false,
+     env_slow},
+    {"given alone, no conflict", env_conflicts, "ec --loud", accepted, "loud mode=plain", {}, false, env_loud},
+    {"a default conflicts with nothing", env_conflicts, "ec --quiet", accepted, "quiet mode=plain"},
+    {"nor does a variable not set", env_lists, "el --narrow", accepted, "narrow"},
     // Defaults that depend on other arguments.
     {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
     {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
@@ -614,6 +667,38 @@ TEST(ValueConventions, ValueSources) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
     EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+}
+
+// A global's value and its source are the same on the whole path, whichever
+// side of the subcommand gave it: the line beats the environment.
+TEST(ValueConventions, GlobalSourcesOnThePath) {
+    using vur::cmdline::ValueSource;
+    struct Row {
+        std::vector<std::string_view> words;
+        std::string_view value;
+        ValueSource source;
+    };
+    const Row rows[] = {
+        {{"prog", "-C", "/cli", "sub"}, "/cli", ValueSource::CommandLine},
+        {{"prog", "sub", "-C", "/cli"}, "/cli", ValueSource::CommandLine},
+        {{"prog", "-C", "/up", "sub", "-C", "/down"}, "/down", ValueSource::CommandLine},
+        {{"prog", "sub"}, "/env", ValueSource::Environment},
+    };
+    Tree t;
+    global_env(t);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words.size());
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(row.words)),
+                                     vur::cmdline::Environment(env_dir));
+        ASSERT_TRUE(m.has_value());
+        auto root = m->root();
+        EXPECT_EQ(root.value_source("dir"), row.source);
+        EXPECT_EQ(root.remove_one<Text>("dir"), row.value);
+        auto sub = root.remove_subcommand();
+        ASSERT_TRUE(sub.has_value());
+        EXPECT_EQ(sub->matches.value_source("dir"), row.source);
+        EXPECT_EQ(sub->matches.remove_one<Text>("dir"), row.value);
+    }
 }
 
 // The generators show what help shows: possible values are offered by each

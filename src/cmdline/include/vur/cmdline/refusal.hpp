@@ -100,6 +100,9 @@ struct Refusal {
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
+    // Conflict, Exclusive: of the arguments named, those whose value came from
+    // their environment variable, not the command line.
+    std::vector<Index> from_environment;
     bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
 
