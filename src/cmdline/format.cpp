@@ -1,6 +1,5 @@
 #include "vur/cmdline/format.hpp"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -62,14 +61,14 @@ private:
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
     // An argument a conflict names, quoted, and where its value came from
     // when that was its environment variable: the user did not type it.
-    void quoted(std::string& out, Index a) {
+    void quoted(std::string& out, Index a, std::uint64_t bit) {
         out += "'";
         arg(out, Tone::Literal, a);
         out += "'";
-        source(out, a);
+        source(out, a, bit);
     }
-    void source(std::string& out, Index a) {
-        if (std::ranges::find(r_.from_environment, a) == r_.from_environment.end()) return;
+    void source(std::string& out, Index a, std::uint64_t bit) {
+        if ((r_.from_environment & bit) == 0) return;
         out += " (from the environment variable ";
         append_printable(out, t_.arg(a).env);
         out += ")";
@@ -166,17 +165,17 @@ private:
             break;
         case Reason::Conflict:
             m += "the argument ";
-            quoted(m, r_.other);
+            quoted(m, r_.other, Refusal::other_bit);
             if (r_.partners.empty()) {
                 m += " cannot be used with ";
-                quoted(m, r_.arg);
+                quoted(m, r_.arg, Refusal::arg_bit);
                 break;
             }
             m += " cannot be used with:";
-            for (Index a : r_.partners) {
+            for (std::size_t i = 0; i < r_.partners.size(); ++i) {
                 m += "\n  ";
-                arg(m, Tone::Literal, a);
-                source(m, a);
+                arg(m, Tone::Literal, r_.partners[i]);
+                source(m, r_.partners[i], Refusal::partner_bit(i));
             }
             break;
         case Reason::SubcommandConflict:
@@ -191,7 +190,7 @@ private:
             break;
         case Reason::Exclusive:
             m += "the argument ";
-            quoted(m, r_.arg);
+            quoted(m, r_.arg, Refusal::arg_bit);
             m += " cannot be used with one or more of the other specified arguments";
             break;
         case Reason::RequiredMissing: {

@@ -2,6 +2,8 @@
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "validate.hpp"
@@ -168,7 +170,18 @@ private:
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
-    std::optional<LevelIndex> index_; // of the current level, made at the first argument given with relations
+    bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
+    // The current level's names and aliases, looked up by hash once the
+    // searches have cost more than some walks over them all: a small command
+    // is searched as it is, a large one in constant time a word.
+    struct NameIndex {
+        std::unordered_map<std::string_view, Index> longs;
+        std::array<Index, 256> shorts;
+    };
+    std::unique_ptr<NameIndex> names_;
+    std::size_t searched_ = 0; // slots looked at by the searches of this level
+    const NameIndex* name_index();
+    std::unique_ptr<LevelIndex> index_; // of the current level, made at the first argument given with relations
 };
 
 
@@ -349,13 +362,44 @@ void Matcher::enter_level(Index cmd) {
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
     index_.reset();
+    names_.reset();
+    searched_ = 0;
+    conflicts_given_ = false;
     overrides_given_ = false;
     list_slot_ = none;
     mode_ = Mode::Open;
 }
 
+// The index of the level's names, once the searches have looked at more
+// slots than a bound that grows with the level: until then none, and the
+// total of the searches stays linear in the words and the arguments.
+[[gnu::noinline]] const Matcher::NameIndex* Matcher::name_index() {
+    const Level& lv = level();
+    searched_ += lv.slot_count;
+    if (searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) return nullptr;
+    names_ = std::make_unique<NameIndex>();
+    names_->shorts.fill(none);
+    names_->longs.reserve(lv.slot_count);
+    // Names and aliases of one command differ (the tree's check): one table each.
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const ArgNode& a = arg_of(s);
+        if (!a.long_name.empty()) names_->longs.emplace(a.long_name, s);
+        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = s;
+        t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) names_->longs.emplace(r.id, s);
+            else if (r.kind == RelationKind::ShortAlias) names_->shorts[static_cast<unsigned char>(r.id[0])] = s;
+        });
+    }
+    return names_.get();
+}
+
 // A name, then an alias (only a command with relations has any).
 Index Matcher::find_slot_long(std::string_view name) {
+    const NameIndex* index = names_ ? names_.get() : name_index();
+    if (index != nullptr) {
+        const auto it = index->longs.find(name);
+        return it == index->longs.end() ? none : it->second;
+    }
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (!arg_of(s).long_name.empty() && arg_of(s).long_name == name) return s;
@@ -366,6 +410,8 @@ Index Matcher::find_slot_long(std::string_view name) {
 Index Matcher::find_slot_short(char c) {
     // 0 stands for "no short name": a NUL in a word must not pick such an argument.
     if (c == 0) return none;
+    const NameIndex* index = names_ ? names_.get() : name_index();
+    if (index != nullptr) return index->shorts[static_cast<unsigned char>(c)];
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (arg_of(s).short_name == c) return s;
@@ -499,25 +545,13 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (a.extended | overrides_given_) [[unlikely]]
         apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
-    // They are refused as soon as both sides are given.
+    // They are refused as soon as both sides are given. A level without
+    // relations looks only once an argument that lists some was given.
     const Level& lv = level();
-    if (lv.related) {
-        if (!index_) index_.emplace(t_, lv);
-        return Validator::conflict_on(out_, *index_, s, program());
-    }
-    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
-        if (o == s || slot_at(o).occurrences == 0) continue;
-        const ArgNode& other = arg_of(o);
-        bool clash = false;
-        for (std::string_view id : a.conflicts) clash |= id == other.id;
-        for (std::string_view id : other.conflicts) clash |= id == a.id;
-        if (clash) {
-            Refusal r = about_arg(Reason::Conflict, s);
-            r.other = slot_at(o).arg;
-            return r;
-        }
-    }
-    return std::nullopt;
+    conflicts_given_ |= !a.conflicts.empty();
+    if (!lv.related && !conflicts_given_) return std::nullopt;
+    if (!index_) index_ = std::make_unique<LevelIndex>(t_, lv);
+    return Validator::conflict_on(out_, *index_, s, program());
 }
 
 

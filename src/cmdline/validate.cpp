@@ -259,14 +259,14 @@ bool conditionally_required(const Tree& t, const LevelView& v, Index a) {
 
 // Of the arguments a refusal names, those whose value came from the environment.
 void note_environment(Refusal& r, const Tree& t, const std::pmr::vector<detail::Slot>& slots, const LevelIndex& x) {
-    const auto note = [&](Index arg) {
+    const auto note = [&](Index arg, std::uint64_t bit) {
         const Index s = x.slot_of(t.arg(arg).id);
         if (s != none && slots[s].arg == arg && slots[s].occurrences != 0 && slots[s].source == ValueSource::Environment)
-            r.from_environment.push_back(arg);
+            r.from_environment |= bit;
     };
-    if (r.other != none) note(r.other);
-    if (r.arg != none) note(r.arg);
-    for (Index a : r.partners) note(a);
+    if (r.other != none) note(r.other, Refusal::other_bit);
+    if (r.arg != none) note(r.arg, Refusal::arg_bit);
+    for (std::size_t i = 0; i < r.partners.size(); ++i) note(r.partners[i], Refusal::partner_bit(i));
 }
 
 } // namespace
@@ -319,13 +319,31 @@ bool Validator::holds(const Matches& m, Index level, const DefaultIf& c) {
     return false;
 }
 
-std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std::string_view program) {
+EnvLookup::EnvLookup(const Environment& env, std::size_t names) : env_(env) {
+    // A few names are looked up one by one; many, in a table of the entries
+    // made in one pass, where the first entry of a name wins, as in a search.
+    if (names <= 16) return;
+    indexed_ = true;
+    env.for_each_entry([&](std::string_view entry) {
+        const std::size_t eq = entry.find('=');
+        if (eq != std::string_view::npos && eq != 0) entries_.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+    });
+}
+
+std::optional<std::string_view> EnvLookup::find(std::string_view name) const {
+    if (!indexed_) return env_.find(name);
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std::string_view program,
+                                          std::span<const Index> overriders, const EnvLookup& env) {
     const Tree& t = *m.tree_;
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
     const Index cmd = m.levels_[level].command;
     if (!a.env.empty()) {
-        const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
         if (const auto value = env.find(a.env)) {
             if (a.kind->flag) {
                 // A flag reads yes or no; a count, a number.
@@ -355,9 +373,13 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
             slot.occurrences = 1;
             slot.source = ValueSource::Environment;
             // An override discards only what the command line gave: refilled
-            // here, the argument clashes with the one that overrode it.
+            // here, the argument clashes with the one that overrode it. Only
+            // an argument that names overrides, or those given that do, can.
             const detail::Level& lv = m.levels_[level];
-            for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+            const bool names = a.extended && a.has_overrides();
+            const Index from = names ? lv.first_slot : 0, to = names ? lv.first_slot + lv.slot_count : overriders.size();
+            for (Index i = from; i < to; ++i) {
+                const Index o = names ? i : overriders[i];
                 const detail::Slot& other = m.slots_[o];
                 if (o == s || other.occurrences == 0 || other.source != ValueSource::CommandLine) continue;
                 const ArgNode& b = t.arg(other.arg);
@@ -365,7 +387,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                 Refusal r = Refusal::of(Reason::Conflict, cmd, program);
                 r.other = other.arg;
                 r.arg = slot.arg;
-                r.from_environment.push_back(slot.arg);
+                r.from_environment = Refusal::arg_bit;
                 return r;
             }
             return std::nullopt;
@@ -387,9 +409,18 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     if (!env_read) {
         env_read = true;
         const detail::Level& lv = m.levels_[level];
+        // Given on the line, naming overrides; held where the match is.
+        std::pmr::vector<Index> overriders(m.slots_.get_allocator());
+        std::size_t names = 0;
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+            const ArgNode& b = t.arg(m.slots_[o].arg);
+            if (m.slots_[o].occurrences != 0 && b.extended && b.has_overrides()) overriders.push_back(o);
+            names += o >= s && m.slots_[o].occurrences == 0 && b.extended && !b.env.empty() ? 1 : 0;
+        }
+        const EnvLookup env(m.env_ != nullptr ? *m.env_ : Environment::process(), names);
         for (Index e = s; e < lv.first_slot + lv.slot_count; ++e)
             if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
-                if (auto r = fill_env(m, level, e, program)) return r;
+                if (auto r = fill_env(m, level, e, program, overriders, env)) return r;
         if (slot.occurrences != 0) {
             filled = true;
             return std::nullopt;
@@ -520,7 +551,9 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
         // A value from the environment is given too.
-        const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
+        std::size_t names = 0;
+        for (Index s = first; s < end; ++s) names += t.arg(m.slots_[s].arg).env.empty() ? 0 : 1;
+        const EnvLookup env(m.env_ != nullptr ? *m.env_ : Environment::process(), names);
         for (Index s = first; s < end && !given; ++s) {
             const ArgNode& a = t.arg(m.slots_[s].arg);
             given = a.extended && !a.env.empty() && env.find(a.env).has_value();
@@ -581,7 +614,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             if (given == 1) return std::nullopt;
             Refusal r = Refusal::of(Reason::Exclusive, cmd, program);
             r.arg = m.slots_[exclusive].arg;
-            if (m.slots_[exclusive].source == ValueSource::Environment) r.from_environment.push_back(r.arg);
+            if (m.slots_[exclusive].source == ValueSource::Environment) r.from_environment = Refusal::arg_bit;
             return r;
         }
     }

@@ -73,6 +73,19 @@ private:
         group_named_at_;
 };
 
+// The environment's variables as validation reads them: one by one when
+// few are read, from a table of the entries made once when many are.
+class EnvLookup {
+public:
+    EnvLookup(const Environment& env, std::size_t names);
+    std::optional<std::string_view> find(std::string_view name) const;
+
+private:
+    Environment env_;
+    bool indexed_ = false;
+    std::unordered_map<std::string_view, std::string_view> entries_;
+};
+
 class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external
@@ -97,7 +110,9 @@ private:
     static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
     static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
     // An absent argument's environment variable, when it has one and it is set.
-    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program);
+    // `overriders`: the slots given on the line that name overrides.
+    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program,
+                                           std::span<const Index> overriders, const EnvLookup& env);
     // An absent argument with settings of its own: the environment of it
     // and every later one (once per level, `env_read`), then its conditional
     // defaults (or, for SetFalse, its value). `filled` when one gave it a

@@ -764,6 +764,41 @@ TEST(ConventionsRelations, LongCycleOfRequirements) {
     EXPECT_TRUE(run({}).has_value());
 }
 
+// A command large enough, and a line long enough, that its names are looked
+// up in a table: every name, alias and short name still finds its argument,
+// and a name it does not have is still unknown.
+TEST(ConventionsRelations, LargeCommandFindsEveryName) {
+    constexpr std::size_t n = 300;
+    std::vector<std::string> ids(n), names(n), aliases(n);
+    Tree t;
+    auto root = t.root("p");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "a" + std::to_string(i);
+        names[i] = "--" + ids[i];
+        aliases[i] = "x" + std::to_string(i);
+        auto a = root.arg(Arg(ids[i]).long_name(ids[i]).action(vur::cmdline::Action::Count));
+        a.alias(aliases[i]);
+        if (i < 20) a.short_alias(static_cast<char>('A' + i));
+    }
+    std::vector<std::string> alias_words(n);
+    std::vector<std::string_view> words = {"p"};
+    for (std::size_t i = 0; i < n; ++i) {
+        alias_words[i] = "--" + aliases[i];
+        words.push_back(names[i]);
+        words.push_back(alias_words[i]);
+    }
+    words.push_back("-AB");
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+    auto level = m->root();
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 ? 3 : 2) << ids[i];
+    words.push_back("--nope");
+    auto unknown = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_FALSE(unknown.has_value());
+    EXPECT_EQ(unknown.error().reason, vur::cmdline::Reason::UnexpectedWord);
+}
+
 // A constant grammar with relations: checked when it compiled, matched from
 // its image.
 constexpr void constant(Tree& t) {

@@ -701,6 +701,31 @@ TEST(ValueConventions, GlobalSourcesOnThePath) {
     }
 }
 
+// Many variables read at once are looked up in a table of the entries:
+// each finds its own value, the first entry of a name wins, and a variable
+// not set leaves its argument to its default.
+TEST(ValueConventions, ManyVariables) {
+    constexpr std::size_t n = 40;
+    std::vector<std::string> ids(n), vars(n), entries;
+    Tree t;
+    auto root = t.root("mv");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "o" + std::to_string(i);
+        vars[i] = "MV_" + std::to_string(i);
+        root.arg(Arg(ids[i]).long_name(ids[i]).env(vars[i]).default_value("unset"));
+        if (i % 4 != 3) entries.push_back(vars[i] + "=v" + std::to_string(i));
+    }
+    entries.push_back(vars[0] + "=later");
+    const std::vector<std::string_view> views(entries.begin(), entries.end());
+    const std::vector<std::string_view> words = {"mv"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 vur::cmdline::Environment(views));
+    ASSERT_TRUE(m.has_value());
+    auto level = m->root();
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(level.remove_one<Text>(ids[i]), i % 4 != 3 ? "v" + std::to_string(i) : "unset") << ids[i];
+}
+
 // The generators show what help shows: possible values are offered by each
 // shell and listed in the manual page; hidden ones nowhere.
 TEST(ValueConventions, GeneratorsShowValues) {

@@ -47,6 +47,7 @@ struct Level {
     bool sub_removed = false;
     bool external_removed = false;
     bool related = false; // some argument or group of the command declares a relation
+    Index read_at = 0; // where the next read looks first: after the last one found, as reads go in order
 };
 } // namespace detail
 
@@ -155,6 +156,9 @@ private:
     const detail::Slot* take(std::string_view id, const KindInfo& kind);
     const detail::Value* values() const noexcept;
     detail::Level& level() const noexcept;
+    // The slot of `id` in this level, or none: looked for from where the
+    // last one was found, so reading every argument in order is linear.
+    Index slot_of(std::string_view id) const noexcept;
     Matches* m_;
     Index level_;
 };

@@ -100,13 +100,17 @@ struct Refusal {
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
-    // Conflict, Exclusive: of the arguments named, those whose value came from
-    // their environment variable, not the command line.
-    std::vector<Index> from_environment;
+    // Conflict, Exclusive: which of the arguments named took their value from
+    // their environment variable, not the command line: bit 0 `other`, bit 1
+    // `arg`, bit 2 + i `partners[i]` (the first 62).
+    std::uint64_t from_environment = 0;
     bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
 
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
+
+    static constexpr std::uint64_t other_bit = 1, arg_bit = 2;
+    static constexpr std::uint64_t partner_bit(std::size_t i) noexcept { return i < 62 ? std::uint64_t{4} << i : 0; }
 
     // The facts every refusal has; the maker fills in the rest.
     static Refusal of(Reason reason, Index command, std::string_view program = {}) {
