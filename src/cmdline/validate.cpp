@@ -26,9 +26,8 @@ void bucket(const std::vector<std::pair<Index, Index>>& pairs, Index keys, std::
 LevelIndex::LevelIndex(const Tree& t, const detail::Level& lv)
     : cmd_(lv.command), first_(lv.first_slot), end_(lv.first_slot + lv.slot_count) {
     const Index n = end_ - first_;
-    // The level's slots hold the tree's arguments in order: a slot is found
-    // from its argument by the order of the command's own ones, then the
-    // inherited ones, as the level was laid out.
+    // The level's slots are the command's own arguments, then the globals it
+    // inherits, in the order matching laid them out.
     std::vector<Index> slot_args;
     slot_args.reserve(n);
     slots_.reserve(n);
@@ -458,15 +457,14 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
 namespace {
 
 // A conflict of the given argument in slot `s` with what it may not be given with.
-Refusal conflict_of(const Matches& m, const LevelView& v, const Tree& t, const std::pmr::vector<detail::Slot>& slots,
-                    Index s, std::string_view program) {
+Refusal conflict_of(const LevelView& v, const Tree& t, const std::pmr::vector<detail::Slot>& slots, Index s,
+                    std::string_view program) {
     std::vector<Index> partners = v.partners(s);
     Refusal r = Refusal::of(Reason::Conflict, v.cmd(), program);
     r.other = slots[s].arg;
     if (partners.size() == 1) r.arg = partners.front();
     else r.partners = std::move(partners);
     note_environment(r, t, slots, v.index());
-    (void)m;
     return r;
 }
 
@@ -485,8 +483,8 @@ std::optional<Refusal> Validator::conflict_on(Matches& m, const LevelIndex& x, I
         for (Index o : x.group_named_by(k)) near.push_back(o);
     std::ranges::sort(near);
     for (Index a : near)
-        if (a != slot && v.present(a) && v.has_partner(a)) return conflict_of(m, v, *m.tree_, m.slots_, a, program);
-    if (v.has_partner(slot)) return conflict_of(m, v, *m.tree_, m.slots_, slot, program);
+        if (a != slot && v.present(a) && v.has_partner(a)) return conflict_of(v, *m.tree_, m.slots_, a, program);
+    if (v.has_partner(slot)) return conflict_of(v, *m.tree_, m.slots_, slot, program);
     return std::nullopt;
 }
 
@@ -630,7 +628,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         for (const ValueSource source : {ValueSource::CommandLine, ValueSource::Environment})
             for (Index s = first; s < end; ++s)
                 if (v.present(s) && m.slots_[s].source == source && v.has_partner(s))
-                    return conflict_of(m, v, t, m.slots_, s, program);
+                    return conflict_of(v, t, m.slots_, s, program);
 
     // A group that takes one member at most. Groups that allow several
     // members and need none (the usual case) cost nothing.
