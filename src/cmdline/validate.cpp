@@ -1,9 +1,9 @@
 #include "validate.hpp"
+#include "values.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "vur/cmdline/check.hpp"
 
 namespace vur::cmdline {
 
@@ -331,6 +331,7 @@ EnvLookup::EnvLookup(const Environment& env, std::size_t names) : env_(env) {
 
 std::optional<std::string_view> EnvLookup::find(std::string_view name) const {
     if (!indexed_) return env_.find(name);
+    if (!is_environment_name(name)) return std::nullopt;
     const auto it = entries_.find(name);
     if (it == entries_.end()) return std::nullopt;
     return it->second;

@@ -16,16 +16,6 @@
 
 namespace vur::cmdline {
 
-// Converts `word` as a value of argument `arg` of command `cmd`: by its
-// kind, within its range, among its possible values. The refusal when it
-// is refused; else `bits` holds the converted value.
-std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
-                                    std::string_view word, std::uint64_t& bits);
-
-// Matching with the environment `env` (null: the process's).
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                      std::pmr::memory_resource* memory);
-
 // What one command's relations name, resolved once to the slots of its
 // level and the command's groups (numbered from 0 in declaration order):
 // validation then looks every name up in constant time and walks each

@@ -263,9 +263,17 @@ constexpr Build infer = [](Tree& t) {
     root.arg(Arg("verbose").long_name("verbose").flag());
     root.arg(Arg("verbatim").long_name("verbatim").flag());
     root.arg(Arg("color").long_name("color")).alias("colour");
-    root.subcommand("build").alias("make");
+    root.subcommand("build").visible_alias("make");
     root.subcommand("bench");
     root.subcommand("test").arg(Arg("exact").long_name("exact").flag());
+};
+
+// Subcommand aliases: `alias` hidden, `visible_alias` shown, as on arguments.
+constexpr Build command_aliases = [](Tree& t) {
+    auto root = t.root("ca");
+    root.subcommand("build").about("Build it").visible_alias("make").alias("mk");
+    root.subcommand("test").about("Test it").visible_alias("t").visible_alias("check");
+    root.subcommand("clean").about("Clean up").hidden_alias("tidy");
 };
 
 // A subcommand standing in for the parent's requirements, or refused once
@@ -285,6 +293,7 @@ constexpr Build exclusive_subs = [](Tree& t) {
     root.arg(Arg("dry").long_name("dry").flag());
     root.arg(Arg("level").long_name("level").required());
     root.subcommand("sync");
+    root.subcommand("fetch").short_flag('F').long_flag("fetch");
 };
 template <bool Precedence> constexpr Build lists = [](Tree& t) {
     auto root = t.root("pack");
@@ -538,6 +547,13 @@ constexpr Case cases[] = {
      "      --quiet      Quiet [alias: --silent]\n  -v\n  -h, --help       Print help",
      "hidden"},
 
+    // Subcommand aliases.
+    {"a visible subcommand alias", command_aliases, "ca make", accepted, "[build]"},
+    {"a hidden subcommand alias", command_aliases, "ca mk", accepted, "[build]"},
+    {"hidden_alias is alias", command_aliases, "ca tidy", accepted, "[clean]"},
+    {"visible subcommand aliases in help", command_aliases, "ca -h", refused(Kind::HelpRequested),
+     "Commands:\n  build  Build it [alias: make]\n  test   Test it [aliases: t, check]\n  clean  Clean up\n", "mk"},
+
     // Prefixes.
     {"a unique prefix", infer, "inf --verbo", accepted, "verbose"},
     {"an exact name", infer, "inf --verbose", accepted, "verbose"},
@@ -563,6 +579,11 @@ constexpr Case cases[] = {
      "For more information, try '--help'.",
      {}, true},
     {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
+    {"a flag subcommand alone", exclusive_subs, "tool -F", accepted, "[fetch]"},
+    {"a flag subcommand after an argument", exclusive_subs, "tool -v --fetch", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
+    {"a short flag subcommand in a cluster after an argument", exclusive_subs, "tool -vF",
+     refused(Kind::ConflictingArguments), "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
     {"a subcommand after an argument", exclusive_subs, "tool -v sync", refused(Kind::ConflictingArguments),
      "error: the subcommand 'sync' cannot be used with '--verbose'\n\n"
      "Usage: tool [OPTIONS] --level <level>\n       tool <COMMAND>\n\nFor more information, try '--help'.",
@@ -638,6 +659,20 @@ constexpr Case cases[] = {
          root.subcommand("s").long_flag("sync");
      },
      "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a flag of an argument's alias",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("quick").long_name("quick").flag()).alias("sync");
+         root.subcommand("s").long_flag("sync");
+     },
+     "p", defect, "a long flag of a subcommand that an argument's alias is, argument 'quick'"},
+    {"a short flag of an argument's short alias",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("quick").long_name("quick").flag()).short_alias('S');
+         root.subcommand("s").short_flag('S');
+     },
+     "p", defect, "a short flag of a subcommand that an argument's alias is, argument 'quick'"},
     {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
      "a long flag written with its dashes, subcommand 's'"},
     {"an argument on a multicall root",
@@ -849,6 +884,22 @@ TEST(ConventionsRelations, AliasesInCompletion) {
         EXPECT_NE(script->find("lvl"), std::string::npos) << *script;
         EXPECT_NE(script->find("silent"), std::string::npos) << *script;
     }
+}
+
+// Completion offers a subcommand's visible aliases as its name, never its
+// hidden ones, which still lead on to the subcommand's own words.
+TEST(ConventionsRelations, SubcommandAliasesInCompletion) {
+    Tree t;
+    command_aliases(t);
+    for (const vur::cmdline::Shell shell : {vur::cmdline::Shell::Bash, vur::cmdline::Shell::Zsh, vur::cmdline::Shell::Fish}) {
+        const auto script = vur::cmdline::completion_script(t, shell, "ca", "CA_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        SCOPED_TRACE(*script);
+        EXPECT_NE(script->find("make"), std::string::npos);
+        EXPECT_NE(script->find("check"), std::string::npos);
+    }
+    const auto bash = vur::cmdline::completion_script(t, vur::cmdline::Shell::Bash, "ca", "CA_COMPLETE");
+    EXPECT_NE(bash->find("build make test t check clean"), std::string::npos) << *bash;
 }
 
 // The manual page and completion show a global argument under every

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/run.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -60,6 +62,35 @@ constexpr Build fixed_positional = [](Tree& t) {
     root.arg(Arg("point").value_names(a_b).required());
 };
 constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
+
+// Positional lists as clap fills them: appended with a delimiter, a list
+// of one occurrence that an option ends, a list before a required
+// positional, a list ended by its terminator, hyphen words.
+constexpr Build appended_positional = [](Tree& t) {
+    t.root("ap").arg(Arg("p").action(Action::Append).value_delimiter(','));
+};
+constexpr Build paused_list = [](Tree& t) {
+    auto root = t.root("pl");
+    root.arg(Arg("in").num_args(1, 2));
+    root.arg(Arg("d").short_name('D').flag());
+};
+constexpr Build copy = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("src").value_name("SRC").num_args(1, open_count).required());
+    root.arg(Arg("dest").value_name("DEST").required());
+    root.arg(Arg("force").short_name('f').flag());
+};
+constexpr Build terminated_list = [](Tree& t) {
+    auto root = t.root("tl");
+    root.arg(Arg("cmd").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("rest").num_args(1, open_count));
+};
+constexpr Build hyphen_single = [](Tree& t) {
+    auto root = t.root("hs");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("y").short_name('y').flag());
+    root.arg(Arg("word").allow_hyphen_values());
+};
 
 // Counting flags, a flag that reads false when given, a boolean-ish value.
 constexpr Build flags = [](Tree& t) {
@@ -208,6 +239,7 @@ constexpr std::string_view env_slow[] = {"SLOW=1"};
 constexpr std::string_view env_loud[] = {"LOUD=1"};
 constexpr std::string_view env_quiet_loud[] = {"QUIET=1", "LOUD=1"};
 constexpr std::string_view env_wide[] = {"WIDE=true"};
+constexpr std::string_view nul_name{"TOKEN\0prod", 10};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -302,6 +334,22 @@ constexpr Case cases[] = {
     {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::UnexpectedArgument),
      "unexpected argument '3' found"},
     {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
+    {"an appended positional split at commas", appended_positional, "ap a,b c d,e", accepted, "p=[a,b,c,d,e]"},
+    {"a positional list of one occurrence", paused_list, "pl v v", accepted, "in=[v,v]"},
+    {"not resumed after an option", paused_list, "pl v -D w", refused(Kind::ConflictingArguments),
+     "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"nor after it is full", paused_list, "pl v v -D v w", refused(Kind::ConflictingArguments),
+     "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"a list before a required positional", copy, "cp a b c", accepted, "src=[a,b] dest=c"},
+    {"a list of one before it", copy, "cp a c", accepted, "src=a dest=c"},
+    {"an option after", copy, "cp a b c -f", accepted, "src=[a,b] dest=c force"},
+    {"the word before an option is the last", copy, "cp a -f b c", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'b' found\n"},
+    {"after --, the last word", copy, "cp a -- b c", accepted, "src=[a,b] dest=c"},
+    {"too few for both", copy, "cp a", refused(Kind::RequiredArgumentMissing), "<DEST>"},
+    {"a terminated positional list", terminated_list, "tl ls x ; a b", accepted, "cmd=[ls,x] rest=[a,b]"},
+    {"a hyphen word with a letter no short has", hyphen_single, "hs -xz", accepted, "word=-xz"},
+    {"a hyphen word of known shorts", hyphen_single, "hs -xy", accepted, "x y"},
 
     // Counting flags, false when given, boolean words.
     {"a count in a cluster", flags, "fl -vvv", accepted, "verbose=3 color=true"},
@@ -332,6 +380,14 @@ constexpr Case cases[] = {
     {"a discarded value takes its default", overrides, "ov --name a --mode m", accepted, "name=anon mode=m"},
     {"and the other way", overrides, "ov --mode m --name a", accepted, "name=a"},
     {"no overriding asked for", overrides, "ov --once a --once b", refused(Kind::ConflictingArguments),
+     "the argument '--once <once>' cannot be used multiple times"},
+    // Given again, an argument is refused once that occurrence has taken its
+    // values: a fault in them, or an unknown word it reads on to, comes first.
+    {"given again without its value", overrides, "ov --once=a --once", refused(Kind::ValueRejected),
+     "error: a value is required for '--once <once>' but none was supplied"},
+    {"given again before an unknown word", overrides, "ov --once a --once -z", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-z' found"},
+    {"given again with its value", overrides, "ov --once a --once b -z", refused(Kind::ConflictingArguments),
      "the argument '--once <once>' cannot be used multiple times"},
     {"a command's arguments override themselves", override_self, "os --level 1 --level 2 -qq", accepted,
      "level=2 quiet"},
@@ -398,7 +454,8 @@ constexpr Case cases[] = {
     {"optional values in help", shapes, "sh --help", refused(Kind::HelpRequested),
      "      --color [<WHEN>]  [default: auto]\n  -e, --eq[=<eq>]\n      --must=<must>\n"},
     // Words starting with '-' as values.
-    {"flags as values", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag,--,y]"},
+    {"flags as values, until --", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag] files=y"},
+    {"-- as the first value", shapes, "sh --args -- -x", accepted, "ids=[1,2] color=auto args=[--,-x]"},
     {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
     {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
     {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
@@ -522,6 +579,13 @@ constexpr Case cases[] = {
     {"a count read as a flag",
      [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count)).node().kind = &kind_of<Flag>; }, "p",
      defect, "a count action without the Counter kind, or the reverse, argument 'c'"},
+    // Looked up, such a name would read another variable ("TOKEN") or none.
+    {"an environment name holding '='", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("TOKEN=prod")); },
+     "p", defect, "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
+    {"an empty environment name", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("")); }, "p", defect,
+     "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
+    {"an environment name holding NUL", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env(nul_name)); }, "p",
+     defect, "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
 };
 
 // ---- checking -------------------------------------------------------------------
@@ -724,6 +788,23 @@ TEST(ValueConventions, ManyVariables) {
     auto level = m->root();
     for (std::size_t i = 0; i < n; ++i)
         EXPECT_EQ(level.remove_one<Text>(ids[i]), i % 4 != 3 ? "v" + std::to_string(i) : "unset") << ids[i];
+}
+
+// A name no variable can have (empty, with '=' or NUL) finds none, though
+// an entry begins with it: "TOKEN=prod" is no way to read TOKEN.
+TEST(ValueConventions, ANameNoVariableHasFindsNone) {
+    constexpr std::string_view entries[] = {"TOKEN=prod=secret", "=x", "TOKEN=t"};
+    const vur::cmdline::Environment env(entries);
+    EXPECT_EQ(env.find("TOKEN"), "prod=secret");
+    for (std::string_view name : {std::string_view("TOKEN=prod"), std::string_view(), nul_name})
+        EXPECT_EQ(env.find(name), std::nullopt) << name;
+    // The process's environment, read by CompleteEnv and ManualEnv alike.
+    static char entry[] = "VUR_TEST_REQUEST=x=bash";
+    ASSERT_EQ(::putenv(entry), 0);
+    EXPECT_STREQ(vur::cmdline::environment_request("VUR_TEST_REQUEST"), "x=bash");
+    EXPECT_EQ(vur::cmdline::environment_request("VUR_TEST_REQUEST=x"), nullptr);
+    EXPECT_EQ(vur::cmdline::environment_request(""), nullptr);
+    ::unsetenv("VUR_TEST_REQUEST");
 }
 
 // The generators show what help shows: possible values are offered by each

@@ -13,16 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/defect.hpp"
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
-
-// Stops the program: a defect, reported with the offending id. In constant
-// evaluation, reaching it is a compile error that points here.
-[[noreturn]] void defect(std::string_view what, std::string_view id);
-// The same, for a defect that shows only in one command: the command `where`.
-[[noreturn]] void defect(std::string_view what, std::string_view id, std::string_view where);
 
 namespace detail {
 
@@ -163,6 +159,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     s.long_names.clear();
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
+    bool list_follower_seen = false; // the one positional a list may have after it
     tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
         if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
@@ -222,14 +219,23 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             else check_value(s, arg, arg.default_value, "a default that its value kind refuses, argument");
         }
         if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
+        // Looked up, such a name would read another variable or none.
+        if (arg.has_env && !is_environment_name(arg.env))
+            s.fail("an environment variable name that is empty or holds '=' or NUL, argument", arg.id);
         if (arg.extended) check_values(s, arg);
-        if ((arg.action == Action::Count) != arg.kind->counter)
+        if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
         if (arg.positional()) {
             if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
-            if (list_positional_seen) s.fail("a positional after a list positional", arg.id);
+            // After a list, one positional may come, required and of one
+            // value: the list leaves it the last word (`cp SRC... DEST`).
+            if (list_positional_seen) {
+                if (list_follower_seen || !arg.required || arg.many())
+                    s.fail("a positional after a list positional", arg.id);
+                list_follower_seen = true;
+            }
             if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
@@ -398,6 +404,13 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                 s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
                 s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
+            // An alias is a name like any other.
+            tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+                if (r.kind == RelationKind::ShortAlias && s.short_holder[static_cast<unsigned char>(r.id[0])] != none)
+                    s.fail("a short flag of a subcommand that an argument's alias is, argument", arg.id);
+                if (r.kind == RelationKind::Alias && std::binary_search(s.long_names.begin(), s.long_names.end(), r.id))
+                    s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
+            });
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
             if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
@@ -426,7 +439,8 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // multicall root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
-// name or alias that could never be typed. The time it takes grows as
+// name or alias that could never be typed, an environment variable name no
+// variable can have. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
 namespace detail {
 constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
