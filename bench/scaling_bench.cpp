@@ -105,6 +105,30 @@ void BM_chain_of_requirements(benchmark::State& state) {
     run(state, s);
 }
 
+// Each flag overrides the one before it; all are given, each discarding
+// the one before.
+void BM_each_overriding_one(benchmark::State& state) {
+    const Scenario s(size_of(state), size_of(state), [](Scenario& x, auto& root, std::size_t i) {
+        Arg a = x.flag(i);
+        if (i != 0) a.overrides_with(x.ids[i - 1]);
+        root.arg(a);
+    });
+    run(state, s);
+}
+
+// Two groups of half the flags each, the first conflicting with the
+// second; the first half is given.
+void BM_group_conflicts(benchmark::State& state) {
+    const std::size_t n = size_of(state);
+    Scenario s(n, n / 2, [](Scenario& x, auto& root, std::size_t i) { root.arg(x.flag(i)); });
+    s.members.assign(s.ids.begin(), s.ids.end());
+    vur::cmdline::CommandRef root(s.tree, 0);
+    const std::span<const std::string_view> all(s.members);
+    root.group(Group("low").members(all.first(n / 2)).multiple()).conflicts_with("high");
+    root.group(Group("high").members(all.subspan(n / 2)).multiple());
+    run(state, s);
+}
+
 // Every option required, each given with a value.
 void BM_required(benchmark::State& state) {
     const std::size_t n = size_of(state);
@@ -151,6 +175,8 @@ BENCHMARK(BM_flags_one_alias)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond
 BENCHMARK(BM_each_conflicting_with_one)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_one_requiring_all)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_chain_of_requirements)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_each_overriding_one)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_group_conflicts)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_required)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_group_members)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_environment)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);

@@ -146,8 +146,9 @@ private:
         std::array<Index, 256> shorts;
     };
     std::unique_ptr<NameIndex> names_;
-    std::size_t searched_ = 0; // slots looked at by the searches of this level
+    std::size_t searched_ = 0; // slots looked at by the walks of this level (names, overrides)
     const NameIndex* name_index();
+    LevelIndex& level_index();
     std::unique_ptr<LevelIndex> index_; // of the current level, made at the first argument given with relations
 };
 
@@ -538,15 +539,37 @@ bool Matcher::negative_positional(std::string_view word) {
 [[gnu::noinline]] void Matcher::apply_overrides(Index s) {
     const ArgNode& a = arg_of(s);
     overrides_given_ |= a.has_overrides();
+    // A walk over the level while the walks cost little beside its size;
+    // then the index, which lists each argument's overrides both ways.
     const Level& lv = level();
-    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
-        if (o == s || slot_at(o).occurrences == 0) continue;
-        const ArgNode& other = arg_of(o);
-        if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+    searched_ += index_ ? 0 : lv.slot_count;
+    if (!index_ && searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) {
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+            if (o == s || slot_at(o).occurrences == 0) continue;
+            const ArgNode& other = arg_of(o);
+            if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+            Slot& gone = slot_at(o);
+            gone.occurrences = 0;
+            gone.first = gone.last = none;
+        }
+        return;
+    }
+    for (Index o : level_index().overrides_of(s)) {
         Slot& gone = slot_at(o);
+        if (gone.occurrences == 0) continue;
         gone.occurrences = 0;
         gone.first = gone.last = none;
+        index_->given(o, -1);
     }
+}
+
+// The current level's index, made at its first use.
+LevelIndex& Matcher::level_index() {
+    if (!index_) [[unlikely]] {
+        index_ = std::make_unique<LevelIndex>(t_, level());
+        index_->count_given(out_.slots_);
+    }
+    return *index_;
 }
 
 std::optional<Refusal> Matcher::occur(Index s) {
@@ -563,9 +586,10 @@ std::optional<Refusal> Matcher::occur(Index s) {
         slot.first = slot.last = none;
     }
     if (slot.occurrences++ != 0) return std::nullopt;
+    if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
-    if (a.extended | overrides_given_) [[unlikely]]
+    if ((a.extended && a.has_overrides()) || overrides_given_) [[unlikely]]
         apply_overrides(s);
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given. A level without
@@ -573,8 +597,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     const Level& lv = level();
     conflicts_given_ |= !a.conflicts.empty();
     if (!lv.related && !conflicts_given_) return std::nullopt;
-    if (!index_) index_ = std::make_unique<LevelIndex>(t_, lv);
-    return Validator::conflict_on(out_, *index_, s, program());
+    return Validator::conflict_on(out_, level_index(), s, program());
 }
 
 

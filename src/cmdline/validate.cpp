@@ -98,6 +98,32 @@ LevelIndex::LevelIndex(const Tree& t, const detail::Level& lv)
     bucket(slot_pairs, n, named_by_, named_at_);
     bucket(group_pairs, groups, group_named_by_, group_named_at_);
     bucket(by_group, n, groups_naming_, groups_naming_at_);
+    // Overrides, both ways, each pair once a side.
+    std::vector<std::pair<Index, Index>> override_pairs;
+    for (Index i = 0; i < n; ++i) {
+        const ArgNode& a = t.arg(slot_args[i]);
+        if (!a.extended || !a.has_overrides()) continue;
+        const auto pair = [&](std::string_view id) {
+            const Index o = slot_of(id);
+            if (o == none || o == first_ + i) return;
+            override_pairs.emplace_back(i, o);
+            override_pairs.emplace_back(o - first_, first_ + i);
+        };
+        for (std::string_view id : a.overrides) pair(id);
+        if (!a.override_id.empty()) pair(a.override_id);
+    }
+    bucket(override_pairs, n, overrides_, override_at_);
+}
+
+void LevelIndex::count_given(const std::pmr::vector<detail::Slot>& slots) {
+    given_members_.assign(group_count(), 0);
+    for (Index k = 0; k < group_count(); ++k)
+        for (Index s : members(k)) given_members_[k] += slots[s].occurrences != 0 ? 1 : 0;
+}
+
+void LevelIndex::given(Index s, int delta) {
+    if (given_members_.empty()) return;
+    for (Index k : groups_of(s)) given_members_[k] += static_cast<Index>(delta);
 }
 
 Index LevelIndex::slot_of(std::string_view id) const {
@@ -126,8 +152,8 @@ public:
     const ArgNode& arg(Index s) const { return t_.arg(slots_[s].arg); }
     bool present(Index s) const { return slots_[s].occurrences != 0; }
     Index slot_of(std::string_view id) const { return x_.slot_of(id); }
-    // Counted once the level's values are final (validation); until then
-    // each asks its members.
+    // Counted once the level's values are final (validation); while
+    // matching, kept by the index as arguments are given.
     void count_groups() {
         counts_.assign(x_.group_count(), 0);
         for (Index k = 0; k < x_.group_count(); ++k)
@@ -135,6 +161,7 @@ public:
     }
     Index present_members(Index k) const {
         if (!counts_.empty()) return counts_[k];
+        if (!x_.given_members().empty()) return x_.given_members()[k];
         Index n = 0;
         for (Index s : x_.members(k)) n += present(s) ? 1 : 0;
         return n;

@@ -49,6 +49,16 @@ public:
     std::span<const Index> groups_naming(Index s) const { return part(groups_naming_, groups_naming_at_, s - first_); }
     // The slots whose conflicts name group `k`.
     std::span<const Index> group_named_by(Index k) const { return part(group_named_by_, group_named_at_, k); }
+    // The slots whose earlier occurrence slot `s` discards, or that discard
+    // its own (overriding holds both ways).
+    std::span<const Index> overrides_of(Index s) const { return part(overrides_, override_at_, s - first_); }
+
+    // While matching: how many members of each group are given, kept as
+    // arguments are given and discarded (`given(slot, ±1)`), from a count
+    // of what was given when the index was made. Empty until then.
+    void count_given(const std::pmr::vector<detail::Slot>& slots);
+    void given(Index s, int delta);
+    const std::vector<Index>& given_members() const noexcept { return given_members_; }
 
 private:
     template <class T> static std::span<const T> part(const std::vector<T>& all, const std::vector<Index>& at, Index i) {
@@ -60,7 +70,8 @@ private:
     std::vector<Index> members_, member_at_, groups_of_, groups_at_;
     std::vector<Target> conflicts_;
     std::vector<Index> conflict_at_, named_by_, named_at_, groups_naming_, groups_naming_at_, group_named_by_,
-        group_named_at_;
+        group_named_at_, overrides_, override_at_;
+    std::vector<Index> given_members_;
 };
 
 // The environment's variables as validation reads them: one by one when
