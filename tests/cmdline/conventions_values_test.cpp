@@ -790,6 +790,32 @@ TEST(ValueConventions, ManyVariables) {
         EXPECT_EQ(level.remove_one<Text>(ids[i]), i % 4 != 3 ? "v" + std::to_string(i) : "unset") << ids[i];
 }
 
+// Overrides on a line long enough that they are found through an index:
+// each flag overrides the one before, and overriding holds both ways, so
+// given in order the last is left, given in reverse the first.
+TEST(ValueConventions, LongChainOfOverrides) {
+    constexpr std::size_t n = 300;
+    std::vector<std::string> ids(n), names(n);
+    Tree t;
+    auto root = t.root("ov");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "f" + std::to_string(i);
+        names[i] = "--" + ids[i];
+        Arg a = Arg(ids[i]).long_name(ids[i]).flag();
+        if (i != 0) a.overrides_with(ids[i - 1]);
+        root.arg(a);
+    }
+    for (const bool reverse : {false, true}) {
+        std::vector<std::string_view> words = {"ov"};
+        for (std::size_t i = 0; i < n; ++i) words.push_back(names[reverse ? n - 1 - i : i]);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto level = m->root();
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_EQ(level.remove_one<Flag>(ids[i]), i == (reverse ? 0 : n - 1)) << ids[i] << (reverse ? " reverse" : "");
+    }
+}
+
 // A name no variable can have (empty, with '=' or NUL) finds none, though
 // an entry begins with it: "TOKEN=prod" is no way to read TOKEN.
 TEST(ValueConventions, ANameNoVariableHasFindsNone) {
