@@ -530,6 +530,7 @@ void Validator::share_globals(Matches& m, bool ranked) {
         return ranked && s.first != none ? 1 : 0;
     };
     const auto copy = [](const detail::Slot& from, detail::Slot& to) {
+        to.shared |= to.occurrences == 0 && from.occurrences != 0;
         to.first = from.first;
         to.last = from.last;
         to.occurrences = from.occurrences;
@@ -572,10 +573,11 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     const Index cmd = lv.command;
     const CommandNode& c = t.command(cmd);
     const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
-    // Words that gave the command nothing ("--" alone) count as no words.
+    // Words that gave the command nothing ("--" alone) count as no words;
+    // so does a global given to a command above.
     if (c.arg_required_else_help && lv.sub_level == none) {
         bool given = false;
-        for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0;
+        for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0 && !m.slots_[s].shared;
         // A value from the environment is given too.
         std::size_t names = 0;
         for (Index s = first; s < end; ++s) names += t.arg(m.slots_[s].arg).env.empty() ? 0 : 1;

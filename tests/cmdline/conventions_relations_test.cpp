@@ -164,6 +164,7 @@ constexpr Build global_relations = [](Tree& t) {
     auto sub = root.subcommand("s");
     sub.arg(Arg("x").long_name("x").flag()).requires_arg("g");
     sub.arg(Arg("y").long_name("y").flag()).conflicts_with("g");
+    root.subcommand("t").arg_required_else_help().arg(Arg("z").long_name("z").flag());
 };
 
 // Help organisation: short and long texts, texts before and after, an
@@ -462,6 +463,9 @@ constexpr Case cases[] = {
      "the argument '--y' cannot be used with '--g'"},
     {"and below", global_relations, "p s --g --y", refused(Kind::ConflictingArguments),
      "the argument '--g' cannot be used with '--y'"},
+    {"a global given above is no word of the subcommand's", global_relations, "p --g t",
+     refused(Kind::HelpOnEmptyCommand), "Usage: p t [OPTIONS]"},
+    {"given below, it is", global_relations, "p t --g", accepted, "g [t] g"},
     {"an exclusive global alone, above", global_relations, "p --only s", accepted, "only [s] only"},
     {"an exclusive global alone, below", global_relations, "p s --only", accepted, "only [s] only"},
     {"an exclusive global with another, above", global_relations, "p --only s --y",

@@ -37,6 +37,7 @@ struct Slot {
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
     bool removed = false;
+    bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
 struct Level {
