@@ -1,5 +1,6 @@
 #include "vur/cmdline/format.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -30,7 +31,9 @@ class Writer {
 public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
         : r_(r), t_(tree),
-          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style} {}
+          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style,
+               r.env ? &*r.env : nullptr},
+          command_(r.path.empty() ? r.command : by_path(tree, r.path)) {}
 
     ParseError write() {
         switch (r_.reason) {
@@ -72,6 +75,19 @@ private:
         out += " (from the environment variable ";
         append_printable(out, t_.arg(a).env);
         out += ")";
+    }
+    // A name from the tree (a tree built at run time may hold texts from
+    // elsewhere): escaped as the help shows it.
+    void tree_text(std::string& out, Tone tone, std::string_view prefix, std::string_view name) {
+        std::string shown(prefix);
+        append_printable(shown, name);
+        styled(out, tone, shown);
+    }
+    // A group every member of which is hidden: by its id.
+    static std::string hidden_group(const GroupNode& group) {
+        std::string s = "<";
+        append_printable(s, group.id);
+        return s + ">";
     }
 
     // "\n  [possible values: a, b]" when the argument lists any.
@@ -206,7 +222,7 @@ private:
             for (Index g : r_.missing_groups) {
                 const GroupNode& group = t_.group(g);
                 std::string names = group_display(t_, r_.command, group);
-                if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+                if (names.empty()) names = hidden_group(group);
                 m += "\n  ";
                 styled(m, Tone::Valid, names);
             }
@@ -222,11 +238,21 @@ private:
         case Reason::RequiredGroupMissing: {
             const GroupNode& group = t_.group(r_.group);
             std::string names = group_display(t_, r_.command, group);
-            if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+            if (names.empty()) names = hidden_group(group);
             m += "the following required arguments were not provided:\n  ";
             styled(m, Tone::Valid, names);
             break;
         }
+        case Reason::ReadValueMissing:
+            m += "the following required argument was not provided: ";
+            outside(m, Tone::Valid, r_.word);
+            break;
+        case Reason::ReadSubcommandMissing: m += "a subcommand is required but one was not provided"; break;
+        case Reason::ReadSubcommandUnknown:
+            m += "the subcommand '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "' wasn't recognized";
+            break;
         case Reason::SubcommandMissing: {
             m += "'";
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
@@ -238,7 +264,7 @@ private:
             t_.for_each_sub(r_.command, [&](Index s, const CommandNode& sub) {
                 if (!t_.listed(s)) return;
                 if (!std::exchange(first, false)) m += ", ";
-                styled(m, Tone::Valid, sub.name);
+                tree_text(m, Tone::Valid, {}, sub.name);
             });
             m += "]";
             break;
@@ -254,17 +280,17 @@ private:
         case Tip::None: break;
         case Tip::SimilarSubcommand:
             tip += "a similar subcommand exists: '";
-            styled(tip, Tone::Valid, r_.suggestion);
+            tree_text(tip, Tone::Valid, {}, r_.suggestion);
             tip += "'";
             break;
         case Tip::SimilarValue:
             tip += "a similar value exists: '";
-            styled(tip, Tone::Valid, r_.suggestion);
+            tree_text(tip, Tone::Valid, {}, r_.suggestion);
             tip += "'";
             break;
         case Tip::SimilarArgument:
             tip += "a similar argument exists: '";
-            styled(tip, Tone::Valid, "--" + std::string(r_.suggestion));
+            tree_text(tip, Tone::Valid, "--", r_.suggestion);
             tip += "'";
             break;
         case Tip::DashDash: {
@@ -279,9 +305,10 @@ private:
         }
         case Tip::SubcommandArgument: {
             tip += "'";
-            std::string use(r_.tip_word);
+            std::string use;
+            append_printable(use, r_.tip_word);
             use += " --";
-            use += r_.suggestion;
+            append_printable(use, r_.suggestion);
             styled(tip, Tone::Valid, use);
             tip += "' exists";
             break;
@@ -293,7 +320,7 @@ private:
             for (std::string_view name : r_.candidates) {
                 if (!std::exchange(first, false)) tip += ", ";
                 tip += "'";
-                styled(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" + std::string(name) : std::string(name));
+                tree_text(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" : "", name);
                 tip += "'";
             }
             break;
@@ -322,18 +349,26 @@ private:
             m += ' ';
             m += tip;
         }
-        m += "\n\n";
-        styled(m, Tone::Header, "Usage:");
-        m += ' ';
-        styled(m, Tone::Literal, render_usage(ctx_, r_.command));
+        // A refused value shows no usage, as clap shows none; a refusal with
+        // arguments in play shows them; the rest the command's usage.
+        if (r_.reason != Reason::InvalidValue && r_.reason != Reason::NotPossible && r_.reason != Reason::MissingValue) {
+            m += "\n\n";
+            styled(m, Tone::Header, "Usage:");
+            m += ' ';
+            const std::vector<Index> in_play = arguments_in_play();
+            styled(m, Tone::Literal,
+                   in_play.empty() ? render_usage(ctx_, command_) : render_usage_in_play(ctx_, command_, in_play));
+        }
         // Where help can be asked for: the command's first help argument,
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
-        t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
+        t_.for_each_arg(command_, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
-            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
+            if (is_plain_ascii(a.long_name)) ask += a.long_name;
+            else append_printable(ask, a.long_name);
         });
-        if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) ask = t_.command(h).name;
+        if (const Index h = t_.command(command_).help_sub; ask.empty() && h != none) append_printable(ask, t_.command(h).name);
         if (!ask.empty()) {
             m += "\n\nFor more information, try '";
             styled(m, Tone::Literal, ask);
@@ -342,9 +377,48 @@ private:
         return {r_.kind(), std::move(m)};
     }
 
+    // What a refusal's usage shows beside the required arguments, as clap
+    // chooses it: for an unknown long option, those given and the one it
+    // is like; for what is missing, those given and the missing ones; for
+    // a value a flag cannot take, the flag. Empty: the command's own usage.
+    std::vector<Index> arguments_in_play() const {
+        std::vector<Index> in_play;
+        const auto add = [&](Index a) {
+            if (a != none && std::ranges::find(in_play, a) == in_play.end()) in_play.push_back(a);
+        };
+        switch (r_.reason) {
+        case Reason::UnexpectedWord:
+            if (r_.letter != 0 || !r_.word.starts_with("--")) return {};
+            in_play = r_.in_play;
+            if (r_.tip == Tip::SimilarArgument)
+                t_.for_each_arg(command_, [&](Index a, const ArgNode& node) {
+                    if (node.long_name == r_.suggestion) add(a);
+                });
+            return in_play;
+        case Reason::RequiredMissing:
+            in_play = r_.in_play;
+            for (Index a : r_.missing) add(a);
+            return in_play;
+        case Reason::ValueForFlag: add(r_.arg); return in_play;
+        default: return {};
+        }
+    }
+
+    // The command named by `path` in `tree`, as far as the tree has it.
+    static Index by_path(const Tree& tree, const std::vector<std::string_view>& path) {
+        Index c = 0;
+        for (std::string_view name : path) {
+            const Index sub = tree.find_subcommand(c, name);
+            if (sub == none) break;
+            c = sub;
+        }
+        return c;
+    }
+
     const Refusal& r_;
     const Tree& t_;
     Context ctx_;
+    Index command_; // whose usage is shown
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 // Walking the words: each word is looked at once, its shape told by the
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -60,6 +61,8 @@ private:
 
     void enter_level(Index cmd);
     Result finish();
+    Result read_words();
+    void note_in_play(Refusal& r);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -83,7 +86,7 @@ private:
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
     Result take_values(Index slot);
-    Result check_count(Index slot, std::uint32_t given);
+    Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
@@ -137,6 +140,7 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
+    Index seen_ = 0;           // arguments that have occurred so far
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
     // The current level's names and aliases, looked up by hash once the
     // searches have cost more than some walks over them all: a small command
@@ -155,6 +159,13 @@ private:
 
 
 std::optional<Refusal> Matcher::run() {
+    std::optional<Refusal> e = read_words();
+    if (e) [[unlikely]]
+        note_in_play(*e);
+    return e;
+}
+
+std::optional<Refusal> Matcher::read_words() {
     enter_level(0);
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
@@ -165,6 +176,20 @@ std::optional<Refusal> Matcher::run() {
             return about_arg(Reason::Repeated, repeated_);
     }
     return finish();
+}
+
+// The arguments the refused command was given on the line, in the order
+// first given: a refusal's usage shows them, as clap's does.
+void Matcher::note_in_play(Refusal& r) {
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;) {
+        const Level& lv = out_.levels_[l];
+        if (lv.command != r.command) continue;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden) r.in_play.push_back(s);
+        std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
+        for (Index& s : r.in_play) s = slot_at(s).arg;
+        return;
+    }
 }
 
 std::optional<Refusal> Matcher::word(std::string_view word) {
@@ -585,7 +610,13 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
-    if (slot.occurrences++ != 0) return std::nullopt;
+    if (slot.occurrences != 0) {
+        // Counted up to the largest count there is, never round to none.
+        slot.occurrences += slot.occurrences != UINT32_MAX;
+        return std::nullopt;
+    }
+    slot.occurrences = 1;
+    slot.seen = seen_++;
     if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
@@ -680,12 +711,12 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
-    std::uint32_t taken = 0;
+    std::size_t taken = 0;
     if (a.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
-        while (taken < n.max && pos_ < w_.size()) {
+        while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!a.terminator.empty() && next == a.terminator) {
                 ++pos_;
@@ -720,9 +751,9 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
+std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
     const ValueCount n = arg_of(s).arity();
-    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
@@ -931,13 +962,13 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         ValueCount n = a.arity();
         // An appending positional takes every word, each one more occurrence.
         if (a.action == Action::Append && !a.counted) n.max = open_count;
-        if (slot_at(s).occurrences > n.max) {
+        if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && slot_at(s).occurrences == n.max) {
+        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
@@ -1001,7 +1032,10 @@ std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const En
     }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = env != nullptr ? *env : Environment::process();
+        return std::unexpected(std::move(*e));
+    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "values.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 
@@ -652,13 +653,22 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     const LevelIndex x(t, lv);
     LevelView v(t, m.slots_, m.values_, x);
     v.count_groups();
-    // Conflicts of values matching did not see together. The environment's
-    // come after the line's, as if given after them.
-    if (conflicts)
-        for (const ValueSource source : {ValueSource::CommandLine, ValueSource::Environment})
-            for (Index s = first; s < end; ++s)
-                if (v.present(s) && m.slots_[s].source == source && v.has_partner(s))
-                    return conflict_of(v, t, m.slots_, s, program);
+    // Conflicts of values matching did not see together, the first argument
+    // that has one named first, in the order they came: a global given at
+    // another level, then this level's words as given, then the environment.
+    if (conflicts) {
+        std::vector<Index> order;
+        for (Index s = first; s < end; ++s)
+            if (v.present(s)) order.push_back(s);
+        const auto rank = [&](Index s) {
+            const detail::Slot& slot = m.slots_[s];
+            const Index place = slot.shared ? 0 : slot.source == ValueSource::Environment ? 2 : 1;
+            return std::pair(place, place == 1 ? slot.seen : s);
+        };
+        std::ranges::sort(order, {}, rank);
+        for (Index s : order)
+            if (v.has_partner(s)) return conflict_of(v, t, m.slots_, s, program);
+    }
 
     // A group that takes one member at most. Groups that allow several
     // members and need none (the usual case) cost nothing.

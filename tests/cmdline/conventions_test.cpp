@@ -176,25 +176,27 @@ constexpr std::string_view a_twice[] = {"a", "a"};
 constexpr Case cases[] = {
     // Help and version win over what a command passed through lacks.
     {"help below a parent missing its arguments", parent, "parent test --help", refused(Kind::HelpRequested),
-     "Run the tests\n\nUsage: parent test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help", {}, true},
-    {"short help there too", parent, "parent test -h", refused(Kind::HelpRequested), "Usage: parent test [OPTIONS]"},
+     "Run the tests\n\nUsage: parent <TARGET> <ARGS> test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help",
+     {}, true},
+    {"short help there too", parent, "parent test -h", refused(Kind::HelpRequested),
+     "Usage: parent <TARGET> <ARGS> test [OPTIONS]"},
     {"help after the subcommand's own words", parent, "parent deep x --help", refused(Kind::HelpRequested),
-     "Usage: parent deep <X>"},
-    {"the help subcommand", parent, "parent help test", refused(Kind::HelpRequested), "Usage: parent test"},
+     "Usage: parent <TARGET> <ARGS> deep <X>"},
+    {"the help subcommand", parent, "parent help test", refused(Kind::HelpRequested), "Usage: parent <TARGET> <ARGS> test"},
     {"help on an empty subcommand", parent, "parent setup", refused(Kind::HelpOnEmptyCommand),
-     "Usage: parent setup [name]"},
+     "Usage: parent <TARGET> <ARGS> setup [name]"},
     {"version before the subcommand", parent, "parent -V test", refused(Kind::VersionRequested), "parent 1.0"},
     {"version is the root's", parent, "parent test --version", refused(Kind::UnexpectedArgument),
      "unexpected argument '--version' found"},
     {"the parent's arguments still needed", parent, "parent test", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <TARGET>\n  <ARGS>\n\n"
-     "Usage: parent <TARGET> <ARGS> [COMMAND]\n\nFor more information, try '--help'.",
+     "Usage: parent <TARGET> <ARGS>\n\nFor more information, try '--help'.",
      {}, true},
     {"the parent's arguments given", parent, "parent a b test --quick", accepted, "target=a args=b [test] quick"},
     {"a word wrong in the subcommand, then what the parent lacks", parent, "parent test --bogus",
-     refused(Kind::UnexpectedArgument), "Usage: parent test [OPTIONS]"},
+     refused(Kind::UnexpectedArgument), "Usage: parent <TARGET> <ARGS> test [OPTIONS]"},
     {"what the innermost command lacks first", parent, "parent deep", refused(Kind::RequiredArgumentMissing),
-     "required arguments were not provided:\n  <X>\n\nUsage: parent deep <X>\n", "TARGET"},
+     "required arguments were not provided:\n  <X>\n\nUsage: parent <TARGET> <ARGS> deep <X>\n", "\n  <TARGET>"},
 
     // Usage shows what must be given: [OPTIONS], required options, required
     // groups, positionals, [COMMAND].
@@ -202,7 +204,7 @@ constexpr Case cases[] = {
      "Usage: test [OPTIONS] --target <target> [FILE]\n"},
     {"a required option missing", required_option, "test -v", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --target <target>\n\n"
-     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     "Usage: test --target <target> --verbose [FILE]\n\nFor more information, try '--help'.",
      {}, true},
     {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
      "Usage: prog --target <target>\n"},
@@ -214,7 +216,7 @@ constexpr Case cases[] = {
     {"a known option after an option without its value", required_option, "test --target -v",
      refused(Kind::ValueRejected),
      "error: a value is required for '--target <target>' but none was supplied\n\n"
-     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     "For more information, try '--help'.",
      {}, true},
     {"the end of options after an option without its value", required_option, "test --target --",
      refused(Kind::ValueRejected), "error: a value is required for '--target <target>' but none was supplied\n", "tip:"},

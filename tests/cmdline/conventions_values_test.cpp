@@ -399,10 +399,10 @@ constexpr Case cases[] = {
     {"a hidden value is accepted", choices, "sp --speed warp", accepted, "speed=warp color=auto"},
     {"a value none of them", choices, "sp --speed slwo", refused(Kind::ValueRejected),
      "error: invalid value 'slwo' for '--speed <SPEED>'\n  [possible values: fast, slow, \"very slow\"]\n\n"
-     "  tip: a similar value exists: 'slow'\n\nUsage: sp [OPTIONS] [mode]\n\nFor more information, try '--help'.",
+     "  tip: a similar value exists: 'slow'\n\nFor more information, try '--help'.",
      {}, true},
     {"nothing similar, no tip", choices, "sp --color purple", refused(Kind::ValueRejected),
-     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nUsage:"},
+     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nFor more"},
     {"no alias or hidden value suggested", choices, "sp --speed wrap", refused(Kind::ValueRejected), {}, "tip:"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
@@ -418,7 +418,7 @@ constexpr Case cases[] = {
     {"within the range", ranges, "rg --level 255 --offset -5 --few 10 --any 1", accepted,
      "level=255 offset=-5 few=10 any=1"},
     {"above the range", ranges, "rg --level 300", refused(Kind::ValueRejected),
-     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\nUsage: rg [OPTIONS]\n\n"
+     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\n"
      "For more information, try '--help'.",
      {}, true},
     {"beyond the type, still the range", ranges, "rg --level 99999999999", refused(Kind::ValueRejected),
@@ -475,8 +475,8 @@ constexpr Case cases[] = {
      "invalid value 'maybe' for '--quiet': value was not a boolean", {}, false, env_bad_flag},
     {"off is no", sourced, "en", accepted, "level=6 need=x", {}, false, env_quiet_off},
     {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
-     "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
-     "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+     "      --level <level>  Compression level [env: EN_LEVEL] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
+     "      --quiet          [env: EN_QUIET]\n  -v...                [env: EN_VERBOSE]\n      --tags <tags>\n"},
     {"an override does not discard the environment", env_override, "eo --quiet --loud",
      refused(Kind::ConflictingArguments), "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
     {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),

@@ -212,7 +212,9 @@ struct Row {
 
 void expect_error_layout(const std::string& m) {
     EXPECT_TRUE(m.starts_with("error: ")) << m;
-    EXPECT_NE(m.find("\n\nUsage: "), std::string::npos) << m;
+    // A refused value shows no usage, as clap shows none; the rest do.
+    const bool value = m.starts_with("error: invalid value") || m.starts_with("error: a value is required");
+    EXPECT_EQ(m.find("\n\nUsage: ") != std::string::npos, !value) << m;
     EXPECT_TRUE(m.ends_with("\n\nFor more information, try '--help'.")) << m;
 }
 
@@ -512,8 +514,9 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
     check({{"-v"}, refused(Kind::SubcommandMissing, "'parcel' requires a subcommand")}, "/opt/parcel");
 }
 
-// A caller's typed model may find a match wanting; its refusals get the same
-// layout, under the usage of the root command.
+// A caller's typed model may find a match wanting; its refusals, in the
+// words of clap's derive, get the same layout, under the usage of the
+// command read.
 TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
     vur::cmdline::Tree t;
     build(t);
@@ -527,11 +530,10 @@ TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
         std::string_view text;
     };
     const Case cases[] = {
-        {root.no_value("config"), Kind::RequiredArgumentMissing,
-         "the following required arguments were not provided:\n  --config <FILE>"},
-        {root.no_subcommand(), Kind::SubcommandMissing, "'tool' requires a subcommand but one was not provided\n  [subcommands: send, exec, queue, status, setup, num, help]"},
+        {root.no_value("config"), Kind::RequiredArgumentMissing, "the following required argument was not provided: config"},
+        {root.no_subcommand(), Kind::SubcommandMissing, "a subcommand is required but one was not provided"},
         {root.unknown_subcommand("st\x1b[1matus"), Kind::UnrecognizedSubcommand,
-         "unrecognized subcommand 'st\\u{1b}[1matus'"},
+         "the subcommand 'st\\u{1b}[1matus' wasn't recognized"},
     };
     for (Case c : cases) {
         c.refusal.program = argv[0];
@@ -575,7 +577,7 @@ TEST(EngineHelp, DeclarationOrderAndNothingHidden) {
     expect_in_order(send, {"Send parcels to someone", "Usage: tool send [OPTIONS] <to> <items>...", "Arguments:",
                            "<to>", "<items>...", "Options:", "--reply-to <ADDRESS>", "-N, --name <name>",
                            "-n, --count <count>", "[default: 500]", "-l, --limit <limit>", "-a, --all", "-b, --bulk",
-                           "--dry-run", "-f, --force", "-t, --tag <tag>...", "-h, --help"});
+                           "--dry-run", "-f, --force", "-t, --tag <tag>", "-h, --help"});
     EXPECT_EQ(send.find("secret-knob"), std::string::npos) << send;
     EXPECT_EQ(send.find("xmit"), std::string::npos) << send;
     // Version belongs to the root only.
@@ -900,7 +902,7 @@ TEST(EngineExternal, UserInputNeverMakesAReadADefect) {
         EXPECT_FALSE(sub.matches.value_source("fast").has_value());
         const vur::cmdline::ParseError e = vur::cmdline::format(sub.matches.no_value("fast"), t);
         EXPECT_EQ(e.kind, Kind::UnrecognizedSubcommand);
-        EXPECT_NE(e.message.find("unrecognized subcommand 'lint'"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("the subcommand 'lint' wasn't recognized"), std::string::npos) << e.message;
         EXPECT_NE(e.message.find("Usage: host plugins"), std::string::npos) << e.message;
         // Its words are still all there.
         std::string words;

@@ -117,6 +117,9 @@ constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view
 constexpr void check_values(CheckScratch& s, const ArgNode& arg) {
     const ValueCount n = arg.arity();
     if (n.min > n.max) s.fail("a value count whose minimum exceeds its maximum, argument", arg.id);
+    // open_count is no bound, and no number of values one must give.
+    if (n.min == open_count) s.fail("a value count whose minimum is no bound, argument", arg.id);
+    if (arg.value_names.size() >= open_count) s.fail("more value names than a value count holds, argument", arg.id);
     if (arg.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
     // A flag takes at most the one optional word of SetTrue or SetFalse.
     if (arg.counted && !arg.takes_value() &&

@@ -1,9 +1,11 @@
 // Help, usage and version texts, generated from the tree.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/style.hpp"
 #include "vur/cmdline/tree.hpp"
 
@@ -14,6 +16,9 @@ struct Context {
     const Tree* tree;
     std::string_view bin_name; // shown in place of the root command's name
     Style style;
+    // Where help reads the values of environment variables: the match's
+    // environment. Without one, help names a variable without a value.
+    const Environment* env = nullptr;
 };
 
 // The name shown for the program: the last path component of element 0 of
@@ -37,6 +42,12 @@ bool has_long_help(const Tree& tree, Index command);
 std::string render_usage(const Context& ctx, Index command);
 // The same with `path` shown in place of the command's path.
 std::string render_usage(const Context& ctx, Index command, std::string_view path);
+// The usage a refusal shows, as clap's does, when arguments are in play:
+// "prog sub --required <R> --given <G> <POSITIONAL> [OPTIONAL]", the
+// required options, then those in `in_play` (given, in that order), then
+// the required groups, then every positional (one given shown as needed),
+// then <COMMAND> where a subcommand is needed; no [OPTIONS].
+std::string render_usage_in_play(const Context& ctx, Index command, std::span<const Index> in_play);
 // "prog sub subsub": the names from the root down to `command`.
 std::string command_path(const Context& ctx, Index command);
 std::string render_version(const Context& ctx, Index command);
@@ -75,11 +86,11 @@ void append_listed_value(std::string& out, std::string_view value);
 std::string possible_values_display(const ArgNode& arg);
 
 // What help shows after an argument's help text, in this order: its
-// environment variable, its default and its possible values
+// environment variable, its default, its aliases and its possible values
 // ("[env: NAME=v] [default: x] [possible values: a, b]").
-// An environment variable is shown with its value as the process has it
-// now, unless `env_values` is false (a text kept for later, like a manual
-// page, or a secret: "[env: NAME]").
-std::string arg_fragments(const ArgNode& arg, bool env_values = true, std::string_view aliases = {});
+// An environment variable is shown with its value in `env`, escaped; by
+// its name alone when not set there, without `env` (a text kept for later,
+// like a manual page) or for a secret ("[env: NAME]").
+std::string arg_fragments(const ArgNode& arg, const Environment* env, std::string_view aliases = {});
 
 } // namespace vur::cmdline

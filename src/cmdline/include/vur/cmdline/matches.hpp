@@ -36,6 +36,7 @@ struct Slot {
     Index arg = none;
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
+    Index seen = none; // when it first occurred, among its command's arguments
     bool removed = false;
     bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
@@ -166,6 +167,7 @@ private:
     // last one was found, so reading every argument in order is linear.
     Index slot_of(std::string_view id) const noexcept;
     Index shown_command() const noexcept;
+    Refusal reading(Reason reason, std::string_view word) const;
     Matches* m_;
     Index level_;
 };
