@@ -598,7 +598,6 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
-        lists |= !a.conflicts.empty();
         elsewhere |= a.global && slot.occurrences != 0;
         if (a.extended) [[unlikely]] {
             // Given: a positional's values are its occurrences, maybe fewer
@@ -648,6 +647,8 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         }
     }
 
+    if (elsewhere && !lv.related)
+        for (Index s = first; s < end && !lists; ++s) lists = !t.arg(m.slots_[s].arg).conflicts.empty();
     const bool conflicts = elsewhere && (lists || lv.related);
     if (!conflicts && c.first_group == none && !required_absent && !lv.related) return std::nullopt;
     const LevelIndex x(t, lv);
