@@ -47,12 +47,13 @@ std::string shown_lines(std::string_view text) {
 // Appends `text` wrapped so that no line passes `width` columns, every line
 // after the first indented by `indent` columns. The first line starts at
 // column `start`. A width of 0 leaves the text as it is.
-void append_wrapped(std::string& out, std::string_view text, std::size_t start, std::size_t indent, std::size_t width) {
-    if (width == 0 || start + columns(text) <= width) {
+// One line of a help text, wrapped at `width` (0: not at all) from column
+// `col`, later lines starting at `indent`.
+void append_wrapped_line(std::string& out, std::string_view text, std::size_t col, std::size_t indent, std::size_t width) {
+    if (width == 0 || col + columns(text) <= width) {
         out += text;
         return;
     }
-    std::size_t col = start;
     bool line_has_word = false;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -78,6 +79,24 @@ void append_wrapped(std::string& out, std::string_view text, std::size_t start, 
         col += w;
         line_has_word = true;
         i = j;
+    }
+}
+
+// A help text from column `start`: each of its lines wrapped on its own and
+// indented to `indent`, as clap lays out a text with line breaks; breaks at
+// its end leave no empty line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t start, std::size_t indent, std::size_t width) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::size_t col = start;
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        append_wrapped_line(out, text.substr(0, end), col, indent, width);
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+        out += '\n';
+        // An empty line of the text stays empty, without trailing spaces.
+        if (!text.empty() && text.front() != '\n') out.append(indent, ' ');
+        col = indent;
     }
 }
 

@@ -42,6 +42,13 @@ constexpr Build parent = [](Tree& t) {
     root.subcommand("setup").arg_required_else_help().arg(Arg("name"));
 };
 
+// Help texts with line breaks, beside short and long names.
+constexpr Build multiline = [](Tree& t) {
+    auto root = t.root("ml");
+    root.arg(Arg("mode").long_name("mode").help("How to run:\n  fast: skip checks\n  slow: check all\n"));
+    root.arg(Arg("q").short_name('q').flag().help("Quiet\n\nSays nothing"));
+};
+
 // A required option, beside an optional one or alone.
 constexpr Build required_option = [](Tree& t) {
     auto root = t.root("test");
@@ -174,6 +181,13 @@ constexpr std::string_view a_twice[] = {"a", "a"};
 // ---- the rows -------------------------------------------------------------------
 
 constexpr Case cases[] = {
+    // A help text with line breaks keeps its indentation on every line.
+    {"help with line breaks", multiline, "ml -h", refused(Kind::HelpRequested),
+     "Usage: ml [OPTIONS]\n\nOptions:\n      --mode <mode>  How to run:\n                       fast: skip checks\n"
+     "                       slow: check all\n  -q                 Quiet\n\n                     Says nothing\n"
+     "  -h, --help         Print help",
+     {}, true},
+
     // Help and version win over what a command passed through lacks.
     {"help below a parent missing its arguments", parent, "parent test --help", refused(Kind::HelpRequested),
      "Run the tests\n\nUsage: parent <TARGET> <ARGS> test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help",

@@ -465,6 +465,10 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
 }
 } // namespace detail
 
+/// Checks `tree` for defects of the program (a duplicate name, a conflict
+/// with an undeclared id, a default its kind refuses...): in a constant
+/// expression a defect does not compile; at run time it stops the program,
+/// naming the defect. Matching checks a tree before its first match.
 constexpr void check_tree(const Tree& tree) {
     detail::CheckScratch scratch;
     detail::check_tree_into(tree, scratch);
@@ -578,7 +582,7 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
 }
 } // namespace detail
 
-// The size of the tree `Build` makes, measured (and checked) at compile time.
+/// The size of the tree `Build` makes, measured (and checked) at compile time.
 template <auto Build> inline constexpr TreeSize checked_size = detail::measure<Build>();
 
 namespace detail {
@@ -592,25 +596,27 @@ template <auto Build> inline constexpr Image<size_v<Build>> image_v =
     lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
 } // namespace detail
 
-// The layout of the constant grammar `Build` for the common path (fast.hpp),
-// made at compile time. Its commands are numbered as the tree's; each
-// command's slots are its own arguments in order, from `first_slot` on.
+/// The layout of the constant grammar `Build` for the common path (fast.hpp),
+/// made at compile time. Its commands are numbered as the tree's; each
+/// command's slots are its own arguments in order, from `first_slot` on.
 template <auto Build>
 inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
                                   detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
                                   detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data(),
                                   detail::image_v<Build>.defaults.data()};
+/// How many slots the layout of `Build` has: one per argument of each command.
 template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
+/// How many commands the tree of `Build` has.
 template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
 } // namespace fast
 
-// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
-// runs at compile time, where the tree is checked and its nodes become a
-// constant image; the tree returned refers to that image, so building costs
-// nothing at run time, and is marked as checked so that matching does not
-// check it again, and carries the layout made for it (fast.hpp), through
-// which it finds subcommands by their names. A defect in the grammar does not
-// compile. Changing the tree afterwards first copies the nodes into `memory`.
+/// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
+/// runs at compile time, where the tree is checked and its nodes become a
+/// constant image; the tree returned refers to that image, so building costs
+/// nothing at run time, and is marked as checked so that matching does not
+/// check it again, and carries the layout made for it (fast.hpp), through
+/// which it finds subcommands by their names. A defect in the grammar does not
+/// compile. Changing the tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     const auto& image = detail::tree_image<Build>;
     Tree tree(memory);

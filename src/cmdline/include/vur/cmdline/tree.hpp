@@ -36,73 +36,96 @@
 
 namespace vur::cmdline {
 
+/// The place of a node in its array of the tree: commands, arguments, groups...
 using Index = std::uint32_t;
+/// No node: the end of a list, or an index not found.
 inline constexpr Index none = UINT32_MAX;
 
-// SetTrue is the action of a flag: choosing it makes the argument a flag,
-// and giving an argument the flag kind chooses it, so the two cannot
-// disagree by accident. SetFalse is a flag that reads false when given;
-// Count a flag that counts how often it was given (read with the Counter
-// kind, which it goes with the same way). Help and Version are flags too:
-// given, they end the match with the command's help or version instead of
-// storing anything. HelpShort and HelpLong show the short or the long help
-// whichever name is used; Help shows the short one for its short name, the
-// long one for its long name.
-enum class Action : std::uint8_t { Set, Append, SetTrue, Help, Version, SetFalse, Count, HelpShort, HelpLong };
+/// SetTrue is the action of a flag: choosing it makes the argument a flag,
+/// and giving an argument the flag kind chooses it, so the two cannot
+/// disagree by accident. SetFalse is a flag that reads false when given;
+/// Count a flag that counts how often it was given (read with the Counter
+/// kind, which it goes with the same way). Help and Version are flags too:
+/// given, they end the match with the command's help or version instead of
+/// storing anything. HelpShort and HelpLong show the short or the long help
+/// whichever name is used; Help shows the short one for its short name, the
+/// long one for its long name.
+enum class Action : std::uint8_t {
+    Set,       ///< stores the value; a second occurrence is refused
+    Append,    ///< each occurrence adds its values
+    SetTrue,   ///< a flag: true when given
+    Help,      ///< shows help: the short one for its short name, the long one for its long name
+    Version,   ///< shows the version
+    SetFalse,  ///< a flag: false when given
+    Count,     ///< a flag: how often it was given (Counter)
+    HelpShort, ///< shows the short help
+    HelpLong   ///< shows the long help
+};
 
+/// Whether an argument with this action shows help when given.
 constexpr bool shows_help(Action action) noexcept {
     return action == Action::Help || action == Action::HelpShort || action == Action::HelpLong;
 }
-// Whether an argument with this action takes no value.
+/// Whether an argument with this action takes no value.
 constexpr bool takes_no_value(Action action) noexcept {
     return action == Action::SetTrue || action == Action::Version || shows_help(action) ||
            action == Action::SetFalse || action == Action::Count;
 }
 
-// How many values one occurrence of an argument takes: `min` to `max`
-// inclusive, `max` being `open_count` for no bound (which is no minimum).
-// Counts of values given are compared in std::size_t: any number of them.
+/// How many values one occurrence of an argument takes: `min` to `max`
+/// inclusive, `max` being `open_count` for no bound (which is no minimum).
+/// Counts of values given are compared in std::size_t: any number of them.
 inline constexpr std::uint16_t open_count = UINT16_MAX;
+/// How many values one occurrence of an argument takes (ArgSetters::num_args).
 struct ValueCount {
+    /// The fewest and the most values, both included.
+    ///@{
     std::uint16_t min = 1, max = 1;
+    ///@}
+    /// Whether the count is one number.
     constexpr bool fixed() const noexcept { return min == max; }
+    /// Whether there is no most: `max` is `open_count`.
     constexpr bool open() const noexcept { return max == open_count; }
-    // Whether `given` values are as many as one occurrence takes at most.
+    /// Whether `given` values are as many as one occurrence takes at most.
     constexpr bool reached(std::size_t given) const noexcept { return !open() && given >= max; }
-    // Whether `given` values are more than one occurrence takes.
+    /// Whether `given` values are more than one occurrence takes.
     constexpr bool exceeded(std::size_t given) const noexcept { return !open() && given > max; }
-    // Whether one occurrence may take `given` values.
+    /// Whether one occurrence may take `given` values.
     constexpr bool holds(std::size_t given) const noexcept { return given >= min && !exceeded(given); }
     friend constexpr bool operator==(ValueCount, ValueCount) = default;
 };
 
-// One accepted value of a text argument: what help lists, with its own help
-// text; aliases are accepted as input and never shown; a hidden value is
-// accepted but neither shown nor suggested.
+/// One accepted value of a text argument: what help lists, with its own help
+/// text; aliases are accepted as input and never shown; a hidden value is
+/// accepted but neither shown nor suggested.
 struct PossibleValue {
-    std::string_view name;
-    std::string_view help_text;
-    std::span<const std::string_view> aliases;
-    bool hidden = false;
+    std::string_view name; ///< the word that selects it, as help lists it
+    std::string_view help_text; ///< its help, kept with it: help does not show it yet (clap's long help does)
+    std::span<const std::string_view> aliases; ///< other words that select it, never shown
+    bool hidden = false; ///< accepted, never shown or suggested
 
+    /// The value `value`, shown, without help or aliases.
     constexpr explicit PossibleValue(std::string_view value) noexcept : name(value) {}
+    /// The same value with help text `text` (kept; help does not show it yet).
     constexpr PossibleValue help(std::string_view text) const noexcept {
         PossibleValue v = *this;
         v.help_text = text;
         return v;
     }
+    /// The same value, also selected by `names`.
     constexpr PossibleValue alias_list(std::span<const std::string_view> names) const noexcept {
         PossibleValue v = *this;
         v.aliases = names;
         return v;
     }
+    /// The same value, hidden: accepted, never shown or suggested.
     constexpr PossibleValue hide(bool on = true) const noexcept {
         PossibleValue v = *this;
         v.hidden = on;
         return v;
     }
-    // Whether `word` selects this value, by its name or an alias.
-    // With `ignore_case`, ASCII letters match either case.
+    /// Whether `word` selects this value, by its name or an alias.
+    /// With `ignore_case`, ASCII letters match either case.
     constexpr bool accepts(std::string_view word, bool ignore_case = false) const noexcept {
         const auto same = [&](std::string_view known) {
             return ignore_case ? detail::ascii_iequal(word, known) : word == known;
@@ -114,24 +137,26 @@ struct PossibleValue {
     }
 };
 
-// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
-// `Values[i]`. An argument of this kind takes the names as its possible
-// values, so that help lists them and a word none of them is refused with
-// the list.
+/// A caller's enum as a value kind: `Names[i]` (a PossibleValue) names
+/// `Values[i]`. An argument of this kind takes the names as its possible
+/// values, so that help lists them and a word none of them is refused with
+/// the list.
 template <const auto& Names, const auto& Values> struct Enum {
-    using type = std::remove_cvref_t<decltype(Values[0])>;
+    using type = std::remove_cvref_t<decltype(Values[0])>; ///< the enum read
     static_assert(std::is_enum_v<type>, "Enum reads an enum type");
     static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
-    static constexpr std::string_view name = "enum";
-    static constexpr std::span<const PossibleValue> possible{Names};
-    // The enum type and each of its names with its value.
+    static constexpr std::string_view name = "enum"; ///< the kind's name
+    static constexpr std::span<const PossibleValue> possible{Names}; ///< the names, which become the possible values
+    /// The enum type and each of its names with its value.
     using id_owner = Enum;
+    /// What tells it from other kinds: the enum type and its names and values.
     static constexpr KindId id = [] {
         std::uint64_t tag = detail::hash_bytes(detail::hash_seed, spelling::type_text<type>());
         for (std::size_t i = 0; i < std::size(Names); ++i)
             tag = detail::hash_number(detail::hash_bytes(tag, Names[i].name), detail::pack(Values[i]));
         return detail::id_of_values<type>(Representation::Enum, tag);
     }();
+    /// The enumerator `word` names, either case (an exact name first).
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         for (std::size_t i = 0; i < std::size(Names); ++i)
             if (Names[i].accepts(word, true)) {
@@ -142,99 +167,119 @@ template <const auto& Names, const auto& Values> struct Enum {
     }
 };
 
-// A default that holds when another argument of the command holds a value
-// (`value`), or holds any (`when_present`), at the time defaults are filled
-// in: given, from the environment, or defaulted before. `no_default` makes
-// a condition that holds leave the argument without any default.
+/// A default that holds when another argument of the command holds a value
+/// (`value`), or holds any (`when_present`), at the time defaults are filled
+/// in: given, from the environment, or defaulted before. `no_default` makes
+/// a condition that holds leave the argument without any default.
 struct DefaultIf {
-    std::string_view arg;
-    std::string_view value;
-    std::string_view default_value;
-    bool when_present = false;
-    bool no_default = false;
+    std::string_view arg; ///< the id of the argument it depends on
+    std::string_view value; ///< the value it must hold, unless `when_present`
+    std::string_view default_value; ///< the default when the condition holds
+    bool when_present = false; ///< any value of `arg` will do
+    bool no_default = false; ///< holding, the condition leaves no default
 
+    /// `fallback` when `arg` holds `value` (clap's `default_value_if` with a value).
     static constexpr DefaultIf equals(std::string_view arg, std::string_view value, std::string_view fallback) noexcept {
         return {arg, value, fallback, false, false};
     }
+    /// `fallback` when `arg` holds any value.
     static constexpr DefaultIf present(std::string_view arg, std::string_view fallback) noexcept {
         return {arg, {}, fallback, true, false};
     }
+    /// No default at all when `arg` holds `value`.
     static constexpr DefaultIf none_if(std::string_view arg, std::string_view value) noexcept {
         return {arg, value, {}, false, true};
     }
 };
 
+/// An argument as the tree holds it: what its setters (ArgSetters) said.
+/// Read by matching, help and the generators; a program sets it through
+/// the setters.
 struct ArgNode {
-    std::string_view id;
-    std::string_view long_name;  // without the leading "--"; empty when none
-    std::string_view value_name; // empty: the id is shown
-    std::string_view help;
-    std::string_view default_value;
-    std::uint64_t default_bits = 0; // the default as its kind converts it, once, when either is set
-    std::span<const std::string_view> conflicts; // ids, referred to
-    const KindInfo* kind = &kind_of<Text>;
-    Index next = none; // next argument of the same command
-    char short_name = 0; // 0 when none
-    Action action = Action::Set;
-    bool required = false;
-    bool has_default = false;
-    bool one_or_more = false;
-    bool trailing = false;
-    bool hidden = false;
+    std::string_view id; ///< what the program reads it by, unique in its command
+    std::string_view long_name;  ///< without the leading "--"; empty when none
+    std::string_view value_name; ///< empty: the id is shown
+    std::string_view help; ///< the short help; the long one falls back on it
+    std::string_view default_value; ///< the value when not given (with `has_default`)
+    std::uint64_t default_bits = 0; ///< the default as its kind converts it, once, when either is set
+    std::span<const std::string_view> conflicts; ///< ids, referred to
+    const KindInfo* kind = &kind_of<Text>; ///< what its words are read as
+    Index next = none; ///< next argument of the same command
+    char short_name = 0; ///< 0 when none
+    Action action = Action::Set; ///< what an occurrence does
+    bool required = false; ///< a line without it is refused
+    bool has_default = false; ///< `default_value` holds (an empty default is one)
+    bool one_or_more = false; ///< takes a list of values
+    bool trailing = false; ///< a positional that, once begun, takes every word after it
+    bool hidden = false; ///< accepted, never shown in help, usage or completion
 
-    // Settings beyond a single word per occurrence. `extended` is set by any
-    // of them, so that matching and help look no further for an argument
-    // that has none: a grammar that uses none of them pays one test.
+    /// Settings beyond a single word per occurrence. `extended` is set by any
+    /// of them, so that matching and help look no further for an argument
+    /// that has none: a grammar that uses none of them pays one test.
     bool extended = false;
-    bool counted = false; // `count` was set; else it follows from the rest
-    ValueCount count;
-    std::span<const std::string_view> value_names; // several placeholders, in order
-    std::span<const PossibleValue> possible;       // the values accepted, when not empty
-    // Arguments whose earlier occurrence this one discards, and the reverse.
+    bool counted = false; ///< `count` was set; else it follows from the rest
+    ValueCount count; ///< values per occurrence, when `counted`
+    std::span<const std::string_view> value_names; ///< several placeholders, in order
+    std::span<const PossibleValue> possible;       ///< the values accepted, when not empty
+    /// Arguments whose earlier occurrence this one discards, and the reverse.
     std::span<const std::string_view> overrides;
-    std::string_view override_id; // one more, set alone
-    // The bounds an integer value must keep, both inclusive; an open bound
-    // is the kind's own.
+    std::string_view override_id; ///< one more, set alone
+    /// The bounds an integer value must keep, both inclusive; an open bound
+    /// is the kind's own.
+    ///@{
     bool ranged = false, range_from_open = false, range_to_open = false;
+    ///@}
+    /// The bounds themselves, with `ranged`.
+    ///@{
     std::int64_t range_min = 0, range_max = 0;
-    char delimiter = 0;              // splits every raw value; 0 for none
-    bool require_equals = false;     // values only as "--name=value"
-    bool allow_hyphen = false;       // words starting with '-' are values too
-    bool has_default_missing = false;
-    std::string_view terminator;     // ends a list of values, itself dropped
-    std::string_view default_missing; // the value of a bare occurrence
-    std::string_view env;            // the variable read when not given
+    ///@}
+    char delimiter = 0;              ///< splits every raw value; 0 for none
+    bool require_equals = false;     ///< values only as "--name=value"
+    bool allow_hyphen = false;       ///< words starting with '-' are values too
+    bool has_default_missing = false; ///< `default_missing` holds
+    std::string_view terminator;     ///< ends a list of values, itself dropped
+    std::string_view default_missing; ///< the value of a bare occurrence
+    std::string_view env;            ///< the variable read when not given
+    /// Help shows no `[env: ...]`; or shows it without the value.
+    ///@{
     bool hide_env = false, hide_env_values = false;
-    bool has_env = false;            // env was set, even to a name no variable has
-    bool hide_possible_values = false; // help does not list them
-    bool ignore_case = false;          // possible values match either case
-    std::span<const DefaultIf> defaults_if; // tried in order before the plain default
+    ///@}
+    bool has_env = false;            ///< env was set, even to a name no variable has
+    bool hide_possible_values = false; ///< help does not list them
+    bool ignore_case = false;          ///< possible values match either case
+    std::span<const DefaultIf> defaults_if; ///< tried in order before the plain default
 
     // relations and help organisation (the flags first: they fill the padding above)
-    bool exclusive = false;          // given, no other argument may be
-    bool global = false;             // accepted, shown and read in every subcommand below too
-    bool next_line_help = false;     // its section shows help below the names
-    bool hide_short_help = false;    // left out of the short help (-h)
-    bool hide_long_help = false;     // left out of the long help (--help)
-    // Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
+    bool exclusive = false;          ///< given, no other argument may be
+    bool global = false;             ///< accepted, shown and read in every subcommand below too
+    bool next_line_help = false;     ///< its section shows help below the names
+    bool hide_short_help = false;    ///< left out of the short help (-h)
+    bool hide_long_help = false;     ///< left out of the long help (--help)
+    /// Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
+    /// The first and the last, linked through RelationNode::next.
+    ///@{
     Index first_relation = none, last_relation = none;
-    std::int32_t display_order = -1; // where it is listed in its section; -1: in declaration order
-    std::string_view long_help;      // in the long help (--help) instead of `help`
-    std::string_view help_heading;   // the help section it is listed in; empty: Arguments or Options
+    ///@}
+    std::int32_t display_order = -1; ///< where it is listed in its section; -1: in declaration order
+    std::string_view long_help;      ///< in the long help (--help) instead of `help`
+    std::string_view help_heading;   ///< the help section it is listed in; empty: Arguments or Options
 
+    /// Whether it is named by its place: no long and no short name.
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    /// Whether it discards an earlier occurrence of another argument (overrides_with).
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
-    // Whether a later occurrence of this argument discards an earlier one of `other`.
+    /// Whether a later occurrence of this argument discards an earlier one of `other`.
     constexpr bool overridden_by(std::string_view other) const noexcept {
         if (override_id == other) return true;
         for (std::string_view id : overrides)
             if (id == other) return true;
         return false;
     }
-    // Whether validation and matching have more to look at than `required`.
+    /// Whether validation and matching have more to look at than `required`.
     constexpr bool related() const noexcept { return first_relation != none || exclusive; }
+    /// Whether it takes values, as opposed to a flag.
     constexpr bool takes_value() const noexcept { return !kind->flag; }
-    // Whether a converted integer value (its bits) keeps the range.
+    /// Whether a converted integer value (its bits) keeps the range.
     constexpr bool in_range(std::uint64_t bits) const noexcept {
         if (kind->numeric == Numeric::Signed) {
             const auto v = static_cast<std::int64_t>(bits);
@@ -244,8 +289,8 @@ struct ArgNode {
         const bool below_max = range_to_open || (range_max >= 0 && bits <= static_cast<std::uint64_t>(range_max));
         return above_min && below_max;
     }
-    // How many values one occurrence takes: as set, else as the names and
-    // the list settings imply.
+    /// How many values one occurrence takes: as set, else as the names and
+    /// the list settings imply.
     constexpr ValueCount arity() const noexcept {
         if (!takes_value()) return {0, 0};
         if (counted) return count;
@@ -253,49 +298,56 @@ struct ArgNode {
         if (one_or_more || trailing) return {1, open_count};
         return {1, 1};
     }
+    /// Whether it can hold more than one value.
     constexpr bool many() const noexcept {
         return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
     }
-    // Help and version arguments answer instead of being stored.
+    /// Help and version arguments answer instead of being stored.
     constexpr bool informational() const noexcept { return shows_help(action) || action == Action::Version; }
 };
 
+/// A group as the tree holds it: what its setters (GroupSetters) said.
 struct GroupNode {
-    std::string_view id;
-    std::span<const std::string_view> members;
-    Index next = none;
-    bool multiple = false;
-    bool required = false;
+    std::string_view id; ///< what relations and the program name it by
+    std::span<const std::string_view> members; ///< the ids of its members, referred to
+    Index next = none; ///< the next group of the same command
+    bool multiple = false; ///< its members may be given together
+    bool required = false; ///< one of its members must be given
 
     // relations and help organisation
+    /// Its requirements and conflicts, as ArgNode's.
+    ///@{
     Index first_relation = none, last_relation = none;
+    ///@}
 };
 
-// What a relation between an argument (or a group) and another argument or
-// group says. Relations are nodes of their own, linked from the argument or
-// group that declares them, so that an argument without any costs two
-// indices and a tree without any costs nothing at all.
+/// What a relation between an argument (or a group) and another argument or
+/// group says. Relations are nodes of their own, linked from the argument or
+/// group that declares them, so that an argument without any costs two
+/// indices and a tree without any costs nothing at all.
 enum class RelationKind : std::uint8_t {
-    Requires,          // given, `id` must be given too
-    RequiresIf,        // given with the value `value`, `id` must be given too
-    RequiredIfEq,      // required when `id` is given with the value `value` (any such pair)
-    RequiredIfEqAll,   // required when every such pair holds
-    RequiredUnless,    // required unless one of the `id`s of this kind is given
-    RequiredUnlessAll, // required unless every `id` of this kind is given
-    ConflictsWith,     // never given together with `id`
-    Alias,             // `id` is another long name of the argument
-    ShortAlias,        // `id`, one character, is another short name of the argument
-    InGroup,           // the argument is a member of the group `id`, beside the group's own list
+    Requires,          ///< given, `id` must be given too
+    RequiresIf,        ///< given with the value `value`, `id` must be given too
+    RequiredIfEq,      ///< required when `id` is given with the value `value` (any such pair)
+    RequiredIfEqAll,   ///< required when every such pair holds
+    RequiredUnless,    ///< required unless one of the `id`s of this kind is given
+    RequiredUnlessAll, ///< required unless every `id` of this kind is given
+    ConflictsWith,     ///< never given together with `id`
+    Alias,             ///< `id` is another long name of the argument
+    ShortAlias,        ///< `id`, one character, is another short name of the argument
+    InGroup,           ///< the argument is a member of the group `id`, beside the group's own list
 };
 
+/// Whether the relation is another name of its argument.
 constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKind::Alias || kind == RelationKind::ShortAlias; }
 
+/// One relation, alias or group membership an argument or group declares.
 struct RelationNode {
-    std::string_view id;    // an argument or group of the same command; for an alias, the name
-    std::string_view value; // for RequiresIf and the RequiredIfEq kinds
-    Index next = none;
-    RelationKind kind = RelationKind::Requires;
-    bool visible = false; // an alias that help shows
+    std::string_view id;    ///< an argument or group of the same command; for an alias, the name
+    std::string_view value; ///< for RequiresIf and the RequiredIfEq kinds
+    Index next = none; ///< the next relation of the same argument or group
+    RelationKind kind = RelationKind::Requires; ///< what the relation says
+    bool visible = false; ///< an alias that help shows
 };
 
 namespace detail {
@@ -308,94 +360,119 @@ inline constexpr std::array<char, 256> letters = [] {
 constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
 } // namespace detail
 
+/// Another name of a command.
 struct AliasNode {
-    std::string_view name;
-    Index next = none;
-    bool hidden = true;
+    std::string_view name; ///< the other name
+    Index next = none; ///< the next alias of the same command
+    bool hidden = true; ///< accepted, never shown; a visible alias is shown beside the name
 };
 
-// What choosing a command does: run (the program's own commands), or show
-// the help of the parent's subcommands named by the words after it (the
-// generated `help` subcommand).
-enum class CommandRole : std::uint8_t { Run, HelpOfSiblings };
+/// What choosing a command does: run (the program's own commands), or show
+/// the help of the parent's subcommands named by the words after it (the
+/// generated `help` subcommand).
+enum class CommandRole : std::uint8_t {
+    Run,           ///< the program's own command
+    HelpOfSiblings ///< the generated `help` subcommand
+};
 
+/// A command as the tree holds it: what its setters (CommandSetters) said,
+/// and the links to its arguments, groups, aliases and subcommands.
 struct CommandNode {
-    std::string_view name;
-    std::string_view about;
-    std::string_view version;
-    Index parent = none;
-    // The program's own arguments, then the generated help and version
-    // arguments, which stay last: `last_arg` is the program's last one.
+    std::string_view name; ///< what selects it; the root's is the program's
+    std::string_view about; ///< what help says of it, one line
+    std::string_view version; ///< what -V shows; empty: no -V
+    Index parent = none; ///< the command above; none for the root
+    /// The program's own arguments, then the generated help and version
+    /// arguments, which stay last: `last_arg` is the program's last one.
+    ///@{
     Index first_arg = none, last_arg = none;
+    ///@}
+    /// The generated -h and -V, none when turned off.
+    ///@{
     Index help_arg = none, version_arg = none;
-    // Likewise the subcommands: the generated `help` one stays last.
+    ///@}
+    /// Likewise the subcommands: the generated `help` one stays last.
+    ///@{
     Index first_sub = none, last_sub = none, next_sibling = none, help_sub = none;
+    ///@}
+    /// Its aliases, linked through AliasNode::next.
+    ///@{
     Index first_alias = none, last_alias = none;
+    ///@}
+    /// Its groups, linked through GroupNode::next.
+    ///@{
     Index first_group = none, last_group = none;
-    CommandRole role = CommandRole::Run;
-    bool hidden = false;
-    bool hidden_alone = false; // listed only beside a listed sibling
-    bool subcommand_required = false;
-    bool arg_required_else_help = false;
-    bool external_subcommands = false;
-    // The generated nodes this command and its subcommands go without.
-    bool no_help_flag = false;
-    bool no_version_flag = false;
-    bool no_help_subcommand = false;
-    // A repeated argument replaces its earlier occurrence; here and in every subcommand.
+    ///@}
+    CommandRole role = CommandRole::Run; ///< what choosing it does
+    bool hidden = false; ///< accepted, never shown in help or completion
+    bool hidden_alone = false; ///< listed only beside a listed sibling
+    bool subcommand_required = false; ///< a line that ends without a subcommand is refused
+    bool arg_required_else_help = false; ///< given nothing, it shows its help
+    bool external_subcommands = false; ///< a word naming no subcommand is an external one
+    /// The generated nodes this command and its subcommands go without.
+    bool no_help_flag = false; ///< no -h, --help
+    bool no_version_flag = false; ///< no -V, --version
+    bool no_help_subcommand = false; ///< no help subcommand
+    /// A repeated argument replaces its earlier occurrence; here and in every subcommand.
     bool args_override_self = false;
 
     // relations and help organisation (flags first, then numbers, then texts: no padding between)
-    bool declares_globals = false; // one of its own arguments is global
-    bool inherits_globals = false; // a command above it declares a global argument
-    bool related = false; // an argument or group declares a relation or is exclusive: what validation reads
-    bool next_line_help = false;     // help below the names, here and in every subcommand
-    bool propagate_version = false;  // subcommands without a version of their own take this one
-    bool version_inherited = false;  // its version came from the command above
-    bool infer_subcommands = false;  // a unique prefix of a subcommand's name or alias selects it; here and below
-    bool infer_long_args = false;    // a unique prefix of a long name or alias selects it; here and below
-    bool args_conflicts_with_subcommands = false; // once an argument is given, no subcommand is (negates reqs too)
-    bool subcommand_negates_reqs = false;         // a subcommand used, what this command requires is not
-    bool subcommand_precedence_over_arg = false;  // a subcommand's name ends a list of values
-    // The program's name (element 0, without directory and extension) is
-    // the first subcommand's; the root then has no name, no arguments and no
-    // generated -h or -V of its own, and needs a subcommand.
+    bool declares_globals = false; ///< one of its own arguments is global
+    bool inherits_globals = false; ///< a command above it declares a global argument
+    bool related = false; ///< an argument or group declares a relation or is exclusive: what validation reads
+    bool next_line_help = false;     ///< help below the names, here and in every subcommand
+    bool propagate_version = false;  ///< subcommands without a version of their own take this one
+    bool version_inherited = false;  ///< its version came from the command above
+    bool infer_subcommands = false;  ///< a unique prefix of a subcommand's name or alias selects it; here and below
+    bool infer_long_args = false;    ///< a unique prefix of a long name or alias selects it; here and below
+    bool args_conflicts_with_subcommands = false; ///< once an argument is given, no subcommand is (negates reqs too)
+    bool subcommand_negates_reqs = false;         ///< a subcommand used, what this command requires is not
+    bool subcommand_precedence_over_arg = false;  ///< a subcommand's name ends a list of values
+    /// The program's name (element 0, without directory and extension) is
+    /// the first subcommand's; the root then has no name, no arguments and no
+    /// generated -h or -V of its own, and needs a subcommand.
     bool multicall = false;
-    char short_flag = 0; // also chosen as "-S" (then the letters after it are its own), 0 when not
-    std::int32_t display_order = -1; // where its parent lists it; -1: in declaration order
-    // What the next arguments added get as display order: -1 their place,
-    // -2 the order after all others (they sort by name), else this number and on.
+    char short_flag = 0; ///< also chosen as "-S" (then the letters after it are its own), 0 when not
+    std::int32_t display_order = -1; ///< where its parent lists it; -1: in declaration order
+    /// What the next arguments added get as display order: -1 their place,
+    /// -2 the order after all others (they sort by name), else this number and on.
     std::int32_t next_order = -1;
-    std::string_view long_about;   // the long help's about; the short one shows `about` only
+    std::string_view long_about;   ///< the long help's about; the short one shows `about` only
+    /// Texts help shows before and after the rest: in the short and in the long help.
+    ///@{
     std::string_view before_help, before_long_help, after_help, after_long_help;
-    std::string_view next_heading; // the heading given to arguments added from now on
-    std::string_view long_version; // what --version shows; -V shows `version`, each falling back on the other
-    std::string_view long_flag;    // also chosen as "--sync" (without the dashes), empty when not
-    std::string_view subcommand_heading;    // in place of "Commands" in help
-    std::string_view subcommand_value_name; // in place of "COMMAND" in usage
+    ///@}
+    std::string_view next_heading; ///< the heading given to arguments added from now on
+    std::string_view long_version; ///< what --version shows; -V shows `version`, each falling back on the other
+    std::string_view long_flag;    ///< also chosen as "--sync" (without the dashes), empty when not
+    std::string_view subcommand_heading;    ///< in place of "Commands" in help
+    std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
 };
 
-// A temporary that owns its text or its ids would dangle: texts and lists
-// are referred to, not copied. The overloads that would take one are deleted
-// by shape, not by a list of types: any class object that is not an lvalue
-// (a std::string, const or not, a std::pmr::string, a container) unless it
-// is a view whose elements outlive it (std::string_view, std::span).
-// Deduced through a forwarding reference, `T` is a reference for an lvalue.
+/// A temporary that owns its text or its ids would dangle: texts and lists
+/// are referred to, not copied. The overloads that would take one are deleted
+/// by shape, not by a list of types: any class object that is not an lvalue
+/// (a std::string, const or not, a std::pmr::string, a container) unless it
+/// is a view whose elements outlive it (std::string_view, std::span).
+/// Deduced through a forwarding reference, `T` is a reference for an lvalue.
 template <class T>
 concept owning_temporary = !std::is_lvalue_reference_v<T> && std::is_class_v<std::remove_cvref_t<T>> &&
                            !std::ranges::enable_borrowed_range<std::remove_cvref_t<T>>;
+/// A temporary that owns a text: deleted where a text is referred to.
 template <class S>
 concept temporary_string = owning_temporary<S> && std::convertible_to<S, std::string_view>;
+/// A temporary that owns a list: deleted where a list is referred to.
 template <class R>
 concept temporary_list = owning_temporary<R>;
 
 // ---- setters, shared by value builders and handles ------------------------------
 
-// Applies a change to the node of `Self` (a value builder or a handle).
+/// Applies a change to the node of `Self` (a value builder or a handle).
 template <class Self, class Node> class Setter {
 protected:
     // A handle then copies the node's new texts into the tree (memory
     // running out there ends the program: setters do not fail).
+    /// Applies `f` to the node and returns the builder.
     template <class F> constexpr Self& set(F&& f) noexcept {
         Self& self = static_cast<Self&>(*this);
         f(static_cast<Node&>(self.node()));
@@ -404,13 +481,21 @@ protected:
     }
 };
 
+/// The settings of an argument, shared by the value builder Arg and the
+/// handle ArgRef. Each returns the builder, so that settings chain.
 template <class Self> class ArgSetters : public Setter<Self, ArgNode> {
 public:
+    /// `--name` (without the dashes) selects it.
     constexpr Self& long_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.long_name = name; }); }
+    /// `-n` selects it.
     constexpr Self& short_name(char name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
+    /// The placeholder of its value in help and usage: `<FILE>`; the id when none.
     constexpr Self& value_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.value_name = name; }); }
+    /// What help says of it (the short help; the long help too, unless long_help).
     constexpr Self& help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.help = text; }); }
+    /// A line without it is refused (a default satisfies it).
     constexpr Self& required(bool on = true) noexcept { return set([&](ArgNode& n) { n.required = on; }); }
+    /// Its words are read as `kind` (kind_of<K>); a flag kind makes it a flag.
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
@@ -420,15 +505,17 @@ public:
             convert_default(n);
         });
     }
+    /// Its words are read as `K`, whose possible values it takes when `K` names some (Enum, ValueEnum).
     template <ValueKind K> constexpr Self& kind() noexcept {
         kind(kind_of<K>);
         // A kind that names its values (Enum) brings them as possible values.
         if constexpr (requires { K::possible; }) possible_values(K::possible);
         return static_cast<Self&>(*this);
     }
-    Self& kind(const KindInfo&&) = delete; // the tree refers to the kind
-    // A flag in one call: takes no word, reads true when given.
+    Self& kind(const KindInfo&&) = delete; ///< the tree refers to the kind
+    /// A flag in one call: takes no word, reads true when given.
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
+    /// What an occurrence does (Action); a flag action makes it a flag.
     constexpr Self& action(Action action) noexcept {
         return set([&](ArgNode& n) {
             n.action = action;
@@ -440,6 +527,7 @@ public:
             convert_default(n);
         });
     }
+    /// The value when it is not given; its kind must accept it (a tree check).
     constexpr Self& default_value(std::string_view text) noexcept {
         return set([&](ArgNode& n) {
             n.default_value = text;
@@ -447,22 +535,28 @@ public:
             convert_default(n);
         });
     }
+    /// Refused when given with any of the arguments or groups `ids`.
     constexpr Self& conflicts_with_all(std::span<const std::string_view> ids) noexcept {
         return set([&](ArgNode& n) { n.conflicts = ids; });
     }
+    /// Takes one or more values in one occurrence; a positional, every word
+    /// left for it. A second occurrence is refused unless Action::Append.
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
+    /// A positional list that, once begun, takes every word after it, options too.
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
+    /// Accepted, never shown in help, usage, completion or the manual page.
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
-    // Given, no other argument of the command may be, and nothing is required.
+    /// Given, no other argument of the command may be, and nothing is required.
     constexpr Self& exclusive(bool on = true) noexcept { return set([&](ArgNode& n) { n.exclusive = on; }); }
-    // Declared once, accepted before or after any subcommand below, listed in
-    // their help, and read with the same value from every command on the way.
+    /// Declared once, accepted before or after any subcommand below, listed in
+    /// their help, and read with the same value from every command on the way.
     constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
 
-    // Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
-    // for no bound). None on an argument without a kind of its own makes it
-    // a flag.
+    /// Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
+    /// for no bound). None on an argument without a kind of its own makes it
+    /// a flag.
     constexpr Self& num_args(std::uint16_t n) noexcept { return num_args(n, n); }
+    /// From `min` to `max` values per occurrence.
     constexpr Self& num_args(std::uint16_t min, std::uint16_t max) noexcept {
         return set([&](ArgNode& n) {
             n.extended = n.counted = true;
@@ -473,15 +567,15 @@ public:
             }
         });
     }
-    // The placeholders of the values, in order ("--size <W> <H>"); without
-    // num_args, as many values as names.
+    /// The placeholders of the values, in order ("--size <W> <H>"); without
+    /// num_args, as many values as names.
     constexpr Self& value_names(std::span<const std::string_view> names) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.value_names = names;
         });
     }
-    // The values a text argument accepts; the value stored is the word as typed.
+    /// The values a text argument accepts; the value stored is the word as typed.
     constexpr Self& possible_values(std::span<const PossibleValue> values) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -489,15 +583,16 @@ public:
         });
     }
 
-    // When this argument and `id` are both given, the later one wins and the
-    // earlier is discarded (either way round); the argument's own id makes a
-    // repeat replace the earlier occurrence instead of being refused.
+    /// When this argument and `id` are both given, the later one wins and the
+    /// earlier is discarded (either way round); the argument's own id makes a
+    /// repeat replace the earlier occurrence instead of being refused.
     constexpr Self& overrides_with(std::string_view id) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.override_id = id;
         });
     }
+    /// As overrides_with, for each of `ids`.
     constexpr Self& overrides_with_all(std::span<const std::string_view> ids) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -505,41 +600,43 @@ public:
         });
     }
 
-    // The values an integer argument accepts: `min` to `max` inclusive, or
-    // from `min` up, or up to `max`.
+    /// The values an integer argument accepts: `min` to `max` inclusive, or
+    /// from `min` up, or up to `max`.
     constexpr Self& range(std::int64_t min, std::int64_t max) noexcept { return set_range(min, max, false, false); }
+    /// An integer from `min` up.
     constexpr Self& range_from(std::int64_t min) noexcept { return set_range(min, 0, false, true); }
+    /// An integer up to `max`.
     constexpr Self& range_to(std::int64_t max) noexcept { return set_range(0, max, true, false); }
 
-    // Every raw value is split at `c` ("a,b,c" is three values).
+    /// Every raw value is split at `c` ("a,b,c" is three values).
     constexpr Self& value_delimiter(char c) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.delimiter = c;
         });
     }
-    // The word that ends this argument's list of values.
+    /// The word that ends this argument's list of values.
     constexpr Self& value_terminator(std::string_view word) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.terminator = word;
         });
     }
-    // The value of an occurrence given without one (with num_args(0, n)).
+    /// The value of an occurrence given without one (with num_args(0, n)).
     constexpr Self& default_missing_value(std::string_view text) noexcept {
         return set([&](ArgNode& n) {
             n.extended = n.has_default_missing = true;
             n.default_missing = text;
         });
     }
-    // Values only attached with '=': "--color=always", "-c=always".
+    /// Values only attached with '=': "--color=always", "-c=always".
     constexpr Self& require_equals(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.require_equals = on;
         });
     }
-    // Words starting with '-' are taken as values while the argument wants them.
+    /// Words starting with '-' are taken as values while the argument wants them.
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -547,9 +644,9 @@ public:
         });
     }
 
-    // The environment variable that gives the value when the command line
-    // does not; a flag reads it as yes or no. A name no variable can have
-    // (is_environment_name) is a defect of the tree.
+    /// The environment variable that gives the value when the command line
+    /// does not; a flag reads it as yes or no. A name no variable can have
+    /// (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -557,25 +654,26 @@ public:
             n.has_env = true;
         });
     }
-    // Help shows "[env: NAME]" without the value (for secrets), or nothing.
+    /// Help shows "[env: NAME]" without the value (for secrets), or nothing.
     constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
+    /// Help shows no `[env: NAME]` at all.
     constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
-    // Help does not list the possible values (a refusal still does).
+    /// Help does not list the possible values (a refusal still does).
     constexpr Self& hide_possible_values(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.hide_possible_values = on;
         });
     }
-    // Possible values match whatever the case of their ASCII letters.
+    /// Possible values match whatever the case of their ASCII letters.
     constexpr Self& ignore_case(bool on = true) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.ignore_case = on;
         });
     }
-    // Defaults that depend on other arguments, tried in order; the first
-    // that holds wins over the plain default.
+    /// Defaults that depend on other arguments, tried in order; the first
+    /// that holds wins over the plain default.
     constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
@@ -591,13 +689,19 @@ public:
     template <class R> requires temporary_list<R> Self& overrides_with_all(R&&) = delete;
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
     template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
+    /// What the long help (--help) says of it in place of `help`.
     constexpr Self& long_help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.long_help = text; }); }
+    /// The section of help it is listed under, in place of Arguments or Options.
     constexpr Self& help_heading(std::string_view heading) noexcept {
         return set([&](ArgNode& n) { n.help_heading = heading; });
     }
+    /// Its place in its section: lower first, then declaration order.
     constexpr Self& display_order(std::int32_t order) noexcept { return set([&](ArgNode& n) { n.display_order = order; }); }
+    /// Its section of help shows each help text on the line below the names.
     constexpr Self& next_line_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.next_line_help = on; }); }
+    /// Left out of the short help (-h), shown in the long one.
     constexpr Self& hide_short_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_short_help = on; }); }
+    /// Left out of the long help (--help), shown in the short one.
     constexpr Self& hide_long_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_long_help = on; }); }
 
     template <class S> requires temporary_string<S> Self& long_help(S&&) = delete;
@@ -631,10 +735,14 @@ private:
     }
 };
 
+/// The settings of a group, shared by the value builder Group and the handle GroupRef.
 template <class Self> class GroupSetters : public Setter<Self, GroupNode> {
 public:
+    /// Its members may be given together; otherwise they exclude one another.
     constexpr Self& multiple(bool on = true) noexcept { return set([&](GroupNode& n) { n.multiple = on; }); }
+    /// One of its members must be given.
     constexpr Self& required(bool on = true) noexcept { return set([&](GroupNode& n) { n.required = on; }); }
+    /// The ids of its members, arguments of the same command.
     constexpr Self& members(std::span<const std::string_view> ids) noexcept {
         return set([&](GroupNode& n) { n.members = ids; });
     }
@@ -644,95 +752,124 @@ private:
     using Setter<Self, GroupNode>::set;
 };
 
+/// The settings of a command, shared by the value builder Command and the
+/// handle CommandRef. Each returns the builder, so that settings chain.
 template <class Self> class CommandSetters : public Setter<Self, CommandNode> {
 public:
+    /// What help says of it, one line: under its parent's commands and atop its own help.
     constexpr Self& about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.about = text; }); }
+    /// What -V shows; a command with a version gets -V, --version.
     constexpr Self& version(std::string_view text) noexcept { return set([&](CommandNode& n) { n.version = text; }); }
+    /// Accepted, never listed in help, completion or the manual page.
     constexpr Self& hide(bool on = true) noexcept { return set([&](CommandNode& n) { n.hidden = on; }); }
+    /// A line that ends without a subcommand is refused.
     constexpr Self& subcommand_required(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.subcommand_required = on; });
     }
+    /// Given nothing, it shows its help (on standard error, status 2).
     constexpr Self& arg_required_else_help(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.arg_required_else_help = on; });
     }
-    // The generated `-h, --help`, `-V, --version` and `help` subcommand,
-    // turned off here and in every subcommand.
+    /// The generated `-h, --help`, `-V, --version` and `help` subcommand,
+    /// turned off here and in every subcommand.
     constexpr Self& disable_help_flag(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_flag = on; });
     }
+    /// No -V, --version, here and in every subcommand.
     constexpr Self& disable_version_flag(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_version_flag = on; });
     }
+    /// No `help` subcommand, here and in every subcommand.
     constexpr Self& disable_help_subcommand(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.no_help_subcommand = on; });
     }
-    // A repeated argument's later occurrence replaces the earlier one instead
-    // of being refused, here and in every subcommand.
+    /// A repeated argument's later occurrence replaces the earlier one instead
+    /// of being refused, here and in every subcommand.
     constexpr Self& args_override_self(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
-    // Words naming no subcommand are accepted as one, their own name and
-    // every later word stored as its values (SubcommandMatch::external);
-    // after "--", a word naming a subcommand is refused, never taken as an
-    // external one.
+    /// Words naming no subcommand are accepted as one, their own name and
+    /// every later word stored as its values (SubcommandMatch::external);
+    /// after "--", a word naming a subcommand is refused, never taken as an
+    /// external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
 
+    /// What the long help (--help) says of it in place of `about`.
     constexpr Self& long_about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.long_about = text; }); }
+    /// A text shown before the rest of its help.
     constexpr Self& before_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.before_help = text; }); }
+    /// The long help's text before the rest, in place of before_help.
     constexpr Self& before_long_help(std::string_view text) noexcept {
         return set([&](CommandNode& n) { n.before_long_help = text; });
     }
+    /// A text shown after the rest of its help.
     constexpr Self& after_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.after_help = text; }); }
+    /// The long help's text after the rest, in place of after_help.
     constexpr Self& after_long_help(std::string_view text) noexcept {
         return set([&](CommandNode& n) { n.after_long_help = text; });
     }
-    // Arguments added after this call (to a handle) are listed under `heading`
-    // unless they name their own; an empty one goes back to the default sections.
+    /// Arguments added after this call (to a handle) are listed under `heading`
+    /// unless they name their own; an empty one goes back to the default sections.
     constexpr Self& next_help_heading(std::string_view heading) noexcept {
         return set([&](CommandNode& n) { n.next_heading = heading; });
     }
+    /// Its place where its parent lists it: lower first, then declaration order.
     constexpr Self& display_order(std::int32_t order) noexcept { return set([&](CommandNode& n) { n.display_order = order; }); }
+    /// Help shows each help text on the line below the names, here and in every subcommand.
     constexpr Self& next_line_help(bool on = true) noexcept { return set([&](CommandNode& n) { n.next_line_help = on; }); }
+    /// What --version shows; -V shows `version`, each falling back on the other.
     constexpr Self& long_version(std::string_view text) noexcept {
         return set([&](CommandNode& n) { n.long_version = text; });
     }
-    // Subcommands (added before or after) without a version take this
-    // command's, and with it the generated -V and --version.
+    /// Subcommands (added before or after) without a version take this
+    /// command's, and with it the generated -V and --version.
     constexpr Self& propagate_version(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.propagate_version = on; });
     }
 
+    /// A unique prefix of a subcommand's name or alias selects it, here and below.
     constexpr Self& infer_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.infer_subcommands = on; });
     }
+    /// A unique prefix of a long name or alias selects the option, here and below.
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.infer_long_args = on; });
     }
-    // A subcommand chosen like a flag of its parent too: "-S", "--sync".
+    /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
+    /// Also chosen as `--name` in its parent's place of options.
     constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
+    /// The program's name (element 0, without directory and extension) chooses
+    /// the subcommand, as one program installed under many names is called; the
+    /// root then has no name, no arguments and no -h or -V of its own.
     constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
+    /// The heading of its subcommands in help, in place of "Commands".
     constexpr Self& subcommand_help_heading(std::string_view heading) noexcept {
         return set([&](CommandNode& n) { n.subcommand_heading = heading; });
     }
+    /// The placeholder of a subcommand in usage, in place of "COMMAND".
     constexpr Self& subcommand_value_name(std::string_view name) noexcept {
         return set([&](CommandNode& n) { n.subcommand_value_name = name; });
     }
-    // Arguments added after this call (to a handle) are listed from `order`
-    // on (those past INT32_MAX at INT32_MAX, by name), or, with
-    // next_display_order_none, after all others by name.
+    /// Arguments added after this call (to a handle) are listed from `order`
+    /// on (those past INT32_MAX at INT32_MAX, by name), or, with
+    /// next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
     }
+    /// Arguments added after this call are listed after all others, by name.
     constexpr Self& next_display_order_none() noexcept { return set([&](CommandNode& n) { n.next_order = -2; }); }
+    /// Once one of its arguments is given, no subcommand may be (and its requirements hold).
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
     }
+    /// With a subcommand given, what this command requires need not be given.
     constexpr Self& subcommand_negates_reqs(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.subcommand_negates_reqs = on; });
     }
+    /// A subcommand's name ends a list of values that would take it.
     constexpr Self& subcommand_precedence_over_arg(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.subcommand_precedence_over_arg = on; });
     }
@@ -756,22 +893,29 @@ private:
 
 // ---- value builders -----------------------------------------------------------------
 
-// A node made as a value, constant-expression friendly, appended in one copy.
+/// A node made as a value, constant-expression friendly, appended in one copy.
 template <class Node, template <class> class Setters, std::string_view Node::*Name>
 class ValueBuilder : public Setters<ValueBuilder<Node, Setters, Name>> {
 public:
+    /// A node with this id (or, for a command, this name) and no other setting.
     constexpr explicit ValueBuilder(std::string_view name) noexcept { node_.*Name = name; }
     template <class S> requires temporary_string<S> explicit ValueBuilder(S&&) = delete;
+    /// The node as set so far.
     constexpr Node& node() noexcept { return node_; }
+    /// The node as set so far.
     constexpr const Node& node() const noexcept { return node_; }
+    /// Nothing: a value builder's texts are copied when it is appended.
     constexpr void keep_texts() const noexcept {} // copied when appended
 
 private:
     Node node_;
 };
 
+/// An argument made as a value: `Arg("level").long_name("level")`, appended with CommandRef::arg.
 using Arg = ValueBuilder<ArgNode, ArgSetters, &ArgNode::id>;
+/// A group made as a value, appended with CommandRef::group.
 using Group = ValueBuilder<GroupNode, GroupSetters, &GroupNode::id>;
+/// A command made as a value, appended with CommandRef::subcommand or Tree::root.
 using Command = ValueBuilder<CommandNode, CommandSetters, &CommandNode::name>;
 
 // ---- storage --------------------------------------------------------------------------
@@ -888,11 +1032,14 @@ private:
 };
 } // namespace detail
 
-// How many nodes of each sort a tree holds: what to reserve for the next one.
+/// How many nodes of each sort a tree holds: what to reserve for the next one.
 struct TreeSize {
+    /// How many commands, arguments, groups, aliases and relations.
+    ///@{
     std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
+    ///@}
 
-    // Bytes a tree of this size takes from its memory resource, alignment included.
+    /// Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
         constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
@@ -905,67 +1052,78 @@ struct TreeSize {
 
 class Tree;
 
-// A handle on an argument or a group already in the tree.
-//
-// Relations (requirements and conflicts) are set on handles only: each is a
-// node of the tree, linked from the argument or group that declares it.
-// `requires` being a keyword, clap's `requires` is `requires_arg` here.
+/// A handle on an argument or a group already in the tree.
+///
+/// Relations (requirements and conflicts) are set on handles only: each is a
+/// node of the tree, linked from the argument or group that declares it.
+/// `requires` being a keyword, clap's `requires` is `requires_arg` here.
 template <class Node, template <class> class Setters> class NodeRef : public Setters<NodeRef<Node, Setters>> {
 public:
+    /// Node `index` of `tree`, which must outlive the handle.
     constexpr NodeRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
-    // A handle that knows the command declaring the node (as CommandRef's arg and group return).
+    /// A handle that knows the command declaring the node (as CommandRef's arg and group return).
     constexpr NodeRef(Tree& tree, Index index, Index owner) noexcept : tree_(&tree), index_(index), owner_(owner) {}
+    /// The node, for the setters (a constant grammar's is copied first).
     constexpr Node& node() const noexcept;
+    /// Copies the node's texts into the tree's storage (a tree built at run time).
     constexpr void keep_texts() const noexcept;
 
-    // Given, `id` (an argument or group) must be given too.
+    /// Given, `id` (an argument or group) must be given too.
     constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
+    /// Given, each of `ids` must be given too.
     constexpr NodeRef& requires_all(std::span<const std::string_view> ids) {
         for (std::string_view id : ids) relate(RelationKind::Requires, id, {});
         return *this;
     }
-    // Never given together with `id` (an argument or group); either side may say so.
+    /// Never given together with `id` (an argument or group); either side may say so.
     constexpr NodeRef& conflicts_with(std::string_view id) { return relate(RelationKind::ConflictsWith, id, {}); }
 
-    // Arguments only.
-    // Other names, hidden from help unless visible; errors and usage show the first.
+    /// Arguments only.
+    /// Other names, hidden from help unless visible; errors and usage show the first.
     constexpr NodeRef& alias(std::string_view name)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::Alias, name, {}, false);
     }
+    /// Another long name, shown in help as `[aliases: --name]`.
     constexpr NodeRef& visible_alias(std::string_view name)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::Alias, name, {}, true);
     }
+    /// Other long names, hidden unless `visible`.
     constexpr NodeRef& aliases(std::span<const std::string_view> names, bool visible = false)
         requires std::is_same_v<Node, ArgNode>
     {
         for (std::string_view name : names) relate(RelationKind::Alias, name, {}, visible);
         return *this;
     }
+    /// Other long names, shown in help.
     constexpr NodeRef& visible_aliases(std::span<const std::string_view> names)
         requires std::is_same_v<Node, ArgNode>
     {
         return aliases(names, true);
     }
+    /// Another short name, hidden from help.
     constexpr NodeRef& short_alias(char name)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::ShortAlias, detail::letter(name), {}, false);
     }
+    /// Another short name, shown in help.
     constexpr NodeRef& visible_short_alias(char name)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::ShortAlias, detail::letter(name), {}, true);
     }
+    /// Other short names, hidden unless `visible`.
     constexpr NodeRef& short_aliases(std::span<const char> names, bool visible = false)
         requires std::is_same_v<Node, ArgNode>
     {
         for (char name : names) relate(RelationKind::ShortAlias, detail::letter(name), {}, visible);
         return *this;
     }
+    /// Other short names, shown in help.
     constexpr NodeRef& visible_short_aliases(std::span<const char> names)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -977,12 +1135,13 @@ public:
     template <class R> requires temporary_list<R> NodeRef& visible_aliases(R&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& short_aliases(R&&, bool = false) = delete;
     template <class R> requires temporary_list<R> NodeRef& visible_short_aliases(R&&) = delete;
-    // Joins the group `id` of the same command, as if the group listed it.
+    /// Joins the group `id` of the same command, as if the group listed it.
     constexpr NodeRef& group(std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::InGroup, id, {});
     }
+    /// Joins each of the groups `ids`, as group.
     constexpr NodeRef& groups(std::span<const std::string_view> ids)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -991,57 +1150,59 @@ public:
     }
     template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
-    // As the value builder's, and the subcommands learn of it.
+    /// As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
-    // As the value builder's, and the command learns of it.
+    /// As the value builder's, and the command learns of it.
     constexpr NodeRef& exclusive(bool on = true)
         requires std::is_same_v<Node, ArgNode>;
-    // Given with the value `value`, `id` must be given too.
+    /// Given with the value `value`, `id` must be given too.
     constexpr NodeRef& requires_if(std::string_view value, std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::RequiresIf, id, value);
     }
-    // Pairs of (value, id), each as requires_if.
+    /// Pairs of (value, id), each as requires_if.
     constexpr NodeRef& requires_ifs(std::span<const std::pair<std::string_view, std::string_view>> pairs)
         requires std::is_same_v<Node, ArgNode>
     {
         for (const auto& [value, id] : pairs) relate(RelationKind::RequiresIf, id, value);
         return *this;
     }
-    // Required when `id` is given with the value `value`; several calls: any one suffices.
+    /// Required when `id` is given with the value `value`; several calls: any one suffices.
     constexpr NodeRef& required_if_eq(std::string_view id, std::string_view value)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::RequiredIfEq, id, value);
     }
-    // Pairs of (id, value): required when any holds, or only when all hold.
+    /// Pairs of (id, value): required when any holds, or only when all hold.
     constexpr NodeRef& required_if_eq_any(std::span<const std::pair<std::string_view, std::string_view>> pairs)
         requires std::is_same_v<Node, ArgNode>
     {
         for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEq, id, value);
         return *this;
     }
+    /// Required when every pair (id, value) holds.
     constexpr NodeRef& required_if_eq_all(std::span<const std::pair<std::string_view, std::string_view>> pairs)
         requires std::is_same_v<Node, ArgNode>
     {
         for (const auto& [id, value] : pairs) relate(RelationKind::RequiredIfEqAll, id, value);
         return *this;
     }
-    // Required unless `id` is given; several calls: any one of them suffices.
+    /// Required unless `id` is given; several calls: any one of them suffices.
     constexpr NodeRef& required_unless_present(std::string_view id)
         requires std::is_same_v<Node, ArgNode>
     {
         return relate(RelationKind::RequiredUnless, id, {});
     }
+    /// Required unless any one of `ids` is given.
     constexpr NodeRef& required_unless_present_any(std::span<const std::string_view> ids)
         requires std::is_same_v<Node, ArgNode>
     {
         for (std::string_view id : ids) relate(RelationKind::RequiredUnless, id, {});
         return *this;
     }
-    // Required unless every one of `ids` is given.
+    /// Required unless every one of `ids` is given.
     constexpr NodeRef& required_unless_present_all(std::span<const std::string_view> ids)
         requires std::is_same_v<Node, ArgNode>
     {
@@ -1071,24 +1232,33 @@ private:
     Index owner_ = none; // found when first needed, unless known
 };
 
+/// A handle on an argument in the tree: its settings and its relations.
 using ArgRef = NodeRef<ArgNode, ArgSetters>;
+/// A handle on a group in the tree: its settings and its relations.
 using GroupRef = NodeRef<GroupNode, GroupSetters>;
 
+/// A handle on a command already in the tree: its settings, and the
+/// arguments, groups and subcommands added to it.
 class CommandRef : public CommandSetters<CommandRef> {
 public:
+    /// The command `index` of `tree`, which must outlive the handle.
     constexpr CommandRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
 
-    // Another name that chooses this command. As on arguments (and in
-    // clap), `alias` is hidden: accepted, never shown, suggested or
-    // completed; `visible_alias` is shown beside the name in help, the
-    // manual page and completion. `hidden_alias` says the same as `alias`.
+    /// Another name that chooses this command. As on arguments (and in
+    /// clap), `alias` is hidden: accepted, never shown, suggested or
+    /// completed; `visible_alias` is shown beside the name in help, the
+    /// manual page and completion. `hidden_alias` says the same as `alias`.
     constexpr CommandRef& alias(std::string_view name) { return add_alias(name, true); }
+    /// Another name, shown beside the name in help, the manual page and completion.
     constexpr CommandRef& visible_alias(std::string_view name) { return add_alias(name, false); }
+    /// Another name, accepted and never shown: the same as alias.
     constexpr CommandRef& hidden_alias(std::string_view name) { return add_alias(name, true); }
+    /// Other names, each as alias.
     constexpr CommandRef& aliases(std::span<const std::string_view> names) {
         for (std::string_view n : names) add_alias(n, true);
         return *this;
     }
+    /// Other names, each as visible_alias.
     constexpr CommandRef& visible_aliases(std::span<const std::string_view> names) {
         for (std::string_view n : names) add_alias(n, false);
         return *this;
@@ -1099,35 +1269,55 @@ public:
     template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
     template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
+    /// Adds the group `id` to this command; the handle sets it.
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
+    /// Appends a group made as a value.
     constexpr GroupRef group(const Group& group);
+    /// Adds the argument `id` to this command, after its others; the handle sets it.
     constexpr ArgRef arg(std::string_view id) { return arg(Arg(id)); }
+    /// Appends an argument made as a value.
     constexpr ArgRef arg(const Arg& arg);
-    // Creates a command and appends it to this one's subcommands; the returned
-    // handle builds the new command.
+    /// Creates a command and appends it to this one's subcommands; the returned
+    /// handle builds the new command.
     constexpr CommandRef subcommand(std::string_view name) { return subcommand(Command(name)); }
+    /// Appends a subcommand made as a value.
     constexpr CommandRef subcommand(const Command& command);
     template <class S> requires temporary_string<S> GroupRef group(S&&) = delete;
     template <class S> requires temporary_string<S> ArgRef arg(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef subcommand(S&&) = delete;
 
     // Settings that change the generated nodes: these update them at once.
+
+    /// As CommandSetters::version, and -V and --version follow.
     constexpr CommandRef& version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& version(S&&) = delete;
+    /// As CommandSetters::long_version, and -V and --version follow.
     constexpr CommandRef& long_version(std::string_view text);
     template <class S> requires temporary_string<S> CommandRef& long_version(S&&) = delete;
+    /// As CommandSetters::propagate_version, for the subcommands already added too.
     constexpr CommandRef& propagate_version(bool on = true);
+    /// As CommandSetters::multicall, and the root loses its -h and -V.
     constexpr CommandRef& multicall(bool on = true);
     // Settings of the whole subtree: set here, they hold below too.
+
+    /// As CommandSetters::infer_subcommands, for the subcommands already added too.
     constexpr CommandRef& infer_subcommands(bool on = true);
+    /// As CommandSetters::infer_long_args, for the subcommands already added too.
     constexpr CommandRef& infer_long_args(bool on = true);
+    /// No -h, --help, here and in every subcommand, those already added too.
     constexpr CommandRef& disable_help_flag(bool on = true);
+    /// No -V, --version, here and in every subcommand, those already added too.
     constexpr CommandRef& disable_version_flag(bool on = true);
+    /// No `help` subcommand, here and in every subcommand, those already added too.
     constexpr CommandRef& disable_help_subcommand(bool on = true);
+    /// As CommandSetters::args_override_self, for the subcommands already added too.
     constexpr CommandRef& args_override_self(bool on = true);
 
+    /// The command's node, for the setters (a constant grammar's is copied first).
     constexpr CommandNode& node() const noexcept;
+    /// The command's index in the tree.
     constexpr Index index() const noexcept { return index_; }
+    /// Copies the node's texts into the tree's storage (a tree built at run time).
     constexpr void keep_texts() const noexcept;
 
 private:
@@ -1138,22 +1328,27 @@ private:
 
 namespace fast {
 struct Layout;
-// The subcommand of `cmd` whose name or alias is `word`, through the
-// layout's table (fast.cpp).
+/// The subcommand of `cmd` whose name or alias is `word`, through the
+/// layout's table (fast.cpp).
 Index subcommand_of(const Layout& layout, Index cmd, std::string_view word) noexcept;
 } // namespace fast
 
+/// A program's commands, arguments and groups, in flat storage: built with
+/// root() and the handles it returns, or by build_checked, then matched
+/// (match, run) and shown (help, completion, manual page).
 class Tree {
 public:
-    // Without a resource, the default one (or, in constant evaluation, std::allocator).
+    /// Without a resource, the default one (or, in constant evaluation, std::allocator).
     constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {}
 
+    /// How many nodes of each sort it holds, to reserve a tree like it.
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
     }
 
-    // Creates the root command (index 0). A tree has exactly one root.
+    /// Creates the root command (index 0). A tree has exactly one root.
     constexpr CommandRef root(std::string_view name) { return root(Command(name)); }
+    /// Creates the root command from a command made as a value.
     constexpr CommandRef root(const Command& command) {
         // A defect the check reports, naming the first root too many.
         if (commands_.size() != 0 && second_root_ == none) second_root_ = static_cast<Index>(commands_.size());
@@ -1161,19 +1356,28 @@ public:
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
 
+    /// Command `i`; the root is 0.
     constexpr const CommandNode& command(Index i) const noexcept { return commands_[i]; }
+    /// Argument `i`.
     constexpr const ArgNode& arg(Index i) const noexcept { return args_[i]; }
+    /// Group `i`.
     constexpr const GroupNode& group(Index i) const noexcept { return groups_[i]; }
+    /// Command alias `i`.
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
+    /// Relation `i`.
     constexpr const RelationNode& relation(Index i) const noexcept { return relations_[i]; }
+    /// How many commands, the generated help subcommands included.
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
+    /// Whether root() was called twice: a defect that the check reports.
     constexpr bool has_second_root() const noexcept { return second_root_ != none; }
+    /// The command the second root() call made; none when there was none.
     constexpr Index second_root() const noexcept { return second_root_; }
 
-    // Iteration over the linked children of a command. The arguments a
-    // command takes are its own, then the global ones of the commands above
-    // it (nearest first) that no nearer command declares an id of, then the
-    // generated help and version.
+    // Iteration over the linked children of a command.
+
+    /// Calls `f(index, node)` for every argument `cmd` takes: its own, then
+    /// the global ones of the commands above it (nearest first) that no
+    /// nearer command declares an id of, then the generated help and version.
     template <class F> constexpr void for_each_arg(Index cmd, F&& f) const {
         const CommandNode& c = commands_[cmd];
         if (!c.inherits_globals) {
@@ -1190,9 +1394,9 @@ public:
         }
         if (!inherited) for_each_inherited_global(cmd, f);
     }
-    // The ids of the members of `group` (of command `cmd`): the group's list,
-    // then the arguments that joined it themselves (only a command with
-    // relations has any).
+    /// The ids of the members of `group` (of command `cmd`): the group's list,
+    /// then the arguments that joined it themselves (only a command with
+    /// relations has any).
     template <class F> constexpr void for_each_member(Index cmd, const GroupNode& group, F&& f) const {
         for (std::string_view id : group.members) f(id);
         if (!commands_[cmd].related) return;
@@ -1200,10 +1404,12 @@ public:
             for (Index r = args_[a].first_relation; r != none; r = relations_[r].next)
                 if (relations_[r].kind == RelationKind::InGroup && relations_[r].id == group.id) f(args_[a].id);
     }
-    // A command's own arguments alone, the generated ones included.
+    /// A command's own arguments alone, the generated ones included.
     template <class F> constexpr void for_each_own_arg(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next) f(a, args_[a]);
     }
+    /// The global arguments `cmd` inherits from the commands above it, nearest first,
+    /// those a nearer command declares an id of left out.
     template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
         for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
             if (!commands_[p].declares_globals && !commands_[p].inherits_globals) return;
@@ -1216,18 +1422,20 @@ public:
             }
         }
     }
+    /// Every subcommand of `cmd`, in order, the generated `help` one last.
     template <class F> constexpr void for_each_sub(Index cmd, F&& f) const {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) f(s, commands_[s]);
     }
+    /// Every alias of `cmd`, in order.
     template <class F> constexpr void for_each_alias(Index cmd, F&& f) const {
         for (Index a = commands_[cmd].first_alias; a != none; a = aliases_[a].next) f(aliases_[a]);
     }
-    // The relations an argument or group declares, in declaration order.
+    /// The relations an argument or group declares, in declaration order.
     template <class F> constexpr void for_each_relation(Index first, F&& f) const {
         for (Index r = first; r != none; r = relations_[r].next) f(relations_[r]);
     }
 
-    // Whether help, usage and completion list the subcommand `sub`.
+    /// Whether help, usage and completion list the subcommand `sub`.
     constexpr bool listed(Index sub) const noexcept {
         const CommandNode& s = commands_[sub];
         if (s.hidden) return false;
@@ -1236,14 +1444,14 @@ public:
             if (!commands_[o].hidden && !commands_[o].hidden_alone) return true;
         return false;
     }
-    // Whether `cmd` has a subcommand that help lists.
+    /// Whether `cmd` has a subcommand that help lists.
     constexpr bool lists_subcommands(Index cmd) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling)
             if (!commands_[s].hidden && !commands_[s].hidden_alone) return true;
         return false;
     }
-    // Every command reachable from the root, parents before children, each
-    // command's subcommands in order; no recursion, so any depth is walked.
+    /// Every command reachable from the root, parents before children, each
+    /// command's subcommands in order; no recursion, so any depth is walked.
     template <class F> constexpr void for_each_command(F&& f) const {
         if (commands_.size() == 0) return;
         Index c = 0;
@@ -1259,7 +1467,7 @@ public:
         }
     }
 
-    // The subcommand of `cmd` whose name or alias is `word`, or none.
+    /// The subcommand of `cmd` whose name or alias is `word`, or none.
     constexpr Index find_subcommand(Index cmd, std::string_view word) const noexcept {
         // A constant grammar's tree looks it up in the table laid out for it.
         if !consteval {
@@ -1273,7 +1481,7 @@ public:
         }
         return none;
     }
-    // The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
+    /// The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
     constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandNode& sub = commands_[s];
@@ -1281,7 +1489,7 @@ public:
         }
         return none;
     }
-    // The argument of `cmd` with this id, or none; an inherited global one too.
+    /// The argument of `cmd` with this id, or none; an inherited global one too.
     constexpr Index find_arg(Index cmd, std::string_view id) const noexcept {
         const Index own = find_own_arg(cmd, id);
         if (own != none || !commands_[cmd].inherits_globals) return own;
@@ -1291,16 +1499,16 @@ public:
         });
         return found;
     }
-    // The argument `cmd` declares itself with this id, or none.
+    /// The argument `cmd` declares itself with this id, or none.
     constexpr Index find_own_arg(Index cmd, std::string_view id) const noexcept {
         for (Index a = commands_[cmd].first_arg; a != none; a = args_[a].next)
             if (args_[a].id == id) return a;
         return none;
     }
 
-    // Whether the tree's consistency has been proven since its last change:
-    // when it was built (a grammar checked at compile time, see check.hpp) or
-    // by the first match. Any change makes it unproven again.
+    /// Whether the tree's consistency has been proven since its last change:
+    /// when it was built (a grammar checked at compile time, see check.hpp) or
+    /// by the first match. Any change makes it unproven again.
     constexpr bool verified() const noexcept {
         if consteval {
             return verified_;
@@ -1308,8 +1516,8 @@ public:
             return std::atomic_ref<bool>(verified_).load(std::memory_order_acquire);
         }
     }
-    // Records that the tree, as it is now, passed the check. A const tree may
-    // be matched by several threads at once, each of which may record it.
+    /// Records that the tree, as it is now, passed the check. A const tree may
+    /// be matched by several threads at once, each of which may record it.
     void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
 
 private:
@@ -1402,7 +1610,7 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     return *this;
 }
 
-// The command whose list holds the node.
+/// The command whose list holds the node.
 template <class Node, template <class> class Setters> constexpr Index NodeRef<Node, Setters>::owner() {
     if (owner_ != none) return owner_;
     for (Index c = 0; c < tree_->command_count() && owner_ == none; ++c) {
@@ -1521,7 +1729,7 @@ inline constexpr ArgNode help_command_names = [] {
 }();
 } // namespace detail
 
-// Links a program's argument after its others, before the generated ones.
+/// Links a program's argument after its others, before the generated ones.
 constexpr void Tree::link_arg(Index cmd, Index a) {
     changed();
     CommandNode& c = commands_[cmd];
@@ -1531,9 +1739,9 @@ constexpr void Tree::link_arg(Index cmd, Index a) {
     c.last_arg = a;
 }
 
-// Makes the generated help and version arguments agree with the command's
-// settings, linked last (help before version). A node turned off stays in
-// storage, linked nowhere.
+/// Makes the generated help and version arguments agree with the command's
+/// settings, linked last (help before version). A node turned off stays in
+/// storage, linked nowhere.
 constexpr void Tree::sync_generated(Index cmd) {
     changed();
     const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
@@ -1607,7 +1815,7 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
     return s;
 }
 
-// `cmd` and every command under it, without recursion.
+/// `cmd` and every command under it, without recursion.
 template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
     Index c = cmd;
     for (;;) {
@@ -1640,8 +1848,8 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     return {*tree_, a, index_};
 }
 
-// `cmd` declares a global argument: every command below inherits it (the
-// generated help subcommands aside, which take no arguments of their own).
+/// `cmd` declares a global argument: every command below inherits it (the
+/// generated help subcommands aside, which take no arguments of their own).
 constexpr void Tree::mark_globals(Index cmd) {
     changed();
     commands_[cmd].declares_globals = true;
@@ -1728,9 +1936,9 @@ constexpr CommandRef& CommandRef::propagate_version(bool on) {
     return *this;
 }
 
-// Every command below `cmd` propagates too, and takes the version of the
-// command above it unless it has one of its own (parents come first in the
-// walk, so a version travels all the way down).
+/// Every command below `cmd` propagates too, and takes the version of the
+/// command above it unless it has one of its own (parents come first in the
+/// walk, so a version travels all the way down).
 constexpr void Tree::spread_version(Index cmd) {
     for_each_descendant(cmd, [&](Index d) {
         if (d == cmd || commands_[d].role != CommandRole::Run) return;
