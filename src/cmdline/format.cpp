@@ -258,13 +258,18 @@ private:
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
             m += "' requires a subcommand but one was not provided";
             // The subcommands help lists, and nothing when it lists none.
-            if (!t_.lists_subcommands(r_.command)) break;
+            // Every name that chooses one, as clap lists them: each
+            // subcommand, hidden ones too, with its aliases after it.
+            if (t_.command(r_.command).first_sub == none) break;
             m += "\n  [subcommands: ";
             bool first = true;
             t_.for_each_sub(r_.command, [&](Index s, const CommandNode& sub) {
-                if (!t_.listed(s)) return;
                 if (!std::exchange(first, false)) m += ", ";
                 tree_text(m, Tone::Valid, {}, sub.name);
+                t_.for_each_alias(s, [&](const AliasNode& alias) {
+                    m += ", ";
+                    tree_text(m, Tone::Valid, {}, alias.name);
+                });
             });
             m += "]";
             break;

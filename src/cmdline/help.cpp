@@ -838,11 +838,12 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         headed[h] = section(headings[h], below);
         headed_below[h] = below;
     }
-    std::size_t arg_width = 0;
-    for (const Row& r : positionals) arg_width = std::max(arg_width, columns(r.left));
-    for (const Row& r : options) arg_width = std::max(arg_width, columns(r.left));
-    for (const auto& rows : headed)
-        for (const Row& r : rows) arg_width = std::max(arg_width, columns(r.left));
+    // Each section sizes its own column, as clap's does.
+    const auto width_of = [](const std::vector<Row>& rows) {
+        std::size_t w = 0;
+        for (const Row& r : rows) w = std::max(w, columns(r.left));
+        return w;
+    };
 
     const auto layout = [&](bool below) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
@@ -850,10 +851,10 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const std::string commands_header =
         c.subcommand_heading.empty() ? std::string("Commands:") : shown(c.subcommand_heading) + ":";
     append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
-    append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
-    append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
+    append_rows(out, ctx, "Arguments:", positionals, width_of(positionals), layout(positionals_below));
+    append_rows(out, ctx, "Options:", options, width_of(options), layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)
-        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
+        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], width_of(headed[h]), layout(headed_below[h] != 0));
 
     const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
     if (!after.empty()) {

@@ -878,7 +878,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
-            if (i == 0) tip_dash_dash(r, word);
+            // The tip names what the refusal names: "-5" of "-5.5".
+            if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 2) : word);
             return r;
         }
         const ArgNode& a = arg_of(s);

@@ -482,7 +482,7 @@ constexpr Case cases[] = {
      "      --brief      Only in -h\n"
      "  -h, --help       Print help (see more with '--help')\n\n"
      "Output:\n  -o, --out <DIR>  Where to write\n\n"
-     "Input:\n  [FILE]           What to pack\n\nAFTER",
+     "Input:\n  [FILE]  What to pack\n\nAFTER",
      {}, true},
     {"long help", organised, "pack --help", refused(Kind::HelpRequested),
      "BEFORE\n\nPack files into an archive.\n\nLonger story.\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
@@ -522,7 +522,7 @@ constexpr Case cases[] = {
     {"and below it", next_line, "nl sub -h", refused(Kind::HelpRequested),
      "Options:\n      --x\n          An x\n  -h, --help\n          Print help"},
     {"next_line_help on an argument: its section", next_line_arg, "nl -h", refused(Kind::HelpRequested),
-     "Arguments:\n  [FILE]               A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
+     "Arguments:\n  [FILE]  A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
      "  -h, --help\n          Print help"},
 
     // Versions.

@@ -260,7 +260,7 @@ constexpr Case cases[] = {
     {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
      "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
     {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
-     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]        Base commit\n"},
+     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]  Base commit\n"},
     {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
      "for '[base]'"},
 
@@ -272,7 +272,7 @@ constexpr Case cases[] = {
     {"a hidden subcommand still works", hidden_subcommands, "prog beta", accepted, "[beta]"},
     {"and has help", hidden_subcommands, "prog help alpha", refused(Kind::HelpRequested), "Usage: prog alpha"},
     {"a needed subcommand, all hidden", hidden_required_subcommand, "prog", refused(Kind::SubcommandMissing),
-     "error: 'prog' requires a subcommand but one was not provided\n\nUsage: prog\n\n"
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: alpha, help]\n\nUsage: prog\n\n"
      "For more information, try '--help'.",
      {}, true},
 
@@ -289,10 +289,10 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "unrecognized subcommand 'help'"},
     {"help listed in help", needs_subcommand, "prog --help", refused(Kind::HelpRequested),
      "Commands:\n  sub1  The first\n  help  Print this message or the help of the given subcommand(s)\n", "sub2"},
+    // Every name that chooses one, hidden ones too, as clap lists them.
     {"help listed with the needed subcommands", needs_subcommand, "prog", refused(Kind::SubcommandMissing),
-     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, help]\n\n"
-     "Usage: prog <COMMAND>\n",
-     "sub2"},
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, sub2, help]\n\n"
+     "Usage: prog <COMMAND>\n"},
     {"at every depth", needs_subcommand, "prog sub1", accepted, "[sub1]"},
 
     // Help and version are nodes a program can move, replace or turn off.

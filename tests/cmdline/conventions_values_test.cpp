@@ -409,7 +409,7 @@ constexpr Case cases[] = {
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
      "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
     {"listed in help", choices, "sp --help", refused(Kind::HelpRequested),
-     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]               [possible values: auto, always, never]\n\nOptions:\n"
+     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]  [possible values: auto, always, never]\n\nOptions:\n"
      "      --speed <SPEED>  How fast [possible values: fast, slow, \"very slow\"]\n"
      "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
      {}, true},

@@ -323,7 +323,7 @@ TEST(EngineMatch, Refusals) {
         {{"exec"}, refused(Kind::RequiredArgumentMissing, "\n  <program>")},
         {{"-v"}, refused(Kind::SubcommandMissing,
                          "'tool' requires a subcommand but one was not provided\n"
-                         "  [subcommands: send, exec, queue, status, setup, num, help]")},
+                         "  [subcommands: send, transmit, xmit, exec, queue, status, setup, num, zdebug, zdbg, help]")},
         {{"-c", "x"}, refused(Kind::SubcommandMissing)},
         {{"queue"}, refused(Kind::SubcommandMissing, "'tool queue' requires a subcommand", "zdebug")},
         {{"queue", "-a"}, refused(Kind::SubcommandMissing, "[subcommands: list, flush, help]")},

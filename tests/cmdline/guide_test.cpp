@@ -287,7 +287,7 @@ TEST(GuideHelp, HeadingsAndTheLongForm) {
     EXPECT_NE(brief.find("Pack files\n"), std::string::npos);
     EXPECT_NE(brief.find("Compression level\n"), std::string::npos);
     EXPECT_NE(brief.find("Output:\n  -o, --out <DIR>  Where to write"), std::string::npos) << brief;
-    EXPECT_NE(brief.find("Input:\n  [FILE]           What to pack"), std::string::npos) << brief;
+    EXPECT_NE(brief.find("Input:\n  [FILE]  What to pack"), std::string::npos) << brief;
     EXPECT_NE(full.find("Pack files into an archive, written whole"), std::string::npos);
     EXPECT_NE(full.find("Compression level, from 0 (store) to 9 (smallest)"), std::string::npos);
 }
