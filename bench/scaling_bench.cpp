@@ -27,11 +27,13 @@ using vur::cmdline::Tree;
 struct Scenario {
     std::vector<std::string> ids, names, env;
     std::vector<std::string_view> words, env_entries, members;
+    std::vector<vur::cmdline::DefaultIf> conditions;
     Tree tree;
 
     template <class Relate> Scenario(std::size_t n, std::size_t given, Relate relate) {
         ids.resize(n);
         names.resize(n);
+        conditions.reserve(n); // held in place: the tree refers to them
         for (std::size_t i = 0; i < n; ++i) {
             ids[i] = std::to_string(i);
             ids[i].insert(ids[i].begin(), 'a');
@@ -129,6 +131,20 @@ void BM_group_conflicts(benchmark::State& state) {
     run(state, s);
 }
 
+// Each option defaults to "on" when the one before holds "on"; the first
+// is given so, and every default follows from the one before.
+void BM_conditional_defaults(benchmark::State& state) {
+    const std::size_t n = size_of(state);
+    Scenario s(n, 0, [](Scenario& x, auto& root, std::size_t i) {
+        x.conditions.push_back(vur::cmdline::DefaultIf::equals(x.ids[i == 0 ? 0 : i - 1], "on", "on"));
+        Arg a = Arg(x.ids[i]).long_name(x.ids[i]);
+        if (i != 0) a.default_value_ifs(std::span(&x.conditions[i], 1)).default_value("off");
+        root.arg(a);
+    });
+    s.words = {"p", s.names[0], "on"};
+    run(state, s);
+}
+
 // Every option required, each given with a value.
 void BM_required(benchmark::State& state) {
     const std::size_t n = size_of(state);
@@ -177,6 +193,7 @@ BENCHMARK(BM_one_requiring_all)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicroseco
 BENCHMARK(BM_chain_of_requirements)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_each_overriding_one)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_group_conflicts)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_conditional_defaults)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_required)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_group_members)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_environment)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);

@@ -324,25 +324,37 @@ void Validator::push(Matches& m, detail::Slot& slot, std::string_view text, std:
     slot.last = v;
 }
 
-// Whether the argument named by the condition holds what it asks for, now.
-bool Validator::holds(const Matches& m, Index level, const DefaultIf& c) {
-    const Tree& t = *m.tree_;
-    const detail::Level& lv = m.levels_[level];
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
-        const detail::Slot& slot = m.slots_[s];
-        const ArgNode& a = t.arg(slot.arg);
-        if (a.id != c.arg) continue;
-        if (a.kind->flag) {
-            // A flag always holds a value: its own, or its default.
-            if (c.when_present) return true;
-            const bool on = slot.first != none ? m.values_[slot.first].bits != 0 : slot.occurrences != 0;
-            return c.value == (on ? "true" : "false");
+Index SlotLookup::find(std::string_view id) {
+    if (!table_) {
+        searched_ += end_ - first_;
+        if (searched_ <= 16 * static_cast<std::size_t>(end_ - first_) + 1024) {
+            for (Index s = first_; s < end_; ++s)
+                if (t_.arg(slots_[s].arg).id == id) return s;
+            return none;
         }
-        if (c.when_present) return slot.first != none || slot.occurrences != 0;
-        for (Index v = slot.first; v != none; v = m.values_[v].next)
-            if (m.values_[v].text == c.value) return true;
-        return false;
+        table_ = std::make_unique<std::unordered_map<std::string_view, Index>>();
+        table_->reserve(end_ - first_);
+        for (Index s = first_; s < end_; ++s) table_->emplace(t_.arg(slots_[s].arg).id, s);
     }
+    const auto it = table_->find(id);
+    return it == table_->end() ? none : it->second;
+}
+
+// Whether the argument named by the condition holds what it asks for, now.
+bool Validator::holds(const Matches& m, SlotLookup& ids, const DefaultIf& c) {
+    const Index s = ids.find(c.arg);
+    if (s == none) return false;
+    const detail::Slot& slot = m.slots_[s];
+    const ArgNode& a = m.tree_->arg(slot.arg);
+    if (a.kind->flag) {
+        // A flag always holds a value: its own, or its default.
+        if (c.when_present) return true;
+        const bool on = slot.first != none ? m.values_[slot.first].bits != 0 : slot.occurrences != 0;
+        return c.value == (on ? "true" : "false");
+    }
+    if (c.when_present) return slot.first != none || slot.occurrences != 0;
+    for (Index v = slot.first; v != none; v = m.values_[v].next)
+        if (m.values_[v].text == c.value) return true;
     return false;
 }
 
@@ -425,7 +437,8 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
 }
 
 [[gnu::noinline]] std::optional<Refusal> Validator::fill_absent(Matches& m, Index level, Index s,
-                                                               std::string_view program, bool& env_read, bool& filled) {
+                                                               std::string_view program, bool& env_read, bool& filled,
+                                                               SlotLookup& ids) {
     const Tree& t = *m.tree_;
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
@@ -455,7 +468,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
         }
     }
     for (const DefaultIf& c : a.defaults_if) {
-        if (!holds(m, level, c)) continue;
+        if (!holds(m, ids, c)) continue;
         filled = true;
         if (!c.no_default) push_split(m, slot, a, c.default_value);
         return std::nullopt;
@@ -591,6 +604,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     }
     bool required_absent = false;
     bool env_read = false;
+    SlotLookup ids(t, m.slots_, lv);
     // Whether some argument names conflicts, and whether some value came
     // from elsewhere than this level's words (the environment, a global
     // given above or below), which matching has not seen together.
@@ -604,7 +618,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             // than it takes. Absent: the environment and conditional defaults.
             bool filled = false;
             if (auto e = slot.occurrences != 0 ? check_count(m, level, s, program)
-                                               : fill_absent(m, level, s, program, env_read, filled))
+                                               : fill_absent(m, level, s, program, env_read, filled, ids))
                 return e;
             if (filled || slot.occurrences != 0) continue;
         } else if (slot.occurrences != 0) {

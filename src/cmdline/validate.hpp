@@ -5,6 +5,7 @@
 // wins over what a command passed through lacks.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -87,6 +88,23 @@ private:
     std::unordered_map<std::string_view, std::string_view> entries_;
 };
 
+// The slots of one level by id, for the lookups of conditional defaults:
+// searched while the searches cost little beside the level's size, then
+// found in a table made once.
+class SlotLookup {
+public:
+    SlotLookup(const Tree& t, const std::pmr::vector<detail::Slot>& slots, const detail::Level& lv) noexcept
+        : t_(t), slots_(slots), first_(lv.first_slot), end_(lv.first_slot + lv.slot_count) {}
+    Index find(std::string_view id);
+
+private:
+    const Tree& t_;
+    const std::pmr::vector<detail::Slot>& slots_;
+    Index first_, end_;
+    std::size_t searched_ = 0;
+    std::unique_ptr<std::unordered_map<std::string_view, Index>> table_; // made once the searches cost enough
+};
+
 class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external
@@ -119,10 +137,10 @@ private:
     // defaults (or, for SetFalse, its value). `filled` when one gave it a
     // value, or a condition left it without a default.
     static std::optional<Refusal> fill_absent(Matches& m, Index level, Index slot, std::string_view program,
-                                              bool& env_read, bool& filled);
+                                              bool& env_read, bool& filled, SlotLookup& ids);
     // A given positional with settings of its own, given fewer values than it takes.
     static std::optional<Refusal> check_count(Matches& m, Index level, Index slot, std::string_view program);
-    static bool holds(const Matches& m, Index level, const DefaultIf& condition);
+    static bool holds(const Matches& m, SlotLookup& ids, const DefaultIf& condition);
 };
 
 } // namespace vur::cmdline

@@ -816,6 +816,34 @@ TEST(ValueConventions, LongChainOfOverrides) {
     }
 }
 
+// Conditional defaults in a chain long enough that the arguments they name
+// are found through a table: each holds "on" when the one before does, so
+// the first given "on" turns them all on, and given "off" none.
+TEST(ValueConventions, LongChainOfConditionalDefaults) {
+    constexpr std::size_t n = 200;
+    std::vector<std::string> ids(n);
+    std::vector<vur::cmdline::DefaultIf> conditions;
+    conditions.reserve(n);
+    Tree t;
+    auto root = t.root("cd");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "o" + std::to_string(i);
+        Arg a = Arg(ids[i]).long_name(ids[i]);
+        if (i != 0) {
+            conditions.push_back(vur::cmdline::DefaultIf::equals(ids[i - 1], "on", "on"));
+            a.default_value_ifs(std::span(&conditions.back(), 1)).default_value("off");
+        }
+        root.arg(a);
+    }
+    for (const std::string_view first : {"on", "off"}) {
+        const std::vector<std::string_view> words = {"cd", "--o0", first};
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto level = m->root();
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(level.remove_one<Text>(ids[i]), first) << ids[i];
+    }
+}
+
 // A name no variable can have (empty, with '=' or NUL) finds none, though
 // an entry begins with it: "TOKEN=prod" is no way to read TOKEN.
 TEST(ValueConventions, ANameNoVariableHasFindsNone) {
