@@ -39,7 +39,8 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty:
-            return {r_.kind(), render_help(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
+            return {r_.kind(), render_help(ctx_, r_.command,
+                                           r_.long_form && has_long_help(t_, r_.command) ? HelpForm::Long : HelpForm::Short)};
         case Reason::VersionRequested:
             return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;
@@ -61,7 +62,7 @@ private:
         append_printable(shown, word);
         styled(out, tone, shown);
     }
-    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
+    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_, t_.arg(a))); }
     // An argument a conflict names, quoted, and where its value came from
     // when that was its environment variable: the user did not type it.
     void quoted(std::string& out, Index a, std::uint64_t bit) {
@@ -73,7 +74,7 @@ private:
     void source(std::string& out, Index a, std::uint64_t bit) {
         if ((r_.from_environment & bit) == 0) return;
         out += " (from the environment variable ";
-        append_printable(out, t_.arg(a).env);
+        append_printable(out, t_.values(t_.arg(a)).env);
         out += ")";
     }
     // A name from the tree (a tree built at run time may hold texts from
@@ -93,8 +94,8 @@ private:
     // "\n  [possible values: a, b]" when the argument lists any.
     void possible_values(std::string& m) {
         const ArgNode& a = t_.arg(r_.arg);
-        if (!a.extended) return;
-        const std::string list = possible_values_display(a);
+        if (!a.extended()) return;
+        const std::string list = possible_values_display(t_, a);
         if (list.empty()) return;
         m += "\n  ";
         m += list;
@@ -143,10 +144,10 @@ private:
             // The argument's range, or its integer kind's bounds; a kind of
             // the program's own that knows no bounds says so in words.
             if (r_.fault == ValueFault::OutOfRange &&
-                (t_.arg(r_.arg).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
+                (t_.values(t_.arg(r_.arg)).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
                 append_printable(m, r_.word);
                 m += " is not in ";
-                m += range_display(t_.arg(r_.arg));
+                m += range_display(t_, t_.arg(r_.arg));
             } else {
                 m += fault_text(r_.fault);
             }
@@ -159,7 +160,7 @@ private:
             m += "' found; no more were expected";
             break;
         case Reason::WrongValueCount:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' but ";
@@ -167,7 +168,7 @@ private:
             m += r_.given > 1 ? " were provided" : " was provided";
             break;
         case Reason::TooFewValues:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required by '";
             arg(m, Tone::Literal, r_.arg);
             m += "'; only ";
@@ -231,7 +232,7 @@ private:
                 ArgNode needed = t_.arg(a);
                 needed.required |= r_.as_needed;
                 m += "\n  ";
-                styled(m, Tone::Valid, arg_display(needed));
+                styled(m, Tone::Valid, arg_display(t_, needed));
             }
             break;
         }

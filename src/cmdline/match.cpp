@@ -9,7 +9,6 @@
 
 #include "validate.hpp"
 #include "values.hpp"
-#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
@@ -45,6 +44,14 @@ public:
     }
 
     std::optional<Refusal> run();
+
+    // The value settings' part of matching, reached through the tree
+    // (detail::value_ops), so that only a program with some carries it.
+    static std::optional<Refusal> add_extended_of(Matcher& m, Index s, std::string_view word) { return m.add_extended(s, word); }
+    static std::optional<Refusal> take_values_of(Matcher& m, Index s) { return m.take_values(s); }
+    static std::optional<Refusal> check_count_of(Matcher& m, Index s, std::size_t given) { return m.check_count(s, given); }
+    static void flag_given_of(Matcher& m, Index s) { m.flag_given(s); }
+    static void apply_overrides_of(Matcher& m, Index s) { m.apply_overrides(s); }
 
 private:
     using Result = std::optional<Refusal>;
@@ -221,7 +228,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (c.args_conflicts_with_subcommands && any_given()) [[unlikely]]
             return subcommand_after_arguments(word);
         Index sub = t_.find_subcommand(cmd_, word);
-        if (sub == none && c.infer_subcommands) [[unlikely]] {
+        if (sub == none && t_.settings(c).infer_subcommands) [[unlikely]] {
             std::vector<std::string_view> candidates;
             sub = infer_subcommand(word, candidates);
             if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
@@ -264,7 +271,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
 // With infer_subcommands, the one subcommand whose name or an alias begins
 // with `prefix` (the help subcommand too). When several do, none, and
 // `candidates` holds the names of those help lists.
-Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
     if (prefix.empty()) return none;
     Index found = none;
     std::size_t matches = 0;
@@ -294,7 +301,7 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // Once an argument is given, a command whose arguments conflict with its
 // subcommands takes none: the word is a positional, or refused naming what
 // was given.
-std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
+[[gnu::cold]] std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
     return subcommand_conflict(word);
 }
@@ -341,7 +348,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 
 // A word that names no subcommand of the current command, with the visible
 // subcommand it most plausibly means (aliases and hidden ones never offered).
-Refusal Matcher::unknown_subcommand(std::string_view word) const {
+[[gnu::cold]] Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
     Suggester names(word);
@@ -460,7 +467,7 @@ Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
 // With infer_long_args, the one argument whose long name or long alias
 // begins with `prefix`, hidden ones included. When several do, none, and
 // `candidates` holds the names of those help shows (each argument once).
-Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
     const Level& lv = level();
     Index found = none;
     std::size_t matches = 0;
@@ -499,7 +506,7 @@ Index Matcher::next_positional_slot() {
 // The positional after list `s`, which the check allows only as the last,
 // required one; none when there is none or a terminator ends the list.
 Index Matcher::list_follower(Index s) {
-    if (arg_of(s).extended && !arg_of(s).terminator.empty()) return none;
+    if (arg_of(s).extended() && !t_.values(arg_of(s)).terminator.empty()) return none;
     const Level& lv = level();
     for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o)
         if (arg_of(o).positional()) return o;
@@ -516,7 +523,7 @@ bool Matcher::has_positionals() {
 
 // Whether `word` is a name of a subcommand of the current command that help
 // shows: a name or alias not hidden.
-bool Matcher::names_visible_subcommand(std::string_view word) {
+[[gnu::cold]] bool Matcher::names_visible_subcommand(std::string_view word) {
     bool found = false;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (!t_.listed(s)) return;
@@ -528,7 +535,7 @@ bool Matcher::names_visible_subcommand(std::string_view word) {
 
 // An unknown "--name" that a subcommand named later on the line takes, or
 // nearly: given too early.
-void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
+[[gnu::cold]] void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     Index sub = none;
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
@@ -548,7 +555,7 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
 }
 
 // Whether the positional `s` takes words starting with '-' as values.
-bool Matcher::hyphen_value(Index s) { return arg_of(s).extended && arg_of(s).allow_hyphen; }
+bool Matcher::hyphen_value(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).allow_hyphen; }
 
 // "-5" where the open positional takes numbers is that positional's value,
 // unless a short option is named by the digit.
@@ -563,19 +570,22 @@ bool Matcher::negative_positional(std::string_view word) {
 // given (so that a default fills it in).
 [[gnu::noinline]] void Matcher::apply_overrides(Index s) {
     const ArgNode& a = arg_of(s);
-    overrides_given_ |= a.has_overrides();
+    const ValueSettings& mine = t_.values(a);
+    overrides_given_ |= mine.has_overrides();
     // A walk over the level while the walks cost little beside its size;
     // then the index, which lists each argument's overrides both ways.
     const Level& lv = level();
     searched_ += index_ ? 0 : lv.slot_count;
-    if (!index_ && searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) {
+    if ((!index_ && searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) || t_.relation_ops() == nullptr) {
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
             if (o == s || slot_at(o).occurrences == 0) continue;
             const ArgNode& other = arg_of(o);
-            if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+            // An argument without value settings names no overrides.
+            if (!mine.overridden_by(other.id) && !(other.extended() && t_.values(other).overridden_by(a.id))) continue;
             Slot& gone = slot_at(o);
             gone.occurrences = 0;
             gone.first = gone.last = none;
+            if (index_) index_->given(o, -1);
         }
         return;
     }
@@ -590,11 +600,7 @@ bool Matcher::negative_positional(std::string_view word) {
 
 // The current level's index, made at its first use.
 LevelIndex& Matcher::level_index() {
-    if (!index_) [[unlikely]] {
-        index_ = std::make_unique<LevelIndex>(t_, level());
-        index_->count_given(out_.slots_);
-    }
-    return *index_;
+    return t_.relation_ops()->level_index(out_, static_cast<Index>(out_.levels_.size() - 1), index_);
 }
 
 std::optional<Refusal> Matcher::occur(Index s) {
@@ -603,7 +609,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+        if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id))) {
             repeated_ = s;
             return std::nullopt;
         }
@@ -620,15 +626,29 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
-    if ((a.extended && a.has_overrides()) || overrides_given_) [[unlikely]]
-        apply_overrides(s);
+    if ((a.extended() && t_.values(a).has_overrides()) || overrides_given_) [[unlikely]]
+        t_.value_ops()->apply_overrides(*this, s); // overrides are value settings
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given. A level without
     // relations looks only once an argument that lists some was given.
     const Level& lv = level();
     conflicts_given_ |= !a.conflicts.empty();
     if (!lv.related && !conflicts_given_) return std::nullopt;
-    return Validator::conflict_on(out_, level_index(), s, program());
+    if (t_.relation_ops() != nullptr)
+        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
+    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+        if (o == s || slot_at(o).occurrences == 0) continue;
+        const ArgNode& other = arg_of(o);
+        bool clash = false;
+        for (std::string_view id : a.conflicts) clash |= id == other.id;
+        for (std::string_view id : other.conflicts) clash |= id == a.id;
+        if (clash) {
+            Refusal r = about_arg(Reason::Conflict, s);
+            r.other = slot_at(o).arg;
+            return r;
+        }
+    }
+    return std::nullopt;
 }
 
 
@@ -644,8 +664,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
 
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
-        return add_extended(s, word);
+    if (a.extended()) [[unlikely]]
+        return t_.value_ops()->add_value(*this, s, word);
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
     if (fault != ValueFault::None) {
@@ -669,9 +689,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
-    const ArgNode& a = arg_of(s);
+    const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
-        const std::size_t cut = a.delimiter != 0 ? word.find(a.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = delimiter != 0 ? word.find(delimiter, at) : std::string_view::npos;
         const std::string_view piece = word.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
@@ -686,8 +706,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
-        return take_values(s);
+    if (a.extended()) [[unlikely]]
+        return t_.value_ops()->take_values(*this, s);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -710,19 +730,20 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 // matched as usual. Then the count is checked.
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
-    const ValueCount n = a.arity();
+    const ValueSettings& v = t_.values(a);
+    const ValueCount n = t_.arity(a);
     std::size_t taken = 0;
-    if (a.require_equals) {
+    if (v.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
         while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
-            if (!a.terminator.empty() && next == a.terminator) {
+            if (!v.terminator.empty() && next == v.terminator) {
                 ++pos_;
                 break;
             }
-            if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+            if (!v.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
             // Hyphen values or not, "--" ends a list that has begun, and then
             // ends options as it always does.
@@ -732,7 +753,7 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
+    if (taken == 0 && v.has_default_missing) return add_value(s, v.default_missing);
     return check_count(s, taken);
 }
 
@@ -752,7 +773,7 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 
 // The count of one occurrence's values against what the argument takes.
 std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
-    const ValueCount n = arg_of(s).arity();
+    const ValueCount n = t_.arity(arg_of(s));
     if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
@@ -764,8 +785,8 @@ std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
 // enough for the argument.
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
-    if (arg_of(s).extended) [[unlikely]]
-        return check_count(s, 1);
+    if (arg_of(s).extended()) [[unlikely]]
+        return t_.value_ops()->check_count(*this, s, 1);
     return std::nullopt;
 }
 
@@ -774,11 +795,11 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
 // one whose long flag alone begins with it.
 Index Matcher::flag_subcommand(std::string_view name) {
     const Index exact = t_.find_flag_subcommand(cmd_, 0, name);
-    if (exact != none || !t_.command(cmd_).infer_subcommands) return exact;
+    if (exact != none || !t_.settings(t_.command(cmd_)).infer_subcommands) return exact;
     Index found = none;
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (sub.long_flag.empty() || !sub.long_flag.starts_with(name)) return;
+        if (t_.settings(sub).long_flag.empty() || !t_.settings(sub).long_flag.starts_with(name)) return;
         ++matches;
         found = s;
     });
@@ -795,7 +816,7 @@ bool Matcher::any_given() {
 // A help or version argument: the match ends with the command's answer.
 // Help and version by their long name (or always, for HelpLong) ask for the
 // long form.
-std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+[[gnu::cold]] std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
     const Action action = arg_of(s).action;
     Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
     r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
@@ -809,7 +830,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     // chosen as a flag (by a prefix too, where subcommands are inferred).
     if (s == none && !name.empty()) {
         std::vector<std::string_view> candidates;
-        if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
+        if (t_.settings(t_.command(cmd_)).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
             if (const Index sub = flag_subcommand(name); sub != none) return enter_flag_subcommand(sub);
         if (s == none && candidates.size() > 1) {
@@ -844,8 +865,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
-        if (a.extended) [[unlikely]]
-            flag_given(s);
+        if (a.extended()) [[unlikely]]
+            t_.value_ops()->flag_given(*this, s);
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
@@ -891,16 +912,16 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
-            if (a.extended) [[unlikely]]
-                flag_given(s);
+            if (a.extended()) [[unlikely]]
+                t_.value_ops()->flag_given(*this, s);
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
-        if (a.extended && a.require_equals) [[unlikely]] {
-            if (auto e = take_values(s)) return e;
+        if (a.extended() && t_.values(a).require_equals) [[unlikely]] {
+            if (auto e = t_.value_ops()->take_values(*this, s)) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
@@ -934,7 +955,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             return r;
         }
         ++positional_cursor_;
-        follower_ = arg_of(s).many() ? list_follower(s) : none;
+        follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }
     // A list with a positional after it leaves that one the last word: the
     // word that no value follows, or an option does ("--" aside).
@@ -949,7 +970,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         }
     }
     const ArgNode& a = arg_of(s);
-    if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
+    if (a.extended() && !t_.values(a).terminator.empty() && word == t_.values(a).terminator) [[unlikely]] {
         // The list ends here (the cursor is past it): the next word fills
         // the next positional.
         list_slot_ = none;
@@ -957,12 +978,12 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         return std::nullopt;
     }
     if (auto e = occur(s)) return e;
-    if (a.extended) [[unlikely]] {
+    if (a.extended()) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        ValueCount n = a.arity();
+        ValueCount n = t_.arity(a);
         // An appending positional takes every word, each one more occurrence.
-        if (a.action == Action::Append && !a.counted) n.max = open_count;
+        if (a.action == Action::Append && !t_.values(a).counted) n.max = open_count;
         if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
@@ -977,7 +998,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             mode_ = Mode::HyphenList; // every word, held to the argument's settings
         } else if (n.max > 1) {
             list_slot_ = s;
-            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = a.allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
+            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = t_.values(a).allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
         }
         return std::nullopt;
     }
@@ -985,7 +1006,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.trailing) {
         list_slot_ = s;
         mode_ = Mode::Trailing;
-    } else if (a.many()) {
+    } else if (t_.many(a)) {
         list_slot_ = s;
         if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
     }
@@ -994,7 +1015,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 
 // The generated `help` subcommand: the words after it name a path of
 // subcommands, from the command it belongs to, whose help is shown.
-std::optional<Refusal> Matcher::help_of_siblings() {
+[[gnu::cold]] std::optional<Refusal> Matcher::help_of_siblings() {
     Index target = cmd_;
     for (std::size_t i = pos_; i < w_.size(); ++i) {
         const Index sub = t_.find_subcommand(target, w_[i]);
@@ -1027,10 +1048,7 @@ namespace {
 std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
                                          std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
+    tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1050,5 +1068,10 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Envir
                                       std::pmr::memory_resource* memory) {
     return match_in(tree, words, &env, memory);
 }
+
+const detail::ValueOps detail::value_ops{
+    &Matcher::add_extended_of, &Matcher::take_values_of,      &Matcher::check_count_of, &Matcher::flag_given_of,
+    &Matcher::apply_overrides_of, &Validator::fill_absent, &Validator::check_count,
+};
 
 } // namespace vur::cmdline

@@ -103,15 +103,15 @@ LevelIndex::LevelIndex(const Tree& t, const detail::Level& lv)
     std::vector<std::pair<Index, Index>> override_pairs;
     for (Index i = 0; i < n; ++i) {
         const ArgNode& a = t.arg(slot_args[i]);
-        if (!a.extended || !a.has_overrides()) continue;
+        if (!a.extended() || !t.values(a).has_overrides()) continue;
         const auto pair = [&](std::string_view id) {
             const Index o = slot_of(id);
             if (o == none || o == first_ + i) return;
             override_pairs.emplace_back(i, o);
             override_pairs.emplace_back(o - first_, first_ + i);
         };
-        for (std::string_view id : a.overrides) pair(id);
-        if (!a.override_id.empty()) pair(a.override_id);
+        for (std::string_view id : t.values(a).overrides) pair(id);
+        if (!t.values(a).override_id.empty()) pair(t.values(a).override_id);
     }
     bucket(override_pairs, n, overrides_, override_at_);
 }
@@ -122,10 +122,6 @@ void LevelIndex::count_given(const std::pmr::vector<detail::Slot>& slots) {
         for (Index s : members(k)) given_members_[k] += slots[s].occurrences != 0 ? 1 : 0;
 }
 
-void LevelIndex::given(Index s, int delta) {
-    if (given_members_.empty()) return;
-    for (Index k : groups_of(s)) given_members_[k] += static_cast<Index>(delta);
-}
 
 Index LevelIndex::slot_of(std::string_view id) const {
     const auto it = slots_.find(id);
@@ -301,8 +297,9 @@ void note_environment(Refusal& r, const Tree& t, const std::pmr::vector<detail::
 // A value not from the command line, split at the argument's delimiter:
 // each piece converted (the check proved it converts) and appended.
 void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text) {
+    const char delimiter = m.tree_->values(a).delimiter;
     for (std::size_t at = 0;;) {
-        const std::size_t cut = a.delimiter != 0 ? text.find(a.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = delimiter != 0 ? text.find(delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
         (void)a.kind->convert(piece, bits);
@@ -383,8 +380,9 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
     const Index cmd = m.levels_[level].command;
-    if (!a.env.empty()) {
-        if (const auto value = env.find(a.env)) {
+    const ValueSettings& settings = t.values(a);
+    if (!settings.env.empty()) {
+        if (const auto value = env.find(settings.env)) {
             if (a.kind->flag) {
                 // A flag reads yes or no; a count, a number.
                 std::uint64_t bits = 0;
@@ -400,7 +398,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                 push(m, slot, *value, bits);
             } else {
                 for (std::size_t at = 0;;) {
-                    const std::size_t cut = a.delimiter != 0 ? value->find(a.delimiter, at) : std::string_view::npos;
+                    const std::size_t cut = settings.delimiter != 0 ? value->find(settings.delimiter, at) : std::string_view::npos;
                     const std::string_view piece = value->substr(at, cut - at);
                     std::uint64_t bits = 0;
                     if (auto e = refuse_value(t, slot.arg, cmd, program, piece, bits)) return e;
@@ -416,14 +414,14 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
             // here, the argument clashes with the one that overrode it. Only
             // an argument that names overrides, or those given that do, can.
             const detail::Level& lv = m.levels_[level];
-            const bool names = a.extended && a.has_overrides();
+            const bool names = a.extended() && settings.has_overrides();
             const Index from = names ? lv.first_slot : 0, to = names ? lv.first_slot + lv.slot_count : overriders.size();
             for (Index i = from; i < to; ++i) {
                 const Index o = names ? i : overriders[i];
                 const detail::Slot& other = m.slots_[o];
                 if (o == s || other.occurrences == 0 || other.source != ValueSource::CommandLine) continue;
                 const ArgNode& b = t.arg(other.arg);
-                if (!a.overridden_by(b.id) && !b.overridden_by(a.id)) continue;
+                if (!settings.overridden_by(b.id) && !t.values(b).overridden_by(a.id)) continue;
                 Refusal r = Refusal::of(Reason::Conflict, cmd, program);
                 r.other = other.arg;
                 r.arg = slot.arg;
@@ -455,19 +453,19 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
         std::size_t names = 0;
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
             const ArgNode& b = t.arg(m.slots_[o].arg);
-            if (m.slots_[o].occurrences != 0 && b.extended && b.has_overrides()) overriders.push_back(o);
-            names += o >= s && m.slots_[o].occurrences == 0 && b.extended && !b.env.empty() ? 1 : 0;
+            if (m.slots_[o].occurrences != 0 && b.extended() && t.values(b).has_overrides()) overriders.push_back(o);
+            names += o >= s && m.slots_[o].occurrences == 0 && b.extended() && !t.values(b).env.empty() ? 1 : 0;
         }
         const EnvLookup env(m.env_ != nullptr ? *m.env_ : Environment::process(), names);
         for (Index e = s; e < lv.first_slot + lv.slot_count; ++e)
-            if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
+            if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended())
                 if (auto r = fill_env(m, level, e, program, overriders, env)) return r;
         if (slot.occurrences != 0) {
             filled = true;
             return std::nullopt;
         }
     }
-    for (const DefaultIf& c : a.defaults_if) {
+    for (const DefaultIf& c : t.values(a).defaults_if) {
         if (!holds(m, ids, c)) continue;
         filled = true;
         if (!c.no_default) push_split(m, slot, a, c.default_value);
@@ -487,7 +485,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                                                                std::string_view program) {
     const detail::Slot& slot = m.slots_[s];
     const ArgNode& a = m.tree_->arg(slot.arg);
-    const ValueCount n = a.arity();
+    const ValueCount n = m.tree_->arity(a);
     if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
                             program);
@@ -512,7 +510,17 @@ Refusal conflict_of(const LevelView& v, const Tree& t, const std::pmr::vector<de
 
 } // namespace
 
-std::optional<Refusal> Validator::conflict_on(Matches& m, const LevelIndex& x, Index slot, std::string_view program) {
+LevelIndex& Validator::level_index(Matches& m, Index level, std::unique_ptr<LevelIndex>& index) {
+    if (!index) {
+        index = std::make_unique<LevelIndex>(*m.tree_, m.levels_[level]);
+        index->count_given(m.slots_);
+    }
+    return *index;
+}
+
+std::optional<Refusal> Validator::conflict_on(Matches& m, Index level, Index slot, std::string_view program,
+                                              std::unique_ptr<LevelIndex>& index) {
+    const LevelIndex& x = level_index(m, level, index);
     const LevelView v(*m.tree_, m.slots_, m.values_, x);
     // Everything given before had no conflict: whatever has one now has it
     // with `slot`: what it names, what names it or a group it joins. The
@@ -594,11 +602,11 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0 && !m.slots_[s].shared;
         // A value from the environment is given too.
         std::size_t names = 0;
-        for (Index s = first; s < end; ++s) names += t.arg(m.slots_[s].arg).env.empty() ? 0 : 1;
+        for (Index s = first; s < end; ++s) names += t.values(t.arg(m.slots_[s].arg)).env.empty() ? 0 : 1;
         const EnvLookup env(m.env_ != nullptr ? *m.env_ : Environment::process(), names);
         for (Index s = first; s < end && !given; ++s) {
             const ArgNode& a = t.arg(m.slots_[s].arg);
-            given = a.extended && !a.env.empty() && env.find(a.env).has_value();
+            given = a.extended() && !t.values(a).env.empty() && env.find(t.values(a).env).has_value();
         }
         if (!given) return Refusal::of(Reason::HelpOnEmpty, cmd, program);
     }
@@ -613,19 +621,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         elsewhere |= a.global && slot.occurrences != 0;
-        if (a.extended) [[unlikely]] {
+        if (a.extended()) [[unlikely]] {
             // Given: a positional's values are its occurrences, maybe fewer
             // than it takes. Absent: the environment and conditional defaults.
             bool filled = false;
-            if (auto e = slot.occurrences != 0 ? check_count(m, level, s, program)
-                                               : fill_absent(m, level, s, program, env_read, filled, ids))
+            const detail::ValueOps& ops = *t.value_ops();
+            if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
+                                               : ops.fill_absent(m, level, s, program, env_read, filled, ids))
                 return e;
             if (filled || slot.occurrences != 0) continue;
         } else if (slot.occurrences != 0) {
             continue;
         }
         if (a.has_default && !a.kind->flag) {
-            if (a.extended && a.delimiter != 0) [[unlikely]] {
+            if (a.extended() && t.values(a).delimiter != 0) [[unlikely]] {
                 push_split(m, slot, a, a.default_value);
             } else {
                 // Converted when the tree was built, and proven by its check.
@@ -665,6 +674,17 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         for (Index s = first; s < end && !lists; ++s) lists = !t.arg(m.slots_[s].arg).conflicts.empty();
     const bool conflicts = elsewhere && (lists || lv.related);
     if (!conflicts && c.first_group == none && !required_absent && !lv.related) return std::nullopt;
+    return t.relation_ops()->relations(m, level, program, conflicts, required_absent);
+}
+
+// A level with relations, groups or what is required.
+[[gnu::cold]] std::optional<Refusal> Validator::relations(Matches& m, Index level, std::string_view program,
+                                                         bool conflicts, bool required_absent) {
+    const Tree& t = *m.tree_;
+    const detail::Level& lv = m.levels_[level];
+    const Index cmd = lv.command;
+    const CommandNode& c = t.command(cmd);
+    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
     const LevelIndex x(t, lv);
     LevelView v(t, m.slots_, m.values_, x);
     v.count_groups();
@@ -834,5 +854,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index& s : missing.missing) s = m.slots_[s].arg;
     return missing;
 }
+
+const detail::RelationOps detail::relation_ops{&Validator::conflict_on, &Validator::relations, &Validator::level_index};
 
 } // namespace vur::cmdline

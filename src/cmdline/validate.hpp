@@ -17,6 +17,33 @@
 
 namespace vur::cmdline {
 
+class Matcher;
+class LevelIndex;
+class SlotLookup;
+
+namespace detail {
+// The value settings' part of matching and validation, reached through the
+// tree, so that only a program with some carries it (match.cpp).
+struct ValueOps {
+    std::optional<Refusal> (*add_value)(Matcher& m, Index slot, std::string_view word);
+    std::optional<Refusal> (*take_values)(Matcher& m, Index slot);
+    std::optional<Refusal> (*check_count)(Matcher& m, Index slot, std::size_t given);
+    void (*flag_given)(Matcher& m, Index slot);
+    void (*apply_overrides)(Matcher& m, Index slot);
+    std::optional<Refusal> (*fill_absent)(Matches& m, Index level, Index slot, std::string_view program, bool& env_read,
+                                          bool& filled, SlotLookup& ids);
+    std::optional<Refusal> (*check_given_count)(Matches& m, Index level, Index slot, std::string_view program);
+};
+// Relations, groups and what is required (validate.cpp), likewise.
+struct RelationOps {
+    std::optional<Refusal> (*conflict_on)(Matches& m, Index level, Index slot, std::string_view program,
+                                          std::unique_ptr<LevelIndex>& index);
+    std::optional<Refusal> (*relations)(Matches& m, Index level, std::string_view program, bool conflicts,
+                                        bool required_absent);
+    LevelIndex& (*level_index)(Matches& m, Index level, std::unique_ptr<LevelIndex>& index);
+};
+} // namespace detail
+
 // What one command's relations name, resolved once to the slots of its
 // level and the command's groups (numbered from 0 in declaration order):
 // validation then looks every name up in constant time and walks each
@@ -58,7 +85,10 @@ public:
     // arguments are given and discarded (`given(slot, ±1)`), from a count
     // of what was given when the index was made. Empty until then.
     void count_given(const std::pmr::vector<detail::Slot>& slots);
-    void given(Index s, int delta);
+    void given(Index s, int delta) {
+        if (given_members_.empty()) return;
+        for (Index k : groups_of(s)) given_members_[k] += static_cast<Index>(delta);
+    }
     const std::vector<Index>& given_members() const noexcept { return given_members_; }
 
 private:
@@ -111,12 +141,6 @@ public:
     // subcommand's).
     static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
 
-    // Whether `slot`, just given for the first time, conflicts with what was
-    // given before it, through relations or conflict lists (a level with
-    // relations only; groups that take one member are validated at the end).
-    // The refusal names the earlier argument first, as the user wrote it.
-    static std::optional<Refusal> conflict_on(Matches& m, const LevelIndex& index, Index slot, std::string_view program);
-
     // Global arguments given on the command line are shared along the path
     // before any level is validated, so that a relation sees a global
     // wherever it was given: the lowest level that was given one holds it
@@ -125,13 +149,22 @@ public:
     // winning a tie.
     static void share_globals(Matches& m, bool ranked);
 
-private:
-    static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
-    static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
-    // An absent argument's environment variable, when it has one and it is set.
-    // `overriders`: the slots given on the line that name overrides.
-    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program,
-                                           std::span<const Index> overriders, const EnvLookup& env);
+    // Reached through the tree (Tree::relation_ops):
+    // Whether `slot`, just given for the first time, conflicts with what was
+    // given before it, through relations or conflict lists; `index` is the
+    // level's, made at the first call. The refusal names the earlier
+    // argument first, as the user wrote it.
+    static std::optional<Refusal> conflict_on(Matches& m, Index level, Index slot, std::string_view program,
+                                              std::unique_ptr<LevelIndex>& index);
+    // After a level's defaults and its exclusive argument: conflicts of
+    // values matching did not see together (`conflicts`), groups that take
+    // one member, then what the level requires and lacks.
+    static std::optional<Refusal> relations(Matches& m, Index level, std::string_view program, bool conflicts,
+                                            bool required_absent);
+    // The level's index, made when first asked for.
+    static LevelIndex& level_index(Matches& m, Index level, std::unique_ptr<LevelIndex>& index);
+
+    // Reached through the tree (detail::value_ops), like matching's:
     // An absent argument with settings of its own: the environment of it
     // and every later one (once per level, `env_read`), then its conditional
     // defaults (or, for SetFalse, its value). `filled` when one gave it a
@@ -140,6 +173,14 @@ private:
                                               bool& env_read, bool& filled, SlotLookup& ids);
     // A given positional with settings of its own, given fewer values than it takes.
     static std::optional<Refusal> check_count(Matches& m, Index level, Index slot, std::string_view program);
+
+private:
+    static void push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text);
+    static void push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits);
+    // An absent argument's environment variable, when it has one and it is set.
+    // `overriders`: the slots given on the line that name overrides.
+    static std::optional<Refusal> fill_env(Matches& m, Index level, Index slot, std::string_view program,
+                                           std::span<const Index> overriders, const EnvLookup& env);
     static bool holds(const Matches& m, SlotLookup& ids, const DefaultIf& condition);
 };
 

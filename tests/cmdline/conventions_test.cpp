@@ -149,6 +149,7 @@ constexpr Build defaults = [](Tree& t) {
     root.arg(Arg("sep").long_name("sep").default_value("").help("Between fields"));
     root.arg(Arg("title").long_name("title").default_value("a b"));
     root.arg(Arg("mode").long_name("mode").default_value("fast"));
+    root.arg(Arg("end").long_name("end").default_value("\n"));
 };
 
 // An option of a subcommand; a subcommand beside an optional positional.
@@ -320,8 +321,8 @@ constexpr Case cases[] = {
     // A default shows as a value.
     {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),
      "      --sep <sep>      Between fields [default: \"\"]\n      --title <title>  [default: \"a b\"]\n"
-     "      --mode <mode>    [default: fast]\n"},
-    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow"},
+     "      --mode <mode>    [default: fast]\n      --end <end>      [default: \"\\n\"]\n"},
+    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow end=\n"},
 
     // Tips for what was nearly right.
     {"a subcommand's option too early", dym, "dym --subcmarg subcmd", refused(Kind::UnexpectedArgument),

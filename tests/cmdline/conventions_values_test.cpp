@@ -408,11 +408,17 @@ constexpr Case cases[] = {
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
      "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
-    {"listed in help", choices, "sp --help", refused(Kind::HelpRequested),
+    {"listed in help", choices, "sp -h", refused(Kind::HelpRequested),
      "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]  [possible values: auto, always, never]\n\nOptions:\n"
      "      --speed <SPEED>  How fast [possible values: fast, slow, \"very slow\"]\n"
-     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
+     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n"
+     "  -h, --help           Print help (see more with '--help')",
      {}, true},
+    // A value with help of its own makes the long help list them, one a line.
+    {"listed with their help in the long help", choices, "sp --help", refused(Kind::HelpRequested),
+     "      --speed <SPEED>\n          How fast\n          \n          Possible values:\n"
+     "          - fast: As fast as it goes\n          - slow\n          - \"very slow\"\n\n"
+     "      --color <WHEN>\n          [default: auto] [possible values: auto, always, never]\n"},
 
     // Ranges: the refusal states the range.
     {"within the range", ranges, "rg --level 255 --offset -5 --few 10 --any 1", accepted,

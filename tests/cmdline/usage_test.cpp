@@ -185,7 +185,7 @@ TEST(UsageSettings, DisplayOrderStopsAtTheLargest) {
     root.arg("zulu").long_name("zulu").flag();
     root.arg("yankee").long_name("yankee").flag();
     root.arg("xray").long_name("xray").flag();
-    EXPECT_EQ(tree.arg(tree.find_arg(0, "xray")).display_order, INT32_MAX);
+    EXPECT_EQ(tree.layout(tree.arg(tree.find_arg(0, "xray"))).display_order, INT32_MAX);
     const vur::cmdline::Context ctx{&tree, "tool", {}};
     const std::string help = vur::cmdline::render_help(ctx, 0);
     const std::size_t zulu = help.find("--zulu"), xray = help.find("--xray"), yankee = help.find("--yankee");
@@ -340,6 +340,19 @@ TEST(UsageHelp, RunTimeTextsAreEscaped) {
     const vur::cmdline::Context ctx{&tree, "tool", {}};
     clean(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)));
     EXPECT_EQ(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)), "tool deploy\\u{202e}");
+}
+
+// Rendering the long help asked for lays it out long, as clap's
+// render_long_help does, even where --help shows the short one.
+TEST(HelpForms, TheLongFormAskedForIsLaidOutLong) {
+    Tree tree;
+    tree.root("tool").arg("level").long_name("level").help("How much");
+    const vur::cmdline::Context ctx{&tree, "tool", {}};
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Long),
+                    "      --level <level>\n          How much\n"));
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Short), "      --level <level>  How much\n"));
+    EXPECT_TRUE(has(refusal_text(tree, {"tool", "--help"}, ParseErrorKind::HelpRequested),
+                    "      --level <level>  How much\n"));
 }
 
 } // namespace

@@ -177,9 +177,14 @@ constexpr std::size_t table_size(std::size_t entries) noexcept {
 // Whether the full matcher has nothing to do for `cmd` that this layout
 // does not: every setting that changes how its words are matched or
 // validated sends its lines down the full path.
+template <class I> constexpr const CommandSettings& settings_of(const I& image, const CommandNode& c) {
+    return c.settings != none ? image.settings[c.settings] : cmdline::detail::no_command_settings;
+}
+
 template <class I> constexpr bool common_command(const I& image, Index cmd) {
     const CommandNode& c = image.commands[cmd];
-    if (c.role != CommandRole::Run || c.external_subcommands || c.infer_subcommands || c.infer_long_args ||
+    const CommandSettings& settings = settings_of(image, c);
+    if (c.role != CommandRole::Run || c.external_subcommands || settings.infer_subcommands || settings.infer_long_args ||
         c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
         c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||
         c.first_group != none)
@@ -191,9 +196,9 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
         ++count;
         if (arg.positional()) {
             if (list_seen) return false;
-            list_seen = arg.many();
+            list_seen = many(arg, cmdline::detail::no_value_settings); // with value settings, it returns below
         }
-        if (arg.extended || arg.exclusive || arg.global || arg.first_relation != none) return false;
+        if (arg.extended() || arg.exclusive || arg.global || arg.first_relation != none) return false;
         switch (arg.action) {
         case Action::Set:
         case Action::Append:
@@ -208,7 +213,8 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
     if (count > max_slots) return false;
     // Subcommands chosen as flags are looked for among the options.
     for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling)
-        if (image.commands[s].short_flag != 0 || !image.commands[s].long_flag.empty()) return false;
+        if (settings_of(image, image.commands[s]).short_flag != 0 || !settings_of(image, image.commands[s]).long_flag.empty())
+            return false;
     return true;
 }
 
@@ -291,7 +297,8 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
             fs.flag = !arg.takes_value();
             fs.repeatable = arg.action == Action::Append;
             fs.takes_following = !arg.positional() && arg.one_or_more;
-            fs.list = arg.positional() && arg.many();
+            // Only an argument without value settings is read here (common_command).
+            fs.list = arg.positional() && many(arg, cmdline::detail::no_value_settings);
             fs.trailing = arg.positional() && arg.trailing;
             fs.informational = arg.informational();
             const bool has_default = arg.has_default && arg.takes_value();

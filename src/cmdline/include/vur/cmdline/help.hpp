@@ -25,8 +25,10 @@ struct Context {
 /// the argument vector when it is valid UTF-8 and not empty, else `fallback`.
 std::string_view display_name(std::string_view argv0, std::string_view fallback) noexcept;
 
-/// The short help (-h) or the long help (--help, the help subcommand). A
-/// command without anything more to say in the long help shows the short one.
+/// The short help (-h) or the long help (--help, the help subcommand). The
+/// long form is laid out long, each help below its name, as clap's
+/// render_long_help; --help asks for it only where the long help says more
+/// than the short one (has_long_help), and shows the short help elsewhere.
 enum class HelpForm : unsigned char {
     Short, ///< -h: each argument's short help, no long about
     Long   ///< --help and the help subcommand: long texts where given
@@ -63,7 +65,7 @@ std::string render_version(const Context& ctx, Index command, HelpForm form);
 /// How an argument is named everywhere (messages, usage, help): "--long <VALUE>",
 /// "-s <VALUE>", "--flag"; a positional "<NAME>" when it must be given,
 /// "[NAME]" when not; "..." after one that takes a list.
-std::string arg_display(const ArgNode& arg);
+std::string arg_display(const Tree& t, const ArgNode& arg);
 
 /// The visible aliases of an argument, short ones first: "[alias: --x]",
 /// "[aliases: -a, --x, --y]"; empty when none.
@@ -81,7 +83,7 @@ std::string default_display(std::string_view value);
 /// An argument's range as refusals state it: "0..=255"; an open start is the
 /// 64-bit extreme ("-9223372036854775808", or 0 for a 64-bit unsigned kind),
 /// an open end the 64-bit extreme after ".." ("1..9223372036854775807").
-std::string range_display(const ArgNode& arg);
+std::string range_display(const Tree& t, const ArgNode& arg);
 
 /// A value as lists show it: bare, or when empty or holding whitespace, as a
 /// quoted literal with escapes ("", "fast mode", "\n").
@@ -89,14 +91,22 @@ void append_listed_value(std::string& out, std::string_view value);
 
 /// "[possible values: fast, slow]": the visible possible values; empty when
 /// the argument has none.
-std::string possible_values_display(const ArgNode& arg);
+std::string possible_values_display(const Tree& t, const ArgNode& arg);
 
 /// What help shows after an argument's help text, in this order: its
 /// environment variable, its default, its aliases and its possible values
 /// ("[env: NAME=v] [default: x] [possible values: a, b]").
 /// An environment variable is shown with its value in `env`, escaped; by
 /// its name alone when not set there, without `env` (a text kept for later,
-/// like a manual page) or for a secret ("[env: NAME]").
-std::string arg_fragments(const ArgNode& arg, const Environment* env, std::string_view aliases = {});
+/// like a manual page) or for a secret ("[env: NAME]"). Without `possible`,
+/// the possible values are left to a list of their own (value_help_list).
+std::string arg_fragments(const Tree& t, const ArgNode& arg, const Environment* env, std::string_view aliases = {},
+                          bool possible = true);
+/// Whether the long help lists `arg`'s possible values one per line with
+/// their help ("Possible values:\n- fast: Skip checks"), as clap's does:
+/// when one that help shows has a help text of its own.
+bool lists_value_help(const Tree& t, const ArgNode& arg);
+/// That list: "Possible values:" and a line per visible value.
+std::string value_help_list(const Tree& t, const ArgNode& arg);
 
 } // namespace vur::cmdline

@@ -100,7 +100,7 @@ struct ValueCount {
 /// accepted but neither shown nor suggested.
 struct PossibleValue {
     std::string_view name; ///< the word that selects it, as help lists it
-    std::string_view help_text; ///< its help, kept with it: help does not show it yet (clap's long help does)
+    std::string_view help_text; ///< its help, which the long help lists beside it
     std::span<const std::string_view> aliases; ///< other words that select it, never shown
     bool hidden = false; ///< accepted, never shown or suggested
 
@@ -192,80 +192,40 @@ struct DefaultIf {
     }
 };
 
-/// An argument as the tree holds it: what its setters (ArgSetters) said.
-/// Read by matching, help and the generators; a program sets it through
-/// the setters.
-struct ArgNode {
-    std::string_view id; ///< what the program reads it by, unique in its command
-    std::string_view long_name;  ///< without the leading "--"; empty when none
-    std::string_view value_name; ///< empty: the id is shown
-    std::string_view help; ///< the short help; the long one falls back on it
-    std::string_view default_value; ///< the value when not given (with `has_default`)
-    std::uint64_t default_bits = 0; ///< the default as its kind converts it, once, when either is set
-    std::span<const std::string_view> conflicts; ///< ids, referred to
-    const KindInfo* kind = &kind_of<Text>; ///< what its words are read as
-    Index next = none; ///< next argument of the same command
-    char short_name = 0; ///< 0 when none
-    Action action = Action::Set; ///< what an occurrence does
-    bool required = false; ///< a line without it is refused
-    bool has_default = false; ///< `default_value` holds (an empty default is one)
-    bool one_or_more = false; ///< takes a list of values
-    bool trailing = false; ///< a positional that, once begun, takes every word after it
-    bool hidden = false; ///< accepted, never shown in help, usage or completion
-
-    /// Settings beyond a single word per occurrence. `extended` is set by any
-    /// of them, so that matching and help look no further for an argument
-    /// that has none: a grammar that uses none of them pays one test.
-    bool extended = false;
+/// The value settings of an argument beyond a single word per occurrence,
+/// in a record of their own beside the node (ArgNode::values): an
+/// argument without any costs one index, and matching and help look no
+/// further for it. Read through Tree::values.
+struct ValueSettings {
+    ValueCount count;     ///< values per occurrence, when `counted`
     bool counted = false; ///< `count` was set; else it follows from the rest
-    ValueCount count; ///< values per occurrence, when `counted`
-    std::span<const std::string_view> value_names; ///< several placeholders, in order
-    std::span<const PossibleValue> possible;       ///< the values accepted, when not empty
-    /// Arguments whose earlier occurrence this one discards, and the reverse.
-    std::span<const std::string_view> overrides;
-    std::string_view override_id; ///< one more, set alone
     /// The bounds an integer value must keep, both inclusive; an open bound
-    /// is the kind's own.
+    /// is the kind's own (range, range_from, range_to).
     ///@{
     bool ranged = false, range_from_open = false, range_to_open = false;
     ///@}
-    /// The bounds themselves, with `ranged`.
+    char delimiter = 0;                ///< splits every raw value; 0 for none
+    bool require_equals = false;       ///< values only as "--name=value"
+    bool allow_hyphen = false;         ///< words starting with '-' are values too
+    bool has_default_missing = false;  ///< `default_missing` holds
+    bool hide_env = false;             ///< help shows no `[env: NAME]`
+    bool hide_env_values = false;      ///< help shows `[env: NAME]` without the value
+    bool hide_possible_values = false; ///< help does not list them
+    bool ignore_case = false;          ///< possible values match either case
+    bool has_env = false;              ///< env was set, even to a name no variable has
+    /// The bounds themselves, when `ranged`.
     ///@{
     std::int64_t range_min = 0, range_max = 0;
     ///@}
-    char delimiter = 0;              ///< splits every raw value; 0 for none
-    bool require_equals = false;     ///< values only as "--name=value"
-    bool allow_hyphen = false;       ///< words starting with '-' are values too
-    bool has_default_missing = false; ///< `default_missing` holds
-    std::string_view terminator;     ///< ends a list of values, itself dropped
-    std::string_view default_missing; ///< the value of a bare occurrence
-    std::string_view env;            ///< the variable read when not given
-    /// Help shows no `[env: ...]`; or shows it without the value.
-    ///@{
-    bool hide_env = false, hide_env_values = false;
-    ///@}
-    bool has_env = false;            ///< env was set, even to a name no variable has
-    bool hide_possible_values = false; ///< help does not list them
-    bool ignore_case = false;          ///< possible values match either case
-    std::span<const DefaultIf> defaults_if; ///< tried in order before the plain default
+    std::span<const std::string_view> value_names; ///< several placeholders, in order
+    std::span<const PossibleValue> possible;       ///< the values accepted, when not empty
+    std::span<const std::string_view> overrides;   ///< arguments whose earlier occurrence this one discards, and the reverse
+    std::string_view override_id;                  ///< one more, set alone
+    std::string_view terminator;                   ///< ends a list of values, itself dropped
+    std::string_view default_missing;              ///< the value of a bare occurrence
+    std::string_view env;                          ///< the variable read when not given
+    std::span<const DefaultIf> defaults_if;        ///< tried in order before the plain default
 
-    // relations and help organisation (the flags first: they fill the padding above)
-    bool exclusive = false;          ///< given, no other argument may be
-    bool global = false;             ///< accepted, shown and read in every subcommand below too
-    bool next_line_help = false;     ///< its section shows help below the names
-    bool hide_short_help = false;    ///< left out of the short help (-h)
-    bool hide_long_help = false;     ///< left out of the long help (--help)
-    /// Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
-    /// The first and the last, linked through RelationNode::next.
-    ///@{
-    Index first_relation = none, last_relation = none;
-    ///@}
-    std::int32_t display_order = -1; ///< where it is listed in its section; -1: in declaration order
-    std::string_view long_help;      ///< in the long help (--help) instead of `help`
-    std::string_view help_heading;   ///< the help section it is listed in; empty: Arguments or Options
-
-    /// Whether it is named by its place: no long and no short name.
-    constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
     /// Whether it discards an earlier occurrence of another argument (overrides_with).
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
     /// Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -275,13 +235,9 @@ struct ArgNode {
             if (id == other) return true;
         return false;
     }
-    /// Whether validation and matching have more to look at than `required`.
-    constexpr bool related() const noexcept { return first_relation != none || exclusive; }
-    /// Whether it takes values, as opposed to a flag.
-    constexpr bool takes_value() const noexcept { return !kind->flag; }
-    /// Whether a converted integer value (its bits) keeps the range.
-    constexpr bool in_range(std::uint64_t bits) const noexcept {
-        if (kind->numeric == Numeric::Signed) {
+    /// Whether a converted integer value (its bits, of `kind`) keeps the range.
+    constexpr bool in_range(const KindInfo& kind, std::uint64_t bits) const noexcept {
+        if (kind.numeric == Numeric::Signed) {
             const auto v = static_cast<std::int64_t>(bits);
             return (range_from_open || v >= range_min) && (range_to_open || v <= range_max);
         }
@@ -289,22 +245,63 @@ struct ArgNode {
         const bool below_max = range_to_open || (range_max >= 0 && bits <= static_cast<std::uint64_t>(range_max));
         return above_min && below_max;
     }
-    /// How many values one occurrence takes: as set, else as the names and
-    /// the list settings imply.
-    constexpr ValueCount arity() const noexcept {
-        if (!takes_value()) return {0, 0};
-        if (counted) return count;
-        if (value_names.size() > 1) return {static_cast<std::uint16_t>(value_names.size()), static_cast<std::uint16_t>(value_names.size())};
-        if (one_or_more || trailing) return {1, open_count};
-        return {1, 1};
-    }
-    /// Whether it can hold more than one value.
-    constexpr bool many() const noexcept {
-        return one_or_more || trailing || action == Action::Append || (extended && arity().max > 1);
-    }
+};
+
+/// How help shows an argument, in a record beside the node (ArgNode::layout).
+/// Read through Tree::layout.
+struct HelpLayout {
+    std::string_view value_name;     ///< the placeholder of its value; empty: the id is shown
+    std::string_view long_help;      ///< in the long help (--help) instead of `help`
+    std::string_view help_heading;   ///< the help section it is listed in; empty: Arguments or Options
+    std::int32_t display_order = -1; ///< where it is listed in its section; -1: in declaration order
+    bool next_line_help = false;     ///< its section shows help below the names
+    bool hide_short_help = false;    ///< left out of the short help (-h)
+    bool hide_long_help = false;     ///< left out of the long help (--help)
+};
+
+/// An argument as the tree holds it: what its setters (ArgSetters) said that
+/// most arguments use; its rarer settings are records beside it (values,
+/// layout). Read by matching, help and the generators; a program sets it
+/// through the setters.
+struct ArgNode {
+    std::string_view id;            ///< what the program reads it by, unique in its command
+    std::string_view long_name;     ///< without the leading "--"; empty when none
+    std::string_view help;          ///< the short help; the long one falls back on it
+    std::string_view default_value; ///< the value when not given (with `has_default`)
+    std::uint64_t default_bits = 0; ///< the default as its kind converts it, once, when either is set
+    std::span<const std::string_view> conflicts; ///< ids, referred to
+    const KindInfo* kind = &kind_of<Text>;       ///< what its words are read as
+    Index next = none;                           ///< next argument of the same command
+    /// Requirements, conflicts, aliases and groups joined: nodes of the tree's own.
+    ///@{
+    Index first_relation = none, last_relation = none;
+    ///@}
+    Index values = none; ///< its record of value settings in the tree (Tree::values), none when none
+    Index layout = none; ///< its record of help layout in the tree (Tree::layout), none when none
+    char short_name = 0;         ///< 0 when none
+    Action action = Action::Set; ///< what an occurrence does
+    bool required : 1 = false;    ///< a line without it is refused
+    bool has_default : 1 = false; ///< `default_value` holds (an empty default is one)
+    bool one_or_more : 1 = false; ///< takes a list of values
+    bool trailing : 1 = false;    ///< a positional that, once begun, takes every word after it
+    bool hidden : 1 = false;      ///< accepted, never shown in help, usage or completion
+    bool exclusive : 1 = false;   ///< given, no other argument may be
+    bool global : 1 = false;      ///< accepted, shown and read in every subcommand below too
+
+    /// Whether it is a positional: neither a long nor a short name.
+    constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
+    /// Whether matching and validation have more to look at than a single
+    /// word per occurrence: whether it has a record of value settings, which
+    /// a flag that stores its value has too (see ArgSetters::action).
+    constexpr bool extended() const noexcept { return values != none; }
+    /// Whether validation and matching have more to look at than `required`.
+    constexpr bool related() const noexcept { return first_relation != none || exclusive; }
+    /// Whether it takes values, as opposed to a flag.
+    constexpr bool takes_value() const noexcept { return !kind->flag; }
     /// Help and version arguments answer instead of being stored.
     constexpr bool informational() const noexcept { return shows_help(action) || action == Action::Version; }
 };
+static_assert(sizeof(ArgNode) <= 128, "an argument's node holds what most arguments use; the rest is beside it");
 
 /// A group as the tree holds it: what its setters (GroupSetters) said.
 struct GroupNode {
@@ -375,13 +372,37 @@ enum class CommandRole : std::uint8_t {
     HelpOfSiblings ///< the generated `help` subcommand
 };
 
-/// A command as the tree holds it: what its setters (CommandSetters) said,
-/// and the links to its arguments, groups, aliases and subcommands.
+/// The rarer texts and settings of a command, in a record beside its node
+/// (CommandNode::settings). Read through Tree::settings.
+struct CommandSettings {
+    std::string_view long_about;       ///< the long help's about; the short one shows `about` only
+    std::string_view before_help;      ///< a text shown before the rest of its help
+    std::string_view before_long_help; ///< the long help's, in place of before_help
+    std::string_view after_help;       ///< a text shown after the rest of its help
+    std::string_view after_long_help;  ///< the long help's, in place of after_help
+    std::string_view next_heading;     ///< the heading given to arguments added from now on
+    std::string_view long_version;     ///< what --version shows; -V shows `version`, each falling back on the other
+    std::string_view long_flag;        ///< also chosen as "--sync" (without the dashes), empty when not
+    std::string_view subcommand_heading;    ///< in place of "Commands" in help
+    std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
+    std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
+    /// What the next arguments added get as display order: -1 their place,
+    /// -2 the order after all others (they sort by name), else this number and on.
+    std::int32_t next_order = -1;
+    char short_flag = 0;               ///< also chosen as "-S" (then the letters after it are its own), 0 when not
+    bool next_line_help = false;       ///< help below the names, here and in every subcommand
+    bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
+    bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+};
+
+/// A command as the tree holds it: what its setters (CommandSetters) said
+/// that most commands use, and the links to its arguments, groups, aliases
+/// and subcommands; its rarer settings are a record beside it (settings).
 struct CommandNode {
-    std::string_view name; ///< what selects it; the root's is the program's
-    std::string_view about; ///< what help says of it, one line
+    std::string_view name;    ///< what selects it; the root's is the program's
+    std::string_view about;   ///< what help says of it, one line
     std::string_view version; ///< what -V shows; empty: no -V
-    Index parent = none; ///< the command above; none for the root
+    Index parent = none;      ///< the command above; none for the root
     /// The program's own arguments, then the generated help and version
     /// arguments, which stay last: `last_arg` is the program's last one.
     ///@{
@@ -403,51 +424,53 @@ struct CommandNode {
     ///@{
     Index first_group = none, last_group = none;
     ///@}
+    Index settings = none; ///< its record of rarer settings in the tree (Tree::settings), none when none
     CommandRole role = CommandRole::Run; ///< what choosing it does
-    bool hidden = false; ///< accepted, never shown in help or completion
-    bool hidden_alone = false; ///< listed only beside a listed sibling
-    bool subcommand_required = false; ///< a line that ends without a subcommand is refused
-    bool arg_required_else_help = false; ///< given nothing, it shows its help
-    bool external_subcommands = false; ///< a word naming no subcommand is an external one
-    /// The generated nodes this command and its subcommands go without.
-    bool no_help_flag = false; ///< no -h, --help
-    bool no_version_flag = false; ///< no -V, --version
-    bool no_help_subcommand = false; ///< no help subcommand
-    /// A repeated argument replaces its earlier occurrence; here and in every subcommand.
-    bool args_override_self = false;
-
-    // relations and help organisation (flags first, then numbers, then texts: no padding between)
-    bool declares_globals = false; ///< one of its own arguments is global
-    bool inherits_globals = false; ///< a command above it declares a global argument
-    bool related = false; ///< an argument or group declares a relation or is exclusive: what validation reads
-    bool next_line_help = false;     ///< help below the names, here and in every subcommand
-    bool propagate_version = false;  ///< subcommands without a version of their own take this one
-    bool version_inherited = false;  ///< its version came from the command above
-    bool infer_subcommands = false;  ///< a unique prefix of a subcommand's name or alias selects it; here and below
-    bool infer_long_args = false;    ///< a unique prefix of a long name or alias selects it; here and below
-    bool args_conflicts_with_subcommands = false; ///< once an argument is given, no subcommand is (negates reqs too)
-    bool subcommand_negates_reqs = false;         ///< a subcommand used, what this command requires is not
-    bool subcommand_precedence_over_arg = false;  ///< a subcommand's name ends a list of values
+    bool hidden : 1 = false;                 ///< accepted, never listed
+    bool hidden_alone : 1 = false;           ///< listed only beside a listed sibling
+    bool subcommand_required : 1 = false;    ///< a line that names none of its subcommands is refused
+    bool arg_required_else_help : 1 = false; ///< given nothing, it shows its help
+    bool external_subcommands : 1 = false;   ///< words naming no subcommand are taken as one
+    bool no_help_flag : 1 = false;           ///< goes without the generated -h, --help, here and below
+    bool no_version_flag : 1 = false;        ///< goes without the generated -V, --version, here and below
+    bool no_help_subcommand : 1 = false;     ///< goes without the generated `help` subcommand, here and below
+    bool args_override_self : 1 = false;     ///< a repeated argument replaces its earlier occurrence; here and below
+    bool declares_globals : 1 = false;       ///< one of its own arguments is global
+    bool inherits_globals : 1 = false;       ///< a command above it declares a global argument
+    bool related : 1 = false;                ///< an argument or group declares a relation or is exclusive: what validation reads
+    bool propagate_version : 1 = false;      ///< subcommands without a version of their own take this one
+    bool version_inherited : 1 = false;      ///< its version came from the command above
+    bool args_conflicts_with_subcommands : 1 = false; ///< once an argument is given, no subcommand is (negates reqs too)
+    bool subcommand_negates_reqs : 1 = false;         ///< a subcommand used, what this command requires is not
+    bool subcommand_precedence_over_arg : 1 = false;  ///< a subcommand's name ends a list of values
     /// The program's name (element 0, without directory and extension) is
     /// the first subcommand's; the root then has no name, no arguments and no
     /// generated -h or -V of its own, and needs a subcommand.
-    bool multicall = false;
-    char short_flag = 0; ///< also chosen as "-S" (then the letters after it are its own), 0 when not
-    std::int32_t display_order = -1; ///< where its parent lists it; -1: in declaration order
-    /// What the next arguments added get as display order: -1 their place,
-    /// -2 the order after all others (they sort by name), else this number and on.
-    std::int32_t next_order = -1;
-    std::string_view long_about;   ///< the long help's about; the short one shows `about` only
-    /// Texts help shows before and after the rest: in the short and in the long help.
-    ///@{
-    std::string_view before_help, before_long_help, after_help, after_long_help;
-    ///@}
-    std::string_view next_heading; ///< the heading given to arguments added from now on
-    std::string_view long_version; ///< what --version shows; -V shows `version`, each falling back on the other
-    std::string_view long_flag;    ///< also chosen as "--sync" (without the dashes), empty when not
-    std::string_view subcommand_heading;    ///< in place of "Commands" in help
-    std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
+    bool multicall : 1 = false;
 };
+static_assert(sizeof(CommandNode) <= 128, "a command's node holds what most commands use; the rest is beside it");
+
+namespace detail {
+// What a node without a record of its own reads.
+inline constexpr ValueSettings no_value_settings{};
+inline constexpr HelpLayout no_help_layout{};
+inline constexpr CommandSettings no_command_settings{};
+} // namespace detail
+
+/// How many values one occurrence of an argument takes: as set, else as the
+/// names and the list settings imply. `v` is the argument's value settings.
+constexpr ValueCount arity(const ArgNode& a, const ValueSettings& v) noexcept {
+    if (!a.takes_value()) return {0, 0};
+    if (v.counted) return v.count;
+    if (v.value_names.size() > 1)
+        return {static_cast<std::uint16_t>(v.value_names.size()), static_cast<std::uint16_t>(v.value_names.size())};
+    if (a.one_or_more || a.trailing) return {1, open_count};
+    return {1, 1};
+}
+/// Whether an argument can hold more than one value (`v`: its value settings).
+constexpr bool many(const ArgNode& a, const ValueSettings& v) noexcept {
+    return a.one_or_more || a.trailing || a.action == Action::Append || (a.extended() && arity(a, v).max > 1);
+}
 
 /// A temporary that owns its text or its ids would dangle: texts and lists
 /// are referred to, not copied. The overloads that would take one are deleted
@@ -479,6 +502,14 @@ protected:
         self.keep_texts();
         return self;
     }
+    /// A change to one of the node's records beside it, made first when the
+    /// node has none.
+    template <class Record, class F> constexpr Self& set_record(F&& f) noexcept {
+        Self& self = static_cast<Self&>(*this);
+        f(self.template record<Record>());
+        self.keep_texts();
+        return self;
+    }
 };
 
 /// The settings of an argument, shared by the value builder Arg and the
@@ -490,7 +521,7 @@ public:
     /// `-n` selects it.
     constexpr Self& short_name(char name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
     /// The placeholder of its value in help and usage: `<FILE>`; the id when none.
-    constexpr Self& value_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.value_name = name; }); }
+    constexpr Self& value_name(std::string_view name) noexcept { return set_layout([&](HelpLayout& l) { l.value_name = name; }); }
     /// What help says of it (the short help; the long help too, unless long_help).
     constexpr Self& help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.help = text; }); }
     /// A line without it is refused (a default satisfies it).
@@ -517,11 +548,12 @@ public:
     constexpr Self& flag() noexcept { return kind(kind_of<Flag>); }
     /// What an occurrence does (Action); a flag action makes it a flag.
     constexpr Self& action(Action action) noexcept {
+        // SetFalse stores its value (false given, true not), so that reading
+        // a flag need not ask which sort it is: matching and validation look
+        // at it as at an argument with value settings.
+        if (action == Action::SetFalse) set_values([](ValueSettings&) {});
         return set([&](ArgNode& n) {
             n.action = action;
-            // SetFalse stores its value (false given, true not), so that
-            // reading a flag need not ask which sort it is.
-            if (action == Action::SetFalse) n.extended = true;
             if (action == Action::Count) n.kind = &kind_of<Counter>;
             else if (takes_no_value(action)) n.kind = &kind_of<Flag>;
             convert_default(n);
@@ -558,9 +590,11 @@ public:
     constexpr Self& num_args(std::uint16_t n) noexcept { return num_args(n, n); }
     /// From `min` to `max` values per occurrence.
     constexpr Self& num_args(std::uint16_t min, std::uint16_t max) noexcept {
+        set_values([&](ValueSettings& v) {
+            v.counted = true;
+            v.count = {min, max};
+        });
         return set([&](ArgNode& n) {
-            n.extended = n.counted = true;
-            n.count = {min, max};
             if (max == 0 && n.kind->id.representation == Representation::Text && n.action == Action::Set) {
                 n.kind = &kind_of<Flag>;
                 n.action = Action::SetTrue;
@@ -570,34 +604,22 @@ public:
     /// The placeholders of the values, in order ("--size <W> <H>"); without
     /// num_args, as many values as names.
     constexpr Self& value_names(std::span<const std::string_view> names) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.value_names = names;
-        });
+        return set_values([&](ValueSettings& v) { v.value_names = names; });
     }
     /// The values a text argument accepts; the value stored is the word as typed.
     constexpr Self& possible_values(std::span<const PossibleValue> values) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.possible = values;
-        });
+        return set_values([&](ValueSettings& v) { v.possible = values; });
     }
 
     /// When this argument and `id` are both given, the later one wins and the
     /// earlier is discarded (either way round); the argument's own id makes a
     /// repeat replace the earlier occurrence instead of being refused.
     constexpr Self& overrides_with(std::string_view id) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.override_id = id;
-        });
+        return set_values([&](ValueSettings& v) { v.override_id = id; });
     }
     /// As overrides_with, for each of `ids`.
     constexpr Self& overrides_with_all(std::span<const std::string_view> ids) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.overrides = ids;
-        });
+        return set_values([&](ValueSettings& v) { v.overrides = ids; });
     }
 
     /// The values an integer argument accepts: `min` to `max` inclusive, or
@@ -610,75 +632,54 @@ public:
 
     /// Every raw value is split at `c` ("a,b,c" is three values).
     constexpr Self& value_delimiter(char c) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.delimiter = c;
-        });
+        return set_values([&](ValueSettings& v) { v.delimiter = c; });
     }
     /// The word that ends this argument's list of values.
     constexpr Self& value_terminator(std::string_view word) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.terminator = word;
-        });
+        return set_values([&](ValueSettings& v) { v.terminator = word; });
     }
     /// The value of an occurrence given without one (with num_args(0, n)).
     constexpr Self& default_missing_value(std::string_view text) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = n.has_default_missing = true;
-            n.default_missing = text;
+        return set_values([&](ValueSettings& v) {
+            v.has_default_missing = true;
+            v.default_missing = text;
         });
     }
     /// Values only attached with '=': "--color=always", "-c=always".
     constexpr Self& require_equals(bool on = true) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.require_equals = on;
-        });
+        return set_values([&](ValueSettings& v) { v.require_equals = on; });
     }
     /// Words starting with '-' are taken as values while the argument wants them.
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.allow_hyphen = on;
-        });
+        return set_values([&](ValueSettings& v) { v.allow_hyphen = on; });
     }
 
     /// The environment variable that gives the value when the command line
     /// does not; a flag reads it as yes or no. A name no variable can have
     /// (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.env = name;
-            n.has_env = true;
+        return set_values([&](ValueSettings& v) {
+            v.env = name;
+            v.has_env = true;
         });
     }
     /// Help shows "[env: NAME]" without the value (for secrets), or nothing.
-    constexpr Self& hide_env_values(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env_values = on; }); }
+    constexpr Self& hide_env_values(bool on = true) noexcept { return set_values([&](ValueSettings& v) { v.hide_env_values = on; }); }
     /// Help shows no `[env: NAME]` at all.
-    constexpr Self& hide_env(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_env = on; }); }
+    constexpr Self& hide_env(bool on = true) noexcept { return set_values([&](ValueSettings& v) { v.hide_env = on; }); }
+    // Help does not list the possible values (a refusal still does).
     /// Help does not list the possible values (a refusal still does).
     constexpr Self& hide_possible_values(bool on = true) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.hide_possible_values = on;
-        });
+        return set_values([&](ValueSettings& v) { v.hide_possible_values = on; });
     }
     /// Possible values match whatever the case of their ASCII letters.
     constexpr Self& ignore_case(bool on = true) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.ignore_case = on;
-        });
+        return set_values([&](ValueSettings& v) { v.ignore_case = on; });
     }
     /// Defaults that depend on other arguments, tried in order; the first
     /// that holds wins over the plain default.
     constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = true;
-            n.defaults_if = conditions;
-        });
+        return set_values([&](ValueSettings& v) { v.defaults_if = conditions; });
     }
 
     template <class S> requires temporary_string<S> Self& env(S&&) = delete;
@@ -690,19 +691,19 @@ public:
     template <class R> requires temporary_list<R> Self& value_names(R&&) = delete;
     template <class R> requires temporary_list<R> Self& possible_values(R&&) = delete;
     /// What the long help (--help) says of it in place of `help`.
-    constexpr Self& long_help(std::string_view text) noexcept { return set([&](ArgNode& n) { n.long_help = text; }); }
+    constexpr Self& long_help(std::string_view text) noexcept { return set_layout([&](HelpLayout& l) { l.long_help = text; }); }
     /// The section of help it is listed under, in place of Arguments or Options.
     constexpr Self& help_heading(std::string_view heading) noexcept {
-        return set([&](ArgNode& n) { n.help_heading = heading; });
+        return set_layout([&](HelpLayout& l) { l.help_heading = heading; });
     }
     /// Its place in its section: lower first, then declaration order.
-    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](ArgNode& n) { n.display_order = order; }); }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set_layout([&](HelpLayout& l) { l.display_order = order; }); }
     /// Its section of help shows each help text on the line below the names.
-    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.next_line_help = on; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set_layout([&](HelpLayout& l) { l.next_line_help = on; }); }
     /// Left out of the short help (-h), shown in the long one.
-    constexpr Self& hide_short_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_short_help = on; }); }
+    constexpr Self& hide_short_help(bool on = true) noexcept { return set_layout([&](HelpLayout& l) { l.hide_short_help = on; }); }
     /// Left out of the long help (--help), shown in the short one.
-    constexpr Self& hide_long_help(bool on = true) noexcept { return set([&](ArgNode& n) { n.hide_long_help = on; }); }
+    constexpr Self& hide_long_help(bool on = true) noexcept { return set_layout([&](HelpLayout& l) { l.hide_long_help = on; }); }
 
     template <class S> requires temporary_string<S> Self& long_help(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help_heading(S&&) = delete;
@@ -714,6 +715,8 @@ public:
 
 private:
     using Setter<Self, ArgNode>::set;
+    template <class F> constexpr Self& set_values(F&& f) noexcept { return this->template set_record<ValueSettings>(f); }
+    template <class F> constexpr Self& set_layout(F&& f) noexcept { return this->template set_record<HelpLayout>(f); }
     // A default the kind refuses keeps 0: the tree check reports it.
     // A kind that cannot convert at compile time leaves it to the check too.
     static constexpr void convert_default(ArgNode& n) noexcept {
@@ -725,12 +728,12 @@ private:
             n.default_bits = 0;
     }
     constexpr Self& set_range(std::int64_t min, std::int64_t max, bool from_open, bool to_open) noexcept {
-        return set([&](ArgNode& n) {
-            n.extended = n.ranged = true;
-            n.range_min = min;
-            n.range_max = max;
-            n.range_from_open = from_open;
-            n.range_to_open = to_open;
+        return set_values([&](ValueSettings& v) {
+            v.ranged = true;
+            v.range_min = min;
+            v.range_max = max;
+            v.range_from_open = from_open;
+            v.range_to_open = to_open;
         });
     }
 };
@@ -797,31 +800,31 @@ public:
     }
 
     /// What the long help (--help) says of it in place of `about`.
-    constexpr Self& long_about(std::string_view text) noexcept { return set([&](CommandNode& n) { n.long_about = text; }); }
+    constexpr Self& long_about(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.long_about = text; }); }
     /// A text shown before the rest of its help.
-    constexpr Self& before_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.before_help = text; }); }
+    constexpr Self& before_help(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.before_help = text; }); }
     /// The long help's text before the rest, in place of before_help.
     constexpr Self& before_long_help(std::string_view text) noexcept {
-        return set([&](CommandNode& n) { n.before_long_help = text; });
+        return set_settings([&](CommandSettings& c) { c.before_long_help = text; });
     }
     /// A text shown after the rest of its help.
-    constexpr Self& after_help(std::string_view text) noexcept { return set([&](CommandNode& n) { n.after_help = text; }); }
+    constexpr Self& after_help(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.after_help = text; }); }
     /// The long help's text after the rest, in place of after_help.
     constexpr Self& after_long_help(std::string_view text) noexcept {
-        return set([&](CommandNode& n) { n.after_long_help = text; });
+        return set_settings([&](CommandSettings& c) { c.after_long_help = text; });
     }
     /// Arguments added after this call (to a handle) are listed under `heading`
     /// unless they name their own; an empty one goes back to the default sections.
     constexpr Self& next_help_heading(std::string_view heading) noexcept {
-        return set([&](CommandNode& n) { n.next_heading = heading; });
+        return set_settings([&](CommandSettings& c) { c.next_heading = heading; });
     }
     /// Its place where its parent lists it: lower first, then declaration order.
-    constexpr Self& display_order(std::int32_t order) noexcept { return set([&](CommandNode& n) { n.display_order = order; }); }
+    constexpr Self& display_order(std::int32_t order) noexcept { return set_settings([&](CommandSettings& c) { c.display_order = order; }); }
     /// Help shows each help text on the line below the names, here and in every subcommand.
-    constexpr Self& next_line_help(bool on = true) noexcept { return set([&](CommandNode& n) { n.next_line_help = on; }); }
+    constexpr Self& next_line_help(bool on = true) noexcept { return set_settings([&](CommandSettings& c) { c.next_line_help = on; }); }
     /// What --version shows; -V shows `version`, each falling back on the other.
     constexpr Self& long_version(std::string_view text) noexcept {
-        return set([&](CommandNode& n) { n.long_version = text; });
+        return set_settings([&](CommandSettings& c) { c.long_version = text; });
     }
     /// Subcommands (added before or after) without a version take this
     /// command's, and with it the generated -V and --version.
@@ -831,36 +834,36 @@ public:
 
     /// A unique prefix of a subcommand's name or alias selects it, here and below.
     constexpr Self& infer_subcommands(bool on = true) noexcept {
-        return set([&](CommandNode& n) { n.infer_subcommands = on; });
+        return set_settings([&](CommandSettings& c) { c.infer_subcommands = on; });
     }
     /// A unique prefix of a long name or alias selects the option, here and below.
     constexpr Self& infer_long_args(bool on = true) noexcept {
-        return set([&](CommandNode& n) { n.infer_long_args = on; });
+        return set_settings([&](CommandSettings& c) { c.infer_long_args = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
-    constexpr Self& short_flag(char name) noexcept { return set([&](CommandNode& n) { n.short_flag = name; }); }
+    constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
     /// Also chosen as `--name` in its parent's place of options.
-    constexpr Self& long_flag(std::string_view name) noexcept { return set([&](CommandNode& n) { n.long_flag = name; }); }
+    constexpr Self& long_flag(std::string_view name) noexcept { return set_settings([&](CommandSettings& c) { c.long_flag = name; }); }
     /// The program's name (element 0, without directory and extension) chooses
     /// the subcommand, as one program installed under many names is called; the
     /// root then has no name, no arguments and no -h or -V of its own.
     constexpr Self& multicall(bool on = true) noexcept { return set([&](CommandNode& n) { n.multicall = on; }); }
     /// The heading of its subcommands in help, in place of "Commands".
     constexpr Self& subcommand_help_heading(std::string_view heading) noexcept {
-        return set([&](CommandNode& n) { n.subcommand_heading = heading; });
+        return set_settings([&](CommandSettings& c) { c.subcommand_heading = heading; });
     }
     /// The placeholder of a subcommand in usage, in place of "COMMAND".
     constexpr Self& subcommand_value_name(std::string_view name) noexcept {
-        return set([&](CommandNode& n) { n.subcommand_value_name = name; });
+        return set_settings([&](CommandSettings& c) { c.subcommand_value_name = name; });
     }
     /// Arguments added after this call (to a handle) are listed from `order`
     /// on (those past INT32_MAX at INT32_MAX, by name), or, with
     /// next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
-        return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
+        return set_settings([&](CommandSettings& c) { c.next_order = order < 0 ? -1 : order; });
     }
     /// Arguments added after this call are listed after all others, by name.
-    constexpr Self& next_display_order_none() noexcept { return set([&](CommandNode& n) { n.next_order = -2; }); }
+    constexpr Self& next_display_order_none() noexcept { return set_settings([&](CommandSettings& c) { c.next_order = -2; }); }
     /// Once one of its arguments is given, no subcommand may be (and its requirements hold).
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.args_conflicts_with_subcommands = on; });
@@ -889,10 +892,48 @@ public:
 
 private:
     using Setter<Self, CommandNode>::set;
+    template <class F> constexpr Self& set_settings(F&& f) noexcept {
+        return this->template set_record<CommandSettings>(f);
+    }
 };
 
 // ---- value builders -----------------------------------------------------------------
 
+namespace detail {
+// The index in a node that refers to its record of each sort.
+template <class Record> struct RecordIndex;
+template <> struct RecordIndex<ValueSettings> {
+    static constexpr Index ArgNode::*index = &ArgNode::values;
+};
+template <> struct RecordIndex<HelpLayout> {
+    static constexpr Index ArgNode::*index = &ArgNode::layout;
+};
+template <> struct RecordIndex<CommandSettings> {
+    static constexpr Index CommandNode::*index = &CommandNode::settings;
+};
+
+// The records a value builder holds beside its node until it is appended.
+template <class Node> struct Records {};
+template <> struct Records<ArgNode> {
+    ValueSettings values;
+    HelpLayout layout;
+    template <class R> constexpr R& get() noexcept {
+        if constexpr (std::is_same_v<R, ValueSettings>) return values;
+        else return layout;
+    }
+    template <class R> constexpr const R& get() const noexcept {
+        if constexpr (std::is_same_v<R, ValueSettings>) return values;
+        else return layout;
+    }
+};
+template <> struct Records<CommandNode> {
+    CommandSettings settings;
+    template <class R> constexpr R& get() noexcept { return settings; }
+    template <class R> constexpr const R& get() const noexcept { return settings; }
+};
+} // namespace detail
+
+// A node made as a value, constant-expression friendly, appended in one copy.
 /// A node made as a value, constant-expression friendly, appended in one copy.
 template <class Node, template <class> class Setters, std::string_view Node::*Name>
 class ValueBuilder : public Setters<ValueBuilder<Node, Setters, Name>> {
@@ -906,9 +947,21 @@ public:
     constexpr const Node& node() const noexcept { return node_; }
     /// Nothing: a value builder's texts are copied when it is appended.
     constexpr void keep_texts() const noexcept {} // copied when appended
+    /// The builder's own record of this sort, which the node then has (its
+    /// index is 0 until the node is appended, when the record is too).
+    template <class Record> constexpr Record& record() noexcept {
+        node_.*detail::RecordIndex<Record>::index = 0;
+        return records_.template get<Record>();
+    }
+    /// The builder's record of this sort: what the node has when its index
+    /// is not none (a default record otherwise).
+    template <class Record> constexpr const Record& held_record() const noexcept {
+        return records_.template get<Record>();
+    }
 
 private:
     Node node_;
+    detail::Records<Node> records_;
 };
 
 /// An argument made as a value: `Arg("level").long_name("level")`, appended with CommandRef::arg.
@@ -1038,13 +1091,18 @@ struct TreeSize {
     ///@{
     std::size_t commands = 0, args = 0, groups = 0, aliases = 0, relations = 0;
     ///@}
+    /// How many records beside the nodes: value settings, help layouts, command settings.
+    ///@{
+    std::size_t values = 0, layouts = 0, settings = 0;
+    ///@}
 
     /// Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
         constexpr auto padded = [](std::size_t n) { return (n + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t); };
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
                padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode)) +
-               padded(relations * sizeof(RelationNode));
+               padded(relations * sizeof(RelationNode)) + padded(values * sizeof(ValueSettings)) +
+               padded(layouts * sizeof(HelpLayout)) + padded(settings * sizeof(CommandSettings));
     }
 };
 
@@ -1067,6 +1125,8 @@ public:
     constexpr Node& node() const noexcept;
     /// Copies the node's texts into the tree's storage (a tree built at run time).
     constexpr void keep_texts() const noexcept;
+    /// The node's record of this sort in the tree, made when it has none.
+    template <class Record> constexpr Record& record() const;
 
     /// Given, `id` (an argument or group) must be given too.
     constexpr NodeRef& requires_arg(std::string_view id) { return relate(RelationKind::Requires, id, {}); }
@@ -1319,12 +1379,31 @@ public:
     constexpr Index index() const noexcept { return index_; }
     /// Copies the node's texts into the tree's storage (a tree built at run time).
     constexpr void keep_texts() const noexcept;
+    /// The command's record of rarer settings in the tree, made when it has none.
+    template <class Record> constexpr Record& record() const;
 
 private:
     constexpr CommandRef& add_alias(std::string_view name, bool hidden);
     Tree* tree_;
     Index index_;
 };
+
+namespace detail {
+// The consistency check (check.hpp) of a tree built or changed at run time.
+// A tree refers to it only then, so a program whose trees are all constant
+// grammars, checked when compiled, does not carry it.
+void check_at_run_time(const Tree& tree);
+// What validation does for relations, groups and required arguments
+// (validate.cpp). A tree refers to it when it may have any: always when
+// made or changed at run time; a constant grammar only when it has some, so
+// that a program whose grammars have none does not carry it.
+struct RelationOps;
+extern const RelationOps relation_ops;
+// Likewise what matching and validation do for arguments with value
+// settings (match.cpp).
+struct ValueOps;
+extern const ValueOps value_ops;
+} // namespace detail
 
 namespace fast {
 struct Layout;
@@ -1339,11 +1418,16 @@ Index subcommand_of(const Layout& layout, Index cmd, std::string_view word) noex
 class Tree {
 public:
     /// Without a resource, the default one (or, in constant evaluation, std::allocator).
-    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {}
+    constexpr explicit Tree(std::pmr::memory_resource* memory = nullptr) : Tree(Resource{resource(memory)}) {
+        check_ = &detail::check_at_run_time;
+        relation_ops_ = &detail::relation_ops;
+        value_ops_ = &detail::value_ops;
+    }
 
     /// How many nodes of each sort it holds, to reserve a tree like it.
     constexpr TreeSize size() const noexcept {
-        return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size()};
+        return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size(),
+                values_.size(),   layouts_.size(), settings_.size()};
     }
 
     /// Creates the root command (index 0). A tree has exactly one root.
@@ -1352,7 +1436,7 @@ public:
     constexpr CommandRef root(const Command& command) {
         // A defect the check reports, naming the first root too many.
         if (commands_.size() != 0 && second_root_ == none) second_root_ = static_cast<Index>(commands_.size());
-        return {*this, add_command(command.node(), none)};
+        return {*this, add_command(command.node(), command.held_record<CommandSettings>(), none)};
     }
     template <class S> requires temporary_string<S> CommandRef root(S&&) = delete;
 
@@ -1366,6 +1450,23 @@ public:
     constexpr const AliasNode& alias(Index i) const noexcept { return aliases_[i]; }
     /// Relation `i`.
     constexpr const RelationNode& relation(Index i) const noexcept { return relations_[i]; }
+    /// The value settings of argument `a` of this tree; an argument without
+    /// any reads the defaults.
+    constexpr const ValueSettings& values(const ArgNode& a) const noexcept {
+        return a.values != none ? values_[a.values] : detail::no_value_settings;
+    }
+    /// The help layout of argument `a`, likewise.
+    constexpr const HelpLayout& layout(const ArgNode& a) const noexcept {
+        return a.layout != none ? layouts_[a.layout] : detail::no_help_layout;
+    }
+    /// The rarer settings of command `c`, likewise.
+    constexpr const CommandSettings& settings(const CommandNode& c) const noexcept {
+        return c.settings != none ? settings_[c.settings] : detail::no_command_settings;
+    }
+    /// How many values one occurrence of argument `a` takes.
+    constexpr ValueCount arity(const ArgNode& a) const noexcept { return cmdline::arity(a, values(a)); }
+    /// Whether argument `a` can hold more than one value.
+    constexpr bool many(const ArgNode& a) const noexcept { return cmdline::many(a, values(a)); }
     /// How many commands, the generated help subcommands included.
     constexpr std::size_t command_count() const noexcept { return commands_.size(); }
     /// Whether root() was called twice: a defect that the check reports.
@@ -1484,7 +1585,7 @@ public:
     /// The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
     constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
-            const CommandNode& sub = commands_[s];
+            const CommandSettings& sub = settings(commands_[s]);
             if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
         }
         return none;
@@ -1519,6 +1620,19 @@ public:
     /// Records that the tree, as it is now, passed the check. A const tree may
     /// be matched by several threads at once, each of which may record it.
     void mark_verified() const noexcept { std::atomic_ref<bool>(verified_).store(true, std::memory_order_release); }
+    /// Validation of relations, groups and required arguments; null for a
+    /// constant grammar that has none of them.
+    constexpr const detail::RelationOps* relation_ops() const noexcept { return relation_ops_; }
+    /// Matching and validation of value settings; null for a constant
+    /// grammar whose arguments have none.
+    constexpr const detail::ValueOps* value_ops() const noexcept { return value_ops_; }
+    /// Checks the tree unless it is proven already, and records that it is:
+    /// what matching does first. A defect stops the program (check.hpp).
+    void verify() const {
+        if (verified()) return;
+        check_(*this);
+        mark_verified();
+    }
 
 private:
     friend class CommandRef;
@@ -1531,7 +1645,7 @@ private:
     };
     constexpr explicit Tree(Resource r)
         : commands_(r.memory), args_(r.memory), groups_(r.memory), aliases_(r.memory), relations_(r.memory),
-          texts_(r.memory) {}
+          values_(r.memory), layouts_(r.memory), settings_(r.memory), texts_(r.memory) {}
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
         if consteval {
@@ -1541,7 +1655,8 @@ private:
         }
     }
 
-    constexpr Index add_command(const CommandNode& node, Index parent);
+    constexpr Index add_command(const CommandNode& node, const CommandSettings& settings, Index parent);
+    template <class Record, class Node> constexpr Record& edit_record(Node& n);
     // Copies the node's texts into the tree's storage, at run time.
     constexpr void keep_texts(ArgNode& n) noexcept;
     constexpr void keep_texts(GroupNode& n) noexcept;
@@ -1557,6 +1672,9 @@ private:
     constexpr void changed() noexcept {
         verified_ = false;
         layout_ = nullptr;
+        check_ = &detail::check_at_run_time;
+        relation_ops_ = &detail::relation_ops;
+        value_ops_ = &detail::value_ops;
     }
 
     // Every change to the nodes, through a handle or by appending, goes
@@ -1568,6 +1686,9 @@ private:
         else if constexpr (std::is_same_v<Node, ArgNode>) return args_;
         else if constexpr (std::is_same_v<Node, GroupNode>) return groups_;
         else if constexpr (std::is_same_v<Node, RelationNode>) return relations_;
+        else if constexpr (std::is_same_v<Node, ValueSettings>) return values_;
+        else if constexpr (std::is_same_v<Node, HelpLayout>) return layouts_;
+        else if constexpr (std::is_same_v<Node, CommandSettings>) return settings_;
         else return aliases_;
     }
 
@@ -1576,10 +1697,18 @@ private:
     detail::NodeArray<GroupNode> groups_;
     detail::NodeArray<AliasNode> aliases_;
     detail::NodeArray<RelationNode> relations_;
+    detail::NodeArray<ValueSettings> values_;
+    detail::NodeArray<HelpLayout> layouts_;
+    detail::NodeArray<CommandSettings> settings_;
     detail::TextStore texts_;
     // The layout of the constant image a tree from build_checked refers to
     // (fast.hpp), until the tree changes.
     const fast::Layout* layout_ = nullptr;
+    // What proves the tree sound before its first match: set whenever the
+    // tree is made or changed at run time, never for a constant grammar's.
+    void (*check_)(const Tree&) = nullptr;
+    const detail::RelationOps* relation_ops_ = nullptr;
+    const detail::ValueOps* value_ops_ = nullptr;
     Index second_root_ = none;
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
@@ -1626,6 +1755,20 @@ template <class Node, template <class> class Setters> constexpr Index NodeRef<No
 }
 constexpr CommandNode& CommandRef::node() const noexcept { return tree_->edit<CommandNode>()[index_]; }
 template <class Node, template <class> class Setters>
+template <class Record>
+constexpr Record& NodeRef<Node, Setters>::record() const {
+    return tree_->template edit_record<Record>(node());
+}
+template <class Record> constexpr Record& CommandRef::record() const {
+    return tree_->edit_record<Record>(node());
+}
+template <class Record, class Node> constexpr Record& Tree::edit_record(Node& n) {
+    auto& records = edit<Record>();
+    Index& i = n.*detail::RecordIndex<Record>::index;
+    if (i == none) i = records.push_back(Record{});
+    return records[i];
+}
+template <class Node, template <class> class Setters>
 constexpr void NodeRef<Node, Setters>::keep_texts() const noexcept {
     tree_->keep_texts(node());
 }
@@ -1635,20 +1778,26 @@ constexpr void Tree::keep_texts(ArgNode& n) noexcept {
     if !consteval {
         n.id = texts_.keep(n.id);
         n.long_name = texts_.keep(n.long_name);
-        n.value_name = texts_.keep(n.value_name);
         n.help = texts_.keep(n.help);
         n.default_value = texts_.keep(n.default_value);
         n.conflicts = texts_.keep(n.conflicts);
-        n.value_names = texts_.keep(n.value_names);
-        n.possible = texts_.keep(n.possible);
-        n.overrides = texts_.keep(n.overrides);
-        n.override_id = texts_.keep(n.override_id);
-        n.terminator = texts_.keep(n.terminator);
-        n.default_missing = texts_.keep(n.default_missing);
-        n.env = texts_.keep(n.env);
-        n.defaults_if = texts_.keep(n.defaults_if);
-        n.long_help = texts_.keep(n.long_help);
-        n.help_heading = texts_.keep(n.help_heading);
+        if (n.values != none) {
+            ValueSettings& v = values_[n.values];
+            v.value_names = texts_.keep(v.value_names);
+            v.possible = texts_.keep(v.possible);
+            v.overrides = texts_.keep(v.overrides);
+            v.override_id = texts_.keep(v.override_id);
+            v.terminator = texts_.keep(v.terminator);
+            v.default_missing = texts_.keep(v.default_missing);
+            v.env = texts_.keep(v.env);
+            v.defaults_if = texts_.keep(v.defaults_if);
+        }
+        if (n.layout != none) {
+            HelpLayout& l = layouts_[n.layout];
+            l.value_name = texts_.keep(l.value_name);
+            l.long_help = texts_.keep(l.long_help);
+            l.help_heading = texts_.keep(l.help_heading);
+        }
     }
 }
 constexpr void Tree::keep_texts(GroupNode& n) noexcept {
@@ -1662,16 +1811,19 @@ constexpr void Tree::keep_texts(CommandNode& n) noexcept {
         n.name = texts_.keep(n.name);
         n.about = texts_.keep(n.about);
         n.version = texts_.keep(n.version);
-        n.long_about = texts_.keep(n.long_about);
-        n.before_help = texts_.keep(n.before_help);
-        n.before_long_help = texts_.keep(n.before_long_help);
-        n.after_help = texts_.keep(n.after_help);
-        n.after_long_help = texts_.keep(n.after_long_help);
-        n.next_heading = texts_.keep(n.next_heading);
-        n.long_version = texts_.keep(n.long_version);
-        n.long_flag = texts_.keep(n.long_flag);
-        n.subcommand_heading = texts_.keep(n.subcommand_heading);
-        n.subcommand_value_name = texts_.keep(n.subcommand_value_name);
+        if (n.settings != none) {
+            CommandSettings& c = settings_[n.settings];
+            c.long_about = texts_.keep(c.long_about);
+            c.before_help = texts_.keep(c.before_help);
+            c.before_long_help = texts_.keep(c.before_long_help);
+            c.after_help = texts_.keep(c.after_help);
+            c.after_long_help = texts_.keep(c.after_long_help);
+            c.next_heading = texts_.keep(c.next_heading);
+            c.long_version = texts_.keep(c.long_version);
+            c.long_flag = texts_.keep(c.long_flag);
+            c.subcommand_heading = texts_.keep(c.subcommand_heading);
+            c.subcommand_value_name = texts_.keep(c.subcommand_value_name);
+        }
     }
 }
 constexpr void Tree::keep_texts(AliasNode& n) noexcept {
@@ -1722,11 +1874,11 @@ inline constexpr CommandNode help_command = [] {
 inline constexpr ArgNode help_command_names = [] {
     ArgNode n;
     n.id = "subcommand";
-    n.value_name = "COMMAND";
     n.help = "Print help for the subcommand(s)";
     n.one_or_more = true;
     return n;
 }();
+inline constexpr std::string_view help_command_value_name = "COMMAND";
 } // namespace detail
 
 /// Links a program's argument after its others, before the generated ones.
@@ -1747,7 +1899,7 @@ constexpr void Tree::sync_generated(Index cmd) {
     const bool answers = commands_[cmd].role == CommandRole::Run && !commands_[cmd].multicall;
     const bool help = answers && !commands_[cmd].no_help_flag;
     const bool version = answers && !commands_[cmd].no_version_flag &&
-                         (!commands_[cmd].version.empty() || !commands_[cmd].long_version.empty());
+                         (!commands_[cmd].version.empty() || !settings(commands_[cmd]).long_version.empty());
     if (help && commands_[cmd].help_arg == none) commands_[cmd].help_arg = args_.push_back(detail::help_flag);
     if (!help) commands_[cmd].help_arg = none;
     if (version && commands_[cmd].version_arg == none) commands_[cmd].version_arg = args_.push_back(detail::version_flag);
@@ -1769,6 +1921,7 @@ constexpr void Tree::sync_generated(Index cmd) {
         commands_[h].parent = cmd;
         commands_[cmd].help_sub = h;
         const Index names = args_.push_back(detail::help_command_names);
+        edit_record<HelpLayout>(args_[names]).value_name = detail::help_command_value_name;
         commands_[h].first_arg = commands_[h].last_arg = names;
     }
     if (!help_sub) commands_[cmd].help_sub = none;
@@ -1777,9 +1930,10 @@ constexpr void Tree::sync_generated(Index cmd) {
     if (d.last_sub != none) commands_[d.last_sub].next_sibling = d.help_sub;
 }
 
-constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
+constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings& settings, Index parent) {
     changed();
     const Index s = commands_.push_back(node);
+    if (node.settings != none) commands_[s].settings = settings_.push_back(settings);
     keep_texts(commands_[s]);
     CommandNode& c = commands_[s];
     c.parent = parent;
@@ -1796,13 +1950,15 @@ constexpr Index Tree::add_command(const CommandNode& node, Index parent) {
         c.related = false;
         c.inherits_globals = c.role == CommandRole::Run && (p.declares_globals || p.inherits_globals);
         c.version_inherited = false;
-        c.infer_subcommands |= p.infer_subcommands;
-        c.infer_long_args |= p.infer_long_args;
+        // Copied before a record is made: making one may move the others.
+        const CommandSettings above = this->settings(p);
+        if (above.infer_subcommands) edit_record<CommandSettings>(c).infer_subcommands = true;
+        if (above.infer_long_args) edit_record<CommandSettings>(c).infer_long_args = true;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;
-            if (c.version.empty() && c.long_version.empty()) {
+            if (c.version.empty() && this->settings(c).long_version.empty()) {
                 c.version = p.version;
-                c.long_version = p.long_version;
+                if (!above.long_version.empty()) edit_record<CommandSettings>(c).long_version = above.long_version;
                 c.version_inherited = true;
             }
         }
@@ -1832,18 +1988,28 @@ template <class F> constexpr void Tree::for_each_descendant(Index cmd, F&& f) {
 
 constexpr ArgRef CommandRef::arg(const Arg& arg) {
     const Index a = tree_->edit<ArgNode>().push_back(arg.node());
+    {
+        ArgNode& n = tree_->args_[a];
+        // A builder's node with a record refers to it as 0, its own.
+        if (n.values != none) n.values = tree_->values_.push_back(arg.held_record<ValueSettings>());
+        if (n.layout != none) n.layout = tree_->layouts_.push_back(arg.held_record<HelpLayout>());
+    }
     tree_->keep_texts(tree_->args_[a]);
     tree_->link_arg(index_, a);
     if (arg.node().global) tree_->mark_globals(index_);
-    if (arg.node().help_heading.empty() && !node().next_heading.empty())
-        tree_->edit<ArgNode>()[a].help_heading = node().next_heading;
     if (arg.node().exclusive) node().related = true;
-    if (arg.node().display_order < 0 && node().next_order != -1) {
-        CommandNode& c = node();
-        // The orders count up from the one asked for and stay at the last
-        // one there is: arguments past it share it and go by name.
-        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order;
-        if (c.next_order >= 0 && c.next_order < INT32_MAX) ++c.next_order;
+    // What the command gives the arguments added from now on.
+    if (node().settings != none) {
+        const CommandSettings c = tree_->settings(node());
+        const HelpLayout own = tree_->layout(tree_->args_[a]);
+        if (own.help_heading.empty() && !c.next_heading.empty())
+            tree_->edit_record<HelpLayout>(tree_->args_[a]).help_heading = c.next_heading;
+        if (own.display_order < 0 && c.next_order != -1) {
+            tree_->edit_record<HelpLayout>(tree_->args_[a]).display_order = c.next_order == -2 ? 999 : c.next_order;
+            // The orders count up from the one asked for and stay at the last
+            // one there is: arguments past it share it and go by name.
+            if (c.next_order >= 0 && c.next_order < INT32_MAX) ++record<CommandSettings>().next_order;
+        }
     }
     return {*tree_, a, index_};
 }
@@ -1885,7 +2051,7 @@ constexpr GroupRef CommandRef::group(const Group& group) {
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
-    return {*tree_, tree_->add_command(command.node(), index_)};
+    return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
@@ -1906,7 +2072,7 @@ constexpr CommandRef& CommandRef::version(std::string_view text) {
 }
 
 constexpr CommandRef& CommandRef::long_version(std::string_view text) {
-    node().long_version = text;
+    record<CommandSettings>().long_version = text;
     keep_texts();
     node().version_inherited = false;
     tree_->sync_generated(index_);
@@ -1921,12 +2087,18 @@ constexpr CommandRef& CommandRef::multicall(bool on) {
 }
 
 constexpr CommandRef& CommandRef::infer_subcommands(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_subcommands = on; });
+    tree_->for_each_descendant(index_, [&](Index c) {
+        CommandNode& n = tree_->edit<CommandNode>()[c];
+        if (on || n.settings != none) tree_->edit_record<CommandSettings>(n).infer_subcommands = on;
+    });
     return *this;
 }
 
 constexpr CommandRef& CommandRef::infer_long_args(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_long_args = on; });
+    tree_->for_each_descendant(index_, [&](Index c) {
+        CommandNode& n = tree_->edit<CommandNode>()[c];
+        if (on || n.settings != none) tree_->edit_record<CommandSettings>(n).infer_long_args = on;
+    });
     return *this;
 }
 
@@ -1945,9 +2117,10 @@ constexpr void Tree::spread_version(Index cmd) {
         CommandNode& c = commands_[d];
         const CommandNode& p = commands_[c.parent];
         c.propagate_version = true;
-        if (c.version_inherited || (c.version.empty() && c.long_version.empty())) {
+        if (c.version_inherited || (c.version.empty() && settings(c).long_version.empty())) {
             c.version = p.version;
-            c.long_version = p.long_version;
+            const std::string_view long_version = settings(p).long_version;
+            if (!long_version.empty() || c.settings != none) edit_record<CommandSettings>(c).long_version = long_version;
             c.version_inherited = true;
         }
         sync_generated(d);
