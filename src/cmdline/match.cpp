@@ -95,6 +95,8 @@ private:
     Result take_values(Index slot);
     Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
+    bool bool_valued(Index slot);
+    Result flag_value(Index slot, bool attached, std::string_view value);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -860,6 +862,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s, true);
     if (auto e = occur(s)) return e;
     if (!a.takes_value()) {
+        if (a.extended() && bool_valued(s)) [[unlikely]]
+            return flag_value(s, lexeme.has_value, lexeme.value);
         if (lexeme.has_value) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = lexeme.value;
@@ -871,6 +875,28 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
     return take_option_value(s);
+}
+
+// A flag that may take a value (num_args(0, 1)): "--flag=false", or a
+// following "true" or "false", sets it so; else it is given, as any flag.
+bool Matcher::bool_valued(Index s) {
+    const ArgNode& a = arg_of(s);
+    return a.action == Action::SetTrue && t_.values(a).counted && t_.values(a).count.max >= 1;
+}
+
+std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_view value) {
+    if (!attached) {
+        if (pos_ >= w_.size() || (w_[pos_] != "true" && w_[pos_] != "false")) return std::nullopt;
+        value = w_[pos_++];
+    }
+    if (value != "true" && value != "false") {
+        Refusal r = about_arg(Reason::InvalidValue, s);
+        r.word = value;
+        r.fault = ValueFault::NotBoolean;
+        return r;
+    }
+    push_value(s, value, value == "true" ? 1 : 0);
+    return std::nullopt;
 }
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
@@ -907,6 +933,10 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
+            if (a.extended() && bool_valued(s)) [[unlikely]] {
+                const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
+                if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
+            }
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
                 Refusal r = about_arg(Reason::ValueForFlag, s);
                 r.word = letters.substr(i + 2);

@@ -101,6 +101,13 @@ constexpr Build flags = [](Tree& t) {
     root.arg(Arg("quiet").short_name('q').flag());
 };
 
+// A flag that may take a value: true or false after it, or after '='.
+constexpr Build bool_flag = [](Tree& t) {
+    auto root = t.root("bf");
+    root.arg(Arg("color").short_name('c').long_name("color").flag().num_args(0, 1));
+    root.arg(Arg("file"));
+};
+
 // Later occurrences winning: a pair of flags, a value that may be given
 // again, and the setting for a whole command.
 constexpr std::string_view color_pair[] = {"color"};
@@ -328,6 +335,14 @@ constexpr Case cases[] = {
      "  -i, --input <FILE>...\n      --pair <A> [B]\n      --more <A> [B]...\n"
      "  -o <X> <X> <X>\n      --off\n  -h, --help                Print help",
      {}, true},
+    {"a flag that may take a value, alone", bool_flag, "bf --color", accepted, "color"},
+    {"given false after it", bool_flag, "bf --color false", accepted, ""},
+    {"given true after it", bool_flag, "bf --color true x", accepted, "color file=x"},
+    {"given false after '='", bool_flag, "bf --color=false", accepted, ""},
+    {"a short one given false", bool_flag, "bf -c false", accepted, ""},
+    {"another word is no value of it", bool_flag, "bf --color x", accepted, "color file=x"},
+    {"a value that is no boolean after '='", bool_flag, "bf --color=maybe", refused(Kind::ValueRejected),
+     "error: invalid value 'maybe' for '--color"},
     {"a fixed positional", fixed_positional, "pt 1 2", accepted, "point=[1,2]"},
     {"a fixed positional short", fixed_positional, "pt 1", refused(Kind::ValueRejected),
      "error: 2 values required for '<A> <B>' but 1 was provided\n\nUsage: pt <A> <B>"},
