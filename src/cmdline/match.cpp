@@ -150,6 +150,8 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index seen_ = 0;           // arguments that have occurred so far
+    std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
+    Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
     // The current level's names and aliases, looked up by hash once the
     // searches have cost more than some walks over them all: a small command
@@ -372,7 +374,7 @@ std::optional<Refusal> Matcher::finish() {
     if (globals_) Validator::share_globals(out_, false);
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
-            if (auto e = Validator::finish_level(out_, l, program())) return e;
+            if (auto e = Validator::finish_level(out_, l, program(), l == clash_level_ ? &clash_ : nullptr)) return e;
     if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
 }
@@ -636,19 +638,29 @@ std::optional<Refusal> Matcher::occur(Index s) {
     const Level& lv = level();
     conflicts_given_ |= !a.conflicts.empty();
     if (!lv.related && !conflicts_given_) return std::nullopt;
-    if (t_.relation_ops() != nullptr)
-        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
-    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
-        if (o == s || slot_at(o).occurrences == 0) continue;
-        const ArgNode& other = arg_of(o);
-        bool clash = false;
-        for (std::string_view id : a.conflicts) clash |= id == other.id;
-        for (std::string_view id : other.conflicts) clash |= id == a.id;
-        if (clash) {
-            Refusal r = about_arg(Reason::Conflict, s);
-            r.other = slot_at(o).arg;
-            return r;
+    // A conflict is found here, where both sides are at hand, and refused
+    // once every word is read (as clap judges conflicts): a fault a later
+    // word makes is what the user is told first.
+    if (clash_) return std::nullopt;
+    std::optional<Refusal> clash;
+    if (t_.relation_ops() != nullptr) {
+        clash = t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
+    } else {
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && !clash; ++o) {
+            if (o == s || slot_at(o).occurrences == 0) continue;
+            const ArgNode& other = arg_of(o);
+            bool clashes = false;
+            for (std::string_view id : a.conflicts) clashes |= id == other.id;
+            for (std::string_view id : other.conflicts) clashes |= id == a.id;
+            if (clashes) {
+                clash = about_arg(Reason::Conflict, s);
+                clash->other = slot_at(o).arg;
+            }
         }
+    }
+    if (clash) {
+        clash_ = std::move(clash);
+        clash_level_ = static_cast<Index>(out_.levels_.size() - 1);
     }
     return std::nullopt;
 }
