@@ -196,7 +196,11 @@ void Matcher::note_in_play(Refusal& r) {
         const Level& lv = out_.levels_[l];
         if (lv.command != r.command) continue;
         for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden) r.in_play.push_back(s);
+            // Given, and holding what it was given: an option left without
+            // its value is not in play.
+            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden &&
+                (!arg_of(s).takes_value() || slot_at(s).first != none))
+                r.in_play.push_back(s);
         std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
         for (Index& s : r.in_play) s = slot_at(s).arg;
         return;
@@ -859,6 +863,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
+        r.unknown_long = true;
         Suggester names(name);
         const Level& lv = level();
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)
