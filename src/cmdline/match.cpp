@@ -181,11 +181,28 @@ std::optional<Refusal> Matcher::read_words() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
+    std::optional<Refusal> refused_value; // a value refused, told unless the next word is unknown
     while (pos_ < w_.size()) {
-        if (auto e = word(w_[pos_++])) return e;
+        std::optional<Refusal> e = word(w_[pos_++]);
+        if (refused_value) [[unlikely]] {
+            if (e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand)) return e;
+            return refused_value;
+        }
+        if (e) {
+            // A value that was a word of its own is judged when the next
+            // word begins, as clap judges it: an unknown word there is what
+            // the user is told.
+            if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
+                e->word.data() == w_[pos_ - 1].data() && e->word.size() == w_[pos_ - 1].size()) {
+                refused_value = std::move(e);
+                continue;
+            }
+            return e;
+        }
         if (repeated_ != none) [[unlikely]]
             return about_arg(Reason::Repeated, repeated_);
     }
+    if (refused_value) return refused_value;
     return finish();
 }
 
