@@ -1001,7 +1001,7 @@ TEST(EngineDeathTest, FindDefectReturnsWhatTheStopNames) {
     using Build = void (*)(vur::cmdline::CommandRef);
     struct Case {
         Build build;
-        std::string_view what, id;
+        std::string_view what, id, where = {};
     };
     const Case cases[] = {
         {[](vur::cmdline::CommandRef r) { r.arg("twin").long_name("one"), r.arg("twin").long_name("two"); },
@@ -1016,6 +1016,13 @@ TEST(EngineDeathTest, FindDefectReturnsWhatTheStopNames) {
              r.group("g").members(ghost);
          },
          "a conflict with an undeclared argument", "ghost"},
+        // One that shows in a subcommand only, which it names.
+        {[](vur::cmdline::CommandRef r) {
+             r.arg("g").long_name("g").global().requires_arg("x");
+             r.arg("x").long_name("x");
+             r.subcommand("s");
+         },
+         "a relation of a global argument to one not global, which its subcommands lack, argument", "g", "s"},
     };
     const std::vector<std::string_view> words{"p"};
     for (const Case& c : cases) {
@@ -1024,9 +1031,10 @@ TEST(EngineDeathTest, FindDefectReturnsWhatTheStopNames) {
         c.build(t.root("p"));
         const auto found = vur::cmdline::find_defect(t);
         ASSERT_TRUE(found.has_value());
-        EXPECT_EQ(*found, (vur::cmdline::Defect{c.what, std::string(c.id)}));
+        EXPECT_EQ(*found, (vur::cmdline::Defect{c.what, std::string(c.id), std::string(c.where)}));
         EXPECT_FALSE(t.verified()); // matching still checks it
-        const std::string stop = std::string(found->what) + " '" + found->id + "'";
+        std::string stop = std::string(found->what) + " '" + found->id + "'";
+        if (!found->where.empty()) stop += " in command '" + found->where + "'";
         EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), stop);
     }
     vur::cmdline::Tree t;
