@@ -20,8 +20,9 @@
 //   environment a count, then each entry: a variable the tree reads with a
 //               value, or any text.
 //   words       a count, then element 0 and each word: a name or value the
-//               tree knows, one with "=" and a value, a cluster of short
-//               names, a prefix of a long name, or any text.
+//               tree knows, one with "=" and a value, two values joined by
+//               a delimiter, a cluster of short names, a prefix of a long
+//               name, or any text.
 // Texts are drawn from a list of hostile ones (controls, bidirectional
 // overrides, invalid UTF-8, '=', empty, very long) or taken from the input.
 //
@@ -880,7 +881,12 @@ std::string draw_word(Source& in, const Vocabulary& v, Owned& scratch) {
     const std::uint8_t b = in.byte();
     if (b < 0x60 && !v.names.empty()) return v.names[in.below(v.names.size())];
     if (b < 0x78 && !v.names.empty()) return v.names[in.below(v.names.size())] + "=" + draw_value(in, v, scratch);
-    if (b < 0xA0) return draw_value(in, v, scratch);
+    if (b < 0x98) return draw_value(in, v, scratch);
+    if (b < 0xA0) { // a list in one word, for a delimiter to split
+        std::string w = draw_value(in, v, scratch);
+        w += delimiters[in.below(std::size(delimiters))];
+        return w + draw_value(in, v, scratch);
+    }
     if (b < 0xB0 && !v.shorts.empty()) {
         std::string w = "-";
         for (std::size_t n = 1 + in.below(4); n > 0; --n) w += v.shorts[in.below(v.shorts.size())];
