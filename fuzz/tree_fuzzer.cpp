@@ -385,7 +385,7 @@ private:
         // The argument's command is the current one: its relations name its ids.
         current_ = args_[current_arg_].command;
         cl::ArgRef& a = args_[current_arg_].ref;
-        switch (in_.below(64)) {
+        switch (in_.below(65)) {
         case 0: a.long_name(text()); break;
         case 1: a.short_name(draw_letter(in_)); break;
         case 2: a.value_name(text()); break;
@@ -483,6 +483,7 @@ private:
         case 60: a.required_unless_present_all(id_list()); break;
         case 61: a.kind(cl::kind_of<cl::Text>).action(Action::Append); break;
         case 62: a.num_args(0, 1).default_missing_value(text()); break;
+        case 64: a.hide_default_value(in_.bit()); break;
         default: a.allow_hyphen_values().num_args(1, cl::open_count).value_terminator(text()); break;
         }
     }
@@ -504,7 +505,7 @@ private:
 
     void set_command() {
         cl::CommandRef& c = cmd().ref;
-        switch (in_.below(40)) {
+        switch (in_.below(43)) {
         case 0: c.about(text()); break;
         case 1: c.version(text()); break;
         case 2: c.long_version(text()); break;
@@ -544,6 +545,22 @@ private:
         case 36: c.visible_aliases(text_list()); break;
         case 37: c.version(id_text("1.")).propagate_version(); break;
         case 38: c.about(text()).long_about(text()).after_help(text()); break;
+        case 40: c.override_usage(text()); break;
+        case 41: c.override_help(text()); break;
+        case 42: {
+            // One of the command's own arguments, or its generated help or
+            // version, changed in place from now on; mut_arg stops on an id
+            // the command does not declare, so only a declared one is asked for.
+            const std::uint8_t b = in_.byte();
+            const auto& ids = cmd().ids;
+            const std::string_view id = b % 4 == 0 || ids.empty() ? std::string_view("help")
+                                        : b % 4 == 1            ? std::string_view("version")
+                                                                : ids[in_.below(ids.size())];
+            if (args_.size() >= max_args || tree_.find_own_arg(c.index(), id) == cl::none) break;
+            args_.push_back({c.mut_arg(id), current_});
+            current_arg_ = args_.size() - 1;
+            break;
+        }
         default: c.subcommand_required().arg_required_else_help(); break;
         }
     }
@@ -584,7 +601,7 @@ std::string fingerprint(const cl::Tree& t) {
         const cl::CommandSettings& o = t.settings(c);
         for (std::string_view s : {c.name, c.about, c.version, o.long_about, o.before_help, o.before_long_help,
                                    o.after_help, o.after_long_help, o.next_heading, o.long_version, o.long_flag,
-                                   o.subcommand_heading, o.subcommand_value_name})
+                                   o.subcommand_heading, o.subcommand_value_name, o.override_usage, o.override_help})
             put(s);
     }
     for (Index i = 0; i < n.args; ++i) {

@@ -147,6 +147,8 @@ std::string with_default(const Tree& tree, const ArgNode& a) {
 // The usage line with the command's path, as shown, in bold.
 std::string usage_line(const Context& ctx, Index command, std::string_view path) {
     const std::string usage = render_usage(ctx, command, path);
+    // An override_usage is the program's own text, which need not begin with the path.
+    if (!std::string_view(usage).starts_with(path)) return escaped(usage);
     return bold(path) + escaped(std::string_view(usage).substr(path.size()));
 }
 

@@ -110,6 +110,32 @@ TEST(ManualPage, EmptyListsLeaveTheirSectionsOut) {
         EXPECT_FALSE(has(page, section)) << section;
 }
 
+// A usage the program gives in place of the one made from the arguments is
+// shown as given, shorter than the command's path or longer: the path is
+// bolded only where the usage begins with it.
+TEST(ManualPage, ShowsAnOverriddenUsageAsGiven) {
+    struct Case {
+        std::string_view root_usage, sub_usage; // empty: made from the arguments
+        std::string_view root_line, sub_line;   // as they stand in the page
+    };
+    const Case cases[] = {
+        {"x", "", ".SH SYNOPSIS\nx\n", ".PP\n\\fBtool fetch\\fR"},
+        {"", "fetch it all", ".SH SYNOPSIS\n\\fBtool\\fR", ".PP\nfetch it all\n"},
+        {"tool [ANYTHING] more", "go", ".SH SYNOPSIS\n\\fBtool\\fR [ANYTHING] more\n", ".PP\ngo\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root_usage);
+        Tree tree;
+        auto root = tree.root("tool");
+        if (!c.root_usage.empty()) root.override_usage(c.root_usage);
+        auto fetch = root.subcommand("fetch");
+        if (!c.sub_usage.empty()) fetch.override_usage(c.sub_usage);
+        const std::string page = vur::cmdline::manual_page(tree, {.name = "tool"});
+        EXPECT_TRUE(has(page, c.root_line)) << page;
+        EXPECT_TRUE(has(page, c.sub_line)) << page;
+    }
+}
+
 TEST(ManualPage, QuotesTheTitleLine) {
     Tree tree;
     tree.root("my-tool");
