@@ -899,7 +899,7 @@ std::optional<Refusal> Matcher::help_of_siblings() {
     return r;
 }
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
     if (!tree.verified()) {
         check_tree(tree);
@@ -907,25 +907,25 @@ std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::m
     }
     Matches out(tree, memory);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) return Unexpected(std::move(*e));
     return out;
 }
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                      std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                 std::pmr::memory_resource* memory) {
     return match(tree, words, &env, memory);
 }
 
 // The same as the first, with an environment of the caller's.
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                      std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
+                                 std::pmr::memory_resource* memory) {
     if (!tree.verified()) {
         check_tree(tree);
         tree.mark_verified();
     }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return std::unexpected(std::move(*e));
+    if (auto e = m.run()) return Unexpected(std::move(*e));
     return out;
 }
 

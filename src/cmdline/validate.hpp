@@ -20,8 +20,8 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
                                     std::string_view word, std::uint64_t& bits);
 
 // Matching with the environment `env` (null: the process's).
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                      std::pmr::memory_resource* memory);
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
+                                 std::pmr::memory_resource* memory);
 
 class Validator {
 public:

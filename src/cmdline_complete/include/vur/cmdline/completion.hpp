@@ -3,11 +3,11 @@
 // tree's commands, so completing never runs the program.
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
@@ -39,8 +39,8 @@ inline constexpr std::string_view shell_names = "bash, zsh, fish";
 // Another name is refused, and no script written.
 enum class ScriptFault : unsigned char { UnsafeBinName, UnsafeEnvSwitch };
 
-std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
-                                                          std::string_view env_switch);
+Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                     std::string_view env_switch);
 
 // Whether completion_script takes the name.
 bool safe_bin_name(std::string_view name) noexcept;
