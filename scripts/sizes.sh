@@ -2,7 +2,7 @@
 # Sizes and build weight:
 #   scripts/sizes.sh
 # - the stripped vur and cli_parse programs and the two library archives
-#   (libcmdline.a, libvur_cli.a), from the Release build in build/release,
+#   (libvur_cmdline.a, libvur_cli.a), from the Release build in build/release,
 #   which is built as usual, not cleaned;
 # - a clean build in the default preset (RelWithDebInfo, a unity build, -j2)
 #   in a fresh directory under a temporary folder, removed afterwards, in
@@ -47,7 +47,7 @@ for program in tools/vur tests/cli_parse; do
     "${program##*/}" "$bytes" "$(kib "$bytes")" "$(stat -c %s "$built")"
 done
 echo "library archives (Release)"
-for archive in src/cmdline/libcmdline.a src/cli/libvur_cli.a; do
+for archive in src/cmdline/libvur_cmdline.a src/cli/libvur_cli.a; do
   bytes=$(stat -c %s "build/release/$archive")
   printf '  %-14s %9d bytes  %7s KiB\n' "${archive##*/}" "$bytes" "$(kib "$bytes")"
 done

@@ -1,6 +1,7 @@
 # Programs on the engine compiled as C++20 by each compiler given, linked
 # with the libraries this build made as C++23: every public header of the
-# engine, as C++20 and GNU C++20, and the two example programs, built and run.
+# engine, as C++20 and GNU C++20, and programs on it (the examples, and one
+# on the typed layer), built and run.
 # A compiler other than the build's only compiles when the build's flags ask
 # for a sanitizer, whose runtime is the build's compiler's own.
 # Usage: bash cxx20.sh WORK_DIR SOURCE_DIR 'FLAGS' LIBRARY... -- BUILD_CXX [CXX...]
@@ -33,18 +34,24 @@ for cxx in "$@"; do
         own_flags=()
         [[ " ${flags[*]} " == *" -fsanitize="* ]] && link=0
     fi
-    for program in pack_builder pack_typed; do
+    # source, its arguments, what it prints
+    while IFS='|' read -r source args expected; do
+        program=$work/$(basename "$source" .cpp)
         if ((link == 0)); then
-            "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -c "${includes[@]}" "$src/examples/$program.cpp" \
-                -o "$work/$program.o" || { echo "$cxx: $program.cpp does not compile as C++20"; exit 1; }
+            "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror -c "${includes[@]}" "$src/$source" -o "$program.o" ||
+                { echo "$cxx: $source does not compile as C++20"; exit 1; }
             continue
         fi
         "$cxx" -std=c++20 -Wall -Wextra -Wpedantic -Werror "${own_flags[@]}" "${includes[@]}" \
-            "$src/examples/$program.cpp" "${libs[@]}" -o "$work/$program" ||
-            { echo "$cxx: $program.cpp does not build as C++20"; exit 1; }
-        out=$("$work/$program" list -s x.pack)
-        [[ $out == "list x.pack with sizes" ]] || { printf '%s (%s) printed: %s\n' "$program" "$cxx" "$out"; exit 1; }
-    done
+            "$src/$source" "${libs[@]}" -o "$program" || { echo "$cxx: $source does not build as C++20"; exit 1; }
+        read -ra words <<<"$args"
+        out=$("$program" "${words[@]}")
+        [[ $out == "$expected" ]] || { printf '%s (%s) printed: %s\n' "$source" "$cxx" "$out"; exit 1; }
+    done <<'CASES'
+examples/pack_builder.cpp|list -s x.pack|list x.pack with sizes
+examples/pack_typed.cpp|list -s x.pack|list x.pack with sizes
+tests/e2e/consumer/typed.cpp||greet world 2 times
+CASES
     echo "C++20: $cxx ($("$cxx" -dumpversion)) compiles the headers and the examples"
 done
 rm -rf "$work"
