@@ -14,7 +14,7 @@ std::optional<std::string_view> value_of(std::string_view entry, std::string_vie
 } // namespace
 
 std::optional<std::string_view> Environment::find(std::string_view name) const noexcept {
-    if (name.empty()) return std::nullopt;
+    if (!is_environment_name(name)) return std::nullopt;
     if (own_) {
         for (std::string_view entry : entries_)
             if (auto v = value_of(entry, name)) return v;

@@ -132,7 +132,9 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
         std::uint64_t bits = 0;
         // The engine's text kind, checked here rather than through a call.
         const KindInfo& kind = *slots[j].kind;
-        if (kind.text ? !is_valid_utf8(text) : kind.convert(text, bits) != ValueFault::None) return false;
+        if (kind.id.representation == Representation::Text ? !is_valid_utf8(text)
+                                                            : kind.convert(text, bits) != ValueFault::None)
+            return false;
         sinks[j].write(object, text, bits);
         return true;
     };

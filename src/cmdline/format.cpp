@@ -291,18 +291,6 @@ private:
             styled(tip, Tone::Valid, "--");
             tip += "' before it";
             break;
-        case Tip::WithEquals: {
-            tip += "to pass '";
-            outside(tip, Tone::Valid, r_.tip_word);
-            tip += "' as the value, use '";
-            std::string use;
-            append_printable(use, r_.typed);
-            use += '=';
-            append_printable(use, r_.tip_word);
-            styled(tip, Tone::Valid, use);
-            tip += "'";
-            break;
-        }
         }
     }
 

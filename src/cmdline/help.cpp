@@ -515,12 +515,14 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         Row row{std::string(s.name), either(s.about, s.long_about), {}};
         if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
         if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
+        std::string names;
+        std::size_t shown = 0;
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
-            row.extra += row.extra.empty() ? "[aliases: " : ", ";
-            row.extra += alias.name;
+            if (shown++ != 0) names += ", ";
+            names += alias.name;
         });
-        if (!row.extra.empty()) row.extra += ']';
+        if (shown != 0) row.extra = (shown == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }
     std::size_t command_width = 0;

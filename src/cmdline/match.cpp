@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "validate.hpp"
+#include "values.hpp"
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
@@ -20,20 +21,6 @@ namespace {
 
 bool option_like(std::string_view word) noexcept { return lex(word).option_like(); }
 
-// A word that is none of the argument's possible values, with the visible
-// one it most plausibly means.
-Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
-    r.reason = Reason::NotPossible;
-    r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
-    for (const PossibleValue& v : a.possible)
-        if (!v.hidden && n < names.size()) names[n++] = v.name;
-    r.suggestion = closest(word, std::span(names.data(), n));
-    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
-    return r;
-}
-
 // "/bin/true.exe" names the applet "true".
 std::string_view applet_name(std::string_view argv0) noexcept {
     const std::size_t slash = argv0.find_last_of('/');
@@ -43,36 +30,6 @@ std::string_view applet_name(std::string_view argv0) noexcept {
 }
 
 } // namespace
-
-std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
-                                    std::string_view word, std::uint64_t& bits) {
-    const ArgNode& a = tree.arg(arg);
-    ValueFault fault = a.kind->convert(word, bits);
-    // A number the argument's range refuses is told by the range, also one
-    // beyond the type.
-    if (a.extended && a.ranged) [[unlikely]] {
-        if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !a.in_range(bits)))
-            fault = ValueFault::OutOfRange;
-    }
-    if (fault != ValueFault::None) [[unlikely]] {
-        Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
-        r.arg = arg;
-        r.word = word;
-        r.fault = fault;
-        return r;
-    }
-    if (a.extended && !a.possible.empty()) [[unlikely]] {
-        bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
-        if (!known) {
-            Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
-            r.arg = arg;
-            return not_possible(std::move(r), a, word);
-        }
-    }
-    return std::nullopt;
-}
 
 class Matcher {
 public:
@@ -110,6 +67,8 @@ private:
     Result subcommand_word(std::string_view word);
     Result enter_subcommand(Index sub);
     Result subcommand_after_arguments(std::string_view word);
+    Result enter_flag_subcommand(Index sub);
+    Refusal subcommand_conflict(std::string_view word);
     Result help_of_siblings();
     Result answer(Index slot, bool by_long);
     Refusal unknown_subcommand(std::string_view word) const;
@@ -120,9 +79,10 @@ private:
     void push_value(Index slot, std::string_view text, std::uint64_t bits);
     void flag_given(Index slot);
     bool hyphen_value(Index slot);
-    Result take_option_value(Index slot, std::string_view typed);
-    Result take_values(Index slot, std::string_view typed);
-    Result check_count(Index slot, std::uint32_t given, std::string_view typed);
+    Result take_option_value(Index slot);
+    Result take_values(Index slot);
+    Result check_count(Index slot, std::uint32_t given);
+    Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -136,6 +96,7 @@ private:
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
+    bool has_positionals();
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
@@ -169,6 +130,8 @@ private:
     Mode mode_ = Mode::Open;
     bool overrides_given_ = false; // an argument of this level that names overrides was given
     bool globals_ = false; // a command entered inherits global arguments
+    bool reading_on_ = false; // a word read past an option left without its value
+    Index repeated_ = none;   // an argument given again that may not be
 };
 
 
@@ -178,8 +141,11 @@ std::optional<Refusal> Matcher::run() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    while (pos_ < w_.size())
+    while (pos_ < w_.size()) {
         if (auto e = word(w_[pos_++])) return e;
+        if (repeated_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, repeated_);
+    }
     return finish();
 }
 
@@ -221,15 +187,31 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
             }
         }
         if (sub != none) return enter_subcommand(sub);
-        if (next_positional_slot() == none) return subcommand_word(word);
+        if (next_positional_slot() == none) {
+            if (c.external_subcommands) return subcommand_word(word);
+            // With every positional filled, a word is an unknown subcommand
+            // where it is like one or the command takes no positionals at
+            // all; else it is one word too many.
+            Refusal r = unknown_subcommand(word);
+            if (r.tip != Tip::None || !has_positionals()) return r;
+            return positional(word);
+        }
     } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
         // A list that has begun takes the word unless it names a subcommand.
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
-    // subcommand would stand it is still an external one.
-    if (mode_ == Mode::OptionsEnded && list_slot_ == none && c.external_subcommands && next_positional_slot() == none)
-        return subcommand_word(word);
+    // subcommand would stand it is still an external one, or else, in a
+    // command with subcommands and no positionals, an unknown subcommand.
+    // One that names a subcommand is neither: an external subcommand never
+    // carries a real one's name, so that a program telling them apart by
+    // name cannot read one as the other. It is refused as one word too many,
+    // with a tip where help shows it (positional() gives both).
+    if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none &&
+        t_.find_subcommand(cmd_, word) == none) {
+        if (c.external_subcommands) return subcommand_word(word);
+        if (c.first_sub != none && !has_positionals()) return unknown_subcommand(word);
+    }
     return positional(word);
 }
 
@@ -268,6 +250,17 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // was given.
 std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
+    return subcommand_conflict(word);
+}
+
+// A subcommand chosen by its flag, which such a command refuses the same way.
+std::optional<Refusal> Matcher::enter_flag_subcommand(Index sub) {
+    if (t_.command(cmd_).args_conflicts_with_subcommands && any_given()) [[unlikely]]
+        return subcommand_conflict(t_.command(sub).name);
+    return enter_subcommand(sub);
+}
+
+Refusal Matcher::subcommand_conflict(std::string_view word) {
     Refusal r = refusal(Reason::SubcommandConflict);
     r.word = word;
     const Level& lv = level();
@@ -282,6 +275,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
     const CommandNode& c = t_.command(cmd_);
     if (c.external_subcommands && is_valid_utf8(word)) {
         Level ext;
+        ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
             const auto v = static_cast<Index>(out_.values_.size());
@@ -304,12 +298,11 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(word);
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (t_.listed(s) && n < names.size()) names[n++] = sub.name;
+        if (t_.listed(s)) names.consider(sub.name);
     });
-    r.suggestion = closest(word, std::span(names.data(), n));
+    r.suggestion = names.best();
     if (!r.suggestion.empty()) r.tip = Tip::SimilarSubcommand;
     return r;
 }
@@ -448,6 +441,14 @@ Index Matcher::next_positional_slot() {
     return none;
 }
 
+// Whether the current command declares any positional, filled or not.
+bool Matcher::has_positionals() {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+        if (arg_of(s).positional()) return true;
+    return false;
+}
+
 // Whether `word` is a name of a subcommand of the current command that help
 // shows: a name or alias not hidden.
 bool Matcher::names_visible_subcommand(std::string_view word) {
@@ -467,16 +468,15 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
     if (sub == none) return;
-    std::array<std::string_view, 64> names; // only the first n are read
-    std::size_t n = 0;
+    Suggester names(name);
     std::string_view exact;
     t_.for_each_arg(sub, [&](Index, const ArgNode& a) {
         if (a.hidden || a.long_name.empty()) return;
         if (a.long_name == name) exact = a.long_name;
-        if (n < names.size()) names[n++] = a.long_name;
+        names.consider(a.long_name);
     });
-    // Spelled right is the likeliest case; closest() never offers the word itself.
-    r.suggestion = !exact.empty() ? exact : closest(name, std::span(names.data(), n));
+    // Spelled right is the likeliest case; a suggestion never offers the word itself.
+    r.suggestion = !exact.empty() ? exact : names.best();
     if (r.suggestion.empty()) return;
     r.tip = Tip::SubcommandArgument;
     r.tip_word = t_.command(sub).name;
@@ -514,8 +514,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id)))
-            return about_arg(Reason::Repeated, s);
+        // Refused once this occurrence has taken its values: a fault in
+        // them is what the user is told first, as clap tells it.
+        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+            repeated_ = s;
+            return std::nullopt;
+        }
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
@@ -597,23 +601,15 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // The value of an option given without '=': the next word, unless that is
 // missing or looks like an option (a value that begins with '-' can still be
 // given as --name=-value). A kind that takes negative numbers takes "-5".
-std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
     if (a.extended) [[unlikely]]
-        return take_values(s, typed);
+        return take_values(s);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
         has_next && (!option_like(next) || (a.kind->negative_numbers && looks_like_negative_number(next)));
-    if (!is_value) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (has_next) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = next;
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (!is_value) return missing_value(s);
     ++pos_;
     if (auto e = add_value(s, next)) return e;
     if (a.one_or_more) {
@@ -629,7 +625,7 @@ std::optional<Refusal> Matcher::take_option_value(Index s, std::string_view type
 // The values of an option with a count of its own: words are taken while
 // they look like values and the maximum is not reached; what follows is
 // matched as usual. Then the count is checked.
-std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
+std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
     std::uint32_t taken = 0;
@@ -645,28 +641,37 @@ std::optional<Refusal> Matcher::take_values(Index s, std::string_view typed) {
             }
             if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
+            // Hyphen values or not, "--" ends a list that has begun, and then
+            // ends options as it always does.
+            if (taken != 0 && next == "--") break;
             ++pos_;
             ++taken;
             if (auto e = add_value(s, next)) return e;
         }
     }
     if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
-    return check_count(s, taken, typed);
+    return check_count(s, taken);
+}
+
+// An option left without its value. The word after it is read on first,
+// as clap reads it: when that word is unknown, it is what the user is told
+// of. Reading on stops at one word, so a run of such options costs no
+// depth.
+std::optional<Refusal> Matcher::missing_value(Index s) {
+    Refusal r = about_arg(Reason::MissingValue, s);
+    if (reading_on_ || pos_ >= w_.size()) return r;
+    reading_on_ = true;
+    std::optional<Refusal> next = word(w_[pos_++]);
+    reading_on_ = false;
+    if (next && next->reason == Reason::UnexpectedWord) return next;
+    return r;
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::string_view typed) {
+std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
     const ValueCount n = arg_of(s).arity();
     if (given >= n.min && given <= n.max) return std::nullopt;
-    if (given == 0) {
-        Refusal r = about_arg(Reason::MissingValue, s);
-        if (pos_ < w_.size() && !typed.empty()) {
-            r.tip = Tip::WithEquals;
-            r.tip_word = w_[pos_];
-            r.typed = typed;
-        }
-        return r;
-    }
+    if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
     return r;
@@ -677,7 +682,7 @@ std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given, std::s
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
     if (arg_of(s).extended) [[unlikely]]
-        return check_count(s, 1, {});
+        return check_count(s, 1);
     return std::nullopt;
 }
 
@@ -723,7 +728,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         std::vector<std::string_view> candidates;
         if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
-            if (const Index sub = flag_subcommand(name); sub != none) return enter_subcommand(sub);
+            if (const Index sub = flag_subcommand(name); sub != none) return enter_flag_subcommand(sub);
         if (s == none && candidates.size() > 1) {
             // A prefix of several: they are what was meant.
             Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
@@ -736,12 +741,11 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
-        std::array<std::string_view, 64> names; // only the first n are read
-        std::size_t n = 0;
+        Suggester names(name);
         const Level& lv = level();
-        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && n < names.size(); ++o)
-            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names[n++] = arg_of(o).long_name;
-        r.suggestion = name.empty() ? std::string_view() : closest(name, std::span(names.data(), n));
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)
+            if (!arg_of(o).hidden && !arg_of(o).long_name.empty()) names.consider(arg_of(o).long_name);
+        r.suggestion = names.best();
         if (!r.suggestion.empty()) r.tip = Tip::SimilarArgument;
         else if (!name.empty()) tip_subcommand_argument(r, name);
         if (r.tip == Tip::None) tip_dash_dash(r, word);
@@ -762,7 +766,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
-    return take_option_value(s, word);
+    return take_option_value(s);
 }
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
@@ -773,7 +777,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (s == none && ch != 0) {
             // A subcommand chosen as a flag: the letters after it are its own.
             if (const Index sub = t_.find_flag_subcommand(cmd_, ch, {}); sub != none) {
-                if (auto e = enter_subcommand(sub)) return e;
+                if (auto e = enter_flag_subcommand(sub)) return e;
                 continue;
             }
         }
@@ -805,11 +809,11 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
         if (a.extended && a.require_equals) [[unlikely]] {
-            if (auto e = take_values(s, word.substr(0, i + 2))) return e;
+            if (auto e = take_values(s)) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
-        return take_option_value(s, word.substr(0, i + 2));
+        return take_option_value(s);
     }
     return std::nullopt;
 }
@@ -899,26 +903,12 @@ std::optional<Refusal> Matcher::help_of_siblings() {
     return r;
 }
 
-Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+namespace {
+
+// Both public forms: the environment `env`, or the process's when null.
+Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                    std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
-    Matches out(tree, memory);
-    Matcher m(tree, words, out);
-    if (auto e = m.run()) return Unexpected(std::move(*e));
-    return out;
-}
-
-Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                 std::pmr::memory_resource* memory) {
-    return match(tree, words, &env, memory);
-}
-
-// The same as the first, with an environment of the caller's.
-Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                 std::pmr::memory_resource* memory) {
     if (!tree.verified()) {
         check_tree(tree);
         tree.mark_verified();
@@ -927,6 +917,17 @@ Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environmen
     Matcher m(tree, words, out);
     if (auto e = m.run()) return Unexpected(std::move(*e));
     return out;
+}
+
+} // namespace
+
+Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+    return match_in(tree, words, nullptr, memory);
+}
+
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                 std::pmr::memory_resource* memory) {
+    return match_in(tree, words, &env, memory);
 }
 
 } // namespace vur::cmdline

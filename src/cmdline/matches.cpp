@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/defect.hpp"
 
 namespace vur::cmdline {
 
@@ -23,7 +23,7 @@ std::optional<SubcommandMatch> ArgMatches::remove_subcommand() noexcept {
     Level& lv = level();
     if (lv.sub_level == none || lv.sub_removed) return std::nullopt;
     lv.sub_removed = true;
-    return SubcommandMatch{lv.sub_name, ArgMatches(*m_, lv.sub_level)};
+    return SubcommandMatch{lv.sub_name, ArgMatches(*m_, lv.sub_level), m_->levels_[lv.sub_level].command == none};
 }
 
 bool ArgMatches::has_external_values() const noexcept {
@@ -40,12 +40,17 @@ ValueList<Text> ArgMatches::remove_external_values() noexcept {
 
 const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) {
     const Level& lv = level();
+    // Which ids an external subcommand has is the user's choice, not the
+    // program's: no defect, nothing to read.
+    if (lv.command == none) return nullptr;
     const Tree& t = *m_->tree_;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         Slot& slot = m_->slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         if (a.id != id) continue;
-        if (a.kind != &kind) {
+        // The same KindInfo is the same kind; another (a shared object's
+        // copy) may be too.
+        if (a.kind != &kind && a.kind->id != kind.id) [[unlikely]] {
             std::string what = "reading as ";
             what += kind.name;
             what += " what is declared as ";
@@ -62,6 +67,7 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
 
 bool ArgMatches::given(std::string_view id) const {
     const Level& lv = level();
+    if (lv.command == none) return false;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         const Slot& slot = m_->slots_[s];
         if (m_->tree_->arg(slot.arg).id == id) return slot.occurrences != 0 && slot.source == ValueSource::CommandLine;
@@ -71,6 +77,7 @@ bool ArgMatches::given(std::string_view id) const {
 
 std::optional<ValueSource> ArgMatches::value_source(std::string_view id) const {
     const Level& lv = level();
+    if (lv.command == none) return std::nullopt;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         const Slot& slot = m_->slots_[s];
         if (m_->tree_->arg(slot.arg).id != id) continue;
@@ -81,23 +88,27 @@ std::optional<ValueSource> ArgMatches::value_source(std::string_view id) const {
     defect("reading an undeclared argument id", id);
 }
 
+// The command whose usage a refusal made here shows: an external
+// subcommand has none of its own.
+Index ArgMatches::shown_command() const noexcept {
+    const Level& lv = level();
+    return lv.command != none ? lv.command : m_->levels_[lv.parent_level].command;
+}
+
 // Refusals of a typed reading, shown like the matching's own with the
 // usage of the command read: the same failure has one reason and one text.
 Refusal ArgMatches::no_value(std::string_view id) const {
     const Level& lv = level();
-    Refusal r = Refusal::of(Reason::RequiredMissing, lv.command == none ? 0 : lv.command);
+    if (lv.command == none) return unknown_subcommand(m_->levels_[lv.parent_level].sub_name);
+    Refusal r = Refusal::of(Reason::RequiredMissing, lv.command);
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (m_->tree_->arg(m_->slots_[s].arg).id == id) r.missing.push_back(m_->slots_[s].arg);
     if (r.missing.empty()) defect("reading an undeclared argument id", id);
     return r;
 }
-Refusal ArgMatches::no_subcommand() const {
-    const Level& lv = level();
-    return Refusal::of(Reason::SubcommandMissing, lv.command == none ? 0 : lv.command);
-}
+Refusal ArgMatches::no_subcommand() const { return Refusal::of(Reason::SubcommandMissing, shown_command()); }
 Refusal ArgMatches::unknown_subcommand(std::string_view name) const {
-    const Level& lv = level();
-    Refusal r = Refusal::of(Reason::UnknownSubcommand, lv.command == none ? 0 : lv.command);
+    Refusal r = Refusal::of(Reason::UnknownSubcommand, shown_command());
     r.word = name;
     return r;
 }

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/terminal.hpp"
 
@@ -47,7 +48,8 @@ int report(const Refusal& refusal, const Tree& tree) {
 }
 
 const char* environment_request(std::string_view var) {
-    const std::string name(var); // getenv needs the name's terminating NUL
+    if (!is_environment_name(var)) return nullptr; // getenv would read another variable, or none
+    const std::string name(var);                   // getenv needs the name's terminating NUL
     const char* value = std::getenv(name.c_str());
     if (value == nullptr || *value == '\0' || std::string_view(value) == "0") return nullptr;
     return value;

@@ -74,39 +74,40 @@ std::size_t bytes_missing(std::string_view word, std::string_view name, std::siz
 
 } // namespace
 
-std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) noexcept {
-    // One or two bytes say too little to know what was meant (`st`: `set`,
-    // `stop` or `start`?), and a longer word than any name is cut off, which
-    // keeps the cost fixed however long the word.
-    const std::size_t n = word.size();
-    if (n < 3 || n > max_suggestion_word) return {};
-    // Few edits, so that the word is plainly the name: two edits leave too
-    // little of a short word (`fetch` is two from `patch`, `stash` from
-    // `start`).
-    const std::size_t cap = n < 8 ? 1 : 2;
-    // Ranked by a truncation first (`list-` means `list-working` rather
-    // than `list`), then by edits; equals make no suggestion.
-    using Rank = std::pair<bool, std::size_t>; // (not a start of it, edits)
-    std::string_view best;
-    Rank best_rank{true, cap + 1};
-    bool tied = false;
-    for (std::string_view c : candidates) {
-        // A name the word is no start of, and too long or short to be within
-        // the edits, is out of the running before anything is counted.
-        const bool starts = c.size() >= n && c[0] == word[0] && c.starts_with(word);
-        if (!starts && (c.size() + cap < n || n + cap < c.size() || bytes_missing(word, c, cap) > cap)) continue;
-        if (starts && c.size() == n) continue; // offering what was typed helps nobody
-        const Rank rank{!starts, edit_distance(word, c, cap)};
-        if (rank.first && rank.second > cap) continue;
-        if (rank < best_rank) {
-            best = c;
-            best_rank = rank;
-            tied = false;
-        } else if (rank == best_rank && c != best) {
-            tied = true;
-        }
+Suggester::Suggester(std::string_view word) noexcept
+    : word_(word),
+      // One or two bytes say too little to know what was meant (`st`: `set`,
+      // `stop` or `start`?), and a longer word than any name is cut off,
+      // which keeps the cost fixed however long the word.
+      open_(word.size() >= 3 && word.size() <= max_suggestion_word),
+      // Few edits, so that the word is plainly the name: two edits leave too
+      // little of a short word (`fetch` is two from `patch`, `stash` from
+      // `start`).
+      cap_(word.size() < 8 ? 1 : 2), best_rank_{true, cap_ + 1} {}
+
+void Suggester::consider(std::string_view c) noexcept {
+    if (!open_) return;
+    const std::size_t n = word_.size();
+    // A name the word is no start of, and too long or short to be within
+    // the edits, is out of the running before anything is counted.
+    const bool starts = c.size() >= n && c[0] == word_[0] && c.starts_with(word_);
+    if (!starts && (c.size() + cap_ < n || n + cap_ < c.size() || bytes_missing(word_, c, cap_) > cap_)) return;
+    if (starts && c.size() == n) return; // offering what was typed helps nobody
+    const Rank rank{!starts, edit_distance(word_, c, cap_)};
+    if (rank.first && rank.second > cap_) return;
+    if (rank < best_rank_) {
+        best_ = c;
+        best_rank_ = rank;
+        tied_ = false;
+    } else if (rank == best_rank_ && c != best_) {
+        tied_ = true;
     }
-    return tied ? std::string_view() : best;
+}
+
+std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) noexcept {
+    Suggester s(word);
+    for (std::string_view c : candidates) s.consider(c);
+    return s.best();
 }
 
 } // namespace vur::cmdline

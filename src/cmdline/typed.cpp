@@ -13,7 +13,7 @@ std::optional<Refusal> read_fields(ArgMatches& m, std::span<const FieldEntry> fi
 std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternative> alternatives, void* variant) {
     auto sub = m.remove_subcommand();
     if (!sub) return m.no_subcommand();
-    if (!sub->matches.has_external_values())
+    if (!sub->external)
         for (const Alternative& alternative : alternatives)
             if (alternative.subcommand == sub->name)
                 return read_fields(sub->matches, alternative.fields, alternative.emplace(variant));

@@ -1,9 +1,9 @@
 #include "validate.hpp"
+#include "values.hpp"
 
 #include <algorithm>
 #include <vector>
 
-#include "vur/cmdline/check.hpp"
 
 namespace vur::cmdline {
 

@@ -13,16 +13,6 @@
 
 namespace vur::cmdline {
 
-// Converts `word` as a value of argument `arg` of command `cmd`: by its
-// kind, within its range, among its possible values. The refusal when it
-// is refused; else `bits` holds the converted value.
-std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
-                                    std::string_view word, std::uint64_t& bits);
-
-// Matching with the environment `env` (null: the process's).
-Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment* env,
-                                 std::pmr::memory_resource* memory);
-
 class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external

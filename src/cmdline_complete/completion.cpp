@@ -66,12 +66,17 @@ struct Entry {
 bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 // A word every shell takes as itself inside single quotes, in a word list
-// and in a case pattern: no blanks, quotes, glob characters or word breaks.
+// and in a case pattern: no blanks, quotes, glob characters or word breaks;
+// and one that a listing shows as it is, since it is offered as typed (no
+// control, bidirectional or other character that steers the terminal).
 bool plain(std::string_view word) {
     if (word.empty() || word.front() == '-') return false;
-    for (unsigned char c : word)
+    bool ascii = true;
+    for (unsigned char c : word) {
         if (!is_alnum(c) && c != '-' && c != '_' && c != '.' && c < 0x80) return false;
-    return true;
+        ascii &= c < 0x80;
+    }
+    return ascii || is_printable(word);
 }
 
 bool plain_short(char c) { return is_alnum(static_cast<unsigned char>(c)); }
@@ -94,7 +99,10 @@ std::vector<Entry> collect(const Tree& tree) {
             if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? sub.long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
-                if (plain(a.name)) e.steps.push_back({a.name, s});
+                if (!plain(a.name)) return;
+                e.steps.push_back({a.name, s});
+                // A visible alias is offered as the name is; a hidden one only leads on.
+                if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? sub.long_about : sub.about});
             });
         });
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
@@ -177,11 +185,15 @@ private:
     std::size_t size_;
 };
 
-// Help texts on one line: a line break inside a description would end the
-// entry in every shell's listing.
+// A description as a listing shows it: on one line, since a line break
+// would end the entry in every shell's listing, and escaped like any text
+// from outside (a run-time tree's texts may come from anywhere), so that
+// none can steer the terminal or reorder the listing.
 std::string one_line(std::string_view text) {
+    std::string flat;
+    for (char c : text) flat += c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' ? ' ' : c;
     std::string s;
-    for (char c : text) s += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+    append_printable(s, flat);
     return s;
 }
 
@@ -421,7 +433,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
                     s += "; return; }";
                 } else {
                     s += "            ((++i < CURRENT)) || { _message -e values ";
-                    sh_quote(s, {o.value_name});
+                    sh_quote(s, {one_line(o.value_name)});
                     s += "; return 0; }";
                 }
             }
@@ -447,7 +459,7 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
                 s += "\n            return ;;\n";
             } else {
                 s += "            _message -e values ";
-                sh_quote(s, {o.value_name});
+                sh_quote(s, {one_line(o.value_name)});
                 s += "\n            return 0 ;;\n";
             }
         }
@@ -634,34 +646,45 @@ Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell she
 
 bool CompleteEnv::asked() const { return environment_request(var) != nullptr; }
 
+namespace {
+
+// What CompleteEnv cannot answer, on standard error: "error: <what> '<name>'
+// <after>" and a tip, the name escaped, since it may be the user's or carry
+// anything a program was given.
+int refuse(std::string_view what, std::string_view name, std::string_view after, std::string_view tip) {
+    const Style style = stream_style(STDERR_FILENO);
+    std::string message;
+    append_styled(message, style, Tone::Error, "error:");
+    put(message, {" ", what, " '"});
+    std::string shown;
+    append_printable(shown, name);
+    append_styled(message, style, Tone::Invalid, shown);
+    put(message, {"'", after, "\n\n  "});
+    append_styled(message, style, Tone::Tip, "tip:");
+    put(message, {" ", tip});
+    write_error(message);
+    return exit_usage;
+}
+
+} // namespace
+
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
     const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
-        const Style style = stream_style(STDERR_FILENO);
-        std::string message;
-        append_styled(message, style, Tone::Error, "error:");
-        message += " no completion for the shell '";
-        std::string name;
-        append_printable(name, shell_name);
-        append_styled(message, style, Tone::Invalid, name);
-        message += "' named by ";
-        message += var;
-        message += "\n\n  ";
-        append_styled(message, style, Tone::Tip, "tip:");
-        message += " use one of ";
-        message += shell_names;
-        write_error(message);
-        return exit_usage;
+        std::string named_by = " named by ";
+        append_printable(named_by, var);
+        return refuse("no completion for the shell", shell_name, named_by, "use one of " + std::string(shell_names));
     }
     const auto script = completion_script(tree, *shell, bin, var);
     if (!script) {
-        std::string line(bin.substr(0, 64));
-        line += ": no completion script for this program's name";
-        write_error(line);
-        return exit_write_failed;
+        if (script.error() == ScriptFault::UnsafeBinName)
+            return refuse("no completion script for the program name", bin, "",
+                          "a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'");
+        return refuse("no completion script loaded through the variable", var, "",
+                      "a script names a variable of ASCII letters, digits and '_', not starting with a digit");
     }
     return write_out(*script, bin);
 }

@@ -221,7 +221,7 @@ TEST(Hostile, DashWordsInSeveralPlaces) {
         // Regression: "--" alone gives a command nothing, like no word at
         // all; it once yielded a Cli without a command.
         {{"--"}, Kind::HelpOnEmptyCommand, "Usage: vur [COMMAND]"},
-        {{"--", "--"}, Kind::UnexpectedArgument},
+        {{"--", "--"}, Kind::UnrecognizedSubcommand}, // a word after "--" where only a subcommand may stand
         {{"live", "--"}, Kind::HelpOnEmptyCommand, "Usage: vur live <COMMAND>"},
         // As a positional value.
         {{"send", "-"}, R"(Send { target: "-", from: None, reply_to: None, deferred: false })"},
@@ -236,9 +236,11 @@ TEST(Hostile, DashWordsInSeveralPlaces) {
         // As an option's value: only "-" passes without '='.
         {{"send", "t", "--reply-to", "-"}, R"(Send { target: "t", from: None, reply_to: Some("-"), deferred: false })"},
         {{"send", "t", "--reply-to", "--"}, Kind::ValueRejected},
-        {{"send", "t", "--reply-to", "---"}, Kind::ValueRejected},
-        {{"send", "t", "--reply-to", "-="}, Kind::ValueRejected},
-        {{"send", "t", "--reply-to", "--=x"}, Kind::ValueRejected},
+        // An unknown word after an option left without its value is what is reported.
+        {{"send", "t", "--reply-to", "---"}, Kind::UnexpectedArgument},
+        {{"send", "t", "--reply-to", "-="}, Kind::UnexpectedArgument},
+        {{"send", "t", "--reply-to", "--=x"}, Kind::UnexpectedArgument},
+        {{"send", "t", "--reply-to", "--deferred"}, Kind::ValueRejected},
         {{"send", "t", "--reply-to=--=x"}, R"(Send { target: "t", from: None, reply_to: Some("--=x"), deferred: false })"},
         {{"send", "t", "--reply-to==="}, R"(Send { target: "t", from: None, reply_to: Some("=="), deferred: false })"},
         {{"live", "signoff", "me", "-m", "--"}, Kind::ValueRejected},
@@ -289,7 +291,7 @@ TEST(Hostile, RefusalsNeverCarryTheWordsControlBytes) {
         {{"list", "--all={}"}, Kind::ValueRejected},
         {{"list", "{}"}, Kind::UnexpectedArgument},
         {{"send", "t", "f", "{}"}, Kind::UnexpectedArgument},
-        {{"send", "t", "--reply-to", "-{}"}, Kind::ValueRejected},
+        {{"send", "t", "--reply-to", "-{}"}, Kind::UnexpectedArgument},
         {{"live", "pulse-wait", "{}"}, Kind::ValueRejected},
         {{"live", "start", "me", "--period={}"}, Kind::ValueRejected},
         {{"send", "t", "-\x1b"}, Kind::UnexpectedArgument},

@@ -128,7 +128,8 @@ const Position positions[] = {
     {"positional too many", {"vur", "setup", "id", "mode", "W"}, "unexpected argument '", "' found"},
     {"rejected value", {"vur", "poll", "me", "--timeout", "W"}, "invalid value '", "' for '--timeout"},
     {"value given to a flag", {"vur", "list", "--all=W"}, "unexpected value '", "' for '--all'"},
-    {"tip: value with '='", {"vur", "send", "a", "b", "--reply-to", "-W"}, "use '--reply-to=-", "'"},
+    {"after an option left without its value", {"vur", "send", "a", "b", "--reply-to", "--W"}, "unexpected argument '--",
+     "' found"},
     {"tip: value after '--'", {"vur", "live", "fork", "-xW"}, "use '-- -x", "'"},
 };
 

@@ -209,7 +209,7 @@ void build(vur::cmdline::Tree& t) {
     auto root = t.root("tool");
     root.subcommand_required();
     auto send = root.subcommand("send");
-    send.alias("transmit").hidden_alias("xmit");
+    send.visible_alias("transmit").hidden_alias("xmit");
     send.arg("reply-to").long_name("reply-to");
     send.arg("secret-knob").long_name("secret-knob").hide();
     root.subcommand("zdebug").hide();
@@ -245,6 +245,35 @@ TEST(SuggestInTree, HiddenNamesAndAliasesAreNeverOffered) {
         const std::string message = vur::cmdline::format(m.error(), t, {}).message;
         if (row.tip) EXPECT_NE(message.find(std::string("tip: ") + row.tip), std::string::npos) << message;
         else EXPECT_EQ(message.find("similar"), std::string::npos) << message;
+    }
+}
+
+// Every name is a candidate, however many a command has: the suggestion for
+// the last of 200 subcommands, options and possible values.
+TEST(SuggestInTree, EveryNameOfALargeCommandIsACandidate) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 200; ++i) names.push_back("name" + std::to_string(1000 + i));
+    std::vector<vur::cmdline::PossibleValue> values;
+    for (const std::string& n : names) values.emplace_back(n);
+    vur::cmdline::Tree t;
+    auto root = t.root("p");
+    for (const std::string& n : names) root.subcommand(n);
+    auto sub = root.subcommand("opts");
+    for (const std::string& n : names) sub.arg(n).long_name(n).flag();
+    sub.arg("pick").long_name("pick").possible_values(values);
+    const struct {
+        std::vector<std::string> words;
+        const char* tip;
+    } rows[] = {
+        {{"p", "name1199x"}, "a similar subcommand exists: 'name1199'"},
+        {{"p", "opts", "--name1199x"}, "a similar argument exists: '--name1199'"},
+        {{"p", "opts", "--pick", "name1199x"}, "a similar value exists: 'name1199'"},
+    };
+    for (const auto& row : rows) {
+        auto m = vur::cmdline::match(t, std::span<const std::string>(row.words));
+        ASSERT_FALSE(m) << row.words.back();
+        const std::string message = vur::cmdline::format(m.error(), t, {}).message;
+        EXPECT_NE(message.find(std::string("tip: ") + row.tip), std::string::npos) << message;
     }
 }
 

@@ -1,6 +1,8 @@
 // The completion scripts of a program of the test's own: the loading
 // instructions name the program's own switch, whatever the program.
 #include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/run.hpp"
+#include "vur/cmdline/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -61,34 +63,50 @@ TEST(CompleteEnv, AsksOnlyWhenTheVariableSaysSomething) {
 }
 
 // What it answers when asked for what it cannot give: a shell it has no
-// script for is the user's mistake (status 2), a program name no script
-// may carry the program's (status 1). Both say so on standard error.
+// script for, a program name or a variable name no script may carry. Each
+// is refused with status 2, naming which, on standard error; the names are
+// shown escaped, whoever gave them.
 TEST(CompleteEnv, RefusesWhatItCannotAnswer) {
     vur::cmdline::Tree unsafe;
     unsafe.root("tool;rm");
+    vur::cmdline::Tree steering;
+    steering.root("tool\x1b[2J\xe2\x80\xae");
     vur::cmdline::Tree fine;
     fine.root("tool");
     const struct {
         const vur::cmdline::Tree* tree;
+        std::string_view var;
         const char* shell;
-        int status;
-        std::string_view error;
+        std::string_view error; // all of it
     } cases[] = {
-        {&fine, "tcsh", 2, "error: no completion for the shell 'tcsh' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
-        {&fine, "b\x1b[2Jash", 2, "error: no completion for the shell 'b\\u{1b}[2Jash' named by VUR_TEST_ANSWER"},
-        {&unsafe, "bash", 1, "tool;rm: no completion script for this program's name\n"},
+        {&fine, "VUR_TEST_ANSWER", "tcsh",
+         "error: no completion for the shell 'tcsh' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
+        {&fine, "VUR_TEST_ANSWER", "b\x1b[2Jash",
+         "error: no completion for the shell 'b\\u{1b}[2Jash' named by VUR_TEST_ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
+        {&unsafe, "VUR_TEST_ANSWER", "bash",
+         "error: no completion script for the program name 'tool;rm'\n\n"
+         "  tip: a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'\n"},
+        {&steering, "VUR_TEST_ANSWER", "zsh",
+         "error: no completion script for the program name 'tool\\u{1b}[2J\\u{202e}'\n\n"
+         "  tip: a script completes a name of ASCII letters, digits and '-_.+', not starting with '-'\n"},
+        {&fine, "VUR-TEST-ANSWER", "bash",
+         "error: no completion script loaded through the variable 'VUR-TEST-ANSWER'\n\n"
+         "  tip: a script names a variable of ASCII letters, digits and '_', not starting with a digit\n"},
+        {&fine, "VUR-TEST-ANSWER", "tcsh",
+         "error: no completion for the shell 'tcsh' named by VUR-TEST-ANSWER\n\n  tip: use one of bash, zsh, fish\n"},
     };
+    ::setenv("NO_COLOR", "1", 1);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.shell);
-        ::setenv("VUR_TEST_ANSWER", c.shell, 1);
-        ::setenv("NO_COLOR", "1", 1);
+        SCOPED_TRACE(c.error);
+        const std::string var(c.var);
+        ::setenv(var.c_str(), c.shell, 1);
         testing::internal::CaptureStderr();
-        const int status = vur::cmdline::CompleteEnv{"VUR_TEST_ANSWER"}.answer(*c.tree);
+        const int status = vur::cmdline::CompleteEnv{c.var}.answer(*c.tree);
         const std::string error = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, c.status);
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        ::unsetenv(var.c_str());
+        EXPECT_EQ(status, vur::cmdline::exit_usage);
+        EXPECT_EQ(error, c.error);
     }
-    ::unsetenv("VUR_TEST_ANSWER");
 }
 
 TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
@@ -125,6 +143,59 @@ TEST(CompletionScript, RefusesNamesThatWouldRunAsCode) {
                 EXPECT_TRUE(script.has_value());
             }
         }
+}
+
+// Texts a program gives a run-time tree (from plugins, say) reach the
+// listings of zsh and fish: each description is shown escaped, as help shows
+// outside text, and a name or possible value that a listing could not show
+// as typed is not offered. No script holds a byte that steers a terminal.
+TEST(CompletionScript, TextsFromElsewhereCannotSteerTheListing) {
+    constexpr std::string_view rlo = "\xe2\x80\xae", c1 = "\xc2\x9b";
+    const std::string steering = "Sync " + std::string(rlo) + "evil" + std::string(c1) + "2J\x1b[0m\xff end";
+    const std::string bad_name = "qq" + std::string(rlo) + "qq";
+    const std::string bad_value = "ww" + std::string(c1) + "ww";
+    const vur::cmdline::PossibleValue speeds[] = {vur::cmdline::PossibleValue(std::string_view("fast")),
+                                                  vur::cmdline::PossibleValue(bad_value)};
+    vur::cmdline::Tree tree;
+    auto root = tree.root("tool");
+    root.subcommand("sync").about(steering);
+    root.subcommand(bad_name).about("A plugin");
+    root.arg("speed").long_name("speed").possible_values(speeds).help(steering);
+    root.arg("label").long_name("label").value_name(steering);
+    // Fish's quotes double a backslash.
+    const std::string escaped = "Sync \\u{202e}evil\\u{9b}2J\\u{1b}[0m\xef\xbf\xbd end";
+    const std::string fish_escaped = "Sync \\\\u{202e}evil\\\\u{9b}2J\\\\u{1b}[0m\xef\xbf\xbd end";
+    const struct {
+        Shell shell;
+        std::string_view description;
+    } cases[] = {
+        {Shell::Bash, {}},
+        {Shell::Zsh, "'sync:"},
+        {Shell::Zsh, "'--speed:"},
+        {Shell::Zsh, "_message -e values '"},
+        {Shell::Fish, "-a 'sync' -d '"},
+        {Shell::Fish, "-l speed -x -d '"},
+    };
+    for (const auto& c : cases) {
+        const auto script = vur::cmdline::completion_script(tree, c.shell, "tool", "TOOL_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        SCOPED_TRACE(*script);
+        std::size_t line_start = 0;
+        for (std::size_t end; (end = script->find('\n', line_start)) != std::string::npos; line_start = end + 1) {
+            // Shown as it is, but for the backslashes of the escapes shown.
+            std::string line = script->substr(line_start, end - line_start);
+            for (std::size_t at; (at = line.find("\\u{")) != std::string::npos;) line[at] = '/';
+            EXPECT_TRUE(vur::cmdline::is_printable(line)) << line;
+        }
+        EXPECT_EQ(script->find("qq"), std::string::npos); // the name is not offered
+        EXPECT_EQ(script->find("ww"), std::string::npos); // nor the value
+        EXPECT_NE(script->find("fast"), std::string::npos);
+        if (!c.description.empty()) {
+            EXPECT_NE(script->find(std::string(c.description) + (c.shell == Shell::Fish ? fish_escaped : escaped)),
+                      std::string::npos)
+                << c.description;
+        }
+    }
 }
 
 // Sourced in the real shell, a script for the edges of the accepted names

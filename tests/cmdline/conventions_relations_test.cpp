@@ -251,9 +251,17 @@ constexpr Build infer = [](Tree& t) {
     root.arg(Arg("verbose").long_name("verbose").flag());
     root.arg(Arg("verbatim").long_name("verbatim").flag());
     root.arg(Arg("color").long_name("color")).alias("colour");
-    root.subcommand("build").alias("make");
+    root.subcommand("build").visible_alias("make");
     root.subcommand("bench");
     root.subcommand("test").arg(Arg("exact").long_name("exact").flag());
+};
+
+// Subcommand aliases: `alias` hidden, `visible_alias` shown, as on arguments.
+constexpr Build command_aliases = [](Tree& t) {
+    auto root = t.root("ca");
+    root.subcommand("build").about("Build it").visible_alias("make").alias("mk");
+    root.subcommand("test").about("Test it").visible_alias("t").visible_alias("check");
+    root.subcommand("clean").about("Clean up").hidden_alias("tidy");
 };
 
 // A subcommand standing in for the parent's requirements, or refused once
@@ -273,6 +281,7 @@ constexpr Build exclusive_subs = [](Tree& t) {
     root.arg(Arg("dry").long_name("dry").flag());
     root.arg(Arg("level").long_name("level").required());
     root.subcommand("sync");
+    root.subcommand("fetch").short_flag('F').long_flag("fetch");
 };
 template <bool Precedence> constexpr Build lists = [](Tree& t) {
     auto root = t.root("pack");
@@ -509,6 +518,13 @@ constexpr Case cases[] = {
      "      --quiet      Quiet [alias: --silent]\n  -v\n  -h, --help       Print help",
      "hidden"},
 
+    // Subcommand aliases.
+    {"a visible subcommand alias", command_aliases, "ca make", accepted, "[build]"},
+    {"a hidden subcommand alias", command_aliases, "ca mk", accepted, "[build]"},
+    {"hidden_alias is alias", command_aliases, "ca tidy", accepted, "[clean]"},
+    {"visible subcommand aliases in help", command_aliases, "ca -h", refused(Kind::HelpRequested),
+     "Commands:\n  build  Build it [alias: make]\n  test   Test it [aliases: t, check]\n  clean  Clean up\n", "mk"},
+
     // Prefixes.
     {"a unique prefix", infer, "inf --verbo", accepted, "verbose"},
     {"an exact name", infer, "inf --verbose", accepted, "verbose"},
@@ -534,6 +550,11 @@ constexpr Case cases[] = {
      "For more information, try '--help'.",
      {}, true},
     {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
+    {"a flag subcommand alone", exclusive_subs, "tool -F", accepted, "[fetch]"},
+    {"a flag subcommand after an argument", exclusive_subs, "tool -v --fetch", refused(Kind::ConflictingArguments),
+     "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
+    {"a short flag subcommand in a cluster after an argument", exclusive_subs, "tool -vF",
+     refused(Kind::ConflictingArguments), "error: the subcommand 'fetch' cannot be used with '--verbose'\n"},
     {"a subcommand after an argument", exclusive_subs, "tool -v sync", refused(Kind::ConflictingArguments),
      "error: the subcommand 'sync' cannot be used with '--verbose'\n\n"
      "Usage: tool [OPTIONS] --level <level>\n       tool <COMMAND>\n\nFor more information, try '--help'.",
@@ -740,6 +761,22 @@ TEST(ConventionsRelations, AliasesInCompletion) {
         EXPECT_NE(script->find("lvl"), std::string::npos) << *script;
         EXPECT_NE(script->find("silent"), std::string::npos) << *script;
     }
+}
+
+// Completion offers a subcommand's visible aliases as its name, never its
+// hidden ones, which still lead on to the subcommand's own words.
+TEST(ConventionsRelations, SubcommandAliasesInCompletion) {
+    Tree t;
+    command_aliases(t);
+    for (const vur::cmdline::Shell shell : {vur::cmdline::Shell::Bash, vur::cmdline::Shell::Zsh, vur::cmdline::Shell::Fish}) {
+        const auto script = vur::cmdline::completion_script(t, shell, "ca", "CA_COMPLETE");
+        ASSERT_TRUE(script.has_value());
+        SCOPED_TRACE(*script);
+        EXPECT_NE(script->find("make"), std::string::npos);
+        EXPECT_NE(script->find("check"), std::string::npos);
+    }
+    const auto bash = vur::cmdline::completion_script(t, vur::cmdline::Shell::Bash, "ca", "CA_COMPLETE");
+    EXPECT_NE(bash->find("build make test t check clean"), std::string::npos) << *bash;
 }
 
 // The manual page and completion show a global argument under every

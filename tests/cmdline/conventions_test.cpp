@@ -207,6 +207,17 @@ constexpr Case cases[] = {
     {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
      "Usage: prog --target <target>\n"},
     {"a required option given", required_option, "test --target t", accepted, "target=t"},
+    // An option left without its value: the word after it is read on, and
+    // when it is unknown it is what is reported; no tip to attach it with '='.
+    {"an unknown word after an option without its value", required_option, "test --target -x",
+     refused(Kind::UnexpectedArgument), "error: unexpected argument '-x' found\n", "a value is required"},
+    {"a known option after an option without its value", required_option, "test --target -v",
+     refused(Kind::ValueRejected),
+     "error: a value is required for '--target <target>' but none was supplied\n\n"
+     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"the end of options after an option without its value", required_option, "test --target --",
+     refused(Kind::ValueRejected), "error: a value is required for '--target <target>' but none was supplied\n", "tip:"},
     {"a positional in a required group is required", positional_group, "prog", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <A>\n\nUsage: prog <A>\n\n"
      "For more information, try '--help'.",
@@ -315,11 +326,28 @@ constexpr Case cases[] = {
     {"help after --", cmd, "cmd -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"a hidden one is not told of", cmd, "cmd -- secret", refused(Kind::UnexpectedArgument), {}, "tip:"},
     {"a subcommand's name after -- as a value", cmd_with_positional, "cmd -- subcmd", accepted, "word=subcmd"},
+    {"another word after --, where only a subcommand may stand", cmd, "cmd -- v", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'v'\n\nUsage: cmd [COMMAND]\n\nFor more information, try '--help'.", {}, true},
+    {"a word too many beside subcommands", cmd_with_positional, "cmd a b", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'b' found\n\nUsage: cmd [word] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"a word too many, like a subcommand", cmd_with_positional, "cmd a subcmdd", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
+    {"an unknown subcommand without positionals", cmd, "cmd zzz", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'zzz'\n"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
     {"an external subcommand", cargo, "cargo -v install foo -v", accepted, "verbose [install external] foo -v"},
-    {"after --, a built-in name is an external one", cargo, "cargo -- build", accepted, "[build external]"},
+    // clap takes it as an external subcommand named like the built-in one;
+    // refused here as without external subcommands, so that no external
+    // one carries a built-in name.
+    {"after --, a built-in name is no external one", cargo, "cargo -- build", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'build' found\n\n"
+     "  tip: subcommand 'build' exists; to use it, remove the '--' before it\n\n"
+     "Usage: cargo [OPTIONS] [COMMAND]\n\nFor more information, try '--help'.",
+     {}, true},
+    {"nor the help subcommand's", cargo, "cargo -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"the built-in one", cargo, "cargo build", accepted, "[build]"},
 
     // Mistakes in a tree are the program's: it stops before matching.
@@ -435,6 +463,30 @@ TEST(ConventionsDeathTest, AChangedTreeIsCheckedAgain) {
     EXPECT_NE(grown.find_subcommand(0, "w"), vur::cmdline::none);
     const std::vector<std::string_view> walk = {"p", "w"};
     EXPECT_TRUE(vur::cmdline::match(grown, vur::cmdline::Words(std::span<const std::string_view>(walk))).has_value());
+}
+
+// Inference reaches a whole subtree; set on a tree proven sound, it is a
+// change like any other: the proof and the constant image's tables go, so
+// the next match checks the tree again and infers.
+TEST(Conventions, InferenceSetOnACheckedTreeIsAChange) {
+    using vur::cmdline::CommandRef;
+    const auto run = [](const Tree& t, std::vector<std::string_view> words) {
+        return vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    };
+    Tree subs = vur::cmdline::build_checked<sound>(nullptr);
+    ASSERT_FALSE(run(subs, {"p", "ru"}).has_value());
+    CommandRef(subs, 0).infer_subcommands();
+    EXPECT_FALSE(subs.verified());
+    auto m = run(subs, {"p", "ru"});
+    ASSERT_TRUE(m.has_value());
+    EXPECT_TRUE(subs.verified());
+    EXPECT_EQ(dump(*m), "[run]");
+
+    Tree longs = vur::cmdline::build_checked<sound>(nullptr);
+    CommandRef(longs, 0).infer_long_args();
+    EXPECT_FALSE(longs.verified());
+    EXPECT_TRUE(run(longs, {"p", "--x"}).has_value());
+    EXPECT_TRUE(longs.verified());
 }
 
 // A tree deeper than any stack: checked, matched and shown without a walk

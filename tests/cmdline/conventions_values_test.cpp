@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/run.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
@@ -179,6 +181,7 @@ constexpr Build later_env = [](Tree& t) {
     root.arg(Arg("target").long_name("target").env("LE_TARGET"));
 };
 constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
+constexpr std::string_view nul_name{"TOKEN\0prod", 10};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -304,6 +307,14 @@ constexpr Case cases[] = {
     {"and the other way", overrides, "ov --mode m --name a", accepted, "name=a"},
     {"no overriding asked for", overrides, "ov --once a --once b", refused(Kind::ConflictingArguments),
      "the argument '--once <once>' cannot be used multiple times"},
+    // Given again, an argument is refused once that occurrence has taken its
+    // values: a fault in them, or an unknown word it reads on to, comes first.
+    {"given again without its value", overrides, "ov --once=a --once", refused(Kind::ValueRejected),
+     "error: a value is required for '--once <once>' but none was supplied"},
+    {"given again before an unknown word", overrides, "ov --once a --once -z", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-z' found"},
+    {"given again with its value", overrides, "ov --once a --once b -z", refused(Kind::ConflictingArguments),
+     "the argument '--once <once>' cannot be used multiple times"},
     {"a command's arguments override themselves", override_self, "os --level 1 --level 2 -qq", accepted,
      "level=2 quiet"},
     {"and its subcommands'", override_self, "os sub --x 1 --x 2", accepted, "[sub] x=2"},
@@ -369,7 +380,8 @@ constexpr Case cases[] = {
     {"optional values in help", shapes, "sh --help", refused(Kind::HelpRequested),
      "      --color [<WHEN>]  [default: auto]\n  -e, --eq[=<eq>]\n      --must=<must>\n"},
     // Words starting with '-' as values.
-    {"flags as values", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag,--,y]"},
+    {"flags as values, until --", shapes, "sh --args -x --tag -- y", accepted, "ids=[1,2] color=auto args=[-x,--tag] files=y"},
+    {"-- as the first value", shapes, "sh --args -- -x", accepted, "ids=[1,2] color=auto args=[--,-x]"},
     {"an unknown long as a positional's value", hyphen_positional, "hp --what", accepted, "words=--what"},
     {"an unknown cluster too", hyphen_positional, "hp -yz -x", accepted, "words=[-yz,-x]"},
     {"a known flag first is a flag", hyphen_positional, "hp -x a", accepted, "x words=a"},
@@ -469,6 +481,13 @@ constexpr Case cases[] = {
     {"a count read as a flag",
      [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count)).node().kind = &kind_of<Flag>; }, "p",
      defect, "a count action without the Counter kind, or the reverse, argument 'c'"},
+    // Looked up, such a name would read another variable ("TOKEN") or none.
+    {"an environment name holding '='", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("TOKEN=prod")); },
+     "p", defect, "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
+    {"an empty environment name", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("")); }, "p", defect,
+     "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
+    {"an environment name holding NUL", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env(nul_name)); }, "p",
+     defect, "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
 };
 
 // ---- checking -------------------------------------------------------------------
@@ -614,6 +633,23 @@ TEST(ValueConventions, ValueSources) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
     EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+}
+
+// A name no variable can have (empty, with '=' or NUL) finds none, though
+// an entry begins with it: "TOKEN=prod" is no way to read TOKEN.
+TEST(ValueConventions, ANameNoVariableHasFindsNone) {
+    constexpr std::string_view entries[] = {"TOKEN=prod=secret", "=x", "TOKEN=t"};
+    const vur::cmdline::Environment env(entries);
+    EXPECT_EQ(env.find("TOKEN"), "prod=secret");
+    for (std::string_view name : {std::string_view("TOKEN=prod"), std::string_view(), nul_name})
+        EXPECT_EQ(env.find(name), std::nullopt) << name;
+    // The process's environment, read by CompleteEnv and ManualEnv alike.
+    static char entry[] = "VUR_TEST_REQUEST=x=bash";
+    ASSERT_EQ(::putenv(entry), 0);
+    EXPECT_STREQ(vur::cmdline::environment_request("VUR_TEST_REQUEST"), "x=bash");
+    EXPECT_EQ(vur::cmdline::environment_request("VUR_TEST_REQUEST=x"), nullptr);
+    EXPECT_EQ(vur::cmdline::environment_request(""), nullptr);
+    ::unsetenv("VUR_TEST_REQUEST");
 }
 
 // The generators show what help shows: possible values are offered by each

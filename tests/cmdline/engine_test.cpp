@@ -83,7 +83,7 @@ void build(vur::cmdline::Tree& t) {
         "Read settings from FILE");
 
     auto send = root.subcommand("send");
-    send.about("Send parcels to someone").alias("transmit").hidden_alias("xmit");
+    send.about("Send parcels to someone").visible_alias("transmit").hidden_alias("xmit");
     send.arg("to").required().help("Who receives them");
     send.arg("items").required().one_or_more().help("What to send");
     send.arg("reply-to").long_name("reply-to").value_name("ADDRESS").help("Where answers go");
@@ -351,11 +351,14 @@ TEST(EngineMatch, Refusals) {
         {{"send", "alice", "box", "--reply-to"},
          refused(Kind::ValueRejected, "a value is required for '--reply-to <ADDRESS>' but none was supplied", "tip:")},
         {{"send", "alice", "box", "-N"}, refused(Kind::ValueRejected, "a value is required for '--name <name>'")},
-        {{"send", "alice", "box", "--name", "-x"},
-         refused(Kind::ValueRejected, "tip: to pass '-x' as the value, use '--name=-x'")},
+        // An option left without its value: an unknown word after it is
+        // what is reported, a known one leaves the missing value to tell.
+        {{"send", "alice", "box", "--name", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
         {{"send", "alice", "box", "-N", "--all"},
-         refused(Kind::ValueRejected, "tip: to pass '--all' as the value, use '-N=--all'")},
-        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::ValueRejected, "use '-aN=-x'")},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied", "tip:")},
+        {{"send", "alice", "box", "-aN", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"send", "alice", "box", "--name", "--name", "-x"},
+         refused(Kind::ValueRejected, "a value is required for '--name <name>' but none was supplied")},
         {{"send", "alice", "box", "--all=yes"},
          refused(Kind::ValueRejected, "unexpected value 'yes' for '--all' found; no more were expected")},
         {{"send", "alice", "box", "-a=yes"}, refused(Kind::ValueRejected, "unexpected value 'yes' for '--all'")},
@@ -438,8 +441,8 @@ TEST(EngineMatch, NumberEdges) {
                  "invalid value '-9223372036854775809' for '--offset <offset>': number too small to fit in target type")},
         {{"num", "1", "--offset", "9223372036854775808"}, refused(Kind::ValueRejected, "number too large to fit")},
         {{"num", "1", "--offset", "-"}, refused(Kind::ValueRejected, "cannot parse integer from empty string")},
-        {{"num", "1", "--offset", "-x"}, refused(Kind::ValueRejected, "use '--offset=-x'")},
-        {{"num", "1", "--offset", "--5"}, refused(Kind::ValueRejected, "a value is required for '--offset <offset>'")},
+        {{"num", "1", "--offset", "-x"}, refused(Kind::UnexpectedArgument, "unexpected argument '-x' found")},
+        {{"num", "1", "--offset", "--5"}, refused(Kind::UnexpectedArgument, "unexpected argument '--5' found")},
         // An unsigned kind given a negative number: one refusal naming the digit, no tip.
         {{"send", "alice", "box", "--count", "-5"},
          refused(Kind::ValueRejected, "invalid value '-5' for '--count <count>': invalid digit found in string", "tip:")},
@@ -468,7 +471,7 @@ TEST(EngineMatch, InvalidUtf8Words) {
         {{"help", "\xff"}, refused(Kind::UnrecognizedSubcommand)},
         {{"--\xff"}, refused(Kind::UnexpectedArgument)},
         {{"-\xff"}, refused(Kind::UnexpectedArgument)},
-        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::ValueRejected, "tip:")},
+        {{"send", "alice", "box", "--name", "-\xff"}, refused(Kind::UnexpectedArgument)},
         {{"status", "\xff"}, refused(Kind::UnexpectedArgument)},
         // A NUL never stands for "no short name".
         {{"send", "alice", "box", "-\0"sv}, refused(Kind::UnexpectedArgument, "'-\\u{0}'")},
@@ -693,7 +696,7 @@ TEST(EngineHelp, VisibleAliasesListedHiddenOnesNot) {
     build(t);
     auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(std::vector<std::string>{"tool", "-h"})));
     ASSERT_FALSE(m.has_value());
-    EXPECT_NE(m.error().message.find("Send parcels to someone [aliases: transmit]"), std::string::npos)
+    EXPECT_NE(m.error().message.find("Send parcels to someone [alias: transmit]"), std::string::npos)
         << m.error().message;
     EXPECT_EQ(m.error().message.find("xmit"), std::string::npos);
 }
@@ -840,6 +843,69 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
     EXPECT_EQ(m.error().kind, Kind::UnrecognizedSubcommand);
 }
 
+// A program that dispatches on the subcommand's name reads a built-in
+// one's arguments only where the name is the built-in one's: no word the
+// user types makes an external subcommand carry that name, and reading an
+// external one as a command finds nothing and refuses it, never stops.
+TEST(EngineExternal, UserInputNeverMakesAReadADefect) {
+    auto make = [](vur::cmdline::Tree& t) {
+        auto plugins = t.root("host").subcommand("plugins");
+        plugins.allow_external_subcommands();
+        plugins.subcommand("run").alias("r").arg("fast").long_name("fast").flag();
+    };
+    struct Case {
+        std::vector<std::string_view> argv;
+        std::optional<Kind> refused; // nothing: accepted
+        std::string_view outcome;    // "fast" for the built-in run; else the external's name, or the refusal's text
+    };
+    const Case cases[] = {
+        {{"host", "plugins", "run", "--fast"}, std::nullopt, "fast"},
+        {{"host", "plugins", "r", "--fast"}, std::nullopt, "fast"},
+        {{"host", "plugins", "--", "run", "--fast"}, Kind::UnexpectedArgument,
+         "tip: subcommand 'run' exists; to use it, remove the '--' before it"},
+        {{"host", "plugins", "--", "r"}, Kind::UnexpectedArgument, "unexpected argument 'r' found"}, // a hidden alias: no tip
+        {{"host", "plugins", "--", "lint", "--fast"}, std::nullopt, "lint"},
+        {{"host", "plugins", "lint", "--fast"}, std::nullopt, "lint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.argv));
+        vur::cmdline::Tree t;
+        make(t);
+        auto m = match_shown(t, vur::cmdline::Words(std::span(c.argv)));
+        if (c.refused) {
+            ASSERT_FALSE(m.has_value());
+            EXPECT_EQ(m.error().kind, *c.refused);
+            EXPECT_NE(m.error().message.find(c.outcome), std::string::npos) << m.error().message;
+            continue;
+        }
+        ASSERT_TRUE(m.has_value()) << m.error().message;
+        auto plugins = m->root().remove_subcommand()->matches;
+        auto sub = *plugins.remove_subcommand();
+        if (sub.name == "run") { // the dispatch of a program that knows its subcommands
+            EXPECT_FALSE(sub.external);
+            EXPECT_EQ(c.outcome, "fast");
+            EXPECT_TRUE(*sub.matches.remove_one<Flag>("fast"));
+            continue;
+        }
+        EXPECT_TRUE(sub.external);
+        EXPECT_EQ(sub.name, c.outcome);
+        // Read as the built-in one: nothing there, and a refusal to report,
+        // shown against the command the external one stands under.
+        EXPECT_FALSE(sub.matches.remove_one<Flag>("fast").has_value());
+        EXPECT_TRUE(sub.matches.remove_many<Text>("fast").empty());
+        EXPECT_FALSE(sub.matches.given("fast"));
+        EXPECT_FALSE(sub.matches.value_source("fast").has_value());
+        const vur::cmdline::ParseError e = vur::cmdline::format(sub.matches.no_value("fast"), t);
+        EXPECT_EQ(e.kind, Kind::UnrecognizedSubcommand);
+        EXPECT_NE(e.message.find("unrecognized subcommand 'lint'"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("Usage: host plugins"), std::string::npos) << e.message;
+        // Its words are still all there.
+        std::string words;
+        for (std::string_view w : sub.matches.remove_external_values()) words += w;
+        EXPECT_EQ(words, "--fast");
+    }
+}
+
 // ---- defects: the program's own mistakes stop it -------------------------------
 
 // Matching checks a tree that was not proven at compile time, in every build
@@ -947,7 +1013,7 @@ TEST(EngineTree, KeepsCopiesOfRunTimeTexts) {
         root.arg(texts[1]).long_name(texts[1]).help(texts[2]).default_value(texts[3]).value_name(texts[4]).conflicts_with_all(
             conflicts);
         root.arg(texts[5]).long_name(texts[5]).flag();
-        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).alias(texts[7]);
+        root.subcommand(vur::cmdline::Command(texts[6]).about(texts[8])).visible_alias(texts[7]);
         for (std::string& t : texts) t.assign(t.size(), 'x');
         conflicts.assign(1, "xxxxx");
     }

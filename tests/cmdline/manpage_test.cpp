@@ -38,7 +38,7 @@ void build(Tree& tree) {
     auto root = tree.root("tool").about("Fetch and keep things").version("1.0");
     root.arg("verbose").long_name("verbose").short_name('v').action(Action::SetTrue).help("Say more");
     auto fetch = root.subcommand("fetch").about("Fetch a thing");
-    fetch.alias("get").hidden_alias("grab");
+    fetch.visible_alias("get").hidden_alias("grab");
     fetch.arg("url").required().help("Where from");
     fetch.arg("output").long_name("output").short_name('o').value_name("FILE").kind<vur::cmdline::Path>().help("Where to");
     fetch.arg("token").long_name("secret-token").hide().help("Never shown");
@@ -165,7 +165,7 @@ TEST_P(Escaping, LeavesNoRequestButItsOwn) {
     Tree tree;
     auto root = tree.root(row.text).about(row.text);
     auto sub = root.subcommand(row.text).about(row.text);
-    sub.alias(row.text);
+    sub.visible_alias(row.text);
     sub.arg("a").long_name(row.text).value_name(row.text).help(row.text).default_value(row.text);
     sub.arg("b").value_name(row.text).help(row.text);
     const ManItem items[] = {{row.text, row.text}};

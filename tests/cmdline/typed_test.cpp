@@ -118,6 +118,29 @@ struct Fly : typed::Subcommand<"Fly", "fly", "Flies"> {
 };
 using Air = typed::Program<"air", "Flying", "1.0", Fly>;
 
+// Members that hold every value of their kinds, one narrower than the
+// kind's type; an optional flag, empty unless given.
+struct Tune : typed::Subcommand<"Tune", "tune", "Tunes"> {
+    std::optional<bool> loud;
+    std::uint8_t level = 0;
+    std::int64_t offset = 0;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Tune::loud>(), typed::option<&Tune::level, typed::Bounded<unsigned, 0, 200>>({.default_value = "7"}),
+        typed::option<&Tune::offset, typed::Integer<int>>({.default_value = "0"}));
+};
+// A member holds every value of its kind, or the field does not compile.
+static_assert(typed::HoldsEveryValue<std::uint8_t, typed::Bounded<unsigned, 0, 255>>);
+static_assert(!typed::HoldsEveryValue<std::uint8_t, typed::Bounded<unsigned, 0, 256>>);
+static_assert(!typed::HoldsEveryValue<std::uint8_t, typed::Bounded<int, -1, 5>>, "a sign lost");
+static_assert(typed::HoldsEveryValue<long long, vur::cmdline::U32>);
+static_assert(!typed::HoldsEveryValue<int, vur::cmdline::U64>);
+static_assert(!typed::HoldsEveryValue<unsigned, typed::Integer<int>>);
+static_assert(!typed::HoldsEveryValue<int, typed::Integer<unsigned>>);
+static_assert(typed::HoldsEveryValue<unsigned, typed::Counter>);
+static_assert(!typed::HoldsEveryValue<bool, typed::Counter>);
+static_assert(typed::HoldsEveryValue<std::string, typed::Text>);
+static_assert(!typed::HoldsEveryValue<Speed, typed::Integer<int>>);
+
 namespace {
 
 std::vector<std::string> line(std::vector<std::string> words) {
@@ -254,6 +277,38 @@ TEST(Typed, ValueFeaturesOnFields) {
               std::string::npos)
         << help;
     EXPECT_NE(help.find("[env: VUR_TEST_FLY_HEIGHT"), std::string::npos) << help;
+}
+
+TEST(Typed, MembersHoldTheirValues) {
+    const struct {
+        std::vector<std::string> words;
+        std::optional<bool> loud;
+        unsigned level;
+        std::int64_t offset;
+    } cases[] = {
+        {{}, std::nullopt, 7, 0},
+        {{"--loud"}, true, 7, 0},
+        {{"--level", "200", "--offset", "-2147483648"}, std::nullopt, 200, -2147483648},
+    };
+    const vur::cmdline::Tree tree = typed::tree_of<Tune>();
+    // Each line as the common path reads it, and with a "--" after it, which
+    // only the full match takes.
+    for (const bool full : {false, true})
+        for (const auto& c : cases) {
+            std::vector<std::string> words = c.words;
+            words.insert(words.begin(), "tune");
+            if (full) words.push_back("--");
+            SCOPED_TRACE(show(words));
+            const auto tune = typed::parse<Tune>(vur::cmdline::Words(words));
+            ASSERT_TRUE(tune) << vur::cmdline::format(tune.error(), tree).message;
+            EXPECT_EQ(tune->loud, c.loud);
+            EXPECT_EQ(tune->level, c.level);
+            EXPECT_EQ(tune->offset, c.offset);
+        }
+    for (const char* level : {"201", "300"}) {
+        const std::vector<std::string> words = {"tune", "--level", level};
+        EXPECT_EQ(typed::parse<Tune>(vur::cmdline::Words(words)).error().kind(), Kind::ValueRejected) << level;
+    }
 }
 
 } // namespace

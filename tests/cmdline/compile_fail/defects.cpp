@@ -14,7 +14,7 @@
 
 #include "vur/cli/cli.hpp"
 #endif
-#if DEFECT == 13 || DEFECT == 15
+#if DEFECT == 13 || DEFECT == 15 || DEFECT >= 18
 #include "vur/cmdline/typed.hpp"
 #endif
 
@@ -75,6 +75,8 @@ constexpr void build(vur::cmdline::Tree& tree) {
     sub.arg("hot").long_name("hot").kind<RuntimeCelsius>().default_value("40");
 #elif DEFECT == 10 // a default on a flag
     sub.arg("quiet").long_name("quiet").flag().default_value("true");
+#elif DEFECT == 21 // an environment name holding '=': it would read TOKEN
+    sub.arg("token").long_name("token").env("TOKEN=prod");
 #endif
 }
 
@@ -112,6 +114,30 @@ inline constexpr vur::cmdline::KindInfo mode_kind = vur::cmdline::kind_of<vur::c
 enum class Mode { Fast };
 inline constexpr vur::cmdline::KindInfo mode_kind =
     vur::cmdline::kind_of<vur::cmdline::ValueEnum<Mode::Fast, static_cast<Mode>(7)>>;
+#endif
+
+#if DEFECT == 18 // a field of 16 bits over an argument declared as a 32-bit integer
+struct Count {
+    std::int16_t n = 0;
+};
+template <> struct vur::cmdline::typed::Describe<Count> {
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<"n">(&Count::n));
+};
+constexpr void wide(vur::cmdline::Tree& t) { t.root("count").arg("n").long_name("n").kind<vur::cmdline::Integer<std::int32_t>>(); }
+bool read(vur::cmdline::Words words, Count& out) { return vur::cmdline::typed::read_common<wide>(words, out); }
+#elif DEFECT == 19 || DEFECT == 20 // a member narrower than its kind's values, or of another sign
+struct Level : vur::cmdline::typed::Subcommand<"Level", "level", "Sets the level"> {
+#if DEFECT == 19
+    std::uint8_t level = 0;
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Level::level, vur::cmdline::Bounded<unsigned, 0, 1000>>());
+#else
+    int level = 0;
+    static constexpr auto fields =
+        vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Level::level, vur::cmdline::U32>());
+#endif
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Level>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

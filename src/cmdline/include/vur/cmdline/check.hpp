@@ -14,14 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/defect.hpp"
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
-
-// Stops the program: a defect, reported with the offending id. In constant
-// evaluation, reaching it is a compile error that points here.
-[[noreturn]] void defect(std::string_view what, std::string_view id);
 
 namespace detail {
 
@@ -201,8 +199,11 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             else check_value(s, arg, arg.default_value, "a default that its value kind refuses, argument");
         }
         if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
+        // Looked up, such a name would read another variable or none.
+        if (arg.has_env && !is_environment_name(arg.env))
+            s.fail("an environment variable name that is empty or holds '=' or NUL, argument", arg.id);
         if (arg.extended) check_values(s, arg);
-        if ((arg.action == Action::Count) != arg.kind->counter)
+        if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
@@ -396,7 +397,8 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // multicall root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
-// name or alias that could never be typed. The time it takes grows as
+// name or alias that could never be typed, an environment variable name no
+// variable can have. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
 namespace detail {
 constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {

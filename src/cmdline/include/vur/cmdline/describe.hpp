@@ -15,10 +15,12 @@
 // Names follow from one another at compile time: a field's id is its
 // member's name unless one is given (`option<"id">(&Add::member, ...)`), the
 // command name is the type's name in kebab case unless one is given, the
-// long option is the id with hyphens, the value name is the id in upper case.
+// long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
+// by the one case rule of case.hpp; the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
+//   std::optional<bool>           a flag, empty when not given
 //   T                             required, unless it has a default
 //   std::optional<T>              may be left out
 //   std::vector<T>                one or more values, each read as T
@@ -27,11 +29,14 @@
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
-// often a flag was given, ValueEnum<E::a, E::b> for an enum's values.
+// often a flag was given, ValueEnum<E::a, E::b> for an enum's values. The
+// member holds every value of that kind (HoldsEveryValue), or the field does
+// not compile: a number is never cut short nor its sign turned.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +44,7 @@
 #include <utility>
 #include <vector>
 
+#include "vur/cmdline/case.hpp"
 #include "vur/cmdline/enum.hpp"
 #include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -66,25 +72,11 @@ template <Lit S> constexpr auto upper() {
     out.len = S.len;
     return out;
 }
-template <Lit S> constexpr auto hyphens() {
-    Lit<sizeof(S.s)> out;
-    for (std::size_t i = 0; i < S.len; ++i) out.s[i] = S.s[i] == '_' ? '-' : S.s[i];
-    out.len = S.len;
-    return out;
-}
+// The one case rule (case.hpp), for command names from types and long
+// names from members.
 template <Lit S> constexpr auto kebab() {
     Lit<2 * sizeof(S.s)> out;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < S.len; ++i) {
-        const char c = S.s[i];
-        if (c >= 'A' && c <= 'Z') {
-            if (i != 0) out.s[n++] = '-';
-            out.s[n++] = static_cast<char>(c - 'A' + 'a');
-        } else {
-            out.s[n++] = c;
-        }
-    }
-    out.len = n;
+    out.len = cmdline::detail::kebab(S.view(), out.s);
     return out;
 }
 // The name of the member `Member` points to (spelling.hpp); empty when it
@@ -100,12 +92,10 @@ template <auto Member>
 inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
 
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
-template <Lit S> inline constexpr auto hyphen_lit = hyphens<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
 } // namespace derived
 
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
-template <Lit S> inline constexpr std::string_view hyphen_v = derived::hyphen_lit<S>.view();
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
 
 // ---- subcommands ----------------------------------------------------------------
@@ -153,7 +143,7 @@ template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field 
     using value_type = T;
     using kind_type = Kind;
     static constexpr std::string_view id = Id.view();
-    static constexpr std::string_view long_name = hyphen_v<Id>;
+    static constexpr std::string_view long_name = kebab_v<Id>;
     static constexpr std::string_view value_name = upper_v<Id>;
     static constexpr Form form = F;
     T Owner::*member;
@@ -291,7 +281,8 @@ using cmdline::ValueEnum;
 
 // The value kind a member type is read as; specialise it for a type of your
 // own (`using kind = ...;`). The member is made from the kind's value with
-// `T(value)`. A type without one does not compile as a field.
+// `T(value)`, which must lose nothing (HoldsEveryValue). A type without one
+// does not compile as a field.
 template <class T> struct FieldKind;
 template <> struct FieldKind<std::string> {
     using kind = Text;
@@ -311,6 +302,33 @@ template <class T>
 struct FieldKind<T> {
     using kind = Path;
 };
+
+namespace detail {
+template <class T> inline constexpr bool plain_integer = std::is_integral_v<T> && !std::is_same_v<T, bool>;
+template <class K, class T = typename K::type> constexpr T lowest_value() {
+    if constexpr (requires { K::lowest; }) return K::lowest;
+    else return std::numeric_limits<T>::min();
+}
+template <class K, class T = typename K::type> constexpr T highest_value() {
+    if constexpr (requires { K::highest; }) return K::highest;
+    else return std::numeric_limits<T>::max();
+}
+template <class M, class K> constexpr bool holds_every_value() {
+    using T = typename K::type;
+    if constexpr (std::is_same_v<M, T>) return true;
+    else if constexpr (plain_integer<M> && plain_integer<T>)
+        return std::cmp_less_equal(std::numeric_limits<M>::min(), lowest_value<K>()) &&
+               std::cmp_less_equal(highest_value<K>(), std::numeric_limits<M>::max());
+    else return requires(T value) { M{value}; }; // list-initialisation refuses to narrow
+}
+} // namespace detail
+
+// Whether a member of type `M` holds every value the kind `K` reads: its own
+// type; for an integer, a type whose range takes the kind's (a Bounded
+// kind's bounds, or its type's); else a type made from the value without
+// narrowing.
+template <class M, class K>
+concept HoldsEveryValue = ValueKind<K> && detail::holds_every_value<M, K>();
 
 template <class T> struct is_optional : std::false_type {};
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};

@@ -1,8 +1,8 @@
 // A kind for an enumeration, as clap's ValueEnum: `ValueEnum<Mode::fast,
 // Mode::slow_start>` reads "fast" or "slow-start" into a `Mode`. Each
 // enumerator is named on the command line by its own name in kebab case
-// (`SlowStart`, `slow_start` and `SLOW_START` are all "slow-start"), read
-// from the code (spelling.hpp), and the names are the argument's possible
+// (`SlowStart`, `slow_start` and `SLOW_START` are all "slow-start", by the
+// one case rule of case.hpp), read from the code (spelling.hpp), and the names are the argument's possible
 // values: help lists them, completion offers them, a word that is none of
 // them is refused with the list. It is an `Enum` (tree.hpp) whose tables
 // are made from the enumerators; for other names, aliases or help per
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "vur/cmdline/case.hpp"
 #include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -24,36 +25,6 @@
 namespace vur::cmdline {
 
 namespace detail {
-
-constexpr bool upper(char c) noexcept { return c >= 'A' && c <= 'Z'; }
-constexpr bool lower(char c) noexcept { return c >= 'a' && c <= 'z'; }
-constexpr bool lower_or_digit(char c) noexcept { return lower(c) || (c >= '0' && c <= '9'); }
-
-// Kebab case, word by word: a word starts after '_', at a capital after a
-// small letter or digit, and at the last capital of a run followed by a
-// small letter ("HTTPServer" is "http-server"). Writes to `out` when given;
-// returns the length.
-constexpr std::size_t kebab(std::string_view s, char* out) noexcept {
-    std::size_t n = 0;
-    bool pending = false; // a '-' owed before the next letter
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '_') {
-            pending = n != 0;
-            continue;
-        }
-        const bool starts = i != 0 && upper(c) &&
-                            (lower_or_digit(s[i - 1]) || (upper(s[i - 1]) && i + 1 < s.size() && lower(s[i + 1])));
-        if ((pending || starts) && n != 0) {
-            if (out != nullptr) out[n] = '-';
-            ++n;
-        }
-        pending = false;
-        if (out != nullptr) out[n] = upper(c) ? static_cast<char>(c - 'A' + 'a') : c;
-        ++n;
-    }
-    return n;
-}
 
 template <auto V> struct enumerator_name {
     static constexpr std::string_view code = spelling::name<V>();
@@ -84,6 +55,8 @@ template <auto First, auto... Rest>
     requires(std::is_enum_v<decltype(First)> && (std::is_same_v<decltype(First), decltype(Rest)> && ...))
 struct ValueEnum : Enum<detail::enumerator_names<First, Rest...>, detail::enumerators<First, Rest...>> {
     static_assert(detail::names_differ<First, Rest...>(), "two values of a ValueEnum with the same name on the command line");
+    // The same kind as the Enum of the same names and values.
+    using id_owner = ValueEnum;
 };
 
 } // namespace vur::cmdline

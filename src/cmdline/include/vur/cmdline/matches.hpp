@@ -3,7 +3,9 @@
 //
 // Every read removes what it reads. Reading an id the command does not
 // declare, or reading it as another kind than declared, is a defect and
-// stops the program.
+// stops the program. An external subcommand, whose name the user chose,
+// declares nothing: reading its matches as a command's finds nothing, and
+// its no_value is the refusal of an unknown subcommand.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,7 @@ struct Level {
     Index sub_level = none;
     std::string_view sub_name;
     Index external_first = none; // words of an external subcommand
+    Index parent_level = none;   // an external subcommand's: the level it stands under
     bool sub_removed = false;
     bool external_removed = false;
     bool related = false; // some argument or group of the command declares a relation
@@ -128,14 +131,16 @@ public:
     }
 
     // Whether the argument was given on the command line (not from the
-    // environment, not defaulted).
+    // environment, not defaulted); never, in an external subcommand.
     bool given(std::string_view id) const;
     // Where the argument's value came from; nothing when it has none. A flag
     // always has one (Default when not given).
     std::optional<ValueSource> value_source(std::string_view id) const;
 
     // Refusals for a caller whose typed model finds the match wanting; format
-    // them like any other (format.hpp).
+    // them like any other (format.hpp). In an external subcommand each is
+    // shown against the command it stands under, and no_value refuses the
+    // external subcommand's name as an unknown subcommand.
     Refusal no_value(std::string_view id) const;
     Refusal no_subcommand() const;
     Refusal unknown_subcommand(std::string_view name) const;
@@ -155,13 +160,21 @@ private:
     const detail::Slot* take(std::string_view id, const KindInfo& kind);
     const detail::Value* values() const noexcept;
     detail::Level& level() const noexcept;
+    Index shown_command() const noexcept;
     Matches* m_;
     Index level_;
 };
 
+// A subcommand of the tree, or an external one (a word the command takes
+// as the name of a program of its own, see allow_external_subcommands):
+// its name as typed and its words in `matches.remove_external_values()`.
+// An external one never carries the name or alias of a subcommand of the
+// tree, so a program may dispatch on `name` alone; `external` says which
+// it is without comparing names.
 struct SubcommandMatch {
     std::string_view name;
     ArgMatches matches;
+    bool external = false;
 };
 
 class Matches {

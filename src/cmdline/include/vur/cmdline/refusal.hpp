@@ -71,7 +71,6 @@ enum class Tip : std::uint8_t {
     SimilarSubcommand, // `suggestion` is a subcommand
     SimilarArgument,   // `suggestion` is a long name
     DashDash,          // pass `tip_word` after "--"
-    WithEquals,        // pass `tip_word` as `typed`=`tip_word`
     SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
     SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
     SimilarValue,       // `suggestion` is a possible value
@@ -90,7 +89,6 @@ struct Refusal {
     std::string_view program;    // element 0 of the words: the name usage shows
     std::string_view word;       // the offending word, as typed
     std::string_view tip_word;   // the word a tip is about
-    std::string_view typed;      // the option as typed, for a tip
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
     std::uint32_t given = 0;     // how many values were given

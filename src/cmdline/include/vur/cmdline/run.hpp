@@ -57,7 +57,8 @@ Expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
                            std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 // The value of the environment variable `var` when it asks for something:
-// set, and neither empty nor "0". Null otherwise.
+// set, and neither empty nor "0". Null otherwise, and for a name no
+// variable can have (is_environment_name).
 const char* environment_request(std::string_view var);
 
 // Something a program's environment may ask of it instead of a parse:

@@ -11,6 +11,10 @@ namespace vur::cmdline::spelling {
 
 template <auto V> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
 
+// The compiler's text of a function instantiated for `T`: the same for one
+// type wherever one compiler instantiates it, different for another type.
+template <class T> consteval std::string_view type_text() { return __PRETTY_FUNCTION__; }
+
 // The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
 // the compiler's text is not of either form.
 template <auto V> consteval std::string_view argument() {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace vur::cmdline {
 
@@ -24,5 +25,25 @@ std::size_t edit_distance(std::string_view a, std::string_view b, std::size_t ca
 // over `max_suggestion_word` bytes get nothing. Callers leave out what must
 // never be offered (hidden names, aliases).
 std::string_view closest(std::string_view word, std::span<const std::string_view> candidates) noexcept;
+
+// The same, with the candidates offered one at a time, so that a caller
+// walks its names once and keeps none of them: `consider` each, then ask
+// `best`. Ranked by a truncation first (`list-` means `list-working` rather
+// than `list`), then by edits.
+class Suggester {
+public:
+    explicit Suggester(std::string_view word) noexcept;
+    void consider(std::string_view candidate) noexcept;
+    std::string_view best() const noexcept { return tied_ ? std::string_view() : best_; }
+
+private:
+    using Rank = std::pair<bool, std::size_t>; // (not a start of it, edits)
+    std::string_view word_;
+    bool open_;
+    std::size_t cap_;
+    std::string_view best_;
+    Rank best_rank_;
+    bool tied_ = false;
+};
 
 } // namespace vur::cmdline

@@ -116,6 +116,14 @@ template <const auto& Names, const auto& Values> struct Enum {
     static_assert(std::size(Names) == std::size(Values), "one name per enumerator");
     static constexpr std::string_view name = "enum";
     static constexpr std::span<const PossibleValue> possible{Names};
+    // The enum type and each of its names with its value.
+    using id_owner = Enum;
+    static constexpr KindId id = [] {
+        std::uint64_t tag = detail::hash_bytes(detail::hash_seed, spelling::type_text<type>());
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            tag = detail::hash_number(detail::hash_bytes(tag, Names[i].name), detail::pack(Values[i]));
+        return detail::id_of_values<type>(Representation::Enum, tag);
+    }();
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         for (std::size_t i = 0; i < std::size(Names); ++i)
             if (Names[i].accepts(word, true)) {
@@ -189,6 +197,7 @@ struct ArgNode {
     std::string_view default_missing; // the value of a bare occurrence
     std::string_view env;            // the variable read when not given
     bool hide_env = false, hide_env_values = false;
+    bool has_env = false;            // env was set, even to a name no variable has
     bool hide_possible_values = false; // help does not list them
     bool ignore_case = false;          // possible values match either case
     std::span<const DefaultIf> defaults_if; // tried in order before the plain default
@@ -397,7 +406,7 @@ public:
     constexpr Self& kind(const KindInfo& kind) noexcept {
         return set([&](ArgNode& n) {
             n.kind = &kind;
-            if (kind.counter) n.action = Action::Count;
+            if (kind.id.representation == Representation::Counter) n.action = Action::Count;
             else if (kind.flag && (!takes_no_value(n.action) || n.action == Action::Count)) n.action = Action::SetTrue;
             else if (!kind.flag && takes_no_value(n.action)) n.action = Action::Set;
             convert_default(n);
@@ -450,7 +459,7 @@ public:
         return set([&](ArgNode& n) {
             n.extended = n.counted = true;
             n.count = {min, max};
-            if (max == 0 && n.kind->text && n.action == Action::Set) {
+            if (max == 0 && n.kind->id.representation == Representation::Text && n.action == Action::Set) {
                 n.kind = &kind_of<Flag>;
                 n.action = Action::SetTrue;
             }
@@ -531,11 +540,13 @@ public:
     }
 
     // The environment variable that gives the value when the command line
-    // does not; a flag reads it as yes or no.
+    // does not; a flag reads it as yes or no. A name no variable can have
+    // (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set([&](ArgNode& n) {
             n.extended = true;
             n.env = name;
+            n.has_env = true;
         });
     }
     // Help shows "[env: NAME]" without the value (for secrets), or nothing.
@@ -653,7 +664,9 @@ public:
         return set([&](CommandNode& n) { n.args_override_self = on; });
     }
     // Words naming no subcommand are accepted as one, their own name and
-    // every later word stored as its values.
+    // every later word stored as its values (SubcommandMatch::external);
+    // after "--", a word naming a subcommand is refused, never taken as an
+    // external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
@@ -1056,10 +1069,26 @@ class CommandRef : public CommandSetters<CommandRef> {
 public:
     constexpr CommandRef(Tree& tree, Index index) noexcept : tree_(&tree), index_(index) {}
 
-    constexpr CommandRef& alias(std::string_view name) { return add_alias(name, false); }
+    // Another name that chooses this command. As on arguments (and in
+    // clap), `alias` is hidden: accepted, never shown, suggested or
+    // completed; `visible_alias` is shown beside the name in help, the
+    // manual page and completion. `hidden_alias` says the same as `alias`.
+    constexpr CommandRef& alias(std::string_view name) { return add_alias(name, true); }
+    constexpr CommandRef& visible_alias(std::string_view name) { return add_alias(name, false); }
     constexpr CommandRef& hidden_alias(std::string_view name) { return add_alias(name, true); }
+    constexpr CommandRef& aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) add_alias(n, true);
+        return *this;
+    }
+    constexpr CommandRef& visible_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) add_alias(n, false);
+        return *this;
+    }
     template <class S> requires temporary_string<S> CommandRef& alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& visible_alias(S&&) = delete;
     template <class S> requires temporary_string<S> CommandRef& hidden_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
     constexpr GroupRef group(const Group& group);
@@ -1672,12 +1701,12 @@ constexpr CommandRef& CommandRef::multicall(bool on) {
 }
 
 constexpr CommandRef& CommandRef::infer_subcommands(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_subcommands = on; });
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_subcommands = on; });
     return *this;
 }
 
 constexpr CommandRef& CommandRef::infer_long_args(bool on) {
-    tree_->for_each_descendant(index_, [&](Index c) { tree_->commands_[c].infer_long_args = on; });
+    tree_->for_each_descendant(index_, [&](Index c) { tree_->edit<CommandNode>()[c].infer_long_args = on; });
     return *this;
 }
 

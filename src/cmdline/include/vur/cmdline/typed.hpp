@@ -201,9 +201,23 @@ struct Alternative {
 std::optional<Refusal> read_fields(ArgMatches& m, std::span<const FieldEntry> fields, void* object);
 std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternative> alternatives, void* variant);
 
+// Both paths write a member through this check, so that neither cuts a
+// value short.
+template <class V, class K> constexpr void check_member() {
+    static_assert(HoldsEveryValue<element_t<V>, K>,
+                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
+}
+
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
+    check_member<V, K>();
     V& out = *static_cast<V*>(p);
-    if constexpr (is_optional<V>::value) {
+    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+        // A flag always reads as a value; an optional one holds it only
+        // when the line or the environment gave it.
+        const std::optional<ValueSource> source = m.value_source(id);
+        const auto v = m.remove_one<K>(id);
+        if (v && source && *source != ValueSource::Default) out = typename V::value_type(*v);
+    } else if constexpr (is_optional<V>::value) {
         if (auto v = m.remove_one<K>(id)) out = typename V::value_type(*v);
     } else if constexpr (is_list<V>::value) {
         const auto values = m.remove_many<K>(id);
@@ -287,8 +301,12 @@ namespace detail {
 
 // One value into a member: shared by every field of its type and kind.
 template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
+    check_member<V, K>();
     const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
-    if constexpr (is_optional<V>::value) out.emplace(v);
+    // A flag not given (written as false) leaves an optional member empty.
+    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+        if (bits != 0) out.emplace(v);
+    } else if constexpr (is_optional<V>::value) out.emplace(v);
     else if constexpr (is_list<V>::value) out.emplace_back(v);
     else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
     else out = V(v);
@@ -341,7 +359,8 @@ template <auto Build> struct SinkTables {
     std::array<fast::SlotSink, fast::slot_count<Build> + 1> slots{};
     std::array<Enter, fast::command_count<Build>> enter{};
     std::array<std::uint64_t, fast::command_count<Build>> fresh{};
-    bool agrees = true; // the descriptions describe the tree, field for argument
+    bool agrees = true;       // the descriptions describe the tree, field for argument
+    bool kinds_agree = true;  // each field is read with the kind its argument is declared with
 };
 
 template <auto Build, class T> constexpr void sink_fields(SinkTables<Build>& out, Index cmd);
@@ -390,9 +409,10 @@ template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTabl
             out.agrees = false;
             return;
         }
-        // The argument is the field's: its id, and a kind of the field's kind's name.
+        // The argument is the field's: its id, and the field's kind.
         const ArgNode& arg = own_arg<Build>(cmd, j);
-        if (arg.id != F::id || arg.kind->name != kind_of<field_kind_t<F>>.name) out.agrees = false;
+        if (arg.id != F::id) out.agrees = false;
+        if (arg.kind->id != kind_of<field_kind_t<F>>.id) out.kinds_agree = false;
         out.slots[c.first_slot + j] = {&write_field<T, I>, reserver_of<T, I>()};
         if (fresh_flag<T, I>() && j < fast::max_slots) out.fresh[cmd] |= std::uint64_t{1} << j;
         ++j;
@@ -439,6 +459,8 @@ inline constexpr fast::Sink sink_of{sink_tables<Build, Root>.slots.data(), sink_
 template <auto Build, class Root> bool read_common(Words words, Root& out) {
     static_assert(detail::sink_tables<Build, Root>.agrees,
                   "the description of the root type does not describe the tree Build makes, field for argument");
+    static_assert(!detail::sink_tables<Build, Root>.agrees || detail::sink_tables<Build, Root>.kinds_agree,
+                  "a field read with another kind than its argument is declared with in the tree Build makes");
     return fast::read(fast::layout_of<Build>, detail::sink_of<Build, Root>, words, &out);
 }
 

@@ -25,14 +25,27 @@
 // kind as a pointer to its `KindInfo`, so the engine has no closed list of
 // kinds; `kind_of<K>` makes that pointer. A flag is the one kind that takes
 // no word: its value is whether it was given.
+//
+// Kinds are told apart by their `KindId`, a value made of what defines the
+// kind, never by the address of their `KindInfo` (a shared object built
+// with hidden symbols has copies of its own) nor by their name (a name is
+// for people). A kind of the program's own is known by its full name as the
+// compiler spells it, or by the 64-bit `tag` it gives:
+//
+//         static constexpr std::uint64_t tag = 0x6365'6c73'6975'7300; // optional
+//
+// which a kind read across shared objects built by different compilers, or
+// one derived from another kind of the program's, should give.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <type_traits>
 
+#include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
@@ -54,9 +67,29 @@ concept ValueKind = requires(std::string_view word, typename K::type& out) {
 } && (std::is_same_v<typename K::type, std::string_view> ||
       (std::is_trivially_copyable_v<typename K::type> && sizeof(typename K::type) <= sizeof(std::uint64_t)));
 
+// What a kind's values are, for its identity.
+enum class Representation : std::uint8_t {
+    Own, // a kind of the program's own, known by its tag
+    Text, Path, Flag, Counter, Boolish,
+    Integer, // an integer type's whole range
+    Bounded, // an integer within bounds of its own, in the tag
+    Enum,    // an enum type's values and their names, in the tag
+};
+
+// A kind's identity: equal for two `KindInfo`s of one kind, wherever each
+// was made, and different for kinds whose values differ.
+struct KindId {
+    Representation representation = Representation::Own;
+    std::uint8_t bytes = 0; // of the value; 0 for the word itself
+    bool is_signed = false;
+    std::uint64_t tag = 0;
+    friend constexpr bool operator==(const KindId&, const KindId&) = default;
+};
+
 // The type-erased face of a kind, as the tree and the matcher see it.
 struct KindInfo {
-    std::string_view name;
+    std::string_view name; // how defects name it
+    KindId id;             // what tells it from other kinds
     // Converts `word`; a value that is not the word itself goes to `bits`.
     ValueFault (*convert)(std::string_view word, std::uint64_t& bits) noexcept = nullptr;
     bool flag = false;             // takes no word
@@ -67,11 +100,6 @@ struct KindInfo {
     std::int64_t lowest = 0;
     std::uint64_t highest = 0;
     bool constant = false;         // `convert` can run at compile time (ConstantConversion)
-    // Which of the engine's own kinds this is, where the tree's setters ask:
-    // a flag field rather than comparing addresses, which a compiler need
-    // not fold in a constant expression (GCC does not under AddressSanitizer).
-    bool text = false;
-    bool counter = false;
 };
 
 namespace detail {
@@ -102,6 +130,31 @@ template <class K> constexpr std::uint64_t highest_of() {
 template <class K> constexpr bool completes_files_of() {
     if constexpr (requires { K::completes_files; }) return K::completes_files;
     else return false;
+}
+// FNV-1a, 64 bits: the tags of kinds made from their names and values.
+inline constexpr std::uint64_t hash_seed = 0xcbf2'9ce4'8422'2325;
+constexpr std::uint64_t hash_bytes(std::uint64_t h, std::string_view bytes) noexcept {
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100'0000'01b3;
+    return h;
+}
+constexpr std::uint64_t hash_number(std::uint64_t h, std::uint64_t n) noexcept {
+    for (int i = 0; i < 8; ++i, n >>= 8) h = (h ^ (n & 0xff)) * 0x100'0000'01b3;
+    return h;
+}
+// The width and sign of a kind's values, the start of every identity.
+template <class T> constexpr KindId id_of_values(Representation r, std::uint64_t tag = 0) noexcept {
+    if constexpr (std::is_same_v<T, std::string_view>) return {r, 0, false, tag};
+    else if constexpr (std::is_enum_v<T>) return {r, sizeof(T), std::is_signed_v<std::underlying_type_t<T>>, tag};
+    else return {r, sizeof(T), std::is_arithmetic_v<T> && std::is_signed_v<T>, tag};
+}
+// An engine kind states its identity as `id`, with `id_owner` naming it:
+// a kind derived from one is another kind, known by its own name.
+template <class K> constexpr KindId id_of() {
+    if constexpr (requires { requires std::is_same_v<typename K::id_owner, K>; }) return K::id;
+    else if constexpr (requires { K::tag; }) return id_of_values<typename K::type>(Representation::Own, K::tag);
+    else
+        return id_of_values<typename K::type>(Representation::Own,
+                                               hash_bytes(hash_seed, spelling::type_text<K>()));
 }
 // Values other than the word itself live in 64 bits. Integers, enums and
 // bool are packed by conversion, so that a default can be converted at
@@ -155,6 +208,8 @@ concept ConstantConversion = requires { typename std::bool_constant<detail::conv
 struct Text {
     using type = std::string_view;
     static constexpr std::string_view name = "text";
+    using id_owner = Text;
+    static constexpr KindId id{Representation::Text};
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return is_valid_utf8(word) ? ValueFault::None : ValueFault::InvalidUtf8;
@@ -165,6 +220,8 @@ struct Text {
 struct Path {
     using type = std::string_view;
     static constexpr std::string_view name = "path";
+    using id_owner = Path;
+    static constexpr KindId id{Representation::Path};
     static constexpr bool completes_files = true;
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
@@ -172,13 +229,18 @@ struct Path {
     }
 };
 
+namespace detail {
+inline constexpr std::string_view integer_names[] = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64"};
+} // namespace detail
+
 // Decimal digits with at most one leading '+' (or '-' where the type is
 // signed), within the range of `Int`.
 template <class Int> struct Integer {
     static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
     using type = Int;
-    static constexpr std::string_view name = std::is_signed_v<Int> ? (sizeof(Int) == 8 ? "i64" : "i32")
-                                                                   : (sizeof(Int) == 8 ? "u64" : "u32");
+    static constexpr std::string_view name = detail::integer_names[(std::is_signed_v<Int> ? 4 : 0) + std::bit_width(sizeof(Int)) - 1];
+    using id_owner = Integer;
+    static constexpr KindId id = detail::id_of_values<Int>(Representation::Integer);
     static constexpr bool negative_numbers = true;
     static constexpr bool integer = true; // ranges apply
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
@@ -194,6 +256,9 @@ template <class Int, Int Min, Int Max> struct Bounded {
     static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
     using type = Int;
     static constexpr std::string_view name = "bounded integer";
+    using id_owner = Bounded;
+    static constexpr KindId id = detail::id_of_values<Int>(
+        Representation::Bounded, detail::hash_number(detail::hash_number(detail::hash_seed, detail::pack(Min)), detail::pack(Max)));
     static constexpr bool negative_numbers = true;
     // An integer whose bounds are its own: a refusal states them.
     static constexpr bool integer = true;
@@ -209,6 +274,8 @@ template <class Int, Int Min, Int Max> struct Bounded {
 struct Flag {
     using type = bool;
     static constexpr std::string_view name = "flag";
+    using id_owner = Flag;
+    static constexpr KindId id = detail::id_of_values<bool>(Representation::Flag);
     static constexpr bool takes_word = false;
     static constexpr ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
@@ -234,6 +301,8 @@ constexpr bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
 struct Boolish {
     using type = bool;
     static constexpr std::string_view name = "boolish";
+    using id_owner = Boolish;
+    static constexpr KindId id = detail::id_of_values<bool>(Representation::Boolish);
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         constexpr std::string_view yes[] = {"y", "yes", "t", "true", "on", "1"};
         constexpr std::string_view no[] = {"n", "no", "f", "false", "off", "0"};
@@ -244,19 +313,6 @@ struct Boolish {
         return ValueFault::NotBoolean;
     }
 };
-
-template <ValueKind K>
-inline constexpr KindInfo kind_of{K::name,
-                                  &detail::convert_erased<K>,
-                                  detail::flag_of<K>(),
-                                  detail::negative_numbers_of<K>(),
-                                  detail::completes_files_of<K>(),
-                                  detail::numeric_of<K>(),
-                                  detail::lowest_of<K>(),
-                                  detail::highest_of<K>(),
-                                  ConstantConversion<K>,
-                                  std::is_same_v<K, struct Text>,
-                                  std::is_same_v<K, struct Counter>};
 
 // The digits-and-sign rule shared by every integer kind: `negative` is set
 // for a leading '-' (where allowed), `magnitude` holds the absolute value,
@@ -293,6 +349,8 @@ constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, st
 struct Counter {
     using type = std::uint8_t;
     static constexpr std::string_view name = "count";
+    using id_owner = Counter;
+    static constexpr KindId id = detail::id_of_values<std::uint8_t>(Representation::Counter);
     static constexpr bool takes_word = false;
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
@@ -317,5 +375,17 @@ constexpr ValueFault Counter::convert(std::string_view word, type& out) noexcept
     if (fault == ValueFault::None) out = static_cast<type>(magnitude);
     return fault;
 }
+
+template <ValueKind K>
+inline constexpr KindInfo kind_of{.name = K::name,
+                                  .id = detail::id_of<K>(),
+                                  .convert = &detail::convert_erased<K>,
+                                  .flag = detail::flag_of<K>(),
+                                  .negative_numbers = detail::negative_numbers_of<K>(),
+                                  .completes_files = detail::completes_files_of<K>(),
+                                  .numeric = detail::numeric_of<K>(),
+                                  .lowest = detail::lowest_of<K>(),
+                                  .highest = detail::highest_of<K>(),
+                                  .constant = ConstantConversion<K>};
 
 } // namespace vur::cmdline

@@ -51,9 +51,10 @@ bool safe_env_switch(std::string_view name) noexcept;
 // standard output, status 0; a shell it has no script for is refused on
 // standard error, status 2. A variable unset, empty or "0" leaves the run
 // alone, so that `VAR= program ...` parses. The script completes `bin_name`,
-// or the root command's name when none is given; a name completion_script
-// does not take is the program's defect, reported with status 1. Pass it to
-// run (run.hpp).
+// or the root command's name when none is given; a program name or a `var`
+// that completion_script does not take is refused alike, naming which, with
+// status 2. What a refusal shows of a name is escaped (text.hpp). Pass it
+// to run (run.hpp).
 struct CompleteEnv {
     std::string_view var;
     std::string_view bin_name{};

@@ -1,4 +1,4 @@
-#include "vur/cmdline/check.hpp"
+#include "vur/cmdline/defect.hpp"
 
 #include <cstdio>
 #include <cstdlib>

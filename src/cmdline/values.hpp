@@ -1,0 +1,20 @@
+// The value path: how a word becomes a value of an argument, shared by
+// matching (words of the line) and validation (the environment, defaults).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "vur/cmdline/refusal.hpp"
+#include "vur/cmdline/tree.hpp"
+
+namespace vur::cmdline {
+
+// Converts `word` as a value of argument `arg` of command `cmd`: by its
+// kind, within its range, among its possible values. The refusal when it
+// is refused; else `bits` holds the converted value.
+std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
+                                    std::string_view word, std::uint64_t& bits);
+
+} // namespace vur::cmdline

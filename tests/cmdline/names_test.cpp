@@ -1,0 +1,65 @@
+// The one case rule: command names from types, possible values from
+// enumerators and long names from members all read a code name alike.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "vur/cmdline/describe.hpp"
+#include "vur/cmdline/enum.hpp"
+
+namespace {
+
+namespace cl = vur::cmdline;
+namespace typed = vur::cmdline::typed;
+
+std::string kebab(std::string_view code) {
+    std::string out(cl::detail::kebab(code, nullptr), '\0');
+    cl::detail::kebab(code, out.data());
+    return out;
+}
+
+struct Case {
+    std::string_view code, name;
+};
+constexpr Case cases[] = {
+    {"Send", "send"},
+    {"CleanupSession", "cleanup-session"},
+    {"HTTPServer", "http-server"},
+    {"HTTPGet", "http-get"},
+    {"Slow_Start", "slow-start"},
+    {"slow_start", "slow-start"},
+    {"SLOW_START", "slow-start"},
+    {"FOO_OPTION", "foo-option"},
+    {"reply_to", "reply-to"},
+    {"Http2Server", "http2-server"},
+    {"IPv6", "i-pv6"},
+    {"_psyche_wrapper_", "psyche-wrapper"},
+    {"a__b", "a-b"},
+    {"ABC", "abc"},
+    {"", ""},
+};
+
+TEST(CaseRule, KebabCaseAsClapsDeriveNamesThings) {
+    for (const Case& c : cases) EXPECT_EQ(kebab(c.code), c.name) << c.code;
+}
+
+struct Fields {
+    int FOO_OPTION = 0;
+    int reply_to = 0;
+};
+enum class Speed { HTTPServer, Slow_Start };
+
+TEST(CaseRule, TypesMembersAndEnumeratorsShareIt) {
+    static_assert(typed::Subcommand<"HTTPServer">::name == "http-server");
+    static_assert(typed::Subcommand<"Slow_Start">::name == "slow-start");
+    static_assert(decltype(typed::option<&Fields::FOO_OPTION>())::long_name == "foo-option");
+    static_assert(decltype(typed::option<&Fields::FOO_OPTION>())::value_name == "FOO_OPTION");
+    static_assert(decltype(typed::option<&Fields::reply_to>())::long_name == "reply-to");
+    using Kind = cl::ValueEnum<Speed::HTTPServer, Speed::Slow_Start>;
+    EXPECT_EQ(Kind::possible[0].name, "http-server");
+    EXPECT_EQ(Kind::possible[1].name, "slow-start");
+}
+
+} // namespace
