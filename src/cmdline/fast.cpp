@@ -105,6 +105,7 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
     Index cursor = 0;        // its next positional, among its own
     Index list = none;       // the positional list that has begun
     bool trailing = false;   // that list takes every word from here on
+    bool paused = false;     // an option came after a list of one occurrence: the full path goes on
     if (!c->common) return false;
 
     const auto find_short = [&](char letter) __attribute__((always_inline)) -> Index {
@@ -142,6 +143,7 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
         if (sinks[j].reserve != nullptr) sinks[j].reserve(object, count);
     };
     const auto positional = [&](std::size_t pos, std::string_view word) __attribute__((always_inline)) -> bool {
+        if (paused) return false;
         const Index j = next_positional();
         if (j == none) return false;
         if (list == none) {
@@ -183,6 +185,8 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
         }
         // What the word is by its shape alone is the lexer's to say.
         const Lexeme lexeme = lex(word);
+        if ((lexeme.shape == Shape::Long || lexeme.shape == Shape::Short) && list != none && !slots[list].repeatable)
+            paused = true;
         if (lexeme.shape == Shape::Plain || lexeme.shape == Shape::Dash) {
             // A subcommand's name where one may stand, else a positional.
             if (list == none && c->child_count != 0) {

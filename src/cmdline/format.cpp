@@ -30,7 +30,9 @@ class Writer {
 public:
     Writer(const Refusal& r, const Tree& tree, const Style& style)
         : r_(r), t_(tree),
-          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style} {}
+          ctx_{&tree, tree.command(0).multicall ? std::string_view() : display_name(r.program, tree.command(0).name), style,
+               r.env ? &*r.env : nullptr},
+          command_(r.path.empty() ? r.command : by_path(tree, r.path)) {}
 
     ParseError write() {
         switch (r_.reason) {
@@ -59,6 +61,19 @@ private:
         styled(out, tone, shown);
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
+    // A name from the tree (a tree built at run time may hold texts from
+    // elsewhere): escaped as the help shows it.
+    void tree_text(std::string& out, Tone tone, std::string_view prefix, std::string_view name) {
+        std::string shown(prefix);
+        append_printable(shown, name);
+        styled(out, tone, shown);
+    }
+    // A group every member of which is hidden: by its id.
+    static std::string hidden_group(const GroupNode& group) {
+        std::string s = "<";
+        append_printable(s, group.id);
+        return s + ">";
+    }
 
     // "\n  [possible values: a, b]" when the argument lists any.
     void possible_values(std::string& m) {
@@ -192,7 +207,7 @@ private:
             for (Index g : r_.missing_groups) {
                 const GroupNode& group = t_.group(g);
                 std::string names = group_display(t_, r_.command, group);
-                if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+                if (names.empty()) names = hidden_group(group);
                 m += "\n  ";
                 styled(m, Tone::Valid, names);
             }
@@ -208,11 +223,21 @@ private:
         case Reason::RequiredGroupMissing: {
             const GroupNode& group = t_.group(r_.group);
             std::string names = group_display(t_, r_.command, group);
-            if (names.empty()) names = "<" + std::string(group.id) + ">"; // every member hidden
+            if (names.empty()) names = hidden_group(group);
             m += "the following required arguments were not provided:\n  ";
             styled(m, Tone::Valid, names);
             break;
         }
+        case Reason::ReadValueMissing:
+            m += "the following required argument was not provided: ";
+            outside(m, Tone::Valid, r_.word);
+            break;
+        case Reason::ReadSubcommandMissing: m += "a subcommand is required but one was not provided"; break;
+        case Reason::ReadSubcommandUnknown:
+            m += "the subcommand '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "' wasn't recognized";
+            break;
         case Reason::SubcommandMissing: {
             m += "'";
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
@@ -224,7 +249,7 @@ private:
             t_.for_each_sub(r_.command, [&](Index s, const CommandNode& sub) {
                 if (!t_.listed(s)) return;
                 if (!std::exchange(first, false)) m += ", ";
-                styled(m, Tone::Valid, sub.name);
+                tree_text(m, Tone::Valid, {}, sub.name);
             });
             m += "]";
             break;
@@ -240,17 +265,17 @@ private:
         case Tip::None: break;
         case Tip::SimilarSubcommand:
             tip += "a similar subcommand exists: '";
-            styled(tip, Tone::Valid, r_.suggestion);
+            tree_text(tip, Tone::Valid, {}, r_.suggestion);
             tip += "'";
             break;
         case Tip::SimilarValue:
             tip += "a similar value exists: '";
-            styled(tip, Tone::Valid, r_.suggestion);
+            tree_text(tip, Tone::Valid, {}, r_.suggestion);
             tip += "'";
             break;
         case Tip::SimilarArgument:
             tip += "a similar argument exists: '";
-            styled(tip, Tone::Valid, "--" + std::string(r_.suggestion));
+            tree_text(tip, Tone::Valid, "--", r_.suggestion);
             tip += "'";
             break;
         case Tip::DashDash: {
@@ -265,9 +290,10 @@ private:
         }
         case Tip::SubcommandArgument: {
             tip += "'";
-            std::string use(r_.tip_word);
+            std::string use;
+            append_printable(use, r_.tip_word);
             use += " --";
-            use += r_.suggestion;
+            append_printable(use, r_.suggestion);
             styled(tip, Tone::Valid, use);
             tip += "' exists";
             break;
@@ -279,7 +305,7 @@ private:
             for (std::string_view name : r_.candidates) {
                 if (!std::exchange(first, false)) tip += ", ";
                 tip += "'";
-                styled(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" + std::string(name) : std::string(name));
+                tree_text(tip, Tone::Valid, r_.tip == Tip::SimilarArguments ? "--" : "", name);
                 tip += "'";
             }
             break;
@@ -311,15 +337,17 @@ private:
         m += "\n\n";
         styled(m, Tone::Header, "Usage:");
         m += ' ';
-        styled(m, Tone::Literal, render_usage(ctx_, r_.command));
+        styled(m, Tone::Literal, render_usage(ctx_, command_));
         // Where help can be asked for: the command's first help argument,
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
-        t_.for_each_arg(r_.command, [&](Index, const ArgNode& a) {
+        t_.for_each_arg(command_, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
-            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
+            if (is_plain_ascii(a.long_name)) ask += a.long_name;
+            else append_printable(ask, a.long_name);
         });
-        if (const Index h = t_.command(r_.command).help_sub; ask.empty() && h != none) ask = t_.command(h).name;
+        if (const Index h = t_.command(command_).help_sub; ask.empty() && h != none) append_printable(ask, t_.command(h).name);
         if (!ask.empty()) {
             m += "\n\nFor more information, try '";
             styled(m, Tone::Literal, ask);
@@ -328,9 +356,21 @@ private:
         return {r_.kind(), std::move(m)};
     }
 
+    // The command named by `path` in `tree`, as far as the tree has it.
+    static Index by_path(const Tree& tree, const std::vector<std::string_view>& path) {
+        Index c = 0;
+        for (std::string_view name : path) {
+            const Index sub = tree.find_subcommand(c, name);
+            if (sub == none) break;
+            c = sub;
+        }
+        return c;
+    }
+
     const Refusal& r_;
     const Tree& t_;
     Context ctx_;
+    Index command_; // whose usage is shown
 };
 
 } // namespace

@@ -23,14 +23,25 @@ namespace {
 
 std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
 
-bool in_required_group(const Tree& t, Index cmd, const ArgNode& a) {
-    for (Index g = t.command(cmd).first_group; g != none; g = t.group(g).next)
-        if (t.group(g).required) {
-            bool member = false;
-            t.for_each_member(cmd, t.group(g), [&](std::string_view id) { member |= id == a.id; });
-            if (member) return true;
-        }
-    return false;
+// A text of the program's tree as help, usage and refusals show it. A tree
+// built at run time may hold texts from elsewhere (a plugin's names and
+// helps): escaped like every outside text, so that none steers the terminal.
+// The program's own plain texts come out as they are.
+void append_shown(std::string& out, std::string_view text) {
+    if (is_plain_ascii(text)) [[likely]]
+        out += text;
+    else
+        append_printable(out, text);
+}
+std::string shown(std::string_view text) {
+    std::string s;
+    append_printable(s, text);
+    return s;
+}
+std::string shown_lines(std::string_view text) {
+    std::string s;
+    append_printable_lines(s, text);
+    return s;
 }
 
 // Appends `text` wrapped so that no line passes `width` columns, every line
@@ -72,7 +83,7 @@ void append_wrapped(std::string& out, std::string_view text, std::size_t start, 
 
 struct Row {
     std::string left; // plain text, for the width
-    std::string_view right;
+    std::string right;
     std::string extra; // appended after the help, e.g. "[default: x]"
 };
 
@@ -143,6 +154,17 @@ std::string command_path(const Context& ctx, Index cmd) {
         path.replace(end, name.size(), name);
         if (end != 0) --end;
     }
+    if (is_plain_ascii(path)) [[likely]]
+        return path;
+    // A name to escape: the shown names joined from the root down.
+    std::vector<std::string> names;
+    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+        if (!name_of(i).empty()) names.push_back(shown(name_of(i)));
+    path.clear();
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!path.empty()) path += ' ';
+        path += *it;
+    }
     return path;
 }
 
@@ -150,39 +172,54 @@ std::string default_display(std::string_view value) {
     const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
     std::string s = "[default: ";
     if (quoted) s += '"';
-    s += value;
+    append_shown(s, value);
     if (quoted) s += '"';
     s += ']';
     return s;
 }
 
 namespace {
+constexpr std::size_t repeated_names = 8;
+
+// "--long", else "-s".
+std::string option_name(const ArgNode& a) {
+    if (a.long_name.empty()) return {'-', a.short_name};
+    std::string s = "--";
+    append_shown(s, a.long_name);
+    return s;
+}
+
 // The placeholders of an argument with settings of its own: names as given
 // (one name repeated to the minimum), a name past the minimum in brackets,
-// "..." when more values may follow than names shown; for an option whose
-// values may be left out, the whole part in brackets.
+// "..." when more values may follow than names shown (or one name stands
+// for more than eight values); for an option whose values may be left out,
+// the whole part in brackets.
 std::string extended_display(const ArgNode& a) {
     std::string s;
     const ValueCount n = a.arity();
     if (!a.positional()) {
-        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
+        s = option_name(a);
         if (n.max == 0) {
             if (a.action == Action::Count) s += "...";
             return s;
         }
     }
     const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
-    const std::size_t names = a.value_names.size() > 1 ? a.value_names.size() : std::max<std::size_t>(n.min, 1);
+    // One name stands for as many values as must be given, repeated; past a
+    // few, once with "...": a count in the thousands would fill screens.
+    const bool collapsed = a.value_names.size() <= 1 && n.min > repeated_names;
+    const std::size_t names =
+        a.value_names.size() > 1 ? a.value_names.size() : collapsed ? 1 : std::max<std::size_t>(n.min, 1);
     std::string values;
     for (std::size_t i = 0; i < names; ++i) {
         const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
         const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
         if (i != 0) values += ' ';
         values += optional ? '[' : '<';
-        values += name;
+        append_shown(values, name);
         values += optional ? ']' : '>';
     }
-    if (names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
+    if (collapsed || names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
     if (a.positional()) return values;
     const char* const between = a.require_equals ? "=" : " ";
     if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";
@@ -194,20 +231,28 @@ std::string extended_display(const ArgNode& a) {
 void append_listed_value(std::string& out, std::string_view value) {
     const bool quoted = value.empty() || value.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
     if (!quoted) {
-        out += value;
+        append_shown(out, value);
         return;
     }
     out += '"';
-    for (char c : value) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+    // The escapes of a literal where they have one; what lies between them
+    // escaped as any text of the tree is.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char* escape = nullptr;
+        switch (value[i]) {
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '\n': escape = "\\n"; break;
+        case '\t': escape = "\\t"; break;
+        case '\r': escape = "\\r"; break;
+        default: continue;
         }
+        append_shown(out, value.substr(run, i - run));
+        out += escape;
+        run = i + 1;
     }
+    append_shown(out, value.substr(run));
     out += '"';
 }
 
@@ -236,16 +281,18 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a, bool env_values, std::string_view aliases) {
+std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_view aliases) {
     std::string s;
     if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
-        // The variable as the process has it now; a secret's value is not shown.
+        // The variable as the match saw it, an outside text; a secret's value is not shown.
         s = "[env: ";
-        s += a.env;
-        if (!a.hide_env_values && env_values) {
-            s += '=';
-            s += Environment::process().find(a.env).value_or("");
-        }
+        append_shown(s, a.env);
+        // An unset variable shows no '=': clap's "NAME=" would say it is set, and empty.
+        if (!a.hide_env_values && env != nullptr)
+            if (const auto value = env->find(a.env)) {
+                s += '=';
+                append_printable(s, *value);
+            }
         s += ']';
     }
     if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
@@ -263,26 +310,18 @@ std::string arg_display(const ArgNode& a) {
     if (a.extended) [[unlikely]]
         return extended_display(a);
     std::string s;
-    if (a.action == Action::Count) {
-        s = a.long_name.empty() ? std::string{'-', a.short_name} : "--" + std::string(a.long_name);
-        return s + "...";
-    }
+    if (a.action == Action::Count) return option_name(a) + "...";
     if (a.positional()) {
         s = a.required ? "<" : "[";
-        s += shown_value_name(a);
+        append_shown(s, shown_value_name(a));
         s += a.required ? ">" : "]";
         if (a.many()) s += "...";
         return s;
     }
-    if (!a.long_name.empty()) {
-        s = "--";
-        s += a.long_name;
-    } else {
-        s = {'-', a.short_name};
-    }
+    s = option_name(a);
     if (a.takes_value()) {
         s += " <";
-        s += shown_value_name(a);
+        append_shown(s, shown_value_name(a));
         s += ">";
         if (a.many()) s += "...";
     }
@@ -298,7 +337,7 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
         std::string& list = r.kind == RelationKind::ShortAlias ? shorts : longs;
         list += list.empty() ? "" : ", ";
         list += r.kind == RelationKind::ShortAlias ? "-" : "--";
-        list += r.id;
+        append_shown(list, r.id);
     });
     if (n == 0) return {};
     std::string s = n == 1 ? "[alias: " : "[aliases: ";
@@ -309,16 +348,56 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
     return s;
 }
 
+namespace {
+
+// A command's arguments as its usage walks them: in the order listed, each
+// by its place in that order, found by id in log time, with marks per place.
+// Relations may form cycles (two arguments that require each other): every
+// walk marks what it has reached and keeps its own stack, so it ends, and
+// its depth is in memory, not on the call stack.
+struct UsageArgs {
+    static constexpr std::uint8_t grouped = 1; // a member of a required group
+    static constexpr std::uint8_t reached = 2; // found by a walk of requirements
+    static constexpr std::uint8_t pulled = 4;  // required through another, and shown for it
+
+    // All three empty, nothing allocated, for a command with no
+    // requirements to walk and no required group.
+    std::vector<Index> args;
+    std::vector<std::pair<std::string_view, std::uint32_t>> by_id; // sorted
+    std::vector<std::uint8_t> marks;
+
+    UsageArgs(const Tree& t, Index cmd, bool lookups) {
+        if (!lookups) return;
+        t.for_each_arg(cmd, [&](Index a, const ArgNode&) { args.push_back(a); });
+        marks.assign(args.size(), 0);
+        by_id.reserve(args.size());
+        for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
+        // Equal ids (none in a checked tree) by place: the first is the one
+        // find_arg names, a command's own before an inherited one.
+        std::ranges::sort(by_id);
+    }
+    std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
+    // The place of the argument `id`, or args.size().
+    std::size_t find(std::string_view id) const {
+        const auto it = std::ranges::lower_bound(by_id, id, {}, &std::pair<std::string_view, std::uint32_t>::first);
+        return it != by_id.end() && it->first == id ? it->second : args.size();
+    }
+};
+
+} // namespace
+
 std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
     std::string names;
+    // Members found by id in log time: a group may name thousands.
+    const UsageArgs at(tree, cmd, true);
     tree.for_each_member(cmd, group, [&](std::string_view member) {
-        const Index a = tree.find_arg(cmd, member);
-        if (a == none || tree.arg(a).hidden) return;
-        const ArgNode& arg = tree.arg(a);
+        const std::size_t place = at.find(member);
+        if (place == at.args.size() || tree.arg(at.args[place]).hidden) return;
+        const ArgNode& arg = tree.arg(at.args[place]);
         if (!names.empty()) names += '|';
         if (arg.positional()) {
             // The group's brackets say whether it is needed, for this member too.
-            names += shown_value_name(arg);
+            append_shown(names, shown_value_name(arg));
             if (arg.many()) names += "...";
         } else {
             names += arg_display(arg);
@@ -331,18 +410,35 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 std::string render_usage(const Context& ctx, Index cmd) {
     const CommandNode& c = ctx.tree->command(cmd);
     if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
-    std::string path = command_path(ctx, c.parent) + " {" + std::string(c.name);
-    if (!c.long_flag.empty()) path += "|--" + std::string(c.long_flag);
+    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
+    if (!c.long_flag.empty()) path += "|--" + shown(c.long_flag);
     if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
     path += '}';
     return render_usage(ctx, cmd, path);
 }
 
+
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
     std::string u(path);
-    auto shown_alone = [&](const ArgNode& a) { return !a.hidden && !in_required_group(t, cmd, a); };
+    // What a required argument requires is required too: shown just before
+    // it, once. Only a command with relations has any to look up.
+    bool related = false, required_groups = false;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
+    for (Index g = c.first_group; g != none; g = t.group(g).next) required_groups |= t.group(g).required;
+    UsageArgs at(t, cmd, related || required_groups);
+    const std::size_t count = at.args.size();
+    for (Index g = c.first_group; g != none; g = t.group(g).next) {
+        if (!t.group(g).required) continue;
+        t.for_each_member(cmd, t.group(g), [&](std::string_view id) {
+            if (const std::size_t place = at.find(id); place != count) at.marks[place] |= UsageArgs::grouped;
+        });
+    }
+    const auto arg_at = [&](std::size_t i) -> const ArgNode& { return t.arg(at.args[i]); };
+    const auto shown_alone = [&](std::size_t i, const ArgNode& a) {
+        return !a.hidden && (at.mark(i) & UsageArgs::grouped) == 0;
+    };
     auto append = [&](const std::string& part) {
         if (part.empty()) return;
         u += ' ';
@@ -350,37 +446,55 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     };
     // Help and version arguments go without saying.
     bool options = false;
+    std::size_t i = 0;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        options |= !a.positional() && !a.required && !a.informational() && shown_alone(a);
+        options |= !a.positional() && !a.required && !a.informational() && shown_alone(i++, a);
     });
     if (options) u += " [OPTIONS]";
-    // What a required argument requires is required too: shown just before
-    // it, once. Only a command with relations has any to look up.
-    bool related = false;
-    t.for_each_arg(cmd, [&](Index, const ArgNode& a) { related |= a.required && a.first_relation != none; });
-    std::vector<Index> pulled; // arguments required through `requires`, in the order shown
-    const auto pull = [&](Index a, auto&& self) -> void {
-        t.for_each_relation(t.arg(a).first_relation, [&](const RelationNode& r) {
-            if (r.kind != RelationKind::Requires) return;
-            const Index target = t.find_arg(cmd, r.id);
-            if (target == none || t.arg(target).required || std::ranges::find(pulled, target) != pulled.end()) return;
-            self(target, self);
-            pulled.push_back(target);
-        });
+    // The requirements of each required argument, depth first, what one
+    // requires before it; through arguments that are not required themselves.
+    std::vector<std::size_t> pulled; // in the order shown
+    struct Step {
+        std::size_t arg;
+        Index relation; // the next of its relations to follow
     };
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+    std::vector<Step> stack;
+    i = 0;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+        const std::size_t place = i++;
         if (!node.required) return;
         const std::size_t before = pulled.size();
-        if (related) pull(a, pull);
-        for (std::size_t i = before; i < pulled.size(); ++i)
-            if (!t.arg(pulled[i]).positional() && shown_alone(t.arg(pulled[i]))) append(arg_display(t.arg(pulled[i])));
-        if (!node.positional() && shown_alone(node)) append(arg_display(node));
+        if (related) stack.push_back({place, node.first_relation});
+        while (!stack.empty()) {
+            Step& top = stack.back();
+            if (top.relation == none) {
+                if (top.arg != place) {
+                    at.marks[top.arg] |= UsageArgs::pulled;
+                    pulled.push_back(top.arg);
+                }
+                stack.pop_back();
+                continue;
+            }
+            const RelationNode& r = t.relation(top.relation);
+            top.relation = r.next;
+            if (r.kind != RelationKind::Requires) continue;
+            const std::size_t target = at.find(r.id);
+            if (target == count || arg_at(target).required || (at.marks[target] & UsageArgs::reached) != 0) continue;
+            at.marks[target] |= UsageArgs::reached;
+            stack.push_back({target, arg_at(target).first_relation});
+        }
+        for (std::size_t p = before; p < pulled.size(); ++p)
+            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p])))
+                append(arg_display(arg_at(pulled[p])));
+        if (!node.positional() && shown_alone(place, node)) append(arg_display(node));
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.positional() || !shown_alone(node)) return;
-        if (related && !node.required && std::ranges::find(pulled, a) != pulled.end()) {
+    i = 0;
+    t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
+        const std::size_t place = i++;
+        if (!node.positional() || !shown_alone(place, node)) return;
+        if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
             append(arg_display(needed));
@@ -391,6 +505,11 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
     const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
+    // The word of the program's own: as it is.
+    const auto append_word = [&] {
+        if (c.subcommand_value_name.empty()) u += command_word;
+        else append_shown(u, command_word);
+    };
     // A subcommand standing in for the command's requirements, or for all
     // its arguments: a second line (indented under the first) for that use.
     if (subcommands && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) {
@@ -406,13 +525,13 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             });
         }
         u += " <";
-        u += command_word;
+        append_word();
         u += '>';
         return u;
     }
     if (subcommands) {
         u += needed ? " <" : " [";
-        u += command_word;
+        append_word();
         u += needed ? '>' : ']';
     }
     // A nameless root (multicall) starts with what follows it.
@@ -426,12 +545,13 @@ std::string render_version(const Context& ctx, Index cmd) { return render_versio
 std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string v(c.name);
-    for (Index p = c.parent; p != none; p = t.command(p).parent) v = std::string(t.command(p).name) + '-' + v;
+    std::string v = shown(c.name);
+    for (Index p = c.parent; p != none; p = t.command(p).parent) v = shown(t.command(p).name) + '-' + v;
     v += ' ';
     const bool long_form = form == HelpForm::Long;
-    v += (long_form ? c.long_version : c.version).empty() ? (long_form ? c.version : c.long_version)
-                                                          : (long_form ? c.long_version : c.version);
+    append_printable_lines(v, (long_form ? c.long_version : c.version).empty()
+                                  ? (long_form ? c.version : c.long_version)
+                                  : (long_form ? c.long_version : c.version));
     return v;
 }
 
@@ -484,12 +604,12 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::string out;
     const std::string_view before = long_form ? either(c.before_long_help, c.before_help) : c.before_help;
     if (!before.empty()) {
-        append_wrapped(out, before, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(before), 0, 0, ctx.style.width);
         out += "\n\n";
     }
     const std::string_view about = long_form ? either(c.long_about, c.about) : c.about;
     if (!about.empty()) {
-        append_wrapped(out, about, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(about), 0, 0, ctx.style.width);
         out += "\n\n";
     }
     append_styled(out, ctx.style, Tone::Header, "Usage:");
@@ -512,17 +632,17 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Row> commands;
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
-        Row row{std::string(s.name), either(s.about, s.long_about), {}};
+        Row row{shown(s.name), shown_lines(either(s.about, s.long_about)), {}};
         if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
-        if (!s.long_flag.empty()) row.left += ", --" + std::string(s.long_flag);
+        if (!s.long_flag.empty()) row.left += ", --" + shown(s.long_flag);
         std::string names;
-        std::size_t shown = 0;
+        std::size_t listed = 0;
         t.for_each_alias(sub, [&](const AliasNode& alias) {
             if (alias.hidden) return;
-            if (shown++ != 0) names += ", ";
-            names += alias.name;
+            if (listed++ != 0) names += ", ";
+            append_shown(names, alias.name);
         });
-        if (shown != 0) row.extra = (shown == 1 ? "[alias: " : "[aliases: ") + names + ']';
+        if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }
     std::size_t command_width = 0;
@@ -532,6 +652,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     // heading in the order headings are first used.
     std::vector<std::string_view> headings;
     std::vector<Placed> placed;
+    std::vector<Index> listed_positionals; // of the Arguments section, as declared
     position = 0;
     bool next_line_asked = false;
     for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.command(i).next_line_help;
@@ -545,6 +666,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (!node.help_heading.empty() && std::ranges::find(headings, node.help_heading) == headings.end())
             headings.push_back(node.help_heading);
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
+        if (node.positional() && node.help_heading.empty()) listed_positionals.push_back(a);
     });
     std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
@@ -556,8 +678,8 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (a == c.help_arg && has_long)
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
-            r.right = long_form ? either(node.long_help, node.help) : either(node.help, node.long_help);
-        r.extra = arg_fragments(node, true, node.first_relation != none ? alias_display(t, node) : std::string());
+            r.right = shown_lines(long_form ? either(node.long_help, node.help) : either(node.help, node.long_help));
+        r.extra = arg_fragments(node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string());
         if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
@@ -567,12 +689,10 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     // Positionals keep their declared order in the Arguments section.
     std::vector<Row> positionals;
     bool positionals_below = false;
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        if (!node.positional() || !node.help_heading.empty()) return;
-        if (std::ranges::find(placed, a, &Placed::arg) == placed.end()) return;
+    for (const Index a : listed_positionals) {
         positionals.push_back(row_of(a));
-        positionals_below |= node.next_line_help;
-    });
+        positionals_below |= t.arg(a).next_line_help;
+    }
     const auto section = [&](std::string_view heading, bool& below) {
         std::vector<Row> rows;
         for (const Placed& p : placed) {
@@ -602,17 +722,17 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
     };
     const std::string commands_header =
-        c.subcommand_heading.empty() ? std::string("Commands:") : std::string(c.subcommand_heading) + ":";
+        c.subcommand_heading.empty() ? std::string("Commands:") : shown(c.subcommand_heading) + ":";
     append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
     append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
     append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)
-        append_rows(out, ctx, std::string(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
+        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
 
     const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
     if (!after.empty()) {
         out += "\n\n";
-        append_wrapped(out, after, 0, 0, ctx.style.width);
+        append_wrapped(out, shown_lines(after), 0, 0, ctx.style.width);
     }
     if (long_form)
         while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();

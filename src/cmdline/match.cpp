@@ -64,6 +64,7 @@ private:
     Result long_option(std::string_view word, const Lexeme& lexeme);
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
     Result positional(std::string_view word);
+    void pause_list();
     Result subcommand_word(std::string_view word);
     Result enter_subcommand(Index sub);
     Result subcommand_after_arguments(std::string_view word);
@@ -81,7 +82,7 @@ private:
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
     Result take_values(Index slot);
-    Result check_count(Index slot, std::uint32_t given);
+    Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
     Result add_checked(Index slot, std::string_view word);
 
@@ -97,6 +98,7 @@ private:
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
     bool has_positionals();
+    Index list_follower(Index slot);
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
@@ -132,6 +134,8 @@ private:
     bool globals_ = false; // a command entered inherits global arguments
     bool reading_on_ = false; // a word read past an option left without its value
     Index repeated_ = none;   // an argument given again that may not be
+    Index paused_list_ = none; // a positional list of one occurrence that an option ended
+    Index follower_ = none;    // the positional after the list being filled, which takes the last word
 };
 
 
@@ -159,8 +163,11 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
     case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
-    case Shape::Long: return long_option(word, lexeme);
-    case Shape::Short: return negative_positional(word) ? plain_word(word) : short_cluster(word, lexeme);
+    case Shape::Long: pause_list(); return long_option(word, lexeme);
+    case Shape::Short:
+        if (negative_positional(word)) return plain_word(word);
+        pause_list();
+        return short_cluster(word, lexeme);
     case Shape::Dash:
     case Shape::Plain: break;
     }
@@ -370,6 +377,8 @@ void Matcher::enter_level(Index cmd) {
     positional_cursor_ = 0;
     overrides_given_ = false;
     list_slot_ = none;
+    paused_list_ = none;
+    follower_ = none;
     mode_ = Mode::Open;
 }
 
@@ -438,6 +447,16 @@ Index Matcher::next_positional_slot() {
         }
     }
     positional_cursor_ = lv.slot_count;
+    return none;
+}
+
+// The positional after list `s`, which the check allows only as the last,
+// required one; none when there is none or a terminator ends the list.
+Index Matcher::list_follower(Index s) {
+    if (arg_of(s).extended && !arg_of(s).terminator.empty()) return none;
+    const Level& lv = level();
+    for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o)
+        if (arg_of(o).positional()) return o;
     return none;
 }
 
@@ -523,7 +542,12 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // The later occurrence replaces the earlier one's values.
         slot.first = slot.last = none;
     }
-    if (slot.occurrences++ != 0) return std::nullopt;
+    if (slot.occurrences != 0) {
+        // Counted up to the largest count there is, never round to none.
+        slot.occurrences += slot.occurrences != UINT32_MAX;
+        return std::nullopt;
+    }
+    slot.occurrences = 1;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
     if (a.extended | overrides_given_) [[unlikely]]
@@ -628,12 +652,12 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
     const ValueCount n = a.arity();
-    std::uint32_t taken = 0;
+    std::size_t taken = 0;
     if (a.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
-        while (taken < n.max && pos_ < w_.size()) {
+        while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!a.terminator.empty() && next == a.terminator) {
                 ++pos_;
@@ -668,9 +692,9 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 }
 
 // The count of one occurrence's values against what the argument takes.
-std::optional<Refusal> Matcher::check_count(Index s, std::uint32_t given) {
+std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
     const ValueCount n = arg_of(s).arity();
-    if (given >= n.min && given <= n.max) return std::nullopt;
+    if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
     r.given = given;
@@ -771,6 +795,16 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
     const std::string_view letters = lexeme.name;
+    // Where a positional that takes hyphen words is next, a cluster that is
+    // not all known shorts is its value, whole (up to a short that takes
+    // a value, whose value the rest would be).
+    if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) [[unlikely]] {
+        for (const char ch : letters) {
+            const Index s = find_slot_short(ch);
+            if (s == none) return positional(word);
+            if (arg_of(s).takes_value()) break;
+        }
+    }
     for (std::size_t i = 0; i < letters.size(); ++i) {
         const char ch = letters[i];
         const Index s = find_slot_short(ch);
@@ -782,9 +816,6 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             }
         }
         if (s == none) {
-            // A cluster with an unknown letter is the value of a positional that takes such words.
-            if (i == 0)
-                if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
@@ -818,10 +849,22 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
     return std::nullopt;
 }
 
+// An option ends a positional list of one occurrence: the words after it
+// go to the next positional. A list that appends is taken up again, each
+// run of words another occurrence.
+void Matcher::pause_list() {
+    if (list_slot_ == none || mode_ != Mode::ListOpen || arg_of(list_slot_).action == Action::Append) return;
+    paused_list_ = list_slot_;
+    list_slot_ = none;
+}
+
 std::optional<Refusal> Matcher::positional(std::string_view word) {
     Index s = list_slot_;
     if (s == none) {
         s = next_positional_slot();
+        // Past the last positional, a word for a list an option ended
+        // would be that list given twice.
+        if (s == none && paused_list_ != none) return about_arg(Reason::Repeated, paused_list_);
         if (s == none) {
             Refusal r = unexpected(word);
             if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
@@ -831,6 +874,19 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             return r;
         }
         ++positional_cursor_;
+        follower_ = arg_of(s).many() ? list_follower(s) : none;
+    }
+    // A list with a positional after it leaves that one the last word: the
+    // word that no value follows, or an option does ("--" aside).
+    if (follower_ != none) [[unlikely]] {
+        const bool last = pos_ >= w_.size() || (mode_ != Mode::OptionsEnded && w_[pos_] != "--" && option_like(w_[pos_]));
+        if (last) {
+            list_slot_ = none;
+            if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
+            s = follower_;
+            positional_cursor_ = s - level().first_slot + 1;
+            follower_ = none;
+        }
     }
     const ArgNode& a = arg_of(s);
     if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
@@ -844,14 +900,16 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.extended) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        const ValueCount n = a.arity();
-        if (slot_at(s).occurrences > n.max) {
+        ValueCount n = a.arity();
+        // An appending positional takes every word, each one more occurrence.
+        if (a.action == Action::Append && !a.counted) n.max = open_count;
+        if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && slot_at(s).occurrences == n.max) {
+        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
@@ -915,7 +973,10 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
     }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
-    if (auto e = m.run()) return Unexpected(std::move(*e));
+    if (auto e = m.run()) {
+        e->env = env != nullptr ? *env : Environment::process();
+        return Unexpected(std::move(*e));
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "vur/cmdline/matches.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "vur/cmdline/defect.hpp"
@@ -95,22 +96,29 @@ Index ArgMatches::shown_command() const noexcept {
     return lv.command != none ? lv.command : m_->levels_[lv.parent_level].command;
 }
 
-// Refusals of a typed reading, shown like the matching's own with the
-// usage of the command read: the same failure has one reason and one text.
+// Refusals of a typed reading, in the words of clap's derive, shown with the
+// usage of the command read; each carries that command's path, so that
+// completing it against a tree built again shows that command's usage.
+Refusal ArgMatches::reading(Reason reason, std::string_view word) const {
+    Refusal r = Refusal::of(reason, shown_command());
+    r.word = word;
+    const Tree& t = *m_->tree_;
+    for (Index c = r.command; c != 0 && c != none; c = t.command(c).parent) r.path.push_back(t.command(c).name);
+    std::ranges::reverse(r.path);
+    return r;
+}
 Refusal ArgMatches::no_value(std::string_view id) const {
     const Level& lv = level();
     if (lv.command == none) return unknown_subcommand(m_->levels_[lv.parent_level].sub_name);
-    Refusal r = Refusal::of(Reason::RequiredMissing, lv.command);
+    bool declared = false;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-        if (m_->tree_->arg(m_->slots_[s].arg).id == id) r.missing.push_back(m_->slots_[s].arg);
-    if (r.missing.empty()) defect("reading an undeclared argument id", id);
-    return r;
+        declared |= m_->tree_->arg(m_->slots_[s].arg).id == id;
+    if (!declared) defect("reading an undeclared argument id", id);
+    return reading(Reason::ReadValueMissing, id);
 }
-Refusal ArgMatches::no_subcommand() const { return Refusal::of(Reason::SubcommandMissing, shown_command()); }
+Refusal ArgMatches::no_subcommand() const { return reading(Reason::ReadSubcommandMissing, {}); }
 Refusal ArgMatches::unknown_subcommand(std::string_view name) const {
-    Refusal r = Refusal::of(Reason::UnknownSubcommand, shown_command());
-    r.word = name;
-    return r;
+    return reading(Reason::ReadSubcommandUnknown, name);
 }
 
 } // namespace vur::cmdline

@@ -207,6 +207,16 @@ void append_printable(std::string& out, std::string_view text) {
         [&] { out += "\xEF\xBF\xBD"; });
 }
 
+void append_printable_lines(std::string& out, std::string_view text) {
+    for (std::size_t at = 0;;) {
+        const std::size_t end = text.find('\n', at);
+        append_printable(out, text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+        if (end == std::string_view::npos) return;
+        out += '\n';
+        at = end + 1;
+    }
+}
+
 bool is_printable(std::string_view text) noexcept {
     bool printable = true;
     walk_printable(

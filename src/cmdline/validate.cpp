@@ -2,6 +2,7 @@
 #include "values.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 
@@ -496,22 +497,47 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                 missing.missing.push_back(s);
     // Each required argument comes after what it requires, as usage shows it.
     if (lv.related) {
-        std::vector<Index> seen, ordered;
         // What an absent required argument would require is listed too, as
-        // usage shows it; it is not missing on its own.
-        const auto emit = [&](Index s, bool pulled, auto&& self) -> void {
-            if (std::ranges::find(seen, s) != seen.end()) return;
-            seen.push_back(s);
-            t.for_each_relation(v.arg(s).first_relation, [&](const RelationNode& r) {
-                if (const Index target = v.slot_of(r.id); r.kind == RelationKind::Requires && target != none)
-                    self(target, !v.present(s), self);
-            });
-            if (std::ranges::find(missing.missing, s) != missing.missing.end() || (pulled && !v.present(s)))
-                ordered.push_back(s);
+        // usage shows it; it is not missing on its own. Depth first, what
+        // one requires before it, each slot once: requirements may form
+        // cycles and long chains, so the walk keeps its own stack.
+        enum : std::uint8_t { seen = 1, listed = 2, in_order = 4 };
+        std::vector<std::uint8_t> marks(end - first, 0);
+        for (Index s : missing.missing) marks[s - first] |= listed;
+        std::vector<Index> ordered;
+        struct Step {
+            Index slot;
+            bool pulled;     // reached through an absent argument
+            Index relation;  // the next of its relations to follow
         };
-        for (Index s : arg_slots) emit(s, false, emit);
+        std::vector<Step> stack;
+        for (Index start : arg_slots) {
+            if (marks[start - first] & seen) continue;
+            marks[start - first] |= seen;
+            stack.push_back({start, false, v.arg(start).first_relation});
+            while (!stack.empty()) {
+                Step& top = stack.back();
+                if (top.relation == none) {
+                    const Index s = top.slot;
+                    if ((marks[s - first] & listed) || (top.pulled && !v.present(s))) {
+                        ordered.push_back(s);
+                        marks[s - first] |= in_order;
+                    }
+                    stack.pop_back();
+                    continue;
+                }
+                const RelationNode& r = t.relation(top.relation);
+                top.relation = r.next;
+                if (r.kind != RelationKind::Requires) continue;
+                const Index target = v.slot_of(r.id);
+                if (target == none || (marks[target - first] & seen)) continue;
+                marks[target - first] |= seen;
+                const bool pulled = !v.present(top.slot);
+                stack.push_back({target, pulled, v.arg(target).first_relation});
+            }
+        }
         for (Index s : missing.missing)
-            if (std::ranges::find(ordered, s) == ordered.end()) ordered.push_back(s);
+            if (!(marks[s - first] & in_order)) ordered.push_back(s);
         missing.missing = std::move(ordered);
     }
     // Options in the order found, then groups, then positionals in order.

@@ -121,8 +121,12 @@ std::string option_tag(const ArgNode& a) {
         s += bold("--" + std::string(a.long_name));
     }
     // What follows the name in help: " <VALUE>", "...".
+    // arg_display shows the name as help does, escaped: the part after it
+    // starts where that shown name ends.
     const std::string display = arg_display(a);
-    const std::size_t name = a.long_name.empty() ? 2 : a.long_name.size() + 2;
+    std::string shown_name;
+    append_printable(shown_name, a.long_name);
+    const std::size_t name = a.long_name.empty() ? 2 : shown_name.size() + 2;
     s += escaped(std::string_view(display).substr(name));
     return s;
 }
@@ -132,7 +136,7 @@ std::string option_tag(const ArgNode& a) {
 std::string with_default(const Tree& tree, const ArgNode& a) {
     std::string help(a.long_help.empty() ? a.help : a.long_help);
     const std::string fragments =
-        arg_fragments(a, false, a.first_relation != none ? alias_display(tree, a) : std::string());
+        arg_fragments(a, nullptr, a.first_relation != none ? alias_display(tree, a) : std::string());
     if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
         help += fragments;

@@ -214,18 +214,16 @@ TEST(ExtractCli, UnknownSubcommandLeavesCommandAbsent) {
 TEST(ExtractCli, PassesRefusalOfKnownSubcommandUnchanged) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(extracted_cli(m), Kind::RequiredArgumentMissing,
-                       "the following required arguments were not provided:\n  [ID]", "prog setup [ID] [MODE]");
+                       "the following required argument was not provided: id", "prog setup [ID] [MODE]");
     });
 }
 
 // A word that names no command, or no word where one is required: refused
 // by the extraction of either variant, also from inside vur live.
 TEST(ExtractCommands, RefusesWhatNamesNoCommand) {
-    constexpr std::string_view unknown = "unrecognized subcommand 'bogus'";
-    constexpr std::string_view missing = "'prog' requires a subcommand but one was not provided\n"
-                                         "  [subcommands: bogus, setup, live, help]";
-    constexpr std::string_view missing_live = "'prog live' requires a subcommand but one was not provided\n"
-                                              "  [subcommands: bogus, help]";
+    constexpr std::string_view unknown = "the subcommand 'bogus' wasn't recognized";
+    constexpr std::string_view missing = "a subcommand is required but one was not provided";
+    constexpr std::string_view missing_live = missing;
     struct Row {
         Words words;
         vur::test::Outcome (*extract)(vur::cmdline::ArgMatches&);
@@ -252,7 +250,7 @@ TEST(ExtractCommands, RefusesWhatNamesNoCommand) {
 TEST(ExtractCommands, PlainFieldWithoutValue) {
     with_match(build_disagreeing, {"prog", "setup"}, [](vur::cmdline::ArgMatches& m) {
         expect_refusal(extracted_commands(m), Kind::RequiredArgumentMissing,
-                       "the following required arguments were not provided:\n  [ID]", "prog setup [ID] [MODE]");
+                       "the following required argument was not provided: id", "prog setup [ID] [MODE]");
     });
     // With a value the same tree extracts normally, the default filled in.
     with_match(build_disagreeing, {"prog", "setup", "x"}, [](vur::cmdline::ArgMatches& m) {
@@ -282,10 +280,23 @@ TEST(ExtractCompletion, ErrorLayoutOfVur) {
         refused.error().program = "/usr/bin/vurx";
         const ParseError plain = vur::cli::format_refusal(refused.error());
         EXPECT_EQ(plain.kind, Kind::UnrecognizedSubcommand);
-        EXPECT_EQ(plain.message, "error: unrecognized subcommand 'bogus'\n\nUsage: vurx [COMMAND]\n\n"
+        EXPECT_EQ(plain.message, "error: the subcommand 'bogus' wasn't recognized\n\nUsage: vurx [COMMAND]\n\n"
                                  "For more information, try '--help'.");
         const ParseError coloured = vur::cli::format_refusal(refused.error(), {.width = 40, .color = true});
-        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m unrecognized subcommand '")) << coloured.message;
+        EXPECT_TRUE(coloured.message.starts_with("\x1b[1;31merror:\x1b[0m the subcommand '")) << coloured.message;
+    });
+    // Completed against a tree built again, a refusal about a subcommand
+    // shows the usage of vur's command of that name, not of the command at
+    // its place in the other tree.
+    with_match(build_disagreeing, {"vur", "setup"}, [](vur::cmdline::ArgMatches& m) {
+        auto refused = vur::cli::extract_commands(m);
+        ASSERT_FALSE(refused);
+        refused.error().program = "vur";
+        const ParseError plain = vur::cli::format_refusal(refused.error());
+        EXPECT_EQ(plain.kind, Kind::RequiredArgumentMissing);
+        EXPECT_TRUE(plain.message.starts_with("error: the following required argument was not provided: id\n\n"
+                                              "Usage: vur setup "))
+            << plain.message;
     });
 }
 

@@ -630,6 +630,20 @@ constexpr Case cases[] = {
          root.subcommand("s").long_flag("sync");
      },
      "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a flag of an argument's alias",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("quick").long_name("quick").flag()).alias("sync");
+         root.subcommand("s").long_flag("sync");
+     },
+     "p", defect, "a long flag of a subcommand that an argument's alias is, argument 'quick'"},
+    {"a short flag of an argument's short alias",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("quick").long_name("quick").flag()).short_alias('S');
+         root.subcommand("s").short_flag('S');
+     },
+     "p", defect, "a short flag of a subcommand that an argument's alias is, argument 'quick'"},
     {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
      "a long flag written with its dashes, subcommand 's'"},
     {"an argument on a multicall root",

@@ -63,6 +63,35 @@ constexpr Build fixed_positional = [](Tree& t) {
 };
 constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
 
+// Positional lists as clap fills them: appended with a delimiter, a list
+// of one occurrence that an option ends, a list before a required
+// positional, a list ended by its terminator, hyphen words.
+constexpr Build appended_positional = [](Tree& t) {
+    t.root("ap").arg(Arg("p").action(Action::Append).value_delimiter(','));
+};
+constexpr Build paused_list = [](Tree& t) {
+    auto root = t.root("pl");
+    root.arg(Arg("in").num_args(1, 2));
+    root.arg(Arg("d").short_name('D').flag());
+};
+constexpr Build copy = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("src").value_name("SRC").num_args(1, open_count).required());
+    root.arg(Arg("dest").value_name("DEST").required());
+    root.arg(Arg("force").short_name('f').flag());
+};
+constexpr Build terminated_list = [](Tree& t) {
+    auto root = t.root("tl");
+    root.arg(Arg("cmd").num_args(1, open_count).value_terminator(";"));
+    root.arg(Arg("rest").num_args(1, open_count));
+};
+constexpr Build hyphen_single = [](Tree& t) {
+    auto root = t.root("hs");
+    root.arg(Arg("x").short_name('x').flag());
+    root.arg(Arg("y").short_name('y').flag());
+    root.arg(Arg("word").allow_hyphen_values());
+};
+
 // Counting flags, a flag that reads false when given, a boolean-ish value.
 constexpr Build flags = [](Tree& t) {
     auto root = t.root("fl");
@@ -276,6 +305,22 @@ constexpr Case cases[] = {
     {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::UnexpectedArgument),
      "unexpected argument '3' found"},
     {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
+    {"an appended positional split at commas", appended_positional, "ap a,b c d,e", accepted, "p=[a,b,c,d,e]"},
+    {"a positional list of one occurrence", paused_list, "pl v v", accepted, "in=[v,v]"},
+    {"not resumed after an option", paused_list, "pl v -D w", refused(Kind::ConflictingArguments),
+     "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"nor after it is full", paused_list, "pl v v -D v w", refused(Kind::ConflictingArguments),
+     "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"a list before a required positional", copy, "cp a b c", accepted, "src=[a,b] dest=c"},
+    {"a list of one before it", copy, "cp a c", accepted, "src=a dest=c"},
+    {"an option after", copy, "cp a b c -f", accepted, "src=[a,b] dest=c force"},
+    {"the word before an option is the last", copy, "cp a -f b c", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'b' found\n"},
+    {"after --, the last word", copy, "cp a -- b c", accepted, "src=[a,b] dest=c"},
+    {"too few for both", copy, "cp a", refused(Kind::RequiredArgumentMissing), "<DEST>"},
+    {"a terminated positional list", terminated_list, "tl ls x ; a b", accepted, "cmd=[ls,x] rest=[a,b]"},
+    {"a hyphen word with a letter no short has", hyphen_single, "hs -xz", accepted, "word=-xz"},
+    {"a hyphen word of known shorts", hyphen_single, "hs -xy", accepted, "x y"},
 
     // Counting flags, false when given, boolean words.
     {"a count in a cluster", flags, "fl -vvv", accepted, "verbose=3 color=true"},
@@ -401,8 +446,8 @@ constexpr Case cases[] = {
      "invalid value 'maybe' for '--quiet': value was not a boolean", {}, false, env_bad_flag},
     {"off is no", sourced, "en", accepted, "level=6 need=x", {}, false, env_quiet_off},
     {"in help, unless hidden", sourced, "en --help", refused(Kind::HelpRequested),
-     "      --level <level>  Compression level [env: EN_LEVEL=] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
-     "      --quiet          [env: EN_QUIET=]\n  -v...                [env: EN_VERBOSE=]\n      --tags <tags>\n"},
+     "      --level <level>  Compression level [env: EN_LEVEL] [default: 6]\n      --token <token>  [env: EN_TOKEN]\n"
+     "      --quiet          [env: EN_QUIET]\n  -v...                [env: EN_VERBOSE]\n      --tags <tags>\n"},
     {"an override does not discard the environment", env_override, "eo --quiet --loud",
      refused(Kind::ConflictingArguments), "the argument '--loud' cannot be used with '--quiet'", {}, false, env_eo_quiet},
     {"and clashes with an override given alone", env_override, "eo --loud", refused(Kind::ConflictingArguments),

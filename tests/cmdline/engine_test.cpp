@@ -262,8 +262,11 @@ TEST(EngineMatch, Forms) {
         // Positionals in declaration order; options before, between and after them.
         {{"send", "alice", "box"}, ok("[send] to=alice items=[box] count=500")},
         {{"-v", "send", "alice", "box", "crate"}, ok("verbose [send] to=alice items=[box,crate] count=500")},
-        {{"send", "-a", "alice", "--reply-to", "bob", "box", "-n", "7", "crate", "--bulk"},
+        {{"send", "-a", "alice", "--reply-to", "bob", "box", "crate", "-n", "7", "--bulk"},
          ok("[send] to=alice items=[box,crate] reply-to=bob count=7 all bulk")},
+        // A list of one occurrence ends at an option: more words would give it twice.
+        {{"send", "alice", "box", "-n", "7", "crate"},
+         refused(Kind::ConflictingArguments, "the argument '<items>...' cannot be used multiple times")},
         {{"-c", "/etc/tool.conf", "status"}, ok("config=/etc/tool.conf [status]")},
         // Every way of attaching a value to an option.
         {{"send", "alice", "box", "--name", "value"}, ok("[send] to=alice items=[box] name=value count=500")},
@@ -509,8 +512,9 @@ TEST(EngineMessages, ProgramNameShownInUsage) {
     check({{"-v"}, refused(Kind::SubcommandMissing, "'parcel' requires a subcommand")}, "/opt/parcel");
 }
 
-// A caller's typed model may find a match wanting; its refusals get the same
-// layout, under the usage of the root command.
+// A caller's typed model may find a match wanting; its refusals, in the
+// words of clap's derive, get the same layout, under the usage of the
+// command read.
 TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
     vur::cmdline::Tree t;
     build(t);
@@ -524,11 +528,10 @@ TEST(EngineMessages, ReadingRefusalsGetTheLayout) {
         std::string_view text;
     };
     const Case cases[] = {
-        {root.no_value("config"), Kind::RequiredArgumentMissing,
-         "the following required arguments were not provided:\n  --config <FILE>"},
-        {root.no_subcommand(), Kind::SubcommandMissing, "'tool' requires a subcommand but one was not provided\n  [subcommands: send, exec, queue, status, setup, num, help]"},
+        {root.no_value("config"), Kind::RequiredArgumentMissing, "the following required argument was not provided: config"},
+        {root.no_subcommand(), Kind::SubcommandMissing, "a subcommand is required but one was not provided"},
         {root.unknown_subcommand("st\x1b[1matus"), Kind::UnrecognizedSubcommand,
-         "unrecognized subcommand 'st\\u{1b}[1matus'"},
+         "the subcommand 'st\\u{1b}[1matus' wasn't recognized"},
     };
     for (Case c : cases) {
         c.refusal.program = argv[0];
@@ -897,7 +900,7 @@ TEST(EngineExternal, UserInputNeverMakesAReadADefect) {
         EXPECT_FALSE(sub.matches.value_source("fast").has_value());
         const vur::cmdline::ParseError e = vur::cmdline::format(sub.matches.no_value("fast"), t);
         EXPECT_EQ(e.kind, Kind::UnrecognizedSubcommand);
-        EXPECT_NE(e.message.find("unrecognized subcommand 'lint'"), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("the subcommand 'lint' wasn't recognized"), std::string::npos) << e.message;
         EXPECT_NE(e.message.find("Usage: host plugins"), std::string::npos) << e.message;
         // Its words are still all there.
         std::string words;

@@ -105,6 +105,9 @@ constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view
 constexpr void check_values(CheckScratch& s, const ArgNode& arg) {
     const ValueCount n = arg.arity();
     if (n.min > n.max) s.fail("a value count whose minimum exceeds its maximum, argument", arg.id);
+    // open_count is no bound, and no number of values one must give.
+    if (n.min == open_count) s.fail("a value count whose minimum is no bound, argument", arg.id);
+    if (arg.value_names.size() >= open_count) s.fail("more value names than a value count holds, argument", arg.id);
     if (arg.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
     // A flag takes at most the one optional word of SetTrue or SetFalse.
     if (arg.counted && !arg.takes_value() &&
@@ -140,6 +143,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     s.long_names.clear();
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
+    bool list_follower_seen = false; // the one positional a list may have after it
     tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
         if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
@@ -209,7 +213,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
         if (arg.positional()) {
             if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
-            if (list_positional_seen) s.fail("a positional after a list positional", arg.id);
+            // After a list, one positional may come, required and of one
+            // value: the list leaves it the last word (`cp SRC... DEST`).
+            if (list_positional_seen) {
+                if (list_follower_seen || !arg.required || arg.many())
+                    s.fail("a positional after a list positional", arg.id);
+                list_follower_seen = true;
+            }
             if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
@@ -369,6 +379,13 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                 s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
                 s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
+            // An alias is a name like any other.
+            tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+                if (r.kind == RelationKind::ShortAlias && s.short_holder[static_cast<unsigned char>(r.id[0])] != none)
+                    s.fail("a short flag of a subcommand that an argument's alias is, argument", arg.id);
+                if (r.kind == RelationKind::Alias && std::binary_search(s.long_names.begin(), s.long_names.end(), r.id))
+                    s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
+            });
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
             if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;

@@ -162,9 +162,14 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
         c.first_group != none)
         return false;
     std::size_t count = 0;
+    bool list_seen = false; // a positional after a list takes the list's last word: the full path's
     for (Index a = c.first_arg; a != none; a = image.args[a].next) {
         const ArgNode& arg = image.args[a];
         ++count;
+        if (arg.positional()) {
+            if (list_seen) return false;
+            list_seen = arg.many();
+        }
         if (arg.extended || arg.exclusive || arg.global || arg.first_relation != none) return false;
         switch (arg.action) {
         case Action::Set:

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/style.hpp"
 #include "vur/cmdline/tree.hpp"
 
@@ -14,6 +15,9 @@ struct Context {
     const Tree* tree;
     std::string_view bin_name; // shown in place of the root command's name
     Style style;
+    // Where help reads the values of environment variables: the match's
+    // environment. Without one, help names a variable without a value.
+    const Environment* env = nullptr;
 };
 
 // The name shown for the program: the last path component of element 0 of
@@ -75,11 +79,12 @@ void append_listed_value(std::string& out, std::string_view value);
 std::string possible_values_display(const ArgNode& arg);
 
 // What help shows after an argument's help text, in this order: its
-// environment variable, its default and its possible values
+// environment variable, its default, its aliases and its possible values
 // ("[env: NAME=v] [default: x] [possible values: a, b]").
-// An environment variable is shown with its value as the process has it
-// now, unless `env_values` is false (a text kept for later, like a manual
-// page, or a secret: "[env: NAME]").
-std::string arg_fragments(const ArgNode& arg, bool env_values = true, std::string_view aliases = {});
+// An environment variable is shown with its value in `env` ("[env: NAME=]"
+// when not set there, as clap shows it), escaped; by its name alone without
+// `env` (a text kept for later, like a manual page) or for a secret
+// ("[env: NAME]").
+std::string arg_fragments(const ArgNode& arg, const Environment* env, std::string_view aliases = {});
 
 } // namespace vur::cmdline

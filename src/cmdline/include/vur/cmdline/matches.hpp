@@ -161,6 +161,7 @@ private:
     const detail::Value* values() const noexcept;
     detail::Level& level() const noexcept;
     Index shown_command() const noexcept;
+    Refusal reading(Reason reason, std::string_view word) const;
     Matches* m_;
     Index level_;
 };

@@ -7,10 +7,13 @@
 // refusal must be formatted against an identical tree and words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -37,6 +40,11 @@ enum class Reason : std::uint8_t {
     RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
     RequiredGroupMissing, // `group` of `command`: none of its members given
     SubcommandMissing,   // `command` needs a subcommand
+    // A typed reading that finds the match wanting (a model that disagrees
+    // with its tree), in the words of clap's derive; `path` names `command`.
+    ReadValueMissing,        // no value for the field `word` (its id)
+    ReadSubcommandMissing,   // no subcommand where the model needs one
+    ReadSubcommandUnknown,   // the subcommand `word` names no alternative of the model
 };
 
 // The kind of refusal a reason is: what a caller tells apart.
@@ -61,6 +69,9 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::RequiredMissing:
     case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;
     case Reason::SubcommandMissing: return ParseErrorKind::SubcommandMissing;
+    case Reason::ReadValueMissing: return ParseErrorKind::RequiredArgumentMissing;
+    case Reason::ReadSubcommandMissing: return ParseErrorKind::SubcommandMissing;
+    case Reason::ReadSubcommandUnknown: return ParseErrorKind::UnrecognizedSubcommand;
     }
     return ParseErrorKind::UnexpectedArgument;
 }
@@ -91,13 +102,20 @@ struct Refusal {
     std::string_view tip_word;   // the word a tip is about
     std::string_view suggestion; // a name the user probably meant
     char letter = 0;             // an unknown short option, shown as "-letter"
-    std::uint32_t given = 0;     // how many values were given
+    std::size_t given = 0;       // how many values were given
     std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
 
     // relations and help organisation
     std::vector<Index> missing_groups; // required groups none of whose members was given
     std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
     std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
+    // A typed reading's: the names from the root's subcommand down to
+    // `command`, by which a tree built again finds the command it concerns.
+    std::vector<std::string_view> path;
+    // The environment the match read variables from, for help to show their
+    // values; like the words, it must outlive the refusal. None for a
+    // refusal made without a match: help names variables without values.
+    std::optional<Environment> env;
     bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
 

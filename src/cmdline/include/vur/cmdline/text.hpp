@@ -101,6 +101,18 @@ void append_code_point_escape(std::string& out, std::uint32_t cp);
 // Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);
 
+// The same for a text of several lines (a help, an about): the line feeds
+// kept, every line shown as append_printable shows it.
+void append_printable_lines(std::string& out, std::string_view text);
+
+// Whether `text` is printable ASCII without a backslash: shown as it is by
+// append_printable, told at a glance (the common case of a program's texts).
+constexpr bool is_plain_ascii(std::string_view text) noexcept {
+    bool plain = true;
+    for (char c : text) plain &= static_cast<unsigned char>(c - 0x20) < 0x5F && c != '\\';
+    return plain;
+}
+
 // Whether append_printable would show `text` exactly as it is.
 bool is_printable(std::string_view text) noexcept;
 

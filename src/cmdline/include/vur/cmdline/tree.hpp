@@ -60,11 +60,19 @@ constexpr bool takes_no_value(Action action) noexcept {
 }
 
 // How many values one occurrence of an argument takes: `min` to `max`
-// inclusive, `max` being `open_count` for no bound.
+// inclusive, `max` being `open_count` for no bound (which is no minimum).
+// Counts of values given are compared in std::size_t: any number of them.
 inline constexpr std::uint16_t open_count = UINT16_MAX;
 struct ValueCount {
     std::uint16_t min = 1, max = 1;
     constexpr bool fixed() const noexcept { return min == max; }
+    constexpr bool open() const noexcept { return max == open_count; }
+    // Whether `given` values are as many as one occurrence takes at most.
+    constexpr bool reached(std::size_t given) const noexcept { return !open() && given >= max; }
+    // Whether `given` values are more than one occurrence takes.
+    constexpr bool exceeded(std::size_t given) const noexcept { return !open() && given > max; }
+    // Whether one occurrence may take `given` values.
+    constexpr bool holds(std::size_t given) const noexcept { return given >= min && !exceeded(given); }
     friend constexpr bool operator==(ValueCount, ValueCount) = default;
 };
 
@@ -713,7 +721,8 @@ public:
         return set([&](CommandNode& n) { n.subcommand_value_name = name; });
     }
     // Arguments added after this call (to a handle) are listed from `order`
-    // on, or, with next_display_order_none, after all others by name.
+    // on (those past INT32_MAX at INT32_MAX, by name), or, with
+    // next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set([&](CommandNode& n) { n.next_order = order < 0 ? -1 : order; });
     }
@@ -1623,7 +1632,10 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     if (arg.node().exclusive) node().related = true;
     if (arg.node().display_order < 0 && node().next_order != -1) {
         CommandNode& c = node();
-        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order++;
+        // The orders count up from the one asked for and stay at the last
+        // one there is: arguments past it share it and go by name.
+        tree_->edit<ArgNode>()[a].display_order = c.next_order == -2 ? 999 : c.next_order;
+        if (c.next_order >= 0 && c.next_order < INT32_MAX) ++c.next_order;
     }
     return {*tree_, a, index_};
 }
