@@ -41,6 +41,30 @@ TEST(Expected, MovesWhatItHolds) {
     EXPECT_EQ(*why, "no");
 }
 
+// Assigned across, it holds the other side's and nothing of its own (the
+// sanitizer builds see a string left behind or freed twice).
+TEST(Expected, AssignsAValueOverAReasonAndBack) {
+    using Result = Expected<std::string, std::string>;
+    const Result value = std::string(40, 'v');
+    const Result reason = Unexpected(std::string(40, 'r'));
+    Result held = value;
+    held = reason;
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error(), std::string(40, 'r'));
+    held = value;
+    ASSERT_TRUE(held);
+    EXPECT_EQ(*held, std::string(40, 'v'));
+    held = Result(Unexpected(std::string(40, 's')));
+    EXPECT_EQ(held.error(), std::string(40, 's'));
+    held = Result(std::string(40, 'w'));
+    EXPECT_EQ(*held, std::string(40, 'w'));
+    const Result& same = held;
+    held = same; // itself
+    EXPECT_EQ(*held, std::string(40, 'w'));
+    Result moved = std::move(held);
+    EXPECT_EQ(*moved, std::string(40, 'w'));
+}
+
 TEST(Expected, DefaultsToADefaultValue) {
     const Expected<std::string, int> made;
     ASSERT_TRUE(made.has_value());

@@ -14,9 +14,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <version>
 #ifdef __cpp_lib_expected
 #include <expected>
@@ -27,7 +27,10 @@ namespace vur::cmdline {
 // The reason, as a return statement gives it: `return Unexpected(reason);`.
 template <class E> class Unexpected {
 public:
-    constexpr explicit Unexpected(E error) : error_(std::move(error)) {}
+    // Forwarded, not taken by value: one move fewer on a refusal's way out.
+    template <class G = E>
+        requires(!std::is_same_v<std::remove_cvref_t<G>, Unexpected> && std::is_constructible_v<E, G>)
+    constexpr explicit Unexpected(G&& error) : error_(std::forward<G>(error)) {}
     constexpr E& error() & noexcept { return error_; }
     constexpr const E& error() const& noexcept { return error_; }
     constexpr E&& error() && noexcept { return std::move(error_); }
@@ -52,59 +55,84 @@ public:
 
     constexpr Expected()
         requires std::is_default_constructible_v<T>
-        : v_(std::in_place_index<0>) {}
+        : value_(), has_value_(true) {}
     template <class U = T>
         requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
                  !detail::is_unexpected<std::remove_cvref_t<U>>)
-    constexpr Expected(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
+    constexpr Expected(U&& value) : value_(std::forward<U>(value)), has_value_(true) {}
     template <class G>
         requires std::is_constructible_v<E, const G&>
-    constexpr Expected(const Unexpected<G>& reason) : v_(std::in_place_index<1>, reason.error()) {}
+    constexpr Expected(const Unexpected<G>& reason) : error_(reason.error()), has_value_(false) {}
     template <class G>
         requires std::is_constructible_v<E, G>
-    constexpr Expected(Unexpected<G>&& reason) : v_(std::in_place_index<1>, std::move(reason).error()) {}
+    constexpr Expected(Unexpected<G>&& reason) : error_(std::move(reason).error()), has_value_(false) {}
 #ifdef __cpp_lib_expected
     template <class G>
         requires std::is_constructible_v<E, const G&>
-    constexpr Expected(const std::unexpected<G>& reason) : v_(std::in_place_index<1>, reason.error()) {}
+    constexpr Expected(const std::unexpected<G>& reason) : error_(reason.error()), has_value_(false) {}
     template <class G>
         requires std::is_constructible_v<E, G>
-    constexpr Expected(std::unexpected<G>&& reason) : v_(std::in_place_index<1>, std::move(reason).error()) {}
+    constexpr Expected(std::unexpected<G>&& reason) : error_(std::move(reason).error()), has_value_(false) {}
 
     constexpr operator std::expected<T, E>() const& {
-        if (has_value()) return std::expected<T, E>(**this);
-        return std::unexpected(error());
+        if (has_value_) return std::expected<T, E>(value_);
+        return std::unexpected(error_);
     }
     constexpr operator std::expected<T, E>() && {
-        if (has_value()) return std::expected<T, E>(std::move(**this));
-        return std::unexpected(std::move(*this).error());
+        if (has_value_) return std::expected<T, E>(std::move(value_));
+        return std::unexpected(std::move(error_));
     }
 #endif
 
-    constexpr bool has_value() const noexcept { return v_.index() == 0; }
-    constexpr explicit operator bool() const noexcept { return has_value(); }
+    // A union and a flag, as std::expected keeps them: the same layout for
+    // every standard, and no dispatch through a variant's tables.
+    constexpr Expected(const Expected& other) : has_value_(other.has_value_) {
+        if (has_value_) std::construct_at(&value_, other.value_);
+        else std::construct_at(&error_, other.error_);
+    }
+    constexpr Expected(Expected&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                                  std::is_nothrow_move_constructible_v<E>)
+        : has_value_(other.has_value_) {
+        if (has_value_) std::construct_at(&value_, std::move(other.value_));
+        else std::construct_at(&error_, std::move(other.error_));
+    }
+    constexpr Expected& operator=(const Expected& other) {
+        if (this != &other) assign(other);
+        return *this;
+    }
+    constexpr Expected& operator=(Expected&& other) noexcept(std::is_nothrow_move_constructible_v<T> &&
+                                                             std::is_nothrow_move_constructible_v<E> &&
+                                                             std::is_nothrow_move_assignable_v<T> &&
+                                                             std::is_nothrow_move_assignable_v<E>) {
+        if (this != &other) assign(std::move(other));
+        return *this;
+    }
+    constexpr ~Expected() { destroy(); }
+
+    constexpr bool has_value() const noexcept { return has_value_; }
+    constexpr explicit operator bool() const noexcept { return has_value_; }
 
     // Only with a value.
-    constexpr T& operator*() & noexcept { return *std::get_if<0>(&v_); }
-    constexpr const T& operator*() const& noexcept { return *std::get_if<0>(&v_); }
-    constexpr T&& operator*() && noexcept { return std::move(*std::get_if<0>(&v_)); }
-    constexpr T* operator->() noexcept { return std::get_if<0>(&v_); }
-    constexpr const T* operator->() const noexcept { return std::get_if<0>(&v_); }
+    constexpr T& operator*() & noexcept { return value_; }
+    constexpr const T& operator*() const& noexcept { return value_; }
+    constexpr T&& operator*() && noexcept { return std::move(value_); }
+    constexpr T* operator->() noexcept { return std::addressof(value_); }
+    constexpr const T* operator->() const noexcept { return std::addressof(value_); }
     // Only without one.
-    constexpr E& error() & noexcept { return *std::get_if<1>(&v_); }
-    constexpr const E& error() const& noexcept { return *std::get_if<1>(&v_); }
-    constexpr E&& error() && noexcept { return std::move(*std::get_if<1>(&v_)); }
+    constexpr E& error() & noexcept { return error_; }
+    constexpr const E& error() const& noexcept { return error_; }
+    constexpr E&& error() && noexcept { return std::move(error_); }
 
     // The value; without one, a defect of the caller's: the program stops.
-    constexpr T& value() & { return check(), **this; }
-    constexpr const T& value() const& { return check(), **this; }
-    constexpr T&& value() && { return check(), std::move(**this); }
+    constexpr T& value() & { return check(), value_; }
+    constexpr const T& value() const& { return check(), value_; }
+    constexpr T&& value() && { return check(), std::move(value_); }
 
     template <class U> constexpr T value_or(U&& other) const& {
-        return has_value() ? **this : static_cast<T>(std::forward<U>(other));
+        return has_value_ ? value_ : static_cast<T>(std::forward<U>(other));
     }
     template <class U> constexpr T value_or(U&& other) && {
-        return has_value() ? std::move(**this) : static_cast<T>(std::forward<U>(other));
+        return has_value_ ? std::move(value_) : static_cast<T>(std::forward<U>(other));
     }
 
     // Equal as std::expected is: a value to a value, a reason to a reason.
@@ -123,12 +151,39 @@ public:
 
 private:
     constexpr void check() const {
-        if (has_value()) return;
+        if (has_value_) return;
         std::fputs("vur::cmdline::Expected::value() called without a value\n", stderr);
         std::abort();
     }
+    constexpr void destroy() noexcept {
+        if (has_value_) std::destroy_at(&value_);
+        else std::destroy_at(&error_);
+    }
+    // Assigns a value to a value and a reason to a reason; across, the new
+    // one is made aside first, so that a copy that fails leaves this whole.
+    template <class Other> constexpr void assign(Other&& other) {
+        if (has_value_ && other.has_value_) {
+            value_ = std::forward<Other>(other).value_;
+        } else if (!has_value_ && !other.has_value_) {
+            error_ = std::forward<Other>(other).error_;
+        } else if (other.has_value_) {
+            T made(std::forward<Other>(other).value_);
+            std::destroy_at(&error_);
+            std::construct_at(&value_, std::move(made));
+            has_value_ = true;
+        } else {
+            E made(std::forward<Other>(other).error_);
+            std::destroy_at(&value_);
+            std::construct_at(&error_, std::move(made));
+            has_value_ = false;
+        }
+    }
 
-    std::variant<T, E> v_;
+    union {
+        T value_;
+        E error_;
+    };
+    bool has_value_;
 };
 
 } // namespace vur::cmdline
