@@ -154,11 +154,11 @@ bool same_ascii_case_blind(std::string_view a, std::string_view b) {
 }
 
 // Whether `word` names one of `arg`'s possible values or one of their aliases.
-bool possible(const cl::ArgNode& arg, std::string_view word) {
+bool possible(const cl::Tree& tree, const cl::ArgNode& arg, std::string_view word) {
     const auto same = [&](std::string_view known) {
-        return arg.ignore_case ? same_ascii_case_blind(word, known) : word == known;
+        return tree.values(arg).ignore_case ? same_ascii_case_blind(word, known) : word == known;
     };
-    for (const PossibleValue& v : arg.possible) {
+    for (const PossibleValue& v : tree.values(arg).possible) {
         if (same(v.name)) return true;
         for (std::string_view alias : v.aliases)
             if (same(alias)) return true;
@@ -166,14 +166,14 @@ bool possible(const cl::ArgNode& arg, std::string_view word) {
     return false;
 }
 
-template <class T> bool in_range(const cl::ArgNode& arg, T value) {
+template <class T> bool in_range(const cl::Tree& tree, const cl::ArgNode& arg, T value) {
     if constexpr (std::is_signed_v<T>) {
         const auto v = static_cast<std::int64_t>(value);
-        return (arg.range_from_open || v >= arg.range_min) && (arg.range_to_open || v <= arg.range_max);
+        return (tree.values(arg).range_from_open || v >= tree.values(arg).range_min) && (tree.values(arg).range_to_open || v <= tree.values(arg).range_max);
     } else {
         const auto v = static_cast<std::uint64_t>(value);
-        return (arg.range_from_open || arg.range_min <= 0 || v >= static_cast<std::uint64_t>(arg.range_min)) &&
-               (arg.range_to_open || (arg.range_max >= 0 && v <= static_cast<std::uint64_t>(arg.range_max)));
+        return (tree.values(arg).range_from_open || tree.values(arg).range_min <= 0 || v >= static_cast<std::uint64_t>(tree.values(arg).range_min)) &&
+               (tree.values(arg).range_to_open || (tree.values(arg).range_max >= 0 && v <= static_cast<std::uint64_t>(tree.values(arg).range_max)));
     }
 }
 
@@ -187,17 +187,17 @@ struct Input {
 };
 
 // Where the argument's values came from agrees with what it has.
-void check_source(const cl::ArgMatches& m, const cl::ArgNode& a, std::optional<cl::ValueSource> source,
+void check_source(const cl::Tree& tree, const cl::ArgMatches& m, const cl::ArgNode& a, std::optional<cl::ValueSource> source,
                   const Input& in) {
     require(m.given(a.id) == (source == cl::ValueSource::CommandLine));
-    if (source == cl::ValueSource::Environment) require(!a.env.empty() && in.env_set(a.env));
+    if (source == cl::ValueSource::Environment) require(!tree.values(a).env.empty() && in.env_set(tree.values(a).env));
 }
 
 // A flag or a count: always a value; what it is follows from where it came from.
-template <class K> void read_flag(cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
+template <class K> void read_flag(const cl::Tree& tree, cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
     const auto source = m.value_source(a.id);
     require(source.has_value());
-    check_source(m, a, source, in);
+    check_source(tree, m, a, source, in);
     const auto value = m.remove_one<K>(a.id);
     require(value.has_value());
     if constexpr (std::is_same_v<K, cl::Counter>) {
@@ -211,29 +211,29 @@ template <class K> void read_flag(cl::ArgMatches& m, const cl::ArgNode& a, const
     require(!m.remove_one<K>(a.id).has_value()); // read once
 }
 
-template <class K> void read_values(cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
+template <class K> void read_values(const cl::Tree& tree, cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
     const auto source = m.value_source(a.id);
-    check_source(m, a, source, in);
+    check_source(tree, m, a, source, in);
     const auto values = m.remove_many<K>(a.id);
     require(values.empty() != source.has_value());
-    if (source == cl::ValueSource::Default) require(a.has_default || !a.defaults_if.empty());
+    if (source == cl::ValueSource::Default) require(a.has_default || !tree.values(a).defaults_if.empty());
     std::size_t n = 0;
     for (const auto v : values) {
         ++n;
         using T = typename K::type;
         if constexpr (std::is_same_v<T, std::string_view>) {
-            if (!a.possible.empty()) require(possible(a, v));
-            if (a.delimiter != 0) require(v.find(a.delimiter) == std::string_view::npos);
+            if (!tree.values(a).possible.empty()) require(possible(tree, a, v));
+            if (tree.values(a).delimiter != 0) require(v.find(tree.values(a).delimiter) == std::string_view::npos);
             if constexpr (std::is_same_v<K, cl::Text>) require(vur::invariants::valid_utf8(v));
             if constexpr (std::is_same_v<K, cl::Path>) require(!v.empty());
         } else if constexpr (std::is_same_v<K, SpeedKind>) {
             require(std::ranges::find(speed_values, v) != std::end(speed_values));
         } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-            if (a.ranged) require(in_range(a, v));
+            if (tree.values(a).ranged) require(in_range(tree, a, v));
         }
     }
     require(n == values.size());
-    if (source == cl::ValueSource::CommandLine && a.delimiter == 0 && a.action != Action::Append) {
+    if (source == cl::ValueSource::CommandLine && tree.values(a).delimiter == 0 && a.action != Action::Append) {
         const auto c = std::ranges::find(counts, a.id, &Count::id);
         if (c != std::end(counts)) require(n >= c->min && n <= c->max);
     }
@@ -242,18 +242,18 @@ template <class K> void read_values(cl::ArgMatches& m, const cl::ArgNode& a, con
     require(!m.remove_one<K>(a.id).has_value());
 }
 
-void read_arg(cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
+void read_arg(const cl::Tree& tree, cl::ArgMatches& m, const cl::ArgNode& a, const Input& in) {
     if (a.informational()) return; // answered, never stored
     const cl::KindInfo* k = a.kind;
-    if (k == &cl::kind_of<cl::Counter>) read_flag<cl::Counter>(m, a, in);
-    else if (k == &cl::kind_of<cl::Flag>) read_flag<cl::Flag>(m, a, in);
-    else if (k == &cl::kind_of<cl::Boolish>) read_values<cl::Boolish>(m, a, in);
-    else if (k == &cl::kind_of<cl::U32>) read_values<cl::U32>(m, a, in);
-    else if (k == &cl::kind_of<cl::U64>) read_values<cl::U64>(m, a, in);
-    else if (k == &cl::kind_of<cl::I64>) read_values<cl::I64>(m, a, in);
-    else if (k == &cl::kind_of<SpeedKind>) read_values<SpeedKind>(m, a, in);
-    else if (k == &cl::kind_of<cl::Path>) read_values<cl::Path>(m, a, in);
-    else if (k == &cl::kind_of<cl::Text>) read_values<cl::Text>(m, a, in);
+    if (k == &cl::kind_of<cl::Counter>) read_flag<cl::Counter>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::Flag>) read_flag<cl::Flag>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::Boolish>) read_values<cl::Boolish>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::U32>) read_values<cl::U32>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::U64>) read_values<cl::U64>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::I64>) read_values<cl::I64>(tree, m, a, in);
+    else if (k == &cl::kind_of<SpeedKind>) read_values<SpeedKind>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::Path>) read_values<cl::Path>(tree, m, a, in);
+    else if (k == &cl::kind_of<cl::Text>) read_values<cl::Text>(tree, m, a, in);
     else require(false); // a kind this target does not know
 }
 
@@ -263,7 +263,7 @@ void read_all(cl::Matches& matches, const Input& in) {
     cl::ArgMatches level = matches.root();
     cl::Index command = 0;
     for (;;) {
-        t.for_each_arg(command, [&](cl::Index, const cl::ArgNode& a) { read_arg(level, a, in); });
+        t.for_each_arg(command, [&](cl::Index, const cl::ArgNode& a) { read_arg(t, level, a, in); });
         const auto name = level.subcommand_name();
         auto sub = level.remove_subcommand();
         require(name.has_value() == sub.has_value());

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # groff-base renders the manual page for its test. Further packages may be
-# named as arguments (the CI adds zsh and fish for their completion tests).
+# named as arguments (the CI adds zsh and fish for their completion tests,
+# and doxygen for the API reference and its test).
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev groff-base "$@")
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sizes and build weight:
 #   scripts/sizes.sh
-# - the stripped vur and cli_parse programs and the two library archives
+# - the stripped vur and cli_parse programs, the one-flag example (what a
+#   program pays for the engine alone), what each part of the engine costs
+#   the two programs (scripts/size_parts.py), and the two library archives
 #   (libvur_cmdline.a, libvur_cli.a), from the Release build in build/release,
 #   which is built as usual, not cleaned;
 # - a clean build in the default preset (RelWithDebInfo, a unity build, -j2)
@@ -35,10 +37,10 @@ run() {
 kib() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1024 }'; }
 
 run "$tmp/release.log" cmake --preset release
-run "$tmp/release-build.log" cmake --build --preset release -j2 --target vur cli_parse cmdline vur_cli
+run "$tmp/release-build.log" cmake --build --preset release -j2 --target vur cli_parse one_flag cmdline vur_cli
 
 echo "stripped programs (Release)"
-for program in tools/vur tests/cli_parse; do
+for program in tools/vur tests/cli_parse examples/one_flag; do
   built=build/release/$program
   stripped=$tmp/${program##*/}
   strip -o "$stripped" "$built"
@@ -46,6 +48,8 @@ for program in tools/vur tests/cli_parse; do
   printf '  %-14s %9d bytes  %7s KiB   (unstripped %d bytes)\n' \
     "${program##*/}" "$bytes" "$(kib "$bytes")" "$(stat -c %s "$built")"
 done
+echo "what each part of the engine costs them, bytes of symbols (scripts/size_parts.py)"
+scripts/size_parts.py build/release/tools/vur build/release/examples/one_flag
 echo "library archives (Release)"
 for archive in src/cmdline/libvur_cmdline.a src/cli/libvur_cli.a; do
   bytes=$(stat -c %s "build/release/$archive")

@@ -1,5 +1,6 @@
 #include "vur/cmdline/format.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -38,7 +39,8 @@ public:
         switch (r_.reason) {
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty:
-            return {r_.kind(), render_help(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
+            return {r_.kind(), render_help(ctx_, r_.command,
+                                           r_.long_form && has_long_help(t_, r_.command) ? HelpForm::Long : HelpForm::Short)};
         case Reason::VersionRequested:
             return {r_.kind(), render_version(ctx_, r_.command, r_.long_form ? HelpForm::Long : HelpForm::Short)};
         default: break;
@@ -60,7 +62,7 @@ private:
         append_printable(shown, word);
         styled(out, tone, shown);
     }
-    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_.arg(a))); }
+    void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_, t_.arg(a))); }
     // A name from the tree (a tree built at run time may hold texts from
     // elsewhere): escaped as the help shows it.
     void tree_text(std::string& out, Tone tone, std::string_view prefix, std::string_view name) {
@@ -78,8 +80,8 @@ private:
     // "\n  [possible values: a, b]" when the argument lists any.
     void possible_values(std::string& m) {
         const ArgNode& a = t_.arg(r_.arg);
-        if (!a.extended) return;
-        const std::string list = possible_values_display(a);
+        if (!a.extended()) return;
+        const std::string list = possible_values_display(t_, a);
         if (list.empty()) return;
         m += "\n  ";
         m += list;
@@ -128,10 +130,10 @@ private:
             // The argument's range, or its integer kind's bounds; a kind of
             // the program's own that knows no bounds says so in words.
             if (r_.fault == ValueFault::OutOfRange &&
-                (t_.arg(r_.arg).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
+                (t_.values(t_.arg(r_.arg)).ranged || t_.arg(r_.arg).kind->numeric != Numeric::None)) {
                 append_printable(m, r_.word);
                 m += " is not in ";
-                m += range_display(t_.arg(r_.arg));
+                m += range_display(t_, t_.arg(r_.arg));
             } else {
                 m += fault_text(r_.fault);
             }
@@ -144,7 +146,7 @@ private:
             m += "' found; no more were expected";
             break;
         case Reason::WrongValueCount:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required for '";
             arg(m, Tone::Literal, r_.arg);
             m += "' but ";
@@ -152,7 +154,7 @@ private:
             m += r_.given > 1 ? " were provided" : " was provided";
             break;
         case Reason::TooFewValues:
-            number(m, arg_of_refusal().arity().min);
+            number(m, t_.arity(arg_of_refusal()).min);
             m += " values required by '";
             arg(m, Tone::Literal, r_.arg);
             m += "'; only ";
@@ -216,7 +218,7 @@ private:
                 ArgNode needed = t_.arg(a);
                 needed.required |= r_.as_needed;
                 m += "\n  ";
-                styled(m, Tone::Valid, arg_display(needed));
+                styled(m, Tone::Valid, arg_display(t_, needed));
             }
             break;
         }
@@ -243,13 +245,18 @@ private:
             styled(m, Tone::Literal, command_path(ctx_, r_.command));
             m += "' requires a subcommand but one was not provided";
             // The subcommands help lists, and nothing when it lists none.
-            if (!t_.lists_subcommands(r_.command)) break;
+            // Every name that chooses one, as clap lists them: each
+            // subcommand, hidden ones too, with its aliases after it.
+            if (t_.command(r_.command).first_sub == none) break;
             m += "\n  [subcommands: ";
             bool first = true;
             t_.for_each_sub(r_.command, [&](Index s, const CommandNode& sub) {
-                if (!t_.listed(s)) return;
                 if (!std::exchange(first, false)) m += ", ";
                 tree_text(m, Tone::Valid, {}, sub.name);
+                t_.for_each_alias(s, [&](const AliasNode& alias) {
+                    m += ", ";
+                    tree_text(m, Tone::Valid, {}, alias.name);
+                });
             });
             m += "]";
             break;
@@ -334,10 +341,16 @@ private:
             m += ' ';
             m += tip;
         }
-        m += "\n\n";
-        styled(m, Tone::Header, "Usage:");
-        m += ' ';
-        styled(m, Tone::Literal, render_usage(ctx_, command_));
+        // A refused value shows no usage, as clap shows none; a refusal with
+        // arguments in play shows them; the rest the command's usage.
+        if (r_.reason != Reason::InvalidValue && r_.reason != Reason::NotPossible && r_.reason != Reason::MissingValue) {
+            m += "\n\n";
+            styled(m, Tone::Header, "Usage:");
+            m += ' ';
+            const std::vector<Index> in_play = arguments_in_play();
+            styled(m, Tone::Literal,
+                   in_play.empty() ? render_usage(ctx_, command_) : render_usage_in_play(ctx_, command_, in_play));
+        }
         // Where help can be asked for: the command's first help argument,
         // else its help subcommand; without either, nowhere to point.
         std::string ask;
@@ -354,6 +367,33 @@ private:
             m += "'.";
         }
         return {r_.kind(), std::move(m)};
+    }
+
+    // What a refusal's usage shows beside the required arguments, as clap
+    // chooses it: for an unknown long option, those given and the one it
+    // is like; for what is missing, those given and the missing ones; for
+    // a value a flag cannot take, the flag. Empty: the command's own usage.
+    std::vector<Index> arguments_in_play() const {
+        std::vector<Index> in_play;
+        const auto add = [&](Index a) {
+            if (a != none && std::ranges::find(in_play, a) == in_play.end()) in_play.push_back(a);
+        };
+        switch (r_.reason) {
+        case Reason::UnexpectedWord:
+            if (r_.letter != 0 || !r_.word.starts_with("--")) return {};
+            in_play = r_.in_play;
+            if (r_.tip == Tip::SimilarArgument)
+                t_.for_each_arg(command_, [&](Index a, const ArgNode& node) {
+                    if (node.long_name == r_.suggestion) add(a);
+                });
+            return in_play;
+        case Reason::RequiredMissing:
+            in_play = r_.in_play;
+            for (Index a : r_.missing) add(a);
+            return in_play;
+        case Reason::ValueForFlag: add(r_.arg); return in_play;
+        default: return {};
+        }
     }
 
     // The command named by `path` in `tree`, as far as the tree has it.

@@ -21,7 +21,7 @@ std::string_view display_name(std::string_view argv0, std::string_view fallback)
 
 namespace {
 
-std::string_view shown_value_name(const ArgNode& a) { return a.value_name.empty() ? a.id : a.value_name; }
+std::string_view shown_value_name(const Tree& t, const ArgNode& a) { return t.layout(a).value_name.empty() ? a.id : t.layout(a).value_name; }
 
 // A text of the program's tree as help, usage and refusals show it. A tree
 // built at run time may hold texts from elsewhere (a plugin's names and
@@ -47,12 +47,13 @@ std::string shown_lines(std::string_view text) {
 // Appends `text` wrapped so that no line passes `width` columns, every line
 // after the first indented by `indent` columns. The first line starts at
 // column `start`. A width of 0 leaves the text as it is.
-void append_wrapped(std::string& out, std::string_view text, std::size_t start, std::size_t indent, std::size_t width) {
-    if (width == 0 || start + columns(text) <= width) {
+// One line of a help text, wrapped at `width` (0: not at all) from column
+// `col`, later lines starting at `indent`.
+void append_wrapped_line(std::string& out, std::string_view text, std::size_t col, std::size_t indent, std::size_t width) {
+    if (width == 0 || col + columns(text) <= width) {
         out += text;
         return;
     }
-    std::size_t col = start;
     bool line_has_word = false;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -78,6 +79,24 @@ void append_wrapped(std::string& out, std::string_view text, std::size_t start, 
         col += w;
         line_has_word = true;
         i = j;
+    }
+}
+
+// A help text from column `start`: each of its lines wrapped on its own and
+// indented to `indent`, as clap lays out a text with line breaks; breaks at
+// its end leave no empty line.
+void append_wrapped(std::string& out, std::string_view text, std::size_t start, std::size_t indent, std::size_t width) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::size_t col = start;
+    for (;;) {
+        const std::size_t end = text.find('\n');
+        append_wrapped_line(out, text.substr(0, end), col, indent, width);
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+        out += '\n';
+        // An empty line of the text stays empty, without trailing spaces.
+        if (!text.empty() && text.front() != '\n') out.append(indent, ' ');
+        col = indent;
     }
 }
 
@@ -114,8 +133,14 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
         }
         return;
     }
-    // A help column squeezed too narrow reads worse than help on lines of its own.
-    const bool next_line = layout == Layout::Below || (width != 0 && width < help_col + 30);
+    // Help goes below the names when they take more than 40% of the width
+    // and some help would wrap beside them, as clap decides it.
+    bool next_line = layout == Layout::Below;
+    if (!next_line && width != 0 && width >= help_col && help_col * 5 > width * 2)
+        for (const Row& r : rows) {
+            const std::size_t help = columns(r.right) + (r.extra.empty() ? 0 : columns(r.extra) + (r.right.empty() ? 0 : 1));
+            next_line |= help > width - help_col;
+        }
     for (const Row& r : rows) {
         out += "\n  ";
         append_styled(out, ctx.style, Tone::Literal, r.left);
@@ -169,11 +194,10 @@ std::string command_path(const Context& ctx, Index cmd) {
 }
 
 std::string default_display(std::string_view value) {
-    const bool quoted = value.empty() || value.find_first_of(" \t\n") != std::string_view::npos;
+    // As a list shows a value: a literal with escapes where it would not
+    // show as one word ("[default: \"\\n\"]").
     std::string s = "[default: ";
-    if (quoted) s += '"';
-    append_shown(s, value);
-    if (quoted) s += '"';
+    append_listed_value(s, value);
     s += ']';
     return s;
 }
@@ -194,9 +218,9 @@ std::string option_name(const ArgNode& a) {
 // "..." when more values may follow than names shown (or one name stands
 // for more than eight values); for an option whose values may be left out,
 // the whole part in brackets.
-std::string extended_display(const ArgNode& a) {
+std::string extended_display(const Tree& t, const ArgNode& a) {
     std::string s;
-    const ValueCount n = a.arity();
+    const ValueCount n = t.arity(a);
     if (!a.positional()) {
         s = option_name(a);
         if (n.max == 0) {
@@ -204,15 +228,15 @@ std::string extended_display(const ArgNode& a) {
             return s;
         }
     }
-    const std::string_view single = a.value_names.size() == 1 ? a.value_names[0] : shown_value_name(a);
+    const std::string_view single = t.values(a).value_names.size() == 1 ? t.values(a).value_names[0] : shown_value_name(t, a);
     // One name stands for as many values as must be given, repeated; past a
     // few, once with "...": a count in the thousands would fill screens.
-    const bool collapsed = a.value_names.size() <= 1 && n.min > repeated_names;
+    const bool collapsed = t.values(a).value_names.size() <= 1 && n.min > repeated_names;
     const std::size_t names =
-        a.value_names.size() > 1 ? a.value_names.size() : collapsed ? 1 : std::max<std::size_t>(n.min, 1);
+        t.values(a).value_names.size() > 1 ? t.values(a).value_names.size() : collapsed ? 1 : std::max<std::size_t>(n.min, 1);
     std::string values;
     for (std::size_t i = 0; i < names; ++i) {
-        const std::string_view name = a.value_names.size() > 1 ? a.value_names[i] : single;
+        const std::string_view name = t.values(a).value_names.size() > 1 ? t.values(a).value_names[i] : single;
         const bool optional = a.positional() ? (!a.required || i >= n.min) : (n.min > 0 && i >= n.min);
         if (i != 0) values += ' ';
         values += optional ? '[' : '<';
@@ -221,8 +245,8 @@ std::string extended_display(const ArgNode& a) {
     }
     if (collapsed || names < n.max || (a.positional() && a.action == Action::Append)) values += "...";
     if (a.positional()) return values;
-    const char* const between = a.require_equals ? "=" : " ";
-    if (n.min == 0) s += (a.require_equals ? "[=" : " [") + values + "]";
+    const char* const between = t.values(a).require_equals ? "=" : " ";
+    if (n.min == 0) s += (t.values(a).require_equals ? "[=" : " [") + values + "]";
     else s += between + values;
     return s;
 }
@@ -256,23 +280,23 @@ void append_listed_value(std::string& out, std::string_view value) {
     out += '"';
 }
 
-std::string range_display(const ArgNode& a) {
-    if (!a.ranged) {
+std::string range_display(const Tree& t, const ArgNode& a) {
+    if (!t.values(a).ranged) {
         // No range of the argument's own: the kind's bounds (a bounded kind's).
         if (a.kind->numeric == Numeric::Signed)
             return std::to_string(a.kind->lowest) + "..=" + std::to_string(static_cast<std::int64_t>(a.kind->highest));
         return std::to_string(static_cast<std::uint64_t>(a.kind->lowest)) + "..=" + std::to_string(a.kind->highest);
     }
     const bool u64 = a.kind->numeric == Numeric::Unsigned && a.kind->highest == UINT64_MAX;
-    std::string s = a.range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(a.range_min);
-    if (a.range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
-    else s += "..=" + std::to_string(a.range_max);
+    std::string s = t.values(a).range_from_open ? (u64 ? "0" : std::to_string(INT64_MIN)) : std::to_string(t.values(a).range_min);
+    if (t.values(a).range_to_open) s += ".." + (u64 ? std::to_string(UINT64_MAX) : std::to_string(INT64_MAX));
+    else s += "..=" + std::to_string(t.values(a).range_max);
     return s;
 }
 
-std::string possible_values_display(const ArgNode& a) {
+std::string possible_values_display(const Tree& t, const ArgNode& a) {
     std::string s;
-    for (const PossibleValue& v : a.possible) {
+    for (const PossibleValue& v : t.values(a).possible) {
         if (v.hidden) continue;
         s += s.empty() ? "[possible values: " : ", ";
         append_listed_value(s, v.name);
@@ -281,15 +305,36 @@ std::string possible_values_display(const ArgNode& a) {
     return s;
 }
 
-std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_view aliases) {
+bool lists_value_help(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || t.values(a).hide_possible_values) return false;
+    for (const PossibleValue& v : t.values(a).possible)
+        if (!v.hidden && !v.help_text.empty()) return true;
+    return false;
+}
+
+std::string value_help_list(const Tree& t, const ArgNode& a) {
+    std::string s = "Possible values:";
+    for (const PossibleValue& v : t.values(a).possible) {
+        if (v.hidden) continue;
+        s += "\n- ";
+        append_listed_value(s, v.name);
+        if (v.help_text.empty()) continue;
+        s += ": ";
+        append_shown(s, v.help_text);
+    }
+    return s;
+}
+
+std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* env, std::string_view aliases,
+                          bool possible_listed) {
     std::string s;
-    if (a.extended && !a.env.empty() && !a.hide_env) [[unlikely]] {
+    if (a.extended() && !t.values(a).env.empty() && !t.values(a).hide_env) [[unlikely]] {
         // The variable as the match saw it, an outside text; a secret's value is not shown.
         s = "[env: ";
-        append_shown(s, a.env);
+        append_shown(s, t.values(a).env);
         // An unset variable shows no '=': clap's "NAME=" would say it is set, and empty.
-        if (!a.hide_env_values && env != nullptr)
-            if (const auto value = env->find(a.env)) {
+        if (!t.values(a).hide_env_values && env != nullptr)
+            if (const auto value = env->find(t.values(a).env)) {
                 s += '=';
                 append_printable(s, *value);
             }
@@ -300,30 +345,32 @@ std::string arg_fragments(const ArgNode& a, const Environment* env, std::string_
         if (!s.empty()) s += ' ';
         s += aliases;
     }
-    if (!a.extended) return s;
-    const std::string possible = a.hide_possible_values ? std::string() : possible_values_display(a);
+    if (!a.extended() || !possible_listed) return s;
+    const std::string possible = t.values(a).hide_possible_values ? std::string() : possible_values_display(t, a);
     if (!possible.empty()) s += (s.empty() ? "" : " ") + possible;
     return s;
 }
 
-std::string arg_display(const ArgNode& a) {
-    if (a.extended) [[unlikely]]
-        return extended_display(a);
+std::string arg_display(const Tree& t, const ArgNode& a) {
+    if (a.extended()) [[unlikely]]
+        return extended_display(t, a);
     std::string s;
     if (a.action == Action::Count) return option_name(a) + "...";
     if (a.positional()) {
         s = a.required ? "<" : "[";
-        append_shown(s, shown_value_name(a));
+        append_shown(s, shown_value_name(t, a));
         s += a.required ? ">" : "]";
-        if (a.many()) s += "...";
+        if (t.many(a)) s += "...";
         return s;
     }
     s = option_name(a);
     if (a.takes_value()) {
         s += " <";
-        append_shown(s, shown_value_name(a));
+        append_shown(s, shown_value_name(t, a));
         s += ">";
-        if (a.many()) s += "...";
+        // Several values in one occurrence; an option given again (Append)
+        // is not marked, as clap marks neither.
+        if (t.arity(a).max > 1) s += "...";
     }
     return s;
 }
@@ -397,31 +444,61 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
         if (!names.empty()) names += '|';
         if (arg.positional()) {
             // The group's brackets say whether it is needed, for this member too.
-            append_shown(names, shown_value_name(arg));
-            if (arg.many()) names += "...";
+            append_shown(names, shown_value_name(tree, arg));
+            if (tree.many(arg)) names += "...";
         } else {
-            names += arg_display(arg);
+            names += arg_display(tree, arg);
         }
     });
     return names.empty() ? names : "<" + names + ">";
 }
 
+namespace {
+void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
+                      std::vector<std::uint8_t>* shown = nullptr);
+
+// The path usage shows for `cmd`: the names from the root down, each
+// command above it followed by what it requires ("git -C <DIR> commit"),
+// as clap writes a subcommand's usage.
+std::string usage_path(const Context& ctx, Index cmd) {
+    const Tree& t = *ctx.tree;
+    std::vector<Index> chain;
+    for (Index i = cmd; i != none; i = t.command(i).parent) chain.push_back(i);
+    std::ranges::reverse(chain);
+    std::string u = command_path(ctx, chain.front());
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        bool options = false;
+        append_arguments(u, ctx, chain[i - 1], true, options);
+        if (!u.empty()) u += ' ';
+        append_shown(u, t.command(chain[i]).name);
+    }
+    return u;
+}
+} // namespace
+
 // A subcommand chosen as a flag too shows every way: "prog {sync|--sync|-S}".
 std::string render_usage(const Context& ctx, Index cmd) {
-    const CommandNode& c = ctx.tree->command(cmd);
-    if (c.parent == none || (c.short_flag == 0 && c.long_flag.empty())) return render_usage(ctx, cmd, command_path(ctx, cmd));
-    std::string path = command_path(ctx, c.parent) + " {" + shown(c.name);
-    if (!c.long_flag.empty()) path += "|--" + shown(c.long_flag);
-    if (c.short_flag != 0) path += std::string("|-") + c.short_flag;
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    if (c.parent == none || (t.settings(c).short_flag == 0 && t.settings(c).long_flag.empty())) return render_usage(ctx, cmd, usage_path(ctx, cmd));
+    std::string path = usage_path(ctx, c.parent) + " {" + shown(c.name);
+    if (!t.settings(c).long_flag.empty()) path += "|--" + shown(t.settings(c).long_flag);
+    if (t.settings(c).short_flag != 0) path += std::string("|-") + t.settings(c).short_flag;
     path += '}';
     return render_usage(ctx, cmd, path);
 }
 
 
-std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
+namespace {
+
+// What usage lists of `cmd` after its name: [OPTIONS] when an option may
+// be left out, each required argument with what it requires, the required
+// groups, then the positionals. A command's ancestors in a subcommand's
+// usage show only what they require (`only_required`).
+void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals,
+                      std::vector<std::uint8_t>* shown) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string u(path);
     // What a required argument requires is required too: shown just before
     // it, once. Only a command with relations has any to look up.
     bool related = false, required_groups = false;
@@ -445,12 +522,12 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
         u += part;
     };
     // Help and version arguments go without saying.
-    bool options = false;
+    options = false;
     std::size_t i = 0;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
         options |= !a.positional() && !a.required && !a.informational() && shown_alone(i++, a);
     });
-    if (options) u += " [OPTIONS]";
+    if (options && !only_required) u += " [OPTIONS]";
     // The requirements of each required argument, depth first, what one
     // requires before it; through arguments that are not required themselves.
     std::vector<std::size_t> pulled; // in the order shown
@@ -484,30 +561,46 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
             stack.push_back({target, arg_at(target).first_relation});
         }
         for (std::size_t p = before; p < pulled.size(); ++p)
-            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p])))
-                append(arg_display(arg_at(pulled[p])));
-        if (!node.positional() && shown_alone(place, node)) append(arg_display(node));
+            if (!arg_at(pulled[p]).positional() && shown_alone(pulled[p], arg_at(pulled[p]))) {
+                append(arg_display(t, arg_at(pulled[p])));
+                if (shown != nullptr) (*shown)[pulled[p]] = 1;
+            }
+        if (!node.positional() && shown_alone(place, node)) {
+            append(arg_display(t, node));
+            if (shown != nullptr) (*shown)[place] = 1;
+        }
     });
     for (Index g = c.first_group; g != none; g = t.group(g).next)
         if (t.group(g).required) append(group_display(t, cmd, t.group(g)));
     i = 0;
     t.for_each_arg(cmd, [&](Index, const ArgNode& node) {
         const std::size_t place = i++;
-        if (!node.positional() || !shown_alone(place, node)) return;
+        if (!positionals || !node.positional() || !shown_alone(place, node)) return;
+        if (only_required && !node.required && (at.mark(place) & UsageArgs::pulled) == 0) return;
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(needed));
+            append(arg_display(t, needed));
         } else {
-            append(arg_display(node));
+            append(arg_display(t, node));
         }
     });
+}
+
+} // namespace
+
+std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string u(path);
+    bool options = false;
+    append_arguments(u, ctx, cmd, false, options);
     const bool subcommands = t.lists_subcommands(cmd) || c.external_subcommands;
     const bool needed = c.subcommand_required || c.multicall;
-    const std::string_view command_word = c.subcommand_value_name.empty() ? "COMMAND" : c.subcommand_value_name;
+    const std::string_view command_word = t.settings(c).subcommand_value_name.empty() ? "COMMAND" : t.settings(c).subcommand_value_name;
     // The word of the program's own: as it is.
     const auto append_word = [&] {
-        if (c.subcommand_value_name.empty()) u += command_word;
+        if (t.settings(c).subcommand_value_name.empty()) u += command_word;
         else append_shown(u, command_word);
     };
     // A subcommand standing in for the command's requirements, or for all
@@ -521,7 +614,8 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 if (!node.positional() || node.hidden) return;
                 ArgNode optional = node;
                 optional.required = false;
-                append(arg_display(optional));
+                u += ' ';
+                u += arg_display(t, optional);
             });
         }
         u += " <";
@@ -539,6 +633,65 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     return u;
 }
 
+std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const Index> in_play) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    std::string u = usage_path(ctx, cmd);
+    // What the command requires, as its own usage shows it (each required
+    // option after what it requires, the required groups)...
+    std::vector<Index> args;
+    t.for_each_arg(cmd, [&](Index a, const ArgNode&) { args.push_back(a); });
+    bool options = false;
+    std::vector<std::uint8_t> required(args.size(), 0);
+    append_arguments(u, ctx, cmd, true, options, false, &required);
+    // ...then the options given, in the order given, then every positional,
+    // one given shown as needed.
+    std::vector<std::uint8_t> given(args.size(), 0), grouped(args.size(), 0);
+    const UsageArgs at(t, cmd, true);
+    for (const Index a : in_play)
+        if (const std::size_t place = at.find(t.arg(a).id); place != at.args.size()) given[place] = 1;
+    for (Index g = c.first_group; g != none; g = t.group(g).next) {
+        if (!t.group(g).required) continue;
+        t.for_each_member(cmd, t.group(g), [&](std::string_view id) {
+            if (const std::size_t place = at.find(id); place != at.args.size()) grouped[place] = 1;
+        });
+    }
+    const auto shown_alone = [&](std::size_t i) { return !t.arg(args[i]).hidden && grouped[i] == 0; };
+    const auto append = [&](const std::string& part) {
+        if (part.empty()) return;
+        u += ' ';
+        u += part;
+    };
+    for (const Index a : in_play) {
+        const ArgNode& node = t.arg(a);
+        const std::size_t place = at.find(node.id);
+        if (place == at.args.size() || node.positional() || node.informational() || !shown_alone(place)) continue;
+        // Once: a required one, or one it requires, is shown already.
+        if (required[place] != 0) continue;
+        required[place] = 1;
+        append(arg_display(t, node));
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const ArgNode& a = t.arg(args[i]);
+        if (!a.positional() || !shown_alone(i)) continue;
+        if (given[i] != 0 && !a.required) {
+            ArgNode needed = a;
+            needed.required = true;
+            append(arg_display(t, needed));
+        } else {
+            append(arg_display(t, a));
+        }
+    }
+    if (c.subcommand_required || c.multicall) {
+        u += " <";
+        if (t.settings(c).subcommand_value_name.empty()) u += "COMMAND";
+        else append_shown(u, t.settings(c).subcommand_value_name);
+        u += '>';
+    }
+    if (u.starts_with(' ')) u.erase(0, 1);
+    return u;
+}
+
 std::string render_version(const Context& ctx, Index cmd) { return render_version(ctx, cmd, HelpForm::Short); }
 
 // "prog 1.0"; a subcommand's by its path joined with '-': "prog-sub 1.0".
@@ -549,18 +702,19 @@ std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
     for (Index p = c.parent; p != none; p = t.command(p).parent) v = shown(t.command(p).name) + '-' + v;
     v += ' ';
     const bool long_form = form == HelpForm::Long;
-    append_printable_lines(v, (long_form ? c.long_version : c.version).empty()
-                                  ? (long_form ? c.version : c.long_version)
-                                  : (long_form ? c.long_version : c.version));
+    append_printable_lines(v, (long_form ? t.settings(c).long_version : c.version).empty()
+                                  ? (long_form ? c.version : t.settings(c).long_version)
+                                  : (long_form ? t.settings(c).long_version : c.version));
     return v;
 }
 
 bool has_long_help(const Tree& t, Index cmd) {
     const CommandNode& c = t.command(cmd);
-    if (!c.long_about.empty() || !c.before_long_help.empty() || !c.after_long_help.empty()) return true;
+    if (!t.settings(c).long_about.empty() || !t.settings(c).before_long_help.empty() || !t.settings(c).after_long_help.empty()) return true;
     bool found = false;
     t.for_each_arg(cmd, [&](Index, const ArgNode& a) {
-        found |= !a.hidden && (!a.long_help.empty() || a.hide_short_help || a.hide_long_help);
+        found |= !a.hidden && (!t.layout(a).long_help.empty() || t.layout(a).hide_short_help || t.layout(a).hide_long_help ||
+                               lists_value_help(t, a));
     });
     return found;
 }
@@ -598,16 +752,18 @@ std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx,
 std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    // The long form asked for is laid out long (each help below its name),
+    // as clap's render_long_help; --help asks for it only where it says more.
     const bool has_long = has_long_help(t, cmd);
-    const bool long_form = form == HelpForm::Long && has_long;
+    const bool long_form = form == HelpForm::Long;
     const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
     std::string out;
-    const std::string_view before = long_form ? either(c.before_long_help, c.before_help) : c.before_help;
+    const std::string_view before = long_form ? either(t.settings(c).before_long_help, t.settings(c).before_help) : t.settings(c).before_help;
     if (!before.empty()) {
         append_wrapped(out, shown_lines(before), 0, 0, ctx.style.width);
         out += "\n\n";
     }
-    const std::string_view about = long_form ? either(c.long_about, c.about) : c.about;
+    const std::string_view about = long_form ? either(t.settings(c).long_about, c.about) : c.about;
     if (!about.empty()) {
         append_wrapped(out, shown_lines(about), 0, 0, ctx.style.width);
         out += "\n\n";
@@ -620,7 +776,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<std::pair<std::int32_t, Index>> subs;
     std::int32_t position = 0;
     t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
-        const std::int32_t order = sub == c.help_sub ? generated_order : s.display_order >= 0 ? s.display_order : position;
+        const std::int32_t order = sub == c.help_sub ? generated_order : t.settings(s).display_order >= 0 ? t.settings(s).display_order : position;
         ++position;
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
@@ -632,9 +788,9 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Row> commands;
     for (const auto& [order, sub] : subs) {
         const CommandNode& s = t.command(sub);
-        Row row{shown(s.name), shown_lines(either(s.about, s.long_about)), {}};
-        if (s.short_flag != 0) row.left += std::string(", -") + s.short_flag;
-        if (!s.long_flag.empty()) row.left += ", --" + shown(s.long_flag);
+        Row row{shown(s.name), shown_lines(either(s.about, t.settings(s).long_about)), {}};
+        if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
+        if (!t.settings(s).long_flag.empty()) row.left += ", --" + shown(t.settings(s).long_flag);
         std::string names;
         std::size_t listed = 0;
         t.for_each_alias(sub, [&](const AliasNode& alias) {
@@ -655,18 +811,18 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     std::vector<Index> listed_positionals; // of the Arguments section, as declared
     position = 0;
     bool next_line_asked = false;
-    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.command(i).next_line_help;
+    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.settings(t.command(i)).next_line_help;
     t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
         const bool generated = a == c.help_arg || a == c.version_arg;
-        const std::int32_t order = generated ? generated_order : node.display_order >= 0 ? node.display_order : position;
+        const std::int32_t order = generated ? generated_order : t.layout(node).display_order >= 0 ? t.layout(node).display_order : position;
         ++position;
         if (node.hidden) return;
         // An argument whose section is shown below its names is shown in either help.
-        if (!node.next_line_help && (long_form ? node.hide_long_help : node.hide_short_help)) return;
-        if (!node.help_heading.empty() && std::ranges::find(headings, node.help_heading) == headings.end())
-            headings.push_back(node.help_heading);
+        if (!t.layout(node).next_line_help && (long_form ? t.layout(node).hide_long_help : t.layout(node).hide_short_help)) return;
+        if (!t.layout(node).help_heading.empty() && std::ranges::find(headings, t.layout(node).help_heading) == headings.end())
+            headings.push_back(t.layout(node).help_heading);
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
-        if (node.positional() && node.help_heading.empty()) listed_positionals.push_back(a);
+        if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
     });
     std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
@@ -678,12 +834,15 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (a == c.help_arg && has_long)
             r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
         else
-            r.right = shown_lines(long_form ? either(node.long_help, node.help) : either(node.help, node.long_help));
-        r.extra = arg_fragments(node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string());
-        if (node.positional() || node.long_name.empty()) r.left = arg_display(node);
+            r.right = shown_lines(long_form ? either(t.layout(node).long_help, node.help) : either(node.help, t.layout(node).long_help));
+        const bool value_help = long_form && lists_value_help(t, node);
+        r.extra = arg_fragments(t, node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string(),
+                                !value_help);
+        if (value_help) r.extra += (r.extra.empty() ? "" : "\n\n") + value_help_list(t, node);
+        if (node.positional() || node.long_name.empty()) r.left = arg_display(t, node);
         else
             r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
-                     arg_display(node);
+                     arg_display(t, node);
         return r;
     };
     // Positionals keep their declared order in the Arguments section.
@@ -691,15 +850,15 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     bool positionals_below = false;
     for (const Index a : listed_positionals) {
         positionals.push_back(row_of(a));
-        positionals_below |= t.arg(a).next_line_help;
+        positionals_below |= t.layout(t.arg(a)).next_line_help;
     }
     const auto section = [&](std::string_view heading, bool& below) {
         std::vector<Row> rows;
         for (const Placed& p : placed) {
             const ArgNode& node = t.arg(p.arg);
-            if (node.help_heading != heading || (heading.empty() && node.positional())) continue;
+            if (t.layout(node).help_heading != heading || (heading.empty() && node.positional())) continue;
             rows.push_back(row_of(p.arg));
-            below |= node.next_line_help;
+            below |= t.layout(node).next_line_help;
         }
         return rows;
     };
@@ -712,24 +871,25 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         headed[h] = section(headings[h], below);
         headed_below[h] = below;
     }
-    std::size_t arg_width = 0;
-    for (const Row& r : positionals) arg_width = std::max(arg_width, columns(r.left));
-    for (const Row& r : options) arg_width = std::max(arg_width, columns(r.left));
-    for (const auto& rows : headed)
-        for (const Row& r : rows) arg_width = std::max(arg_width, columns(r.left));
+    // Each section sizes its own column, as clap's does.
+    const auto width_of = [](const std::vector<Row>& rows) {
+        std::size_t w = 0;
+        for (const Row& r : rows) w = std::max(w, columns(r.left));
+        return w;
+    };
 
     const auto layout = [&](bool below) {
         return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
     };
     const std::string commands_header =
-        c.subcommand_heading.empty() ? std::string("Commands:") : shown(c.subcommand_heading) + ":";
+        t.settings(c).subcommand_heading.empty() ? std::string("Commands:") : shown(t.settings(c).subcommand_heading) + ":";
     append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
-    append_rows(out, ctx, "Arguments:", positionals, arg_width, layout(positionals_below));
-    append_rows(out, ctx, "Options:", options, arg_width, layout(options_below));
+    append_rows(out, ctx, "Arguments:", positionals, width_of(positionals), layout(positionals_below));
+    append_rows(out, ctx, "Options:", options, width_of(options), layout(options_below));
     for (std::size_t h = 0; h < headings.size(); ++h)
-        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], arg_width, layout(headed_below[h] != 0));
+        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], width_of(headed[h]), layout(headed_below[h] != 0));
 
-    const std::string_view after = long_form ? either(c.after_long_help, c.after_help) : c.after_help;
+    const std::string_view after = long_form ? either(t.settings(c).after_long_help, t.settings(c).after_help) : t.settings(c).after_help;
     if (!after.empty()) {
         out += "\n\n";
         append_wrapped(out, shown_lines(after), 0, 0, ctx.style.width);

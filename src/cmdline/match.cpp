@@ -1,12 +1,12 @@
 // Walking the words: each word is looked at once, its shape told by the
 // lexer, and recorded in the match as an option, a value, a positional or a
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "validate.hpp"
 #include "values.hpp"
-#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
@@ -43,6 +43,14 @@ public:
 
     std::optional<Refusal> run();
 
+    // The value settings' part of matching, reached through the tree
+    // (detail::value_ops), so that only a program with some carries it.
+    static std::optional<Refusal> add_extended_of(Matcher& m, Index s, std::string_view word) { return m.add_extended(s, word); }
+    static std::optional<Refusal> take_values_of(Matcher& m, Index s) { return m.take_values(s); }
+    static std::optional<Refusal> check_count_of(Matcher& m, Index s, std::size_t given) { return m.check_count(s, given); }
+    static void flag_given_of(Matcher& m, Index s) { m.flag_given(s); }
+    static void apply_overrides_of(Matcher& m, Index s) { m.apply_overrides(s); }
+
 private:
     using Result = std::optional<Refusal>;
 
@@ -58,6 +66,8 @@ private:
 
     void enter_level(Index cmd);
     Result finish();
+    Result read_words();
+    void note_in_play(Refusal& r);
     void share_globals();
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
@@ -136,11 +146,19 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
+    Index seen_ = 0;           // arguments that have occurred so far
 };
 
 
 
 std::optional<Refusal> Matcher::run() {
+    std::optional<Refusal> e = read_words();
+    if (e) [[unlikely]]
+        note_in_play(*e);
+    return e;
+}
+
+std::optional<Refusal> Matcher::read_words() {
     enter_level(0);
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
@@ -151,6 +169,20 @@ std::optional<Refusal> Matcher::run() {
             return about_arg(Reason::Repeated, repeated_);
     }
     return finish();
+}
+
+// The arguments the refused command was given on the line, in the order
+// first given: a refusal's usage shows them, as clap's does.
+void Matcher::note_in_play(Refusal& r) {
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;) {
+        const Level& lv = out_.levels_[l];
+        if (lv.command != r.command) continue;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+            if (slot_at(s).occurrences != 0 && !arg_of(s).hidden) r.in_play.push_back(s);
+        std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
+        for (Index& s : r.in_play) s = slot_at(s).arg;
+        return;
+    }
 }
 
 std::optional<Refusal> Matcher::word(std::string_view word) {
@@ -182,7 +214,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
         if (c.args_conflicts_with_subcommands && any_given()) [[unlikely]]
             return subcommand_after_arguments(word);
         Index sub = t_.find_subcommand(cmd_, word);
-        if (sub == none && c.infer_subcommands) [[unlikely]] {
+        if (sub == none && t_.settings(c).infer_subcommands) [[unlikely]] {
             std::vector<std::string_view> candidates;
             sub = infer_subcommand(word, candidates);
             if (sub == none && candidates.size() > 1 && next_positional_slot() == none) {
@@ -225,7 +257,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
 // With infer_subcommands, the one subcommand whose name or an alias begins
 // with `prefix` (the help subcommand too). When several do, none, and
 // `candidates` holds the names of those help lists.
-Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates) {
     if (prefix.empty()) return none;
     Index found = none;
     std::size_t matches = 0;
@@ -255,7 +287,7 @@ std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
 // Once an argument is given, a command whose arguments conflict with its
 // subcommands takes none: the word is a positional, or refused naming what
 // was given.
-std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
+[[gnu::cold]] std::optional<Refusal> Matcher::subcommand_after_arguments(std::string_view word) {
     if (t_.find_subcommand(cmd_, word) == none || next_positional_slot() != none) return positional(word);
     return subcommand_conflict(word);
 }
@@ -302,7 +334,7 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 
 // A word that names no subcommand of the current command, with the visible
 // subcommand it most plausibly means (aliases and hidden ones never offered).
-Refusal Matcher::unknown_subcommand(std::string_view word) const {
+[[gnu::cold]] Refusal Matcher::unknown_subcommand(std::string_view word) const {
     Refusal r = refusal(Reason::UnknownSubcommand);
     r.word = word;
     Suggester names(word);
@@ -414,7 +446,7 @@ Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
 // With infer_long_args, the one argument whose long name or long alias
 // begins with `prefix`, hidden ones included. When several do, none, and
 // `candidates` holds the names of those help shows (each argument once).
-Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
+[[gnu::cold]] Index Matcher::infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates) {
     const Level& lv = level();
     Index found = none;
     std::size_t matches = 0;
@@ -453,7 +485,7 @@ Index Matcher::next_positional_slot() {
 // The positional after list `s`, which the check allows only as the last,
 // required one; none when there is none or a terminator ends the list.
 Index Matcher::list_follower(Index s) {
-    if (arg_of(s).extended && !arg_of(s).terminator.empty()) return none;
+    if (arg_of(s).extended() && !t_.values(arg_of(s)).terminator.empty()) return none;
     const Level& lv = level();
     for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o)
         if (arg_of(o).positional()) return o;
@@ -470,7 +502,7 @@ bool Matcher::has_positionals() {
 
 // Whether `word` is a name of a subcommand of the current command that help
 // shows: a name or alias not hidden.
-bool Matcher::names_visible_subcommand(std::string_view word) {
+[[gnu::cold]] bool Matcher::names_visible_subcommand(std::string_view word) {
     bool found = false;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (!t_.listed(s)) return;
@@ -482,7 +514,7 @@ bool Matcher::names_visible_subcommand(std::string_view word) {
 
 // An unknown "--name" that a subcommand named later on the line takes, or
 // nearly: given too early.
-void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
+[[gnu::cold]] void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
     Index sub = none;
     for (std::size_t i = pos_; i < w_.size() && sub == none && w_[i] != "--"; ++i)
         sub = t_.find_subcommand(cmd_, w_[i]);
@@ -502,7 +534,7 @@ void Matcher::tip_subcommand_argument(Refusal& r, std::string_view name) {
 }
 
 // Whether the positional `s` takes words starting with '-' as values.
-bool Matcher::hyphen_value(Index s) { return arg_of(s).extended && arg_of(s).allow_hyphen; }
+bool Matcher::hyphen_value(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).allow_hyphen; }
 
 // "-5" where the open positional takes numbers is that positional's value,
 // unless a short option is named by the digit.
@@ -517,12 +549,14 @@ bool Matcher::negative_positional(std::string_view word) {
 // given (so that a default fills it in).
 [[gnu::noinline]] void Matcher::apply_overrides(Index s) {
     const ArgNode& a = arg_of(s);
-    overrides_given_ |= a.has_overrides();
+    const ValueSettings& mine = t_.values(a);
+    overrides_given_ |= mine.has_overrides();
     const Level& lv = level();
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
-        if (!a.overridden_by(other.id) && !other.overridden_by(a.id)) continue;
+        // An argument without value settings names no overrides.
+        if (!mine.overridden_by(other.id) && !(other.extended() && t_.values(other).overridden_by(a.id))) continue;
         Slot& gone = slot_at(o);
         gone.occurrences = 0;
         gone.first = gone.last = none;
@@ -535,7 +569,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
-        if (!t_.command(cmd_).args_override_self && !(a.extended && a.overridden_by(a.id))) {
+        if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id))) {
             repeated_ = s;
             return std::nullopt;
         }
@@ -548,15 +582,16 @@ std::optional<Refusal> Matcher::occur(Index s) {
         return std::nullopt;
     }
     slot.occurrences = 1;
+    slot.seen = seen_++;
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
-    if (a.extended | overrides_given_) [[unlikely]]
-        apply_overrides(s);
+    if (a.extended() | overrides_given_) [[unlikely]]
+        t_.value_ops()->apply_overrides(*this, s); // overrides are value settings
     // Conflicts hold both ways, and only between arguments given explicitly.
     // They are refused as soon as both sides are given.
     const Level& lv = level();
     if (lv.related)
-        return Validator::conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
+        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
@@ -585,8 +620,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
 
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
-        return add_extended(s, word);
+    if (a.extended()) [[unlikely]]
+        return t_.value_ops()->add_value(*this, s, word);
     std::uint64_t bits = 0;
     const ValueFault fault = a.kind->convert(word, bits);
     if (fault != ValueFault::None) {
@@ -610,9 +645,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
-    const ArgNode& a = arg_of(s);
+    const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
-        const std::size_t cut = a.delimiter != 0 ? word.find(a.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = delimiter != 0 ? word.find(delimiter, at) : std::string_view::npos;
         const std::string_view piece = word.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
@@ -627,8 +662,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // given as --name=-value). A kind that takes negative numbers takes "-5".
 std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
-    if (a.extended) [[unlikely]]
-        return take_values(s);
+    if (a.extended()) [[unlikely]]
+        return t_.value_ops()->take_values(*this, s);
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -651,19 +686,20 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
 // matched as usual. Then the count is checked.
 std::optional<Refusal> Matcher::take_values(Index s) {
     const ArgNode& a = arg_of(s);
-    const ValueCount n = a.arity();
+    const ValueSettings& v = t_.values(a);
+    const ValueCount n = t_.arity(a);
     std::size_t taken = 0;
-    if (a.require_equals) {
+    if (v.require_equals) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
         while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
-            if (!a.terminator.empty() && next == a.terminator) {
+            if (!v.terminator.empty() && next == v.terminator) {
                 ++pos_;
                 break;
             }
-            if (!a.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
+            if (!v.allow_hyphen && option_like(next) && !(a.kind->negative_numbers && looks_like_negative_number(next)))
                 break;
             // Hyphen values or not, "--" ends a list that has begun, and then
             // ends options as it always does.
@@ -673,7 +709,7 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && a.has_default_missing) return add_value(s, a.default_missing);
+    if (taken == 0 && v.has_default_missing) return add_value(s, v.default_missing);
     return check_count(s, taken);
 }
 
@@ -693,7 +729,7 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
 
 // The count of one occurrence's values against what the argument takes.
 std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
-    const ValueCount n = arg_of(s).arity();
+    const ValueCount n = t_.arity(arg_of(s));
     if (n.holds(given)) return std::nullopt;
     if (given == 0) return missing_value(s);
     Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
@@ -705,8 +741,8 @@ std::optional<Refusal> Matcher::check_count(Index s, std::size_t given) {
 // enough for the argument.
 std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
     if (auto e = add_value(s, word)) return e;
-    if (arg_of(s).extended) [[unlikely]]
-        return check_count(s, 1);
+    if (arg_of(s).extended()) [[unlikely]]
+        return t_.value_ops()->check_count(*this, s, 1);
     return std::nullopt;
 }
 
@@ -715,11 +751,11 @@ std::optional<Refusal> Matcher::add_checked(Index s, std::string_view word) {
 // one whose long flag alone begins with it.
 Index Matcher::flag_subcommand(std::string_view name) {
     const Index exact = t_.find_flag_subcommand(cmd_, 0, name);
-    if (exact != none || !t_.command(cmd_).infer_subcommands) return exact;
+    if (exact != none || !t_.settings(t_.command(cmd_)).infer_subcommands) return exact;
     Index found = none;
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (sub.long_flag.empty() || !sub.long_flag.starts_with(name)) return;
+        if (t_.settings(sub).long_flag.empty() || !t_.settings(sub).long_flag.starts_with(name)) return;
         ++matches;
         found = s;
     });
@@ -736,7 +772,7 @@ bool Matcher::any_given() {
 // A help or version argument: the match ends with the command's answer.
 // Help and version by their long name (or always, for HelpLong) ask for the
 // long form.
-std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+[[gnu::cold]] std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
     const Action action = arg_of(s).action;
     Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
     r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
@@ -750,7 +786,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     // chosen as a flag (by a prefix too, where subcommands are inferred).
     if (s == none && !name.empty()) {
         std::vector<std::string_view> candidates;
-        if (t_.command(cmd_).infer_long_args) s = infer_slot_long(name, candidates);
+        if (t_.settings(t_.command(cmd_)).infer_long_args) s = infer_slot_long(name, candidates);
         if (s == none && !lexeme.has_value)
             if (const Index sub = flag_subcommand(name); sub != none) return enter_flag_subcommand(sub);
         if (s == none && candidates.size() > 1) {
@@ -785,8 +821,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
-        if (a.extended) [[unlikely]]
-            flag_given(s);
+        if (a.extended()) [[unlikely]]
+            t_.value_ops()->flag_given(*this, s);
         return std::nullopt;
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
@@ -819,7 +855,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             const unsigned char u = static_cast<unsigned char>(ch);
             Refusal r = unexpected(word);
             if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
-            if (i == 0) tip_dash_dash(r, word);
+            // The tip names what the refusal names: "-5" of "-5.5".
+            if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 2) : word);
             return r;
         }
         const ArgNode& a = arg_of(s);
@@ -831,16 +868,16 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
-            if (a.extended) [[unlikely]]
-                flag_given(s);
+            if (a.extended()) [[unlikely]]
+                t_.value_ops()->flag_given(*this, s);
             continue;
         }
         std::string_view rest = letters.substr(i + 1);
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
-        if (a.extended && a.require_equals) [[unlikely]] {
-            if (auto e = take_values(s)) return e;
+        if (a.extended() && t_.values(a).require_equals) [[unlikely]] {
+            if (auto e = t_.value_ops()->take_values(*this, s)) return e;
             continue;
         }
         if (!rest.empty()) return add_checked(s, rest);
@@ -874,7 +911,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             return r;
         }
         ++positional_cursor_;
-        follower_ = arg_of(s).many() ? list_follower(s) : none;
+        follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }
     // A list with a positional after it leaves that one the last word: the
     // word that no value follows, or an option does ("--" aside).
@@ -889,7 +926,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         }
     }
     const ArgNode& a = arg_of(s);
-    if (a.extended && !a.terminator.empty() && word == a.terminator) [[unlikely]] {
+    if (a.extended() && !t_.values(a).terminator.empty() && word == t_.values(a).terminator) [[unlikely]] {
         // The list ends here (the cursor is past it): the next word fills
         // the next positional.
         list_slot_ = none;
@@ -897,12 +934,12 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         return std::nullopt;
     }
     if (auto e = occur(s)) return e;
-    if (a.extended) [[unlikely]] {
+    if (a.extended()) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        ValueCount n = a.arity();
+        ValueCount n = t_.arity(a);
         // An appending positional takes every word, each one more occurrence.
-        if (a.action == Action::Append && !a.counted) n.max = open_count;
+        if (a.action == Action::Append && !t_.values(a).counted) n.max = open_count;
         if (n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
@@ -917,7 +954,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             mode_ = Mode::HyphenList; // every word, held to the argument's settings
         } else if (n.max > 1) {
             list_slot_ = s;
-            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = a.allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
+            if (mode_ == Mode::Open || mode_ == Mode::ListOpen) mode_ = t_.values(a).allow_hyphen ? Mode::HyphenList : Mode::ListOpen;
         }
         return std::nullopt;
     }
@@ -925,7 +962,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.trailing) {
         list_slot_ = s;
         mode_ = Mode::Trailing;
-    } else if (a.many()) {
+    } else if (t_.many(a)) {
         list_slot_ = s;
         if (mode_ == Mode::Open) mode_ = Mode::ListOpen;
     }
@@ -934,7 +971,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 
 // The generated `help` subcommand: the words after it name a path of
 // subcommands, from the command it belongs to, whose help is shown.
-std::optional<Refusal> Matcher::help_of_siblings() {
+[[gnu::cold]] std::optional<Refusal> Matcher::help_of_siblings() {
     Index target = cmd_;
     for (std::size_t i = pos_; i < w_.size(); ++i) {
         const Index sub = t_.find_subcommand(target, w_[i]);
@@ -967,10 +1004,7 @@ namespace {
 Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
                                     std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
-    if (!tree.verified()) {
-        check_tree(tree);
-        tree.mark_verified();
-    }
+    tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -990,5 +1024,10 @@ Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environmen
                                  std::pmr::memory_resource* memory) {
     return match_in(tree, words, &env, memory);
 }
+
+const detail::ValueOps detail::value_ops{
+    &Matcher::add_extended_of, &Matcher::take_values_of,      &Matcher::check_count_of, &Matcher::flag_given_of,
+    &Matcher::apply_overrides_of, &Validator::fill_absent, &Validator::check_count,
+};
 
 } // namespace vur::cmdline

@@ -174,8 +174,9 @@ bool conditionally_required(const Tree& t, const LevelView& v, Index a) {
 // A value not from the command line, split at the argument's delimiter:
 // each piece converted (the check proved it converts) and appended.
 void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std::string_view text) {
+    const Tree& t = *m.tree_;
     for (std::size_t at = 0;;) {
-        const std::size_t cut = a.delimiter != 0 ? text.find(a.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = t.values(a).delimiter != 0 ? text.find(t.values(a).delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
         (void)a.kind->convert(piece, bits);
@@ -224,9 +225,9 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     detail::Slot& slot = m.slots_[s];
     const ArgNode& a = t.arg(slot.arg);
     const Index cmd = m.levels_[level].command;
-    if (!a.env.empty()) {
+    if (!t.values(a).env.empty()) {
         const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
-        if (const auto value = env.find(a.env)) {
+        if (const auto value = env.find(t.values(a).env)) {
             if (a.kind->flag) {
                 // A flag reads yes or no; a count, a number.
                 std::uint64_t bits = 0;
@@ -242,7 +243,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                 push(m, slot, *value, bits);
             } else {
                 for (std::size_t at = 0;;) {
-                    const std::size_t cut = a.delimiter != 0 ? value->find(a.delimiter, at) : std::string_view::npos;
+                    const std::size_t cut = t.values(a).delimiter != 0 ? value->find(t.values(a).delimiter, at) : std::string_view::npos;
                     const std::string_view piece = value->substr(at, cut - at);
                     std::uint64_t bits = 0;
                     if (auto e = refuse_value(t, slot.arg, cmd, program, piece, bits)) return e;
@@ -261,7 +262,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                 const detail::Slot& other = m.slots_[o];
                 if (o == s || other.occurrences == 0 || other.source != ValueSource::CommandLine) continue;
                 const ArgNode& b = t.arg(other.arg);
-                if (!a.overridden_by(b.id) && !b.overridden_by(a.id)) continue;
+                if (!t.values(a).overridden_by(b.id) && !t.values(b).overridden_by(a.id)) continue;
                 Refusal r = Refusal::of(Reason::Conflict, cmd, program);
                 r.other = other.arg;
                 r.arg = slot.arg;
@@ -287,14 +288,14 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
         env_read = true;
         const detail::Level& lv = m.levels_[level];
         for (Index e = s; e < lv.first_slot + lv.slot_count; ++e)
-            if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended)
+            if (m.slots_[e].occurrences == 0 && t.arg(m.slots_[e].arg).extended())
                 if (auto r = fill_env(m, level, e, program)) return r;
         if (slot.occurrences != 0) {
             filled = true;
             return std::nullopt;
         }
     }
-    for (const DefaultIf& c : a.defaults_if) {
+    for (const DefaultIf& c : t.values(a).defaults_if) {
         if (!holds(m, level, c)) continue;
         filled = true;
         if (!c.no_default) push_split(m, slot, a, c.default_value);
@@ -314,7 +315,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                                                                std::string_view program) {
     const detail::Slot& slot = m.slots_[s];
     const ArgNode& a = m.tree_->arg(slot.arg);
-    const ValueCount n = a.arity();
+    const ValueCount n = m.tree_->arity(a);
     if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
                             program);
@@ -355,7 +356,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         const Environment env = m.env_ != nullptr ? *m.env_ : Environment::process();
         for (Index s = first; s < end && !given; ++s) {
             const ArgNode& a = t.arg(m.slots_[s].arg);
-            given = a.extended && !a.env.empty() && env.find(a.env).has_value();
+            given = a.extended() && !t.values(a).env.empty() && env.find(t.values(a).env).has_value();
         }
         if (!given) return Refusal::of(Reason::HelpOnEmpty, cmd, program);
     }
@@ -364,19 +365,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index s = first; s < end; ++s) {
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
-        if (a.extended) [[unlikely]] {
+        if (a.extended()) [[unlikely]] {
             // Given: a positional's values are its occurrences, maybe fewer
             // than it takes. Absent: the environment and conditional defaults.
             bool filled = false;
-            if (auto e = slot.occurrences != 0 ? check_count(m, level, s, program)
-                                               : fill_absent(m, level, s, program, env_read, filled))
+            const detail::ValueOps& ops = *t.value_ops();
+            if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
+                                               : ops.fill_absent(m, level, s, program, env_read, filled))
                 return e;
             if (filled || slot.occurrences != 0) continue;
         } else if (slot.occurrences != 0) {
             continue;
         }
         if (a.has_default && !a.kind->flag) {
-            if (a.extended && a.delimiter != 0) [[unlikely]] {
+            if (a.extended() && t.values(a).delimiter != 0) [[unlikely]] {
                 push_split(m, slot, a, a.default_value);
             } else {
                 // Converted when the tree was built, and proven by its check.
@@ -435,6 +437,17 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.
     if (lv.sub_level != none && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands)) return std::nullopt;
+    return t.relation_ops()->missing_required(m, level, program);
+}
+
+// A level with requirements: what it lacks, and the refusal listing it.
+[[gnu::cold]] std::optional<Refusal> Validator::missing_required(Matches& m, Index level, std::string_view program) {
+    const Tree& t = *m.tree_;
+    const detail::Level& lv = m.levels_[level];
+    const Index cmd = lv.command;
+    const CommandNode& c = t.command(cmd);
+    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
+    const LevelView v(t, m.slots_, m.values_, lv);
 
     // What is required: arguments and groups so declared, then what given
     // arguments and groups require (an argument required so requires in turn
@@ -547,5 +560,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     for (Index& s : missing.missing) s = m.slots_[s].arg;
     return missing;
 }
+
+const detail::RelationOps detail::relation_ops{&Validator::conflict_on, &Validator::missing_required};
 
 } // namespace vur::cmdline

@@ -12,11 +12,11 @@ namespace {
 
 // A word that is none of the argument's possible values, with the visible
 // one it most plausibly means.
-Refusal not_possible(Refusal r, const ArgNode& a, std::string_view word) {
+[[gnu::cold]] Refusal not_possible(Refusal r, const Tree& tree, const ArgNode& a, std::string_view word) {
     r.reason = Reason::NotPossible;
     r.word = word;
     Suggester names(word);
-    for (const PossibleValue& v : a.possible)
+    for (const PossibleValue& v : tree.values(a).possible)
         if (!v.hidden) names.consider(v.name);
     r.suggestion = names.best();
     if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
@@ -29,11 +29,12 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
                                     std::string_view word, std::uint64_t& bits) {
     const ArgNode& a = tree.arg(arg);
     ValueFault fault = a.kind->convert(word, bits);
+    const ValueSettings& v = tree.values(a);
     // A number the argument's range refuses is told by the range, also one
     // beyond the type.
-    if (a.extended && a.ranged) [[unlikely]] {
+    if (v.ranged) [[unlikely]] {
         if (fault == ValueFault::TooLarge || fault == ValueFault::TooSmall ||
-            (fault == ValueFault::None && !a.in_range(bits)))
+            (fault == ValueFault::None && !v.in_range(*a.kind, bits)))
             fault = ValueFault::OutOfRange;
     }
     if (fault != ValueFault::None) [[unlikely]] {
@@ -43,13 +44,13 @@ std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std:
         r.fault = fault;
         return r;
     }
-    if (a.extended && !a.possible.empty()) [[unlikely]] {
+    if (!v.possible.empty()) [[unlikely]] {
         bool known = false;
-        for (const PossibleValue& v : a.possible) known |= v.accepts(word, a.ignore_case);
+        for (const PossibleValue& p : v.possible) known |= p.accepts(word, v.ignore_case);
         if (!known) {
             Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
             r.arg = arg;
-            return not_possible(std::move(r), a, word);
+            return not_possible(std::move(r), tree, a, word);
         }
     }
     return std::nullopt;

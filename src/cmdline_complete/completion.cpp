@@ -96,23 +96,23 @@ std::vector<Entry> collect(const Tree& tree) {
         }
         tree.for_each_sub(i, [&](Index s, const CommandNode& sub) {
             if (!plain(sub.name) || sub.role != CommandRole::Run) return;
-            if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? sub.long_about : sub.about});
+            if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
                 if (!plain(a.name)) return;
                 e.steps.push_back({a.name, s});
                 // A visible alias is offered as the name is; a hidden one only leads on.
-                if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? sub.long_about : sub.about});
+                if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});
             });
         });
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help.empty() ? a.long_help : a.help, a.value_name.empty() ? a.id : a.value_name, a.takes_value(), a.kind->completes_files, {}};
+                     a.help.empty() ? tree.layout(a).long_help : a.help, tree.layout(a).value_name.empty() ? a.id : tree.layout(a).value_name, a.takes_value(), a.kind->completes_files, {}};
             if (o.long_name.empty() && o.short_name == 0) return;
-            for (const PossibleValue& v : a.possible)
+            for (const PossibleValue& v : tree.values(a).possible)
                 if (!v.hidden && plain(v.name)) o.choices.push_back(v.name);
-            o.words = std::max<std::size_t>(a.arity().min, 1);
+            o.words = std::max<std::size_t>(tree.arity(a).min, 1);
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
             // Aliases are names too: every one takes the values, visible ones are offered.

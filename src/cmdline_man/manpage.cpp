@@ -110,10 +110,10 @@ void append_items(std::string& out, std::string_view title, std::span<const ManI
 }
 
 // As help shows them: "<ID>", "[MODE]", "[MESSAGE]...".
-std::string positional_tag(const ArgNode& a) { return escaped(arg_display(a)); }
+std::string positional_tag(const Tree& tree, const ArgNode& a) { return escaped(arg_display(tree, a)); }
 
 // "-m, --message <MESSAGE>", the names in bold.
-std::string option_tag(const ArgNode& a) {
+std::string option_tag(const Tree& tree, const ArgNode& a) {
     std::string s;
     if (a.short_name != 0) s += bold(std::string{'-', a.short_name});
     if (!a.long_name.empty()) {
@@ -123,7 +123,7 @@ std::string option_tag(const ArgNode& a) {
     // What follows the name in help: " <VALUE>", "...".
     // arg_display shows the name as help does, escaped: the part after it
     // starts where that shown name ends.
-    const std::string display = arg_display(a);
+    const std::string display = arg_display(tree, a);
     std::string shown_name;
     append_printable(shown_name, a.long_name);
     const std::size_t name = a.long_name.empty() ? 2 : shown_name.size() + 2;
@@ -134,9 +134,9 @@ std::string option_tag(const ArgNode& a) {
 // The page is the long form: the long help where there is one. A page
 // outlives the environment it was made in: a variable by its name only.
 std::string with_default(const Tree& tree, const ArgNode& a) {
-    std::string help(a.long_help.empty() ? a.help : a.long_help);
+    std::string help(tree.layout(a).long_help.empty() ? a.help : tree.layout(a).long_help);
     const std::string fragments =
-        arg_fragments(a, nullptr, a.first_relation != none ? alias_display(tree, a) : std::string());
+        arg_fragments(tree, a, nullptr, a.first_relation != none ? alias_display(tree, a) : std::string());
     if (!fragments.empty()) {
         if (!help.empty()) help += ' ';
         help += fragments;
@@ -153,25 +153,25 @@ std::string usage_line(const Context& ctx, Index command, std::string_view path)
 // Positionals, then options, as help lists them; then each help heading's
 // arguments under the heading, in the order headings are first used.
 void append_arguments(std::string& out, const Tree& tree, Index command) {
-    const auto shown = [](const ArgNode& a) { return !a.hidden && !a.hide_long_help; };
-    const auto tag = [](const ArgNode& a) { return a.positional() ? positional_tag(a) : option_tag(a); };
+    const auto shown = [&](const ArgNode& a) { return !a.hidden && !tree.layout(a).hide_long_help; };
+    const auto tag = [&](const ArgNode& a) { return a.positional() ? positional_tag(tree, a) : option_tag(tree, a); };
     std::vector<std::string_view> headings;
     tree.for_each_arg(command, [&](Index, const ArgNode& a) {
         if (!shown(a)) return;
-        if (!a.help_heading.empty()) {
-            if (std::find(headings.begin(), headings.end(), a.help_heading) == headings.end())
-                headings.push_back(a.help_heading);
+        if (!tree.layout(a).help_heading.empty()) {
+            if (std::find(headings.begin(), headings.end(), tree.layout(a).help_heading) == headings.end())
+                headings.push_back(tree.layout(a).help_heading);
             return;
         }
-        if (a.positional()) append_tagged(out, positional_tag(a), with_default(tree, a));
+        if (a.positional()) append_tagged(out, positional_tag(tree, a), with_default(tree, a));
     });
     tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-        if (shown(a) && a.help_heading.empty() && !a.positional()) append_tagged(out, option_tag(a), with_default(tree, a));
+        if (shown(a) && tree.layout(a).help_heading.empty() && !a.positional()) append_tagged(out, option_tag(tree, a), with_default(tree, a));
     });
     for (std::string_view heading : headings) {
         out += ".PP\n" + bold(heading) + "\n";
         tree.for_each_arg(command, [&](Index, const ArgNode& a) {
-            if (shown(a) && a.help_heading == heading) append_tagged(out, tag(a), with_default(tree, a));
+            if (shown(a) && tree.layout(a).help_heading == heading) append_tagged(out, tag(a), with_default(tree, a));
         });
     }
 }
@@ -198,7 +198,7 @@ void append_command(std::string& out, const Context& ctx, Index command, std::st
     const Tree& tree = *ctx.tree;
     out += ".SS\n" + escaped(path) + '\n';
     const CommandNode& c = tree.command(command);
-    append_paragraphs(out, c.long_about.empty() ? c.about : c.long_about);
+    append_paragraphs(out, tree.settings(c).long_about.empty() ? c.about : tree.settings(c).long_about);
     out += ".PP\n" + usage_line(ctx, command, path) + '\n';
     std::string aliases;
     tree.for_each_alias(command, [&](const AliasNode& alias) {
@@ -264,7 +264,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     out += '\n';
 
     out += ".SH DESCRIPTION\n";
-    append_paragraphs(out, root.long_about.empty() ? root.about : root.long_about);
+    append_paragraphs(out, tree.settings(root).long_about.empty() ? root.about : tree.settings(root).long_about);
     append_paragraphs(out, info.description);
 
     out += ".SH OPTIONS\n";

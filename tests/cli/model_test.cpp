@@ -321,17 +321,20 @@ void put(std::string& s, std::span<const std::string_view> ids) {
     s += "]|";
 }
 
-std::string fields_of(const vur::cmdline::CommandNode& n) {
+std::string fields_of(const vur::cmdline::Tree& t, const vur::cmdline::CommandNode& n) {
     std::string s;
-    put(s, {n.name, n.about, n.version});
+    const vur::cmdline::CommandSettings& more = t.settings(n);
+    put(s, {n.name, n.about, n.version, more.long_about, more.after_help, more.long_flag, std::string_view(&more.short_flag, 1)});
     put(s, {n.parent, n.first_arg, n.last_arg, n.help_arg, n.version_arg, n.first_sub, n.last_sub, n.next_sibling, n.help_sub, n.first_alias, n.last_alias,
             n.first_group, n.last_group});
     put(s, {n.hidden, n.subcommand_required, n.arg_required_else_help, n.external_subcommands, n.hidden_alone, n.no_help_flag, n.no_version_flag, n.no_help_subcommand});
     return s;
 }
-std::string fields_of(const vur::cmdline::ArgNode& n) {
+std::string fields_of(const vur::cmdline::Tree& t, const vur::cmdline::ArgNode& n) {
     std::string s;
-    put(s, {n.id, n.long_name, n.value_name, n.help, n.default_value, n.kind->name, std::string_view(&n.short_name, 1)});
+    put(s, {n.id, n.long_name, t.layout(n).value_name, n.help, n.default_value, n.kind->name, std::string_view(&n.short_name, 1)});
+    put(s, {t.values(n).env, t.values(n).terminator, t.layout(n).long_help, t.layout(n).help_heading});
+    put(s, {vur::cmdline::Index{t.arity(n).min}, vur::cmdline::Index{t.arity(n).max}});
     put(s, n.conflicts);
     put(s, {n.next, static_cast<vur::cmdline::Index>(n.action)});
     put(s, {n.required, n.has_default, n.one_or_more, n.trailing, n.hidden});
@@ -367,10 +370,13 @@ TEST(VurTree, ConstantImageIsTheBuiltTree) {
     ASSERT_EQ(image.size().args, size.args);
     ASSERT_EQ(image.size().groups, size.groups);
     ASSERT_EQ(image.size().aliases, size.aliases);
+    ASSERT_EQ(image.size().values, size.values);
+    ASSERT_EQ(image.size().layouts, size.layouts);
+    ASSERT_EQ(image.size().settings, size.settings);
     for (vur::cmdline::Index i = 0; i < size.commands; ++i)
-        EXPECT_EQ(fields_of(image.command(i)), fields_of(built.command(i))) << built.command(i).name;
+        EXPECT_EQ(fields_of(image, image.command(i)), fields_of(built, built.command(i))) << built.command(i).name;
     for (vur::cmdline::Index i = 0; i < size.args; ++i)
-        EXPECT_EQ(fields_of(image.arg(i)), fields_of(built.arg(i))) << built.arg(i).id;
+        EXPECT_EQ(fields_of(image, image.arg(i)), fields_of(built, built.arg(i))) << built.arg(i).id;
     for (vur::cmdline::Index i = 0; i < size.groups; ++i)
         EXPECT_EQ(fields_of(image.group(i)), fields_of(built.group(i))) << built.group(i).id;
     for (vur::cmdline::Index i = 0; i < size.aliases; ++i)

@@ -130,7 +130,7 @@ const Position positions[] = {
     {"value given to a flag", {"vur", "list", "--all=W"}, "unexpected value '", "' for '--all'"},
     {"after an option left without its value", {"vur", "send", "a", "b", "--reply-to", "--W"}, "unexpected argument '--",
      "' found"},
-    {"tip: value after '--'", {"vur", "live", "fork", "-xW"}, "use '-- -x", "'"},
+    {"tip: value after '--'", {"vur", "live", "fork", "--W"}, "use '-- --", "'"},
 };
 
 std::string with(std::string_view text, std::string_view word) {

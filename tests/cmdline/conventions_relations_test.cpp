@@ -319,7 +319,7 @@ constexpr Case cases[] = {
     // requires: given, the other must be given too, transitively.
     {"an option requires an option", requires_tree, "prog --config c", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --out <DIR>\n\n"
-     "Usage: prog [OPTIONS] [INPUT]\n\nFor more information, try '--help'.",
+     "Usage: prog --config <FILE> --out <DIR> [INPUT]\n\nFor more information, try '--help'.",
      {}, true},
     {"both given", requires_tree, "prog --config c --out d", accepted, "config=c out=d"},
     {"the required one alone", requires_tree, "prog --out d", accepted, "out=d"},
@@ -348,7 +348,7 @@ constexpr Case cases[] = {
     // required_unless_present: exactly one of two, and the _any/_all forms.
     {"neither of the two: both listed", unless, "pick --stdin --tty", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --name <name>\n  --id <id>\n  --tag <tag>\n\n"
-     "Usage: pick [OPTIONS]\n\nFor more information, try '--help'.",
+     "Usage: pick --stdin --tty --name <name> --id <id> --tag <tag>\n\nFor more information, try '--help'.",
      {}, true},
     {"one of the two", unless, "pick --id 1 --file f", accepted, "id=1 file=f"},
     {"both of the two", unless, "pick --name n --id 1", refused(Kind::ConflictingArguments),
@@ -360,7 +360,7 @@ constexpr Case cases[] = {
 
     // A missing positional brings the absent ones before it.
     {"the positionals before it listed", positionals, "cp", refused(Kind::RequiredArgumentMissing),
-     "error: the following required arguments were not provided:\n  <SRC>\n  <DST>\n\nUsage: cp [OPTIONS] [SRC] [DST]\n"},
+     "error: the following required arguments were not provided:\n  <SRC>\n  <DST>\n\nUsage: cp <SRC> <DST>\n"},
     {"not needed then", positionals, "cp --list", accepted, "list"},
 
     // exclusive: alone, nothing else is required; with others, refused.
@@ -402,7 +402,7 @@ constexpr Case cases[] = {
     // Arguments joining a group.
     {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\n"
-     "Usage: vcs [OPTIONS] <--url <url>|--path <path>>\n"},
+     "Usage: vcs <--url <url>|--path <path>> -q\n"},
     {"one member", joined, "vcs --path p", accepted, "path=p"},
     {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
      "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
@@ -412,7 +412,7 @@ constexpr Case cases[] = {
      "Usage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
     {"and in refusals", usage, "pack -v", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --fmt <FMT>\n  --out <OUT>\n  --extra <extra>\n"
-     "  <DST>\n\nUsage: pack [OPTIONS] --fmt <FMT> --out <OUT> --extra <extra> [SRC] <DST>\n"},
+     "  <DST>\n\nUsage: pack --fmt <FMT> --out <OUT> --extra <extra> -v [SRC] <DST>\n"},
     {"a required argument excused by a conflict", [](Tree& t) {
          auto root = t.root("p");
          root.arg(Arg("x").long_name("x").required()).conflicts_with("y");
@@ -449,7 +449,7 @@ constexpr Case cases[] = {
      "      --brief      Only in -h\n"
      "  -h, --help       Print help (see more with '--help')\n\n"
      "Output:\n  -o, --out <DIR>  Where to write\n\n"
-     "Input:\n  [FILE]           What to pack\n\nAFTER",
+     "Input:\n  [FILE]  What to pack\n\nAFTER",
      {}, true},
     {"long help", organised, "pack --help", refused(Kind::HelpRequested),
      "BEFORE\n\nPack files into an archive.\n\nLonger story.\n\nUsage: pack [OPTIONS] [FILE]\n\nOptions:\n"
@@ -489,7 +489,7 @@ constexpr Case cases[] = {
     {"and below it", next_line, "nl sub -h", refused(Kind::HelpRequested),
      "Options:\n      --x\n          An x\n  -h, --help\n          Print help"},
     {"next_line_help on an argument: its section", next_line_arg, "nl -h", refused(Kind::HelpRequested),
-     "Arguments:\n  [FILE]               A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
+     "Arguments:\n  [FILE]  A file\n\nOptions:\n  -l, --level <level>\n          Compression level\n"
      "  -h, --help\n          Print help"},
 
     // Versions.
@@ -546,8 +546,7 @@ constexpr Case cases[] = {
     {"a subcommand instead of the requirements", negates, "pack sync", accepted, "[sync]"},
     {"the requirements without it", negates, "pack -v", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --out <DIR>\n  <SRC>\n\n"
-     "Usage: pack [OPTIONS] --out <DIR> <SRC>\n       pack [OPTIONS] [SRC] <COMMAND>\n\n"
-     "For more information, try '--help'.",
+     "Usage: pack --out <DIR> -v <SRC>\n\nFor more information, try '--help'.",
      {}, true},
     {"a subcommand alone", exclusive_subs, "tool sync", accepted, "[sync]"},
     {"a flag subcommand alone", exclusive_subs, "tool -F", accepted, "[fetch]"},

@@ -42,6 +42,13 @@ constexpr Build parent = [](Tree& t) {
     root.subcommand("setup").arg_required_else_help().arg(Arg("name"));
 };
 
+// Help texts with line breaks, beside short and long names.
+constexpr Build multiline = [](Tree& t) {
+    auto root = t.root("ml");
+    root.arg(Arg("mode").long_name("mode").help("How to run:\n  fast: skip checks\n  slow: check all\n"));
+    root.arg(Arg("q").short_name('q').flag().help("Quiet\n\nSays nothing"));
+};
+
 // A required option, beside an optional one or alone.
 constexpr Build required_option = [](Tree& t) {
     auto root = t.root("test");
@@ -142,6 +149,7 @@ constexpr Build defaults = [](Tree& t) {
     root.arg(Arg("sep").long_name("sep").default_value("").help("Between fields"));
     root.arg(Arg("title").long_name("title").default_value("a b"));
     root.arg(Arg("mode").long_name("mode").default_value("fast"));
+    root.arg(Arg("end").long_name("end").default_value("\n"));
 };
 
 // An option of a subcommand; a subcommand beside an optional positional.
@@ -174,27 +182,36 @@ constexpr std::string_view a_twice[] = {"a", "a"};
 // ---- the rows -------------------------------------------------------------------
 
 constexpr Case cases[] = {
+    // A help text with line breaks keeps its indentation on every line.
+    {"help with line breaks", multiline, "ml -h", refused(Kind::HelpRequested),
+     "Usage: ml [OPTIONS]\n\nOptions:\n      --mode <mode>  How to run:\n                       fast: skip checks\n"
+     "                       slow: check all\n  -q                 Quiet\n\n                     Says nothing\n"
+     "  -h, --help         Print help",
+     {}, true},
+
     // Help and version win over what a command passed through lacks.
     {"help below a parent missing its arguments", parent, "parent test --help", refused(Kind::HelpRequested),
-     "Run the tests\n\nUsage: parent test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help", {}, true},
-    {"short help there too", parent, "parent test -h", refused(Kind::HelpRequested), "Usage: parent test [OPTIONS]"},
+     "Run the tests\n\nUsage: parent <TARGET> <ARGS> test [OPTIONS]\n\nOptions:\n      --quick\n  -h, --help   Print help",
+     {}, true},
+    {"short help there too", parent, "parent test -h", refused(Kind::HelpRequested),
+     "Usage: parent <TARGET> <ARGS> test [OPTIONS]"},
     {"help after the subcommand's own words", parent, "parent deep x --help", refused(Kind::HelpRequested),
-     "Usage: parent deep <X>"},
-    {"the help subcommand", parent, "parent help test", refused(Kind::HelpRequested), "Usage: parent test"},
+     "Usage: parent <TARGET> <ARGS> deep <X>"},
+    {"the help subcommand", parent, "parent help test", refused(Kind::HelpRequested), "Usage: parent <TARGET> <ARGS> test"},
     {"help on an empty subcommand", parent, "parent setup", refused(Kind::HelpOnEmptyCommand),
-     "Usage: parent setup [name]"},
+     "Usage: parent <TARGET> <ARGS> setup [name]"},
     {"version before the subcommand", parent, "parent -V test", refused(Kind::VersionRequested), "parent 1.0"},
     {"version is the root's", parent, "parent test --version", refused(Kind::UnexpectedArgument),
      "unexpected argument '--version' found"},
     {"the parent's arguments still needed", parent, "parent test", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <TARGET>\n  <ARGS>\n\n"
-     "Usage: parent <TARGET> <ARGS> [COMMAND]\n\nFor more information, try '--help'.",
+     "Usage: parent <TARGET> <ARGS>\n\nFor more information, try '--help'.",
      {}, true},
     {"the parent's arguments given", parent, "parent a b test --quick", accepted, "target=a args=b [test] quick"},
     {"a word wrong in the subcommand, then what the parent lacks", parent, "parent test --bogus",
-     refused(Kind::UnexpectedArgument), "Usage: parent test [OPTIONS]"},
+     refused(Kind::UnexpectedArgument), "Usage: parent <TARGET> <ARGS> test [OPTIONS]"},
     {"what the innermost command lacks first", parent, "parent deep", refused(Kind::RequiredArgumentMissing),
-     "required arguments were not provided:\n  <X>\n\nUsage: parent deep <X>\n", "TARGET"},
+     "required arguments were not provided:\n  <X>\n\nUsage: parent <TARGET> <ARGS> deep <X>\n", "\n  <TARGET>"},
 
     // Usage shows what must be given: [OPTIONS], required options, required
     // groups, positionals, [COMMAND].
@@ -202,7 +219,7 @@ constexpr Case cases[] = {
      "Usage: test [OPTIONS] --target <target> [FILE]\n"},
     {"a required option missing", required_option, "test -v", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  --target <target>\n\n"
-     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     "Usage: test --target <target> --verbose [FILE]\n\nFor more information, try '--help'.",
      {}, true},
     {"no [OPTIONS] when every option is required", only_required_option, "prog", refused(Kind::RequiredArgumentMissing),
      "Usage: prog --target <target>\n"},
@@ -214,7 +231,7 @@ constexpr Case cases[] = {
     {"a known option after an option without its value", required_option, "test --target -v",
      refused(Kind::ValueRejected),
      "error: a value is required for '--target <target>' but none was supplied\n\n"
-     "Usage: test [OPTIONS] --target <target> [FILE]\n\nFor more information, try '--help'.",
+     "For more information, try '--help'.",
      {}, true},
     {"the end of options after an option without its value", required_option, "test --target --",
      refused(Kind::ValueRejected), "error: a value is required for '--target <target>' but none was supplied\n", "tip:"},
@@ -244,7 +261,7 @@ constexpr Case cases[] = {
     {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
      "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
     {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
-     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]        Base commit\n"},
+     "Usage: req_group <base|--delete>\n\nArguments:\n  [base]  Base commit\n"},
     {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
      "for '[base]'"},
 
@@ -256,7 +273,7 @@ constexpr Case cases[] = {
     {"a hidden subcommand still works", hidden_subcommands, "prog beta", accepted, "[beta]"},
     {"and has help", hidden_subcommands, "prog help alpha", refused(Kind::HelpRequested), "Usage: prog alpha"},
     {"a needed subcommand, all hidden", hidden_required_subcommand, "prog", refused(Kind::SubcommandMissing),
-     "error: 'prog' requires a subcommand but one was not provided\n\nUsage: prog\n\n"
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: alpha, help]\n\nUsage: prog\n\n"
      "For more information, try '--help'.",
      {}, true},
 
@@ -273,10 +290,10 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "unrecognized subcommand 'help'"},
     {"help listed in help", needs_subcommand, "prog --help", refused(Kind::HelpRequested),
      "Commands:\n  sub1  The first\n  help  Print this message or the help of the given subcommand(s)\n", "sub2"},
+    // Every name that chooses one, hidden ones too, as clap lists them.
     {"help listed with the needed subcommands", needs_subcommand, "prog", refused(Kind::SubcommandMissing),
-     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, help]\n\n"
-     "Usage: prog <COMMAND>\n",
-     "sub2"},
+     "error: 'prog' requires a subcommand but one was not provided\n  [subcommands: sub1, sub2, help]\n\n"
+     "Usage: prog <COMMAND>\n"},
     {"at every depth", needs_subcommand, "prog sub1", accepted, "[sub1]"},
 
     // Help and version are nodes a program can move, replace or turn off.
@@ -304,8 +321,8 @@ constexpr Case cases[] = {
     // A default shows as a value.
     {"an empty default", defaults, "prog --help", refused(Kind::HelpRequested),
      "      --sep <sep>      Between fields [default: \"\"]\n      --title <title>  [default: \"a b\"]\n"
-     "      --mode <mode>    [default: fast]\n"},
-    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow"},
+     "      --mode <mode>    [default: fast]\n      --end <end>      [default: \"\\n\"]\n"},
+    {"defaults filled in", defaults, "prog --mode slow", accepted, "sep= title=a b mode=slow end=\n"},
 
     // Tips for what was nearly right.
     {"a subcommand's option too early", dym, "dym --subcmarg subcmd", refused(Kind::UnexpectedArgument),

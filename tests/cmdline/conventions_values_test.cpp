@@ -370,26 +370,32 @@ constexpr Case cases[] = {
     {"a hidden value is accepted", choices, "sp --speed warp", accepted, "speed=warp color=auto"},
     {"a value none of them", choices, "sp --speed slwo", refused(Kind::ValueRejected),
      "error: invalid value 'slwo' for '--speed <SPEED>'\n  [possible values: fast, slow, \"very slow\"]\n\n"
-     "  tip: a similar value exists: 'slow'\n\nUsage: sp [OPTIONS] [mode]\n\nFor more information, try '--help'.",
+     "  tip: a similar value exists: 'slow'\n\nFor more information, try '--help'.",
      {}, true},
     {"nothing similar, no tip", choices, "sp --color purple", refused(Kind::ValueRejected),
-     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nUsage:"},
+     "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nFor more"},
     {"no alias or hidden value suggested", choices, "sp --speed wrap", refused(Kind::ValueRejected), {}, "tip:"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
      "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
-    {"listed in help", choices, "sp --help", refused(Kind::HelpRequested),
-     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]               [possible values: auto, always, never]\n\nOptions:\n"
+    {"listed in help", choices, "sp -h", refused(Kind::HelpRequested),
+     "Usage: sp [OPTIONS] [mode]\n\nArguments:\n  [mode]  [possible values: auto, always, never]\n\nOptions:\n"
      "      --speed <SPEED>  How fast [possible values: fast, slow, \"very slow\"]\n"
-     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n  -h, --help           Print help",
+     "      --color <WHEN>   [default: auto] [possible values: auto, always, never]\n"
+     "  -h, --help           Print help (see more with '--help')",
      {}, true},
+    // A value with help of its own makes the long help list them, one a line.
+    {"listed with their help in the long help", choices, "sp --help", refused(Kind::HelpRequested),
+     "      --speed <SPEED>\n          How fast\n          \n          Possible values:\n"
+     "          - fast: As fast as it goes\n          - slow\n          - \"very slow\"\n\n"
+     "      --color <WHEN>\n          [default: auto] [possible values: auto, always, never]\n"},
 
     // Ranges: the refusal states the range.
     {"within the range", ranges, "rg --level 255 --offset -5 --few 10 --any 1", accepted,
      "level=255 offset=-5 few=10 any=1"},
     {"above the range", ranges, "rg --level 300", refused(Kind::ValueRejected),
-     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\nUsage: rg [OPTIONS]\n\n"
+     "error: invalid value '300' for '--level <LEVEL>': 300 is not in 0..=255\n\n"
      "For more information, try '--help'.",
      {}, true},
     {"beyond the type, still the range", ranges, "rg --level 99999999999", refused(Kind::ValueRejected),

@@ -81,7 +81,10 @@ TEST(UsageRequirements, CyclesEndInEveryText) {
         c.build(tree);
         const std::string program(tree.command(0).name);
         const std::string refused = refusal_text(tree, {program}, ParseErrorKind::RequiredArgumentMissing);
-        EXPECT_TRUE(has(refused, c.usage)) << refused;
+        // A refusal's usage names what is in play, without [OPTIONS].
+        std::string in_play = c.usage;
+        in_play.erase(in_play.find(" [OPTIONS]"), 10);
+        EXPECT_TRUE(has(refused, in_play)) << refused;
         const std::string help = refusal_text(tree, {program, "--help"}, ParseErrorKind::HelpRequested);
         EXPECT_TRUE(has(help, c.usage)) << help;
         const std::string page = vur::cmdline::manual_page(tree, {.name = program});
@@ -153,7 +156,7 @@ TEST(UsageRequirements, LongChainNeedsNoDeepStack) {
         page = vur::cmdline::manual_page(tree, {.name = "chain"});
     });
     EXPECT_TRUE(has(refused, "not provided:\n  --a20000 <a20000>\n  --a19999 <a19999>\n")) << refused.substr(0, 200);
-    EXPECT_TRUE(has(refused, "Usage: chain [OPTIONS] --a20000 <a20000> --a19999")) << refused.substr(0, 200);
+    EXPECT_TRUE(has(refused, "Usage: chain --a20000 <a20000> --a19999")) << refused.substr(0, 200);
     EXPECT_TRUE(has(help, "--a20000 <a20000>")) << help.substr(0, 200);
     EXPECT_TRUE(has(page, ".SH SYNOPSIS")) << page.substr(0, 200);
 }
@@ -182,7 +185,7 @@ TEST(UsageSettings, DisplayOrderStopsAtTheLargest) {
     root.arg("zulu").long_name("zulu").flag();
     root.arg("yankee").long_name("yankee").flag();
     root.arg("xray").long_name("xray").flag();
-    EXPECT_EQ(tree.arg(tree.find_arg(0, "xray")).display_order, INT32_MAX);
+    EXPECT_EQ(tree.layout(tree.arg(tree.find_arg(0, "xray"))).display_order, INT32_MAX);
     const vur::cmdline::Context ctx{&tree, "tool", {}};
     const std::string help = vur::cmdline::render_help(ctx, 0);
     const std::size_t zulu = help.find("--zulu"), xray = help.find("--xray"), yankee = help.find("--yankee");
@@ -337,6 +340,19 @@ TEST(UsageHelp, RunTimeTextsAreEscaped) {
     const vur::cmdline::Context ctx{&tree, "tool", {}};
     clean(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)));
     EXPECT_EQ(vur::cmdline::render_usage(ctx, tree.find_subcommand(0, sub)), "tool deploy\\u{202e}");
+}
+
+// Rendering the long help asked for lays it out long, as clap's
+// render_long_help does, even where --help shows the short one.
+TEST(HelpForms, TheLongFormAskedForIsLaidOutLong) {
+    Tree tree;
+    tree.root("tool").arg("level").long_name("level").help("How much");
+    const vur::cmdline::Context ctx{&tree, "tool", {}};
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Long),
+                    "      --level <level>\n          How much\n"));
+    EXPECT_TRUE(has(vur::cmdline::render_help(ctx, 0, vur::cmdline::HelpForm::Short), "      --level <level>  How much\n"));
+    EXPECT_TRUE(has(refusal_text(tree, {"tool", "--help"}, ParseErrorKind::HelpRequested),
+                    "      --level <level>  How much\n"));
 }
 
 } // namespace

@@ -84,16 +84,17 @@ constexpr bool typable_short(char name) noexcept {
 
 // A value the program gives (a default): each piece, split at the
 // delimiter, must convert, keep the range and be a possible value.
-constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view text, std::string_view what) {
+constexpr void check_value(CheckScratch& s, const ArgNode& arg, const ValueSettings& values, std::string_view text,
+                           std::string_view what) {
     for (std::size_t at = 0;;) {
-        const std::size_t cut = arg.extended && arg.delimiter != 0 ? text.find(arg.delimiter, at) : std::string_view::npos;
+        const std::size_t cut = values.delimiter != 0 ? text.find(values.delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
         if (arg.kind->convert(piece, bits) != ValueFault::None) s.fail(what, arg.id);
-        if (arg.extended && arg.ranged && !arg.in_range(bits)) s.fail("a default outside the argument's range", arg.id);
-        if (arg.extended && !arg.possible.empty()) {
+        if (values.ranged && !values.in_range(*arg.kind, bits)) s.fail("a default outside the argument's range", arg.id);
+        if (!values.possible.empty()) {
             bool known = false;
-            for (const PossibleValue& v : arg.possible) known |= v.accepts(piece, arg.ignore_case);
+            for (const PossibleValue& v : values.possible) known |= v.accepts(piece, values.ignore_case);
             if (!known) s.fail("a default that is none of the possible values, argument", arg.id);
         }
         if (cut == std::string_view::npos) return;
@@ -102,39 +103,39 @@ constexpr void check_value(CheckScratch& s, const ArgNode& arg, std::string_view
 }
 
 // The value settings of one argument, whichever command it is in.
-constexpr void check_values(CheckScratch& s, const ArgNode& arg) {
-    const ValueCount n = arg.arity();
+constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSettings& v) {
+    const ValueCount n = arity(arg, v);
     if (n.min > n.max) s.fail("a value count whose minimum exceeds its maximum, argument", arg.id);
     // open_count is no bound, and no number of values one must give.
     if (n.min == open_count) s.fail("a value count whose minimum is no bound, argument", arg.id);
-    if (arg.value_names.size() >= open_count) s.fail("more value names than a value count holds, argument", arg.id);
-    if (arg.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
+    if (v.value_names.size() >= open_count) s.fail("more value names than a value count holds, argument", arg.id);
+    if (v.value_names.size() > n.max) s.fail("more value names than values, argument", arg.id);
     // A flag takes at most the one optional word of SetTrue or SetFalse.
-    if (arg.counted && !arg.takes_value() &&
-        arg.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
+    if (v.counted && !arg.takes_value() &&
+        v.count.max > ((arg.action == Action::SetTrue || arg.action == Action::SetFalse) ? 1 : 0))
         s.fail("a value count that the flag's action does not take, argument", arg.id);
     if (arg.takes_value() && n.max == 0) s.fail("a value-taking argument with no values, argument", arg.id);
-    if (arg.ranged) {
+    if (v.ranged) {
         const KindInfo& k = *arg.kind;
         if (k.numeric == Numeric::None) s.fail("a range on an argument whose kind is no integer", arg.id);
-        if (!arg.range_from_open && !arg.range_to_open && arg.range_min > arg.range_max)
+        if (!v.range_from_open && !v.range_to_open && v.range_min > v.range_max)
             s.fail("a range whose start exceeds its end, argument", arg.id);
         const auto beyond = [&](std::int64_t v) {
             return v < k.lowest || (v >= 0 && static_cast<std::uint64_t>(v) > k.highest);
         };
-        if ((!arg.range_from_open && beyond(arg.range_min)) || (!arg.range_to_open && beyond(arg.range_max)))
+        if ((!v.range_from_open && beyond(v.range_min)) || (!v.range_to_open && beyond(v.range_max)))
             s.fail("a range beyond what its kind holds, argument", arg.id);
     }
-    if ((arg.ignore_case || arg.hide_possible_values) && !arg.takes_value())
+    if ((v.ignore_case || v.hide_possible_values) && !arg.takes_value())
         s.fail("a possible-values setting on an argument that takes no value", arg.id);
-    if (!arg.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
-    if (!arg.takes_value() && (arg.require_equals || arg.allow_hyphen || arg.delimiter != 0 ||
-                               !arg.terminator.empty() || arg.has_default_missing))
+    if (!v.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
+    if (!arg.takes_value() && (v.require_equals || v.allow_hyphen || v.delimiter != 0 ||
+                               !v.terminator.empty() || v.has_default_missing))
         s.fail("a value setting on an argument that takes no value", arg.id);
-    if (!arg.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
-    for (const DefaultIf& c : arg.defaults_if)
-        if (!c.no_default) check_value(s, arg, c.default_value, "a conditional default that its value kind refuses, argument");
-    if (arg.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
+    if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
+    for (const DefaultIf& c : v.defaults_if)
+        if (!c.no_default) check_value(s, arg, v, c.default_value, "a conditional default that its value kind refuses, argument");
+    if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
@@ -180,7 +181,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 holder = a;
             }
         });
-        if (arg.action == Action::Version && c.version.empty() && c.long_version.empty())
+        if (arg.action == Action::Version && c.version.empty() && tree.settings(c).long_version.empty())
             s.fail("a version argument without a version", arg.id);
         // Kinds are static objects (kind_of<K>), never null: only a
         // hand-made KindInfo can lack its name and conversion.
@@ -200,13 +201,17 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 convertible = arg.kind->constant;
             }
             if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
-            else check_value(s, arg, arg.default_value, "a default that its value kind refuses, argument");
+            else check_value(s, arg, tree.values(arg), arg.default_value, "a default that its value kind refuses, argument");
         }
-        if (arg.has_default_missing) check_value(s, arg, arg.default_missing, "a missing-value default that its value kind refuses, argument");
+        if (arg.extended()) {
+            const ValueSettings& v = tree.values(arg);
+            if (v.has_default_missing)
+                check_value(s, arg, v, v.default_missing, "a missing-value default that its value kind refuses, argument");
+            check_values(s, arg, v);
+        }
         // Looked up, such a name would read another variable or none.
-        if (arg.has_env && !is_environment_name(arg.env))
+        if (tree.values(arg).has_env && !is_environment_name(tree.values(arg).env))
             s.fail("an environment variable name that is empty or holds '=' or NUL, argument", arg.id);
-        if (arg.extended) check_values(s, arg);
         if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
@@ -216,14 +221,14 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             // After a list, one positional may come, required and of one
             // value: the list leaves it the last word (`cp SRC... DEST`).
             if (list_positional_seen) {
-                if (list_follower_seen || !arg.required || arg.many())
+                if (list_follower_seen || !arg.required || tree.many(arg))
                     s.fail("a positional after a list positional", arg.id);
                 list_follower_seen = true;
             }
             if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
-            if (arg.many()) list_positional_seen = !(arg.extended && !arg.terminator.empty());
+            if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();
         }
     });
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
@@ -244,12 +249,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("a conflict with an undeclared argument", id);
-        if (!arg.extended) return;
-        for (std::string_view id : arg.overrides)
+        if (!arg.extended()) return;
+        const ValueSettings& v = tree.values(arg);
+        for (std::string_view id : v.overrides)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("an override of an undeclared argument", id);
-        if (!arg.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), arg.override_id))
-            s.fail("an override of an undeclared argument", arg.override_id);
-        for (const DefaultIf& c : arg.defaults_if)
+        if (!v.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), v.override_id))
+            s.fail("an override of an undeclared argument", v.override_id);
+        for (const DefaultIf& c : v.defaults_if)
             if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
     });
 }
@@ -358,18 +364,19 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     s.long_names.clear();
     bool flags = false;
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
-        if (sub.short_flag == 0 && sub.long_flag.empty()) return;
+        const CommandSettings& flag = tree.settings(sub);
+        if (flag.short_flag == 0 && flag.long_flag.empty()) return;
         flags = true;
-        if (sub.short_flag != 0) {
-            if (!typable_short(sub.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
-            Index& holder = s.short_holder[static_cast<unsigned char>(sub.short_flag)];
+        if (flag.short_flag != 0) {
+            if (!typable_short(flag.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(flag.short_flag)];
             if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
         }
-        if (!sub.long_flag.empty()) {
-            if (sub.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
-            if (sub.long_flag.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
-            s.long_names.push_back(sub.long_flag);
+        if (!flag.long_flag.empty()) {
+            if (flag.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
+            if (flag.long_flag.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(flag.long_flag);
         }
     });
     if (flags) {
@@ -388,7 +395,8 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
             });
         });
         tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
-            if (sub.short_flag != 0) s.short_holder[static_cast<unsigned char>(sub.short_flag)] = none;
+            const char flag = tree.settings(sub).short_flag;
+            if (flag != 0) s.short_holder[static_cast<unsigned char>(flag)] = none;
         });
     }
     // Sorted, the words of a run lead to the run's first subcommand unless
@@ -427,7 +435,7 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
-        if (c.propagate_version && c.version.empty() && c.long_version.empty())
+        if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
             scratch.fail("propagate_version without a version to propagate, command", c.name);
         check_args(tree, cmd, scratch);
         check_groups(tree, cmd, scratch);
@@ -437,6 +445,10 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
 }
 } // namespace detail
 
+/// Checks `tree` for defects of the program (a duplicate name, a conflict
+/// with an undeclared id, a default its kind refuses...): in a constant
+/// expression a defect does not compile; at run time it stops the program,
+/// naming the defect. Matching checks a tree before its first match.
 constexpr void check_tree(const Tree& tree) {
     detail::CheckScratch scratch;
     detail::check_tree_into(tree, scratch);
@@ -453,6 +465,9 @@ template <TreeSize Size> struct TreeImage {
     std::array<GroupNode, Size.groups> groups{};
     std::array<AliasNode, Size.aliases> aliases{};
     std::array<RelationNode, Size.relations> relations{};
+    std::array<ValueSettings, Size.values> values{};
+    std::array<HelpLayout, Size.layouts> layouts{};
+    std::array<CommandSettings, Size.settings> settings{};
 };
 
 // A defect and its id as one text, fit to be a template argument: the
@@ -532,6 +547,26 @@ template <auto Build> consteval TreeSize measure() {
     return measured.size;
 }
 
+// Whether a constant grammar has what validation's relation part looks at:
+// a command with relations or an exclusive argument, a required argument or
+// a required group.
+template <class I> consteval bool needs_relation_ops(const I& image) {
+    for (const CommandNode& c : image.commands)
+        if (c.related) return true;
+    for (const ArgNode& a : image.args)
+        if (a.required) return true;
+    for (const GroupNode& g : image.groups)
+        if (g.required) return true;
+    return false;
+}
+
+// Whether an argument of a constant grammar has value settings.
+template <class I> consteval bool needs_value_ops(const I& image) {
+    for (const ArgNode& a : image.args)
+        if (a.extended()) return true;
+    return false;
+}
+
 template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     Tree tree;
     Build(tree);
@@ -541,11 +576,21 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
     for (std::size_t i = 0; i < Size.groups; ++i) out.groups[i] = tree.group(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.aliases; ++i) out.aliases[i] = tree.alias(static_cast<Index>(i));
     for (std::size_t i = 0; i < Size.relations; ++i) out.relations[i] = tree.relation(static_cast<Index>(i));
+    // Every record is its one node's.
+    for (std::size_t i = 0; i < Size.args; ++i) {
+        const ArgNode& a = tree.arg(static_cast<Index>(i));
+        if (a.values != none) out.values[a.values] = tree.values(a);
+        if (a.layout != none) out.layouts[a.layout] = tree.layout(a);
+    }
+    for (std::size_t i = 0; i < Size.commands; ++i) {
+        const CommandNode& c = tree.command(static_cast<Index>(i));
+        if (c.settings != none) out.settings[c.settings] = tree.settings(c);
+    }
     return out;
 }
 } // namespace detail
 
-// The size of the tree `Build` makes, measured (and checked) at compile time.
+/// The size of the tree `Build` makes, measured (and checked) at compile time.
 template <auto Build> inline constexpr TreeSize checked_size = detail::measure<Build>();
 
 namespace detail {
@@ -559,33 +604,40 @@ template <auto Build> inline constexpr Image<size_v<Build>> image_v =
     lay_out<size_v<Build>>(cmdline::detail::tree_image<Build>);
 } // namespace detail
 
-// The layout of the constant grammar `Build` for the common path (fast.hpp),
-// made at compile time. Its commands are numbered as the tree's; each
-// command's slots are its own arguments in order, from `first_slot` on.
+/// The layout of the constant grammar `Build` for the common path (fast.hpp),
+/// made at compile time. Its commands are numbered as the tree's; each
+/// command's slots are its own arguments in order, from `first_slot` on.
 template <auto Build>
 inline constexpr Layout layout_of{detail::image_v<Build>.commands.data(),    detail::image_v<Build>.slots.data(),
                                   detail::image_v<Build>.names.data(),       detail::image_v<Build>.buckets.data(),
                                   detail::image_v<Build>.positionals.data(), detail::image_v<Build>.children.data(),
                                   detail::image_v<Build>.defaults.data()};
+/// How many slots the layout of `Build` has: one per argument of each command.
 template <auto Build> inline constexpr std::size_t slot_count = detail::size_v<Build>.slots;
+/// How many commands the tree of `Build` has.
 template <auto Build> inline constexpr std::size_t command_count = detail::size_v<Build>.commands;
 } // namespace fast
 
-// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
-// runs at compile time, where the tree is checked and its nodes become a
-// constant image; the tree returned refers to that image, so building costs
-// nothing at run time, and is marked as checked so that matching does not
-// check it again, and carries the layout made for it (fast.hpp), through
-// which it finds subcommands by their names. A defect in the grammar does not
-// compile. Changing the tree afterwards first copies the nodes into `memory`.
+/// Builds a constant grammar: `Build` (a constexpr function taking a Tree&)
+/// runs at compile time, where the tree is checked and its nodes become a
+/// constant image; the tree returned refers to that image, so building costs
+/// nothing at run time, and is marked as checked so that matching does not
+/// check it again, and carries the layout made for it (fast.hpp), through
+/// which it finds subcommands by their names. A defect in the grammar does not
+/// compile. Changing the tree afterwards first copies the nodes into `memory`.
 template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     const auto& image = detail::tree_image<Build>;
-    Tree tree(memory);
+    Tree tree(Tree::Resource{Tree::resource(memory)}); // the one constructor that does not bring the run-time check
     tree.commands_.borrow(image.commands);
     tree.args_.borrow(image.args);
     tree.groups_.borrow(image.groups);
     tree.aliases_.borrow(image.aliases);
     if constexpr (checked_size<Build>.relations != 0) tree.relations_.borrow(image.relations);
+    if constexpr (checked_size<Build>.values != 0) tree.values_.borrow(image.values);
+    if constexpr (checked_size<Build>.layouts != 0) tree.layouts_.borrow(image.layouts);
+    if constexpr (checked_size<Build>.settings != 0) tree.settings_.borrow(image.settings);
+    if constexpr (detail::needs_relation_ops(detail::tree_image<Build>)) tree.relation_ops_ = &detail::relation_ops;
+    if constexpr (detail::needs_value_ops(detail::tree_image<Build>)) tree.value_ops_ = &detail::value_ops;
     tree.verified_ = true;
     tree.layout_ = &fast::layout_of<Build>;
     return tree;

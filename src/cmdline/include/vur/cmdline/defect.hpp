@@ -8,8 +8,8 @@
 
 namespace vur::cmdline {
 
-// Stops the program: a defect, reported with the offending id. In constant
-// evaluation, reaching it is a compile error that points here.
+/// Stops the program: a defect, reported with the offending id. In constant
+/// evaluation, reaching it is a compile error that points here.
 [[noreturn]] void defect(std::string_view what, std::string_view id);
 
 } // namespace vur::cmdline

@@ -51,15 +51,16 @@
 
 namespace vur::cmdline::typed {
 
-// A string usable as a template argument; the storage of derived names.
+/// A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
-    char s[N]{};
-    std::size_t len = 0;
+    char s[N]{};         ///< the characters, then at least one zero
+    std::size_t len = 0; ///< how many characters
     constexpr Lit() = default;
+    /// A string literal, "add".
     constexpr Lit(const char (&a)[N]) : len(N - 1) {
         for (std::size_t i = 0; i < N; ++i) s[i] = a[i];
     }
-    constexpr std::string_view view() const { return {s, len}; }
+    constexpr std::string_view view() const { return {s, len}; } ///< the characters as a view
 };
 
 namespace derived {
@@ -72,15 +73,15 @@ template <Lit S> constexpr auto upper() {
     out.len = S.len;
     return out;
 }
-// The one case rule (case.hpp), for command names from types and long
-// names from members.
+/// The one case rule (case.hpp), for command names from types and long
+/// names from members.
 template <Lit S> constexpr auto kebab() {
     Lit<2 * sizeof(S.s)> out;
     out.len = cmdline::detail::kebab(S.view(), out.s);
     return out;
 }
-// The name of the member `Member` points to (spelling.hpp); empty when it
-// cannot be read, which the field's check reports.
+/// The name of the member `Member` points to (spelling.hpp); empty when it
+/// cannot be read, which the field's check reports.
 template <auto Member> inline constexpr std::string_view member_view = spelling::name<Member>();
 template <auto Member, std::size_t N> consteval Lit<N> member_of() {
     Lit<N> out;
@@ -95,75 +96,86 @@ template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
 } // namespace derived
 
+/// `S` in capitals, as a value name is shown: "dry_run" is "DRY_RUN".
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
+/// `S` in kebab case (case.hpp): "dry_run" is "dry-run", "HTTPServer" "http-server".
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
 
 // ---- subcommands ----------------------------------------------------------------
 
-// What help says of a command, and how it is reached: `version` gives a
-// command (usually the program's root) a `-V, --version`; a hidden alias is
-// a second name that help does not list.
+/// What help says of a command, and how it is reached: `version` gives a
+/// command (usually the program's root) a `-V, --version`; a hidden alias is
+/// a second name that help does not list.
 struct SubcommandText {
-    std::string_view about;
-    bool hidden = false;
-    std::string_view hidden_alias{};
-    std::string_view version{};
+    std::string_view about;          ///< what help says of the command
+    bool hidden = false;             ///< left out of help and completion
+    std::string_view hidden_alias{}; ///< another name, accepted and never shown
+    std::string_view version{};      ///< what -V shows; empty: no -V
 };
 
-// Base of every description: the type's name as the program shows it, and
-// the name of its command (the type's name in kebab case unless given; for
-// the root, the program's name).
-// `About`, when given, is what help says of the command, for a struct that
-// carries its own description and needs nothing else of `SubcommandText`.
+/// Base of every description: the type's name as the program shows it, and
+/// the name of its command (the type's name in kebab case unless given; for
+/// the root, the program's name).
+/// `About`, when given, is what help says of the command, for a struct that
+/// carries its own description and needs nothing else of `SubcommandText`.
 template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
-    using subcommand_type = Subcommand;
-    static constexpr std::string_view variant = Variant.view();
+    using subcommand_type = Subcommand; ///< how a description finds its base
+    static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
+    /// The command's name: `Name`, or the type's name in kebab case.
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
-    static constexpr SubcommandText about_text{About.view()};
+    static constexpr SubcommandText about_text{About.view()}; ///< what help says, from `About`
 };
 
 // ---- fields -----------------------------------------------------------------------
 
-enum class Form : unsigned char { Positional, Option, Nested };
+/// What a field is on the command line.
+enum class Form : unsigned char {
+    Positional, ///< a value by its place
+    Option,     ///< `--name`, or a flag
+    Nested      ///< a group of subcommands
+};
 
+/// The settings of a field beside its name, given as designated initialisers:
+/// `{.help = "Level", .default_value = "3"}`. What a field cannot say is in
+/// docs/guide.md's settings index (builder only).
 struct Extras {
-    std::string_view help{};
-    std::string_view default_value{};
-    std::string_view env{}; // an environment variable that gives the value when the line does not
-    std::string_view conflicts_with{};
-    char short_name = 0;
-    bool trailing = false;
-    bool required = false; // for a list or an optional, which may otherwise be left out
+    std::string_view help{};          ///< what help says of it
+    std::string_view default_value{}; ///< the value when it is not given
+    std::string_view env{}; ///< an environment variable that gives the value when the line does not
+    std::string_view conflicts_with{}; ///< the id of an argument it may not be given with
+    char short_name = 0;               ///< `-s`; 0 for none
+    bool trailing = false;             ///< a list that, once begun, takes every word after it
+    bool required = false; ///< for a list or an optional, which may otherwise be left out
 };
 
-// `Kind` is the value kind the field's words are read as; void: the one
-// FieldKind gives its type.
+/// `Kind` is the value kind the field's words are read as; void: the one
+/// FieldKind gives its type.
 template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field {
-    using owner_type = Owner;
-    using value_type = T;
-    using kind_type = Kind;
-    static constexpr std::string_view id = Id.view();
-    static constexpr std::string_view long_name = kebab_v<Id>;
-    static constexpr std::string_view value_name = upper_v<Id>;
-    static constexpr Form form = F;
-    T Owner::*member;
-    Extras extras;
+    using owner_type = Owner; ///< the struct it is a member of
+    using value_type = T;     ///< the member's type
+    using kind_type = Kind;   ///< its own kind, or void
+    static constexpr std::string_view id = Id.view();           ///< the argument's id
+    static constexpr std::string_view long_name = kebab_v<Id>;  ///< `--long-name`, without the dashes
+    static constexpr std::string_view value_name = upper_v<Id>; ///< shown as `<VALUE_NAME>`
+    static constexpr Form form = F;                             ///< what it is on the command line
+    T Owner::*member; ///< where its value goes
+    Extras extras;    ///< its settings
 };
 
-// A positional: its place follows from the order of the fields. `Kind`,
-// when given, reads the words with another kind than the type's own (a
-// number within bounds, say).
+/// A positional: its place follows from the order of the fields. `Kind`,
+/// when given, reads the words with another kind than the type's own (a
+/// number within bounds, say).
 template <Lit Id, class Kind = void, class Owner, class T>
 constexpr Field<Id, Form::Positional, Owner, T, Kind> positional(T Owner::*m, Extras e = {}) {
     return {m, e};
 }
-// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
+/// An option or flag: `--id-with-hyphens`, a flag when the field is a bool.
 template <Lit Id, class Kind = void, class Owner, class T>
 constexpr Field<Id, Form::Option, Owner, T, Kind> option(T Owner::*m, Extras e = {}) {
     return {m, e};
 }
-// A field that holds the value of a nested group of subcommands: a variant
-// whose alternatives are described (required), or an optional one.
+/// A field that holds the value of a nested group of subcommands: a variant
+/// whose alternatives are described (required), or an optional one.
 template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner, T> nested(T Owner::*m) {
     return {m, {}};
 }
@@ -171,65 +183,76 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
 // The same three, named after the member itself, as clap's derive names an
 // argument after its field: `option<&Add::dry_run>({...})` is
 // `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
+
+/// The struct and the member type of a pointer to member `P`.
 template <class P> struct member_pointer;
+/// A pointer to a member `T` of `Owner`.
 template <class Owner, class T> struct member_pointer<T Owner::*> {
-    using owner = Owner;
-    using type = T;
+    using owner = Owner; ///< the struct
+    using type = T;      ///< the member's type
 };
+/// A pointer to a data member whose name the compiler spells.
 template <auto Member>
 concept named_member = std::is_member_object_pointer_v<decltype(Member)> && requires {
     requires !derived::member_view<Member>.empty();
 };
+/// The field named after `Member`.
 template <auto Member, Form F, class Kind = void>
 using MemberField = Field<derived::member_lit<Member>, F, typename member_pointer<decltype(Member)>::owner,
                           typename member_pointer<decltype(Member)>::type, Kind>;
 
+/// A positional named after its member.
 template <auto Member, class Kind = void>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Positional, Kind> positional(Extras e = {}) {
     return {Member, e};
 }
+/// An option or flag named after its member.
 template <auto Member, class Kind = void>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Option, Kind> option(Extras e = {}) {
     return {Member, e};
 }
+/// A nested group of subcommands named after its member.
 template <auto Member>
     requires named_member<Member>
 constexpr MemberField<Member, Form::Nested> nested() {
     return {Member, {}};
 }
 
-// A command's fields, in order: a plain aggregate of one slot per field.
-// std::tuple would do, but its constructors are costly to instantiate, and
-// a program of many commands would pay for it in every file that reads the
-// descriptions (tens of MB of compiler memory per file).
+/// A command's fields, in order: a plain aggregate of one slot per field.
+/// std::tuple would do, but its constructors are costly to instantiate, and
+/// a program of many commands would pay for it in every file that reads the
+/// descriptions (tens of MB of compiler memory per file).
 template <std::size_t I, class T> struct Slot {
-    T value;
+    T value; ///< the field
 };
+/// The fields `T...` of a command, at the places `Seq` numbers.
 template <class Seq, class... T> struct FieldList;
+/// The fields `T...`, field `I` in `Slot<I, T>`.
 template <std::size_t... I, class... T> struct FieldList<std::index_sequence<I...>, T...> : Slot<I, T>... {
-    static constexpr std::size_t size = sizeof...(T);
+    static constexpr std::size_t size = sizeof...(T); ///< how many fields
 };
+/// The list of `fields`, in the order the command takes them.
 template <class... T> constexpr FieldList<std::index_sequence_for<T...>, T...> field_list(const T&... fields) {
     return {{fields}...};
 }
-// The field at `I`.
+/// The field at `I`.
 template <std::size_t I, class T> constexpr const T& get(const Slot<I, T>& slot) { return slot.value; }
-// f(field...) over every field, in order.
+/// f(field...) over every field, in order.
 template <class F, std::size_t... I, class... T>
 constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>, T...>& fields) {
     return f(static_cast<const Slot<I, T>&>(fields).value...);
 }
 
-// f(id, member) over every field of `object`, in order: for a program's own
-// uses of its descriptions, such as showing a command.
+/// f(id, member) over every field of `object`, in order: for a program's own
+/// uses of its descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 
-// Every described type specialises this with a `Subcommand` base, a `text`
-// and a `fields` list (which a command without arguments may leave out).
-// The program's root is a described struct, or a described variant whose
-// alternatives are its subcommands.
+/// Every described type specialises this with a `Subcommand` base, a `text`
+/// and a `fields` list (which a command without arguments may leave out).
+/// The program's root is a described struct, or a described variant whose
+/// alternatives are its subcommands.
 template <class T> struct Describe;
 
 namespace detail {
@@ -239,35 +262,38 @@ template <class T> struct own_fields<T, true> {
 };
 } // namespace detail
 
-// A struct may carry its own description instead: deriving from its
-// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
-// says all) as static members, it needs no specialisation. Static members
-// may name its own members only once they are declared, so they come last:
-//
-//     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
-//         bool dry_run = false;
-//         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
-//     };
+/// What a struct that carries its description says of itself.
 template <class T> constexpr const SubcommandText& own_text() {
     if constexpr (requires { T::text; }) return T::text;
     else return T::subcommand_type::about_text;
 }
+/// A struct may carry its own description instead: deriving from its
+/// `Subcommand` and holding `fields` (and `text`, unless the base's `About`
+/// says all) as static members, it needs no specialisation. Static members
+/// may name its own members only once they are declared, so they come last:
+///
+///     struct Add : typed::Subcommand<"Add", "add", "Add files"> {
+///         bool dry_run = false;
+///         static constexpr auto fields = typed::field_list(typed::option<&Add::dry_run>());
+///     };
 template <class T>
     requires requires { typename T::subcommand_type; }
 struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
-    static constexpr const SubcommandText& text = own_text<T>();
+    static constexpr const SubcommandText& text = own_text<T>(); ///< its own `text`, or its base's
 };
 
-// The fields of `T`'s description; none when it lists none.
+/// The empty list of fields.
 inline constexpr auto no_fields = field_list();
+/// The fields of `T`'s description; none when it lists none.
 template <class T> constexpr const auto& fields_of() {
     if constexpr (requires { Describe<T>::fields; }) return Describe<T>::fields;
     else return no_fields;
 }
+/// How many fields `T`'s description lists.
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
 
 
-// The engine's kinds, which a field may name, under the vocabulary's roof.
+/// The engine's kinds, which a field may name, under the vocabulary's roof.
 using cmdline::Bounded;
 using cmdline::Counter;
 using cmdline::Enum;
@@ -279,28 +305,31 @@ using cmdline::ValueEnum;
 
 // ---- kinds of field types ------------------------------------------------------------
 
-// The value kind a member type is read as; specialise it for a type of your
-// own (`using kind = ...;`). The member is made from the kind's value with
-// `T(value)`, which must lose nothing (HoldsEveryValue). A type without one
-// does not compile as a field.
+/// The value kind a member type is read as; specialise it for a type of your
+/// own (`using kind = ...;`). The member is made from the kind's value with
+/// `T(value)`, which must lose nothing (HoldsEveryValue). A type without one
+/// does not compile as a field.
 template <class T> struct FieldKind;
+/// A std::string is read as Text.
 template <> struct FieldKind<std::string> {
-    using kind = Text;
+    using kind = Text; ///< the kind it is read with
 };
+/// A bool is a flag.
 template <> struct FieldKind<bool> {
-    using kind = Flag;
+    using kind = Flag; ///< the kind it is read with
 };
+/// An integer type is read as an Integer of that type.
 template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldKind<T> {
-    using kind = Integer<T>;
+    using kind = Integer<T>; ///< the kind it is read with
 };
-// A path type (std::filesystem::path, or one like it), known by its
-// separator so that this header need not include <filesystem>.
+/// A path type (std::filesystem::path, or one like it), known by its
+/// separator so that this header need not include `<filesystem>`.
 template <class T>
     requires requires { T::preferred_separator; }
 struct FieldKind<T> {
-    using kind = Path;
+    using kind = Path; ///< the kind it is read with
 };
 
 namespace detail {
@@ -323,37 +352,45 @@ template <class M, class K> constexpr bool holds_every_value() {
 }
 } // namespace detail
 
-// Whether a member of type `M` holds every value the kind `K` reads: its own
-// type; for an integer, a type whose range takes the kind's (a Bounded
-// kind's bounds, or its type's); else a type made from the value without
-// narrowing.
+/// Whether a member of type `M` holds every value the kind `K` reads: its own
+/// type; for an integer, a type whose range takes the kind's (a Bounded
+/// kind's bounds, or its type's); else a type made from the value without
+/// narrowing.
 template <class M, class K>
 concept HoldsEveryValue = ValueKind<K> && detail::holds_every_value<M, K>();
 
 template <class T> struct is_optional : std::false_type {};
+/// A std::optional.
 template <class T> struct is_optional<std::optional<T>> : std::true_type {};
+/// Whether `T` is a std::vector: a field of several values.
 template <class T> struct is_list : std::false_type {};
+/// A std::vector.
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
-// The type one value is read into: T of std::optional<T> and std::vector<T>.
+/// The type one value is read into: T of std::optional<T> and std::vector<T>.
 template <class T> struct element {
-    using type = T;
+    using type = T; ///< the type itself
 };
+/// The value of an optional.
 template <class T> struct element<std::optional<T>> {
-    using type = T;
+    using type = T; ///< what it holds
 };
+/// An element of a list.
 template <class T> struct element<std::vector<T>> {
-    using type = T;
+    using type = T; ///< what it holds
 };
+/// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;
 
-// The kind field `F` is read with: its own, or its type's.
+/// The kind field `F` is read with: its own, or its type's.
 template <class T, class Kind> struct field_kind {
-    using type = Kind;
+    using type = Kind; ///< the field's own kind
 };
+/// A field without a kind of its own: its type's.
 template <class T> struct field_kind<T, void> {
-    using type = typename FieldKind<element_t<T>>::kind;
+    using type = typename FieldKind<element_t<T>>::kind; ///< what FieldKind names for its type
 };
+/// The kind field `F` is read with.
 template <class F> using field_kind_t = typename field_kind<typename F::value_type, typename F::kind_type>::type;
 
 template <class T, class F> constexpr void for_each_field(T& object, F&& f) {

@@ -51,11 +51,13 @@ template <auto... V> constexpr bool names_differ() {
 
 } // namespace detail
 
+/// An enum read by its enumerators' names in kebab case, as clap's ValueEnum:
+/// `ValueEnum<Speed::Fast, Speed::SlowStart>` takes "fast" and "slow-start".
 template <auto First, auto... Rest>
     requires(std::is_enum_v<decltype(First)> && (std::is_same_v<decltype(First), decltype(Rest)> && ...))
 struct ValueEnum : Enum<detail::enumerator_names<First, Rest...>, detail::enumerators<First, Rest...>> {
     static_assert(detail::names_differ<First, Rest...>(), "two values of a ValueEnum with the same name on the command line");
-    // The same kind as the Enum of the same names and values.
+    /// The same kind as the Enum of the same names and values.
     using id_owner = ValueEnum;
 };
 

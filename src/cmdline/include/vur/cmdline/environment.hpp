@@ -11,21 +11,22 @@
 
 namespace vur::cmdline {
 
-// Whether a variable can be called `name`: not empty, and no '=' (which
-// ends the name in "NAME=value") or NUL (which ends the entry).
+/// Whether a variable can be called `name`: not empty, and no '=' (which
+/// ends the name in "NAME=value") or NUL (which ends the entry).
 constexpr bool is_environment_name(std::string_view name) noexcept {
     return !name.empty() && name.find_first_of(std::string_view("=\0", 2)) == std::string_view::npos;
 }
 
+/// Where environment variables are read: the process's, or entries of the caller's.
 class Environment {
 public:
-    // The process's environment.
+    /// The process's environment.
     static Environment process() noexcept { return Environment(); }
-    // Exactly these entries, "NAME=value" each; referred to, not copied.
+    /// Exactly these entries, "NAME=value" each; referred to, not copied.
     explicit Environment(std::span<const std::string_view> entries) noexcept : entries_(entries), own_(true) {}
 
-    // The value of `name`, or nothing when it is not set (an empty value is
-    // a value) or no variable can be called so (is_environment_name).
+    /// The value of `name`, or nothing when it is not set (an empty value is
+    /// a value) or no variable can be called so (is_environment_name).
     std::optional<std::string_view> find(std::string_view name) const noexcept;
 
 private:

@@ -24,20 +24,26 @@
 
 namespace vur::cmdline {
 
-// The reason, as a return statement gives it: `return Unexpected(reason);`.
+/// The reason there is no value, as a return statement gives it:
+/// `return Unexpected(reason);` (std::unexpected's counterpart).
 template <class E> class Unexpected {
 public:
-    // Forwarded, not taken by value: one move fewer on a refusal's way out.
+    /// Holds `error`, forwarded rather than taken by value: one move fewer
+    /// on a refusal's way out.
     template <class G = E>
         requires(!std::is_same_v<std::remove_cvref_t<G>, Unexpected> && std::is_constructible_v<E, G>)
     constexpr explicit Unexpected(G&& error) : error_(std::forward<G>(error)) {}
+    /// The reason.
+    ///@{
     constexpr E& error() & noexcept { return error_; }
     constexpr const E& error() const& noexcept { return error_; }
     constexpr E&& error() && noexcept { return std::move(error_); }
+    ///@}
 
 private:
     E error_;
 };
+/// `Unexpected(reason)` holds a reason of the type given.
 template <class E> Unexpected(E) -> Unexpected<E>;
 
 namespace detail {
@@ -48,32 +54,45 @@ template <class E> inline constexpr bool is_unexpected<std::unexpected<E>> = tru
 #endif
 } // namespace detail
 
+/// A value of type `T`, or the reason `E` there is none: what the engine's
+/// calls that can refuse return. Used as std::expected is (`if (!r)`,
+/// `*r`, `r->`, `r.error()`); under C++23 it converts to std::expected.
 template <class T, class E> class Expected {
 public:
-    using value_type = T;
-    using error_type = E;
+    using value_type = T; ///< the type of the value
+    using error_type = E; ///< the type of the reason
 
+    /// A default value.
     constexpr Expected()
         requires std::is_default_constructible_v<T>
         : value_(), has_value_(true) {}
+    /// A value made of `value`.
     template <class U = T>
         requires(std::is_constructible_v<T, U> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
                  !detail::is_unexpected<std::remove_cvref_t<U>>)
     constexpr Expected(U&& value) : value_(std::forward<U>(value)), has_value_(true) {}
+    /// No value, for `reason`.
+    ///@{
     template <class G>
         requires std::is_constructible_v<E, const G&>
     constexpr Expected(const Unexpected<G>& reason) : error_(reason.error()), has_value_(false) {}
     template <class G>
         requires std::is_constructible_v<E, G>
     constexpr Expected(Unexpected<G>&& reason) : error_(std::move(reason).error()), has_value_(false) {}
+    ///@}
 #ifdef __cpp_lib_expected
+    /// No value, for the reason std::unexpected gives (C++23).
+    ///@{
     template <class G>
         requires std::is_constructible_v<E, const G&>
     constexpr Expected(const std::unexpected<G>& reason) : error_(reason.error()), has_value_(false) {}
     template <class G>
         requires std::is_constructible_v<E, G>
     constexpr Expected(std::unexpected<G>&& reason) : error_(std::move(reason).error()), has_value_(false) {}
+    ///@}
 
+    /// The same value or reason as a std::expected (C++23).
+    ///@{
     constexpr operator std::expected<T, E>() const& {
         if (has_value_) return std::expected<T, E>(value_);
         return std::unexpected(error_);
@@ -82,10 +101,13 @@ public:
         if (has_value_) return std::expected<T, E>(std::move(value_));
         return std::unexpected(std::move(error_));
     }
+    ///@}
 #endif
 
-    // A union and a flag, as std::expected keeps them: the same layout for
-    // every standard, and no dispatch through a variant's tables.
+    /// Copies and moves the value or the reason. The two are kept in a
+    /// union beside a flag, as std::expected keeps them: the same layout
+    /// under every standard, and no dispatch through a variant's tables.
+    ///@{
     constexpr Expected(const Expected& other) : has_value_(other.has_value_) {
         if (has_value_) std::construct_at(&value_, other.value_);
         else std::construct_at(&error_, other.error_);
@@ -108,34 +130,49 @@ public:
         return *this;
     }
     constexpr ~Expected() { destroy(); }
+    ///@}
 
+    /// Whether there is a value.
+    ///@{
     constexpr bool has_value() const noexcept { return has_value_; }
     constexpr explicit operator bool() const noexcept { return has_value_; }
+    ///@}
 
-    // Only with a value.
+    /// The value, which must be there.
+    ///@{
     constexpr T& operator*() & noexcept { return value_; }
     constexpr const T& operator*() const& noexcept { return value_; }
     constexpr T&& operator*() && noexcept { return std::move(value_); }
     constexpr T* operator->() noexcept { return std::addressof(value_); }
     constexpr const T* operator->() const noexcept { return std::addressof(value_); }
-    // Only without one.
+    ///@}
+    /// The reason, which must be there (no value).
+    ///@{
     constexpr E& error() & noexcept { return error_; }
     constexpr const E& error() const& noexcept { return error_; }
     constexpr E&& error() && noexcept { return std::move(error_); }
+    ///@}
 
-    // The value; without one, a defect of the caller's: the program stops.
+    /// The value; without one, a defect of the caller's: the program stops
+    /// (std::expected would throw).
+    ///@{
     constexpr T& value() & { return check(), value_; }
     constexpr const T& value() const& { return check(), value_; }
     constexpr T&& value() && { return check(), std::move(value_); }
+    ///@}
 
+    /// The value, or `other` when there is none.
+    ///@{
     template <class U> constexpr T value_or(U&& other) const& {
         return has_value_ ? value_ : static_cast<T>(std::forward<U>(other));
     }
     template <class U> constexpr T value_or(U&& other) && {
         return has_value_ ? std::move(value_) : static_cast<T>(std::forward<U>(other));
     }
+    ///@}
 
-    // Equal as std::expected is: a value to a value, a reason to a reason.
+    /// Equal as std::expected is: a value to a value, a reason to a reason.
+    ///@{
     template <class U, class G> friend constexpr bool operator==(const Expected& x, const Expected<U, G>& y) {
         if (x.has_value() != y.has_value()) return false;
         return x.has_value() ? bool(*x == *y) : bool(x.error() == y.error());
@@ -148,6 +185,7 @@ public:
     template <class G> friend constexpr bool operator==(const Expected& x, const Unexpected<G>& reason) {
         return !x.has_value() && bool(x.error() == reason.error());
     }
+    ///@}
 
 private:
     constexpr void check() const {

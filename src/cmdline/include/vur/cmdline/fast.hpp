@@ -32,95 +32,111 @@
 
 namespace vur::cmdline::fast {
 
-// A command with more arguments than bits in a set takes the full path.
+/// A command with more arguments than bits in a set takes the full path.
 inline constexpr std::size_t max_slots = 64;
 
-// One argument of a command, in the command's own order (generated help and
-// version last).
+/// One argument of a command, in the command's own order (generated help and
+/// version last).
 struct Slot {
-    const KindInfo* kind = nullptr;
-    std::uint64_t conflicts = 0; // the command's slots it may not be given with, either side naming the other
-    Index fill = none;           // its default, in the layout's defaults; none without one
-    char short_name = 0;
-    bool positional : 1 = false;
-    bool flag : 1 = false;            // takes no value: its value is whether it was given
-    bool repeatable : 1 = false;      // appends: a later occurrence adds values
-    bool takes_following : 1 = false; // an option whose value is followed by more, while they are no options
-    bool list : 1 = false;            // a positional of several values
-    bool trailing : 1 = false;        // a positional that, once begun, takes every word after it
-    bool informational : 1 = false;   // help or version: the full path answers
+    const KindInfo* kind = nullptr; ///< what converts its values
+    std::uint64_t conflicts = 0; ///< the command's slots it may not be given with, either side naming the other
+    Index fill = none;           ///< its default, in the layout's defaults; none without one
+    char short_name = 0;              ///< 0 when none
+    bool positional : 1 = false;      ///< named by its place, not by a flag
+    bool flag : 1 = false;            ///< takes no value: its value is whether it was given
+    bool repeatable : 1 = false;      ///< appends: a later occurrence adds values
+    bool takes_following : 1 = false; ///< an option whose value is followed by more, while they are no options
+    bool list : 1 = false;            ///< a positional of several values
+    bool trailing : 1 = false;        ///< a positional that, once begun, takes every word after it
+    bool informational : 1 = false;   ///< help or version: the full path answers
 };
 
-// The default of a slot that has one: as written, and as its kind converted
-// it when the grammar was compiled.
+/// The default of a slot that has one: as written, and as its kind converted
+/// it when the grammar was compiled.
 struct Default {
-    std::string_view text;
-    std::uint64_t bits = 0;
+    std::string_view text;  ///< as the grammar wrote it
+    std::uint64_t bits = 0; ///< as its kind converted it
 };
 
-// A word that selects something: a subcommand (by name or alias; `target`
-// its place among the command's subcommands) or a long option (its slot).
+/// A word that selects something: a subcommand (by name or alias; `target`
+/// its place among the command's subcommands) or a long option (its slot).
 struct Name {
-    std::string_view text;
-    Index target = none;
+    std::string_view text; ///< the word, without dashes
+    Index target = none;   ///< the subcommand's place or the option's slot
 };
 
+/// One command of the layout, numbered as the tree's commands.
 struct Command {
+    /// Its slots: `slot_count` from `first_slot` on, in the layout's slots.
+    ///@{
     Index first_slot = 0, slot_count = 0;
-    Index first_positional = 0, positional_count = 0; // slot numbers, in order
-    Index first_child = 0, child_count = 0;           // tree indices of the subcommands, in order
-    // Hash tables into `names`: `*_size` buckets (a power of two, at least
-    // twice the entries, so a probe always ends), none when empty.
+    ///@}
+    /// Its positionals, in order: where they start in the layout's positionals, and how many.
+    ///@{
+    Index first_positional = 0, positional_count = 0;
+    ///@}
+    /// Its subcommands, in order: where they start in the layout's children, and how many.
+    ///@{
+    Index first_child = 0, child_count = 0;
+    ///@}
+    /// Hash tables into `names` of its subcommand words and of its long
+    /// names: where each starts in the buckets, and `*_size` buckets (a power
+    /// of two, at least twice the entries, so a probe always ends), none when empty.
+    ///@{
     Index sub_table = 0, sub_size = 0;
     Index long_table = 0, long_size = 0;
-    std::uint64_t required = 0; // slots that must be given: required, with no default
-    std::uint64_t filled = 0;   // flags and defaulted slots: written at the end, given or not
-    bool common = false;        // this command's lines can take the common path
-    bool help_when_empty = false;
-    bool needs_subcommand = false;
+    ///@}
+    std::uint64_t required = 0; ///< slots that must be given: required, with no default
+    std::uint64_t filled = 0;   ///< flags and defaulted slots: written at the end, given or not
+    bool common = false;        ///< this command's lines can take the common path
+    bool help_when_empty = false;  ///< given nothing, it shows its help (the full path answers)
+    bool needs_subcommand = false; ///< a line that ends without a subcommand is refused
 };
 
-// The layout, as the read sees it.
+/// The layout, as the read sees it.
 struct Layout {
-    const Command* commands = nullptr;
-    const Slot* slots = nullptr;
-    const Name* names = nullptr;
-    const Index* buckets = nullptr;
-    const Index* positionals = nullptr;
-    const Index* children = nullptr;
-    const Default* defaults = nullptr;
+    const Command* commands = nullptr;  ///< per command of the tree
+    const Slot* slots = nullptr;        ///< every command's slots, command after command
+    const Name* names = nullptr;        ///< the entries of the hash tables
+    const Index* buckets = nullptr;     ///< the hash tables: indices into `names`, none for empty
+    const Index* positionals = nullptr; ///< the slot numbers of each command's positionals
+    const Index* children = nullptr;    ///< the tree indices of each command's subcommands
+    const Default* defaults = nullptr;  ///< the defaults slots fill in
 };
 
-// Where the values go. Each command has an object, made when the command is
-// entered (`enter`, from its parent's object); each slot writes into its
-// command's object. The arrays run parallel to the layout's commands and
-// slots; a null `enter` makes entering that command decline the line.
+/// Where the values go. Each command has an object, made when the command is
+/// entered (`enter`, from its parent's object); each slot writes into its
+/// command's object. The arrays run parallel to the layout's commands and
+/// slots; a null `enter` makes entering that command decline the line.
 struct SlotSink {
-    // Stores one value (`text` as typed, `bits` as the kind converted it)
-    // where the slot's value lives in `object`; a list adds it.
+    /// Stores one value (`text` as typed, `bits` as the kind converted it)
+    /// where the slot's value lives in `object`; a list adds it.
     void (*write)(void* object, std::string_view text, std::uint64_t bits) = nullptr;
-    void (*reserve)(void* object, std::size_t values) = nullptr; // lists: room for this many more
+    void (*reserve)(void* object, std::size_t values) = nullptr; ///< lists: room for this many more
 };
+/// Where a read writes: per slot how, per command how its object is made.
 struct Sink {
-    const SlotSink* slots = nullptr;
+    const SlotSink* slots = nullptr; ///< parallel to the layout's slots
+    /// Parallel to the layout's commands: makes the command's object inside
+    /// its parent's and returns it; null declines a line that enters it.
     void* (* const* enter)(void* parent) = nullptr;
-    // Per command, the flags whose absent value (false) a freshly made
-    // object already holds: not written again.
+    /// Per command, the flags whose absent value (false) a freshly made
+    /// object already holds: not written again.
     const std::uint64_t* fresh = nullptr;
 };
 
-// Reads `words` (element 0 being the program's name) over `layout` into
-// `root` (the root command's object) through `sink`. True when the line
-// took the common path to its end and everything is written; false when it
-// declined, after which what was written to `root` is to be discarded.
-// `root` is freshly made, as the sink's `enter` makes the other commands'
-// objects. What the sink throws (running out of memory) goes through.
+/// Reads `words` (element 0 being the program's name) over `layout` into
+/// `root` (the root command's object) through `sink`. True when the line
+/// took the common path to its end and everything is written; false when it
+/// declined, after which what was written to `root` is to be discarded.
+/// `root` is freshly made, as the sink's `enter` makes the other commands'
+/// objects. What the sink throws (running out of memory) goes through.
 bool read(const Layout& layout, const Sink& sink, Words words, void* root);
 
 // ---- laying a constant grammar out -------------------------------------------------
 
-// The hash of a word in a table: its length and three of its bytes, which
-// tell the names of one command apart well enough for a probe or two.
+/// The hash of a word in a table: its length and three of its bytes, which
+/// tell the names of one command apart well enough for a probe or two.
 constexpr std::size_t hash(std::string_view word) noexcept {
     const std::size_t n = word.size();
     if (n == 0) return 0;
@@ -128,18 +144,25 @@ constexpr std::size_t hash(std::string_view word) noexcept {
     return n * 7 + at(0) * 3 + at(n - 1) + at(n / 2) * 5;
 }
 
+/// How many of each array a layout has: the sizes of its Image.
 struct Size {
+    /// The length of each of Layout's arrays of the same name.
+    ///@{
     std::size_t commands = 0, slots = 0, names = 0, buckets = 0, positionals = 0, children = 0, defaults = 0;
+    ///@}
 };
 
+/// The arrays of a layout, made at compile time and kept as a constant; a
+/// Layout points into them. Each array but the commands has one element
+/// more than it needs, so that none is of size zero.
 template <Size S> struct Image {
-    std::array<Command, S.commands> commands{};
-    std::array<Slot, S.slots + 1> slots{};
-    std::array<Name, S.names + 1> names{};
-    std::array<Index, S.buckets + 1> buckets{};
-    std::array<Index, S.positionals + 1> positionals{};
-    std::array<Index, S.children + 1> children{};
-    std::array<Default, S.defaults + 1> defaults{};
+    std::array<Command, S.commands> commands{};         ///< as Layout::commands
+    std::array<Slot, S.slots + 1> slots{};              ///< as Layout::slots
+    std::array<Name, S.names + 1> names{};              ///< as Layout::names
+    std::array<Index, S.buckets + 1> buckets{};         ///< as Layout::buckets
+    std::array<Index, S.positionals + 1> positionals{}; ///< as Layout::positionals
+    std::array<Index, S.children + 1> children{};       ///< as Layout::children
+    std::array<Default, S.defaults + 1> defaults{};     ///< as Layout::defaults
 };
 
 namespace detail {
@@ -154,9 +177,14 @@ constexpr std::size_t table_size(std::size_t entries) noexcept {
 // Whether the full matcher has nothing to do for `cmd` that this layout
 // does not: every setting that changes how its words are matched or
 // validated sends its lines down the full path.
+template <class I> constexpr const CommandSettings& settings_of(const I& image, const CommandNode& c) {
+    return c.settings != none ? image.settings[c.settings] : cmdline::detail::no_command_settings;
+}
+
 template <class I> constexpr bool common_command(const I& image, Index cmd) {
     const CommandNode& c = image.commands[cmd];
-    if (c.role != CommandRole::Run || c.external_subcommands || c.infer_subcommands || c.infer_long_args ||
+    const CommandSettings& settings = settings_of(image, c);
+    if (c.role != CommandRole::Run || c.external_subcommands || settings.infer_subcommands || settings.infer_long_args ||
         c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
         c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||
         c.first_group != none)
@@ -168,9 +196,9 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
         ++count;
         if (arg.positional()) {
             if (list_seen) return false;
-            list_seen = arg.many();
+            list_seen = many(arg, cmdline::detail::no_value_settings); // with value settings, it returns below
         }
-        if (arg.extended || arg.exclusive || arg.global || arg.first_relation != none) return false;
+        if (arg.extended() || arg.exclusive || arg.global || arg.first_relation != none) return false;
         switch (arg.action) {
         case Action::Set:
         case Action::Append:
@@ -185,7 +213,8 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
     if (count > max_slots) return false;
     // Subcommands chosen as flags are looked for among the options.
     for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling)
-        if (image.commands[s].short_flag != 0 || !image.commands[s].long_flag.empty()) return false;
+        if (settings_of(image, image.commands[s]).short_flag != 0 || !settings_of(image, image.commands[s]).long_flag.empty())
+            return false;
     return true;
 }
 
@@ -268,7 +297,8 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
             fs.flag = !arg.takes_value();
             fs.repeatable = arg.action == Action::Append;
             fs.takes_following = !arg.positional() && arg.one_or_more;
-            fs.list = arg.positional() && arg.many();
+            // Only an argument without value settings is read here (common_command).
+            fs.list = arg.positional() && many(arg, cmdline::detail::no_value_settings);
             fs.trailing = arg.positional() && arg.trailing;
             fs.informational = arg.informational();
             const bool has_default = arg.has_default && arg.takes_value();

@@ -13,12 +13,12 @@
 
 namespace vur::cmdline {
 
-// The text of `refusal`, made against `tree`: for help, help-on-empty and
-// version the text to show; otherwise "error: ", what was wrong, a tip when
-// there is one, the usage of the command concerned and a pointer to --help.
+/// The text of `refusal`, made against `tree`: for help, help-on-empty and
+/// version the text to show; otherwise "error: ", what was wrong, a tip when
+/// there is one, the usage of the command concerned and a pointer to --help.
 ParseError format(const Refusal& refusal, const Tree& tree, const Style& style = {});
 
-// Why a value kind refused a word, as the refusal says it.
+/// Why a value kind refused a word, as the refusal says it.
 std::string_view fault_text(ValueFault fault) noexcept;
 
 } // namespace vur::cmdline

@@ -9,28 +9,31 @@
 
 namespace vur::cmdline {
 
+/// What a word is by its shape alone.
 enum class Shape : std::uint8_t {
-    Plain,  // a word that does not start with '-', or is empty
-    Dash,   // "-": by convention standard input, a value like any other
-    Escape, // "--": what follows are values, never options
-    Long,   // "--name" or "--name=value"
-    Short,  // "-abc": one or more short names, maybe with a value attached
+    Plain,  ///< a word that does not start with '-', or is empty
+    Dash,   ///< "-": by convention standard input, a value like any other
+    Escape, ///< "--": what follows are values, never options
+    Long,   ///< "--name" or "--name=value"
+    Short,  ///< "-abc": one or more short names, maybe with a value attached
 };
 
+/// A word read by its shape: what it is and the parts matching reads.
 struct Lexeme {
-    Shape shape = Shape::Plain;
-    // Long: the name, without "--" and without "=value" (may be empty, as in
-    // "--=x"). Short: the letters after '-'.
+    Shape shape = Shape::Plain; ///< what the word is
+    /// Long: the name, without "--" and without "=value" (may be empty, as in
+    /// "--=x"). Short: the letters after '-'.
     std::string_view name;
-    std::string_view value; // Long: what follows '='
-    bool has_value = false; // Long: whether '=' is there
+    std::string_view value; ///< Long: what follows '='
+    bool has_value = false; ///< Long: whether '=' is there
 
-    // Whether the word stands where an option would: a value must not be
-    // taken from it without '='.
+    /// Whether the word stands where an option would: a value must not be
+    /// taken from it without '='.
     constexpr bool option_like() const noexcept { return shape == Shape::Long || shape == Shape::Short || shape == Shape::Escape; }
 };
 
-// Inlined: matching asks it once per word, and most words are plain.
+/// The shape and parts of `word`.
+/// Inlined: matching asks it once per word, and most words are plain.
 [[gnu::always_inline]] constexpr Lexeme lex(std::string_view word) noexcept {
     if (word.size() < 2 || word[0] != '-') return {word == "-" ? Shape::Dash : Shape::Plain, {}, {}, false};
     if (word[1] != '-') return {Shape::Short, word.substr(1), {}, false};
@@ -41,8 +44,8 @@ struct Lexeme {
     return {Shape::Long, body.substr(0, eq), body.substr(eq + 1), true};
 }
 
-// "-5", "-0x": a short cluster that a kind taking negative numbers may read
-// as a value.
+/// "-5", "-0x": a short cluster that a kind taking negative numbers may read
+/// as a value.
 constexpr bool looks_like_negative_number(std::string_view word) noexcept {
     return word.size() > 1 && word[0] == '-' && word[1] >= '0' && word[1] <= '9';
 }

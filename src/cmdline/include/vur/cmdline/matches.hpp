@@ -23,8 +23,12 @@
 
 namespace vur::cmdline {
 
-// Where an argument's values came from, in order of precedence.
-enum class ValueSource : std::uint8_t { CommandLine, Environment, Default };
+/// Where an argument's values came from, in order of precedence.
+enum class ValueSource : std::uint8_t {
+    CommandLine, ///< given on the command line
+    Environment, ///< read from the argument's environment variable
+    Default      ///< its default (or, for a flag, not given)
+};
 
 namespace detail {
 struct Value {
@@ -36,6 +40,7 @@ struct Slot {
     Index arg = none;
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
+    Index seen = none; // when it first occurred, among its command's arguments
     bool removed = false;
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
@@ -53,29 +58,35 @@ struct Level {
 };
 } // namespace detail
 
-// The values of one argument, or the words of an external subcommand, in
-// command-line order, read as the kind `K`; empty when none are stored. A
-// plain value, so `for (auto v : m.remove_many<K>(id))` is safe.
+/// The values of one argument, or the words of an external subcommand, in
+/// command-line order, read as the kind `K`; empty when none are stored. A
+/// plain value, so `for (auto v : m.remove_many<K>(id))` is safe.
 template <class K> class ValueList {
 public:
+    /// A forward iterator over the values, each read as `K::type`.
     class iterator {
     public:
-        using value_type = typename K::type;
-        using difference_type = std::ptrdiff_t;
+        using value_type = typename K::type;    ///< what a value reads as
+        using difference_type = std::ptrdiff_t; ///< as iterators have
         iterator() = default;
+        /// At value `i` of the match's `values`; `none` is the end.
         iterator(const detail::Value* values, Index i) : values_(values), i_(i) {}
+        /// The value here, read as its kind.
         value_type operator*() const {
             return detail::unpack<value_type>(values_[i_].text, values_[i_].bits);
         }
+        /// The next value.
         iterator& operator++() {
             i_ = values_[i_].next;
             return *this;
         }
+        /// The next value, returning this one.
         iterator operator++(int) {
             auto copy = *this;
             ++*this;
             return copy;
         }
+        /// Whether both are at the same value.
         bool operator==(const iterator& o) const { return i_ == o.i_; }
 
     private:
@@ -83,11 +94,13 @@ public:
         Index i_ = none;
     };
     ValueList() = default;
+    /// The values linked from `first` in the match's `values`.
     ValueList(const detail::Value* values, Index first) : values_(values), first_(first) {}
-    iterator begin() const { return {values_, first_}; }
-    iterator end() const { return {values_, none}; }
-    bool empty() const noexcept { return first_ == none; }
-    explicit operator bool() const noexcept { return !empty(); }
+    iterator begin() const { return {values_, first_}; } ///< the first value
+    iterator end() const { return {values_, none}; }     ///< past the last value
+    bool empty() const noexcept { return first_ == none; } ///< whether none is stored
+    explicit operator bool() const noexcept { return !empty(); } ///< whether any is stored
+    /// How many values, counted (a walk of the list).
     std::size_t size() const {
         std::size_t n = 0;
         for (Index i = first_; i != none; i = values_[i].next) ++n;
@@ -102,48 +115,58 @@ private:
 class Matches;
 struct SubcommandMatch;
 
-// A view of one command's part of a match.
+/// A view of one command's part of a match.
 class ArgMatches {
 public:
+    /// The part of `matches` that level `level` holds (0: the root command).
     ArgMatches(Matches& matches, Index level) noexcept : m_(&matches), level_(level) {}
 
-    // The tree matched: a refusal made here is formatted against it.
+    /// The tree matched: a refusal made here is formatted against it.
     const Tree& tree() const noexcept;
+    /// The name of the subcommand chosen, as declared (an alias or inferred
+    /// prefix reads as the name; an external one as given); nothing when none
+    /// was chosen or it was read.
     std::optional<std::string_view> subcommand_name() const noexcept;
+    /// The subcommand chosen and its part of the match; nothing when none was
+    /// chosen or it was read before.
     std::optional<SubcommandMatch> remove_subcommand() noexcept;
+    /// Whether this is the part of an external subcommand
+    /// (allow_external_subcommands) whose words are not read yet.
     bool has_external_values() const noexcept;
+    /// The words after an external subcommand's name, in this part of
+    /// the match; empty in another part, or when they were read before.
     ValueList<Text> remove_external_values() noexcept;
 
-    // The one value of `id` (a flag: whether it was given), or nothing when
-    // none is stored or it was read before.
+    /// The one value of `id` (a flag: whether it was given), or nothing when
+    /// none is stored or it was read before.
     template <ValueKind K> std::optional<typename K::type> remove_one(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return std::nullopt;
         if constexpr (std::is_same_v<K, Flag> || std::is_same_v<K, Counter>) return flag_value<K>(*s);
         else return detail::unpack<typename K::type>(values()[s->first].text, values()[s->first].bits);
     }
-    // Every value of `id`, in command-line order; an empty list when none
-    // is stored or they were read before.
+    /// Every value of `id`, in command-line order; an empty list when none
+    /// is stored or they were read before.
     template <ValueKind K> ValueList<K> remove_many(std::string_view id) {
         const detail::Slot* s = take(id, kind_of<K>);
         if (s == nullptr) return {};
         return ValueList<K>(values(), s->first);
     }
 
-    // Whether the argument was given on the command line (not from the
-    // environment, not defaulted); never, in an external subcommand.
+    /// Whether the argument was given on the command line (not from the
+    /// environment, not defaulted); never, in an external subcommand.
     bool given(std::string_view id) const;
-    // Where the argument's value came from; nothing when it has none. A flag
-    // always has one (Default when not given).
+    /// Where the argument's value came from; nothing when it has none. A flag
+    /// always has one (Default when not given).
     std::optional<ValueSource> value_source(std::string_view id) const;
 
-    // Refusals for a caller whose typed model finds the match wanting; format
-    // them like any other (format.hpp). In an external subcommand each is
-    // shown against the command it stands under, and no_value refuses the
-    // external subcommand's name as an unknown subcommand.
+    /// Refusals for a caller whose typed model finds the match wanting; format
+    /// them like any other (format.hpp). In an external subcommand each is
+    /// shown against the command it stands under, and no_value refuses the
+    /// external subcommand's name as an unknown subcommand.
     Refusal no_value(std::string_view id) const;
-    Refusal no_subcommand() const;
-    Refusal unknown_subcommand(std::string_view name) const;
+    Refusal no_subcommand() const; ///< the command needs a subcommand
+    Refusal unknown_subcommand(std::string_view name) const; ///< `name` names no subcommand
 
 private:
     // A flag's value: a stored one (from the environment, or a SetFalse
@@ -166,25 +189,29 @@ private:
     Index level_;
 };
 
-// A subcommand of the tree, or an external one (a word the command takes
-// as the name of a program of its own, see allow_external_subcommands):
-// its name as typed and its words in `matches.remove_external_values()`.
-// An external one never carries the name or alias of a subcommand of the
-// tree, so a program may dispatch on `name` alone; `external` says which
-// it is without comparing names.
+/// A subcommand of the tree, or an external one (a word the command takes
+/// as the name of a program of its own, see allow_external_subcommands):
+/// its name as typed and its words in `matches.remove_external_values()`.
+/// An external one never carries the name or alias of a subcommand of the
+/// tree, so a program may dispatch on `name` alone; `external` says which
+/// it is without comparing names.
 struct SubcommandMatch {
-    std::string_view name;
-    ArgMatches matches;
-    bool external = false;
+    std::string_view name; ///< as declared; an external one's as typed
+    ArgMatches matches; ///< its arguments and its own subcommand
+    bool external = false; ///< an external subcommand
 };
 
+/// What a command line matched: the values of each command chosen on the
+/// way down, read through root() and the subcommands' ArgMatches. Refers to
+/// the tree and the words, which must outlive it.
 class Matches {
 public:
+    /// An empty match of `tree`, storing into `memory`; made by match().
     Matches(const Tree& tree, std::pmr::memory_resource* memory, const Environment* env = nullptr)
         : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory) {}
 
-    ArgMatches root() noexcept { return {*this, 0}; }
-    const Tree& tree() const noexcept { return *tree_; }
+    ArgMatches root() noexcept { return {*this, 0}; }    ///< the root command's part
+    const Tree& tree() const noexcept { return *tree_; } ///< the tree matched
 
 private:
     friend class ArgMatches;
@@ -197,15 +224,15 @@ private:
     std::pmr::vector<detail::Value> values_;
 };
 
-// Matches `words` (element 0 being the program's name) against the tree.
-// Help, version and help-on-empty come back as refusals too. A tree not
-// built by `build_checked` is checked first (a defect stops the program).
-// The words and the tree are referred to, not copied: they must outlive the
-// match and the refusal.
+/// Matches `words` (element 0 being the program's name) against the tree.
+/// Help, version and help-on-empty come back as refusals too. A tree not
+/// built by `build_checked` is checked first (a defect stops the program).
+/// The words and the tree are referred to, not copied: they must outlive the
+/// match and the refusal.
 Expected<Matches, Refusal> match(const Tree& tree, Words words,
                                  std::pmr::memory_resource* memory = std::pmr::get_default_resource());
-// The same, reading the arguments' environment variables from `env`
-// rather than the process's environment.
+/// The same, reading the arguments' environment variables from `env`
+/// rather than the process's environment.
 Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
                                  std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 

@@ -20,34 +20,36 @@
 
 namespace vur::cmdline {
 
+/// What was wrong, or asked for, in a command line: each names the facts of
+/// the Refusal it fills in.
 enum class Reason : std::uint8_t {
-    HelpRequested,       // `command`'s help
-    HelpOnEmpty,         // `command`'s help: given nothing
-    VersionRequested,    // `command`'s version
-    UnknownSubcommand,   // `word` in subcommand place (or after `help`), or naming no alternative of a typed model
-    UnexpectedWord,      // `word` (or `-letter`): an option not declared, or a positional too many
-    MissingValue,        // `arg` given without a value
-    InvalidValue,        // `word` refused as the value of `arg` with `fault`
-    ValueForFlag,        // `word` given as the value of the flag `arg`, or beyond the values `arg` takes
-    WrongValueCount,     // `given` values for `arg`, which takes a fixed number of them
-    TooFewValues,        // `given` values for `arg`, fewer than its minimum
-    NotPossible,         // `word` is none of the possible values of `arg`
-    NoEquals,            // `arg` takes its values only after '='
-    Repeated,            // `arg` given a second time
-    Conflict,            // `other` (given first) and `arg`, or and every one of `partners`
-    Exclusive,           // `arg`, exclusive, given with others
-    SubcommandConflict,  // the subcommand `word` after the arguments `partners`
-    RequiredMissing,     // `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
-    RequiredGroupMissing, // `group` of `command`: none of its members given
-    SubcommandMissing,   // `command` needs a subcommand
-    // A typed reading that finds the match wanting (a model that disagrees
-    // with its tree), in the words of clap's derive; `path` names `command`.
-    ReadValueMissing,        // no value for the field `word` (its id)
-    ReadSubcommandMissing,   // no subcommand where the model needs one
-    ReadSubcommandUnknown,   // the subcommand `word` names no alternative of the model
+    HelpRequested,       ///< `command`'s help
+    HelpOnEmpty,         ///< `command`'s help: given nothing
+    VersionRequested,    ///< `command`'s version
+    UnknownSubcommand,   ///< `word` in subcommand place (or after `help`), or naming no alternative of a typed model
+    UnexpectedWord,      ///< `word` (or `-letter`): an option not declared, or a positional too many
+    MissingValue,        ///< `arg` given without a value
+    InvalidValue,        ///< `word` refused as the value of `arg` with `fault`
+    ValueForFlag,        ///< `word` given as the value of the flag `arg`, or beyond the values `arg` takes
+    WrongValueCount,     ///< `given` values for `arg`, which takes a fixed number of them
+    TooFewValues,        ///< `given` values for `arg`, fewer than its minimum
+    NotPossible,         ///< `word` is none of the possible values of `arg`
+    NoEquals,            ///< `arg` takes its values only after '='
+    Repeated,            ///< `arg` given a second time
+    Conflict,            ///< `other` (given first) and `arg`, or and every one of `partners`
+    Exclusive,           ///< `arg`, exclusive, given with others
+    SubcommandConflict,  ///< the subcommand `word` after the arguments `partners`
+    RequiredMissing,     ///< `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
+    RequiredGroupMissing, ///< `group` of `command`: none of its members given
+    SubcommandMissing,   ///< `command` needs a subcommand
+    /// A typed reading that finds the match wanting (a model that disagrees
+    /// with its tree), in the words of clap's derive; `path` names `command`.
+    ReadValueMissing,        ///< no value for the field `word` (its id)
+    ReadSubcommandMissing,   ///< no subcommand where the model needs one
+    ReadSubcommandUnknown,   ///< the subcommand `word` names no alternative of the model
 };
 
-// The kind of refusal a reason is: what a caller tells apart.
+/// The kind of refusal a reason is: what a caller tells apart.
 constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     switch (reason) {
     case Reason::HelpRequested: return ParseErrorKind::HelpRequested;
@@ -76,52 +78,58 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     return ParseErrorKind::UnexpectedArgument;
 }
 
-// Which hint follows the message.
+/// Which hint follows the message.
 enum class Tip : std::uint8_t {
-    None,
-    SimilarSubcommand, // `suggestion` is a subcommand
-    SimilarArgument,   // `suggestion` is a long name
-    DashDash,          // pass `tip_word` after "--"
-    SubcommandArgument, // `suggestion` is a long name of the subcommand `tip_word`, named later
-    SubcommandAfterDashDash, // `tip_word` names a subcommand, but came after "--"
-    SimilarValue,       // `suggestion` is a possible value
-    SimilarArguments,   // `candidates`: the long names a prefix could mean
-    SimilarSubcommands, // `candidates`: the subcommands a prefix could mean
+    None, ///< no hint
+    SimilarSubcommand, ///< `suggestion` is a subcommand
+    SimilarArgument,   ///< `suggestion` is a long name
+    DashDash,          ///< pass `tip_word` after "--"
+    SubcommandArgument, ///< `suggestion` is a long name of the subcommand `tip_word`, named later
+    SubcommandAfterDashDash, ///< `tip_word` names a subcommand, but came after "--"
+    SimilarValue,       ///< `suggestion` is a possible value
+    SimilarArguments,   ///< `candidates`: the long names a prefix could mean
+    SimilarSubcommands, ///< `candidates`: the subcommands a prefix could mean
 };
 
+/// The facts of one refusal. Which members a reason fills in is said at
+/// Reason and Tip; the others keep their defaults.
 struct Refusal {
-    Reason reason{};
-    Tip tip = Tip::None;
-    ValueFault fault = ValueFault::None;
-    Index command = 0;     // the command whose usage is shown
-    Index arg = none;      // the argument concerned
-    Index other = none;    // the argument it clashes with
-    Index group = none;    // the group concerned
-    std::string_view program;    // element 0 of the words: the name usage shows
-    std::string_view word;       // the offending word, as typed
-    std::string_view tip_word;   // the word a tip is about
-    std::string_view suggestion; // a name the user probably meant
-    char letter = 0;             // an unknown short option, shown as "-letter"
-    std::size_t given = 0;       // how many values were given
-    std::vector<Index> missing; // arguments not given, in the order they are listed (positionals aside)
+    Reason reason{}; ///< what was wrong
+    Tip tip = Tip::None; ///< which hint follows the message
+    ValueFault fault = ValueFault::None; ///< why a kind refused `word` (InvalidValue)
+    Index command = 0;     ///< the command whose usage is shown
+    Index arg = none;      ///< the argument concerned
+    Index other = none;    ///< the argument it clashes with
+    Index group = none;    ///< the group concerned
+    std::string_view program;    ///< element 0 of the words: the name usage shows
+    std::string_view word;       ///< the offending word, as typed
+    std::string_view tip_word;   ///< the word a tip is about
+    std::string_view suggestion; ///< a name the user probably meant
+    char letter = 0;             ///< an unknown short option, shown as "-letter"
+    std::size_t given = 0;       ///< how many values were given
+    std::vector<Index> missing; ///< arguments not given, in the order they are listed (positionals aside)
 
     // relations and help organisation
-    std::vector<Index> missing_groups; // required groups none of whose members was given
-    std::vector<Index> partners;       // what `other` conflicts with, when more than one argument
-    std::vector<std::string_view> candidates; // for SimilarArguments and SimilarSubcommands
-    // A typed reading's: the names from the root's subcommand down to
-    // `command`, by which a tree built again finds the command it concerns.
+    std::vector<Index> missing_groups; ///< required groups none of whose members was given
+    std::vector<Index> partners;       ///< what `other` conflicts with, when more than one argument
+    std::vector<std::string_view> candidates; ///< for SimilarArguments and SimilarSubcommands
+    /// A typed reading's: the names from the root's subcommand down to
+    /// `command`, by which a tree built again finds the command it concerns.
     std::vector<std::string_view> path;
-    // The environment the match read variables from, for help to show their
-    // values; like the words, it must outlive the refusal. None for a
-    // refusal made without a match: help names variables without values.
+    /// The arguments `command` was given on the line before the refusal, in
+    /// the order first given: what its usage shows, with what it requires.
+    std::vector<Index> in_play;
+    /// The environment the match read variables from, for help to show their
+    /// values; like the words, it must outlive the refusal. None for a
+    /// refusal made without a match: help names variables without values.
     std::optional<Environment> env;
-    bool long_form = false; // HelpRequested, VersionRequested: the long form was asked for
-    bool as_needed = false; // RequiredMissing from validation: a positional listed is shown as one that must be given
+    bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
+    bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
+    /// The kind of refusal its reason is.
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
 
-    // The facts every refusal has; the maker fills in the rest.
+    /// The facts every refusal has; the maker fills in the rest.
     static Refusal of(Reason reason, Index command, std::string_view program = {}) {
         Refusal r;
         r.reason = reason;

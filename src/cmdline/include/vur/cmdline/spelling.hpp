@@ -9,14 +9,15 @@
 
 namespace vur::cmdline::spelling {
 
+/// The compiler's name of this function, which spells `V`.
 template <auto V> consteval std::string_view pretty() { return __PRETTY_FUNCTION__; }
 
-// The compiler's text of a function instantiated for `T`: the same for one
-// type wherever one compiler instantiates it, different for another type.
+/// The compiler's text of a function instantiated for `T`: the same for one
+/// type wherever one compiler instantiates it, different for another type.
 template <class T> consteval std::string_view type_text() { return __PRETTY_FUNCTION__; }
 
-// The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
-// the compiler's text is not of either form.
+/// The argument as written: "&ns::Add::dry_run", "ns::Mode::fast"; empty when
+/// the compiler's text is not of either form.
 template <auto V> consteval std::string_view argument() {
     const std::string_view p = pretty<V>();
     const std::size_t at = p.find("V = ");
@@ -26,6 +27,7 @@ template <auto V> consteval std::string_view argument() {
     return p.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
 }
 
+/// Whether `s` is a C++ identifier of ASCII letters, digits and underscores.
 constexpr bool identifier(std::string_view s) noexcept {
     if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
     for (char c : s)
@@ -33,9 +35,9 @@ constexpr bool identifier(std::string_view s) noexcept {
     return true;
 }
 
-// The last name of the argument: "dry_run" of "&ns::Add::dry_run", "fast" of
-// "ns::Mode::fast"; empty when that is not an identifier (a value that no
-// enumerator names, such as "(ns::Mode)7").
+/// The last name of the argument: "dry_run" of "&ns::Add::dry_run", "fast" of
+/// "ns::Mode::fast"; empty when that is not an identifier (a value that no
+/// enumerator names, such as "(ns::Mode)7").
 template <auto V> consteval std::string_view name() {
     const std::string_view a = argument<V>();
     const std::size_t colons = a.rfind("::");

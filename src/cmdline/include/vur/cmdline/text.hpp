@@ -11,7 +11,7 @@
 
 namespace vur::cmdline {
 
-// Length of the valid UTF-8 sequence at the start of `s` (not empty), or 0.
+/// Length of the valid UTF-8 sequence at the start of `s` (not empty), or 0.
 constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char c = b(0);
@@ -36,6 +36,7 @@ constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
     return n;
 }
 
+/// Whether `text` is valid UTF-8 throughout (an empty text is).
 constexpr bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
     if (!std::is_constant_evaluated()) {
@@ -66,7 +67,7 @@ constexpr bool is_valid_utf8(std::string_view text) noexcept {
     return true;
 }
 
-// The code point of the valid sequence of `len` bytes at `p` (see utf8_sequence).
+/// The code point of the valid sequence of `len` bytes at `p` (see utf8_sequence).
 constexpr std::uint32_t decode_utf8(const char* p, std::size_t len) noexcept {
     std::uint32_t cp = static_cast<unsigned char>(p[0]) & (0x7F >> len);
     if (len == 1) return static_cast<unsigned char>(p[0]);
@@ -74,49 +75,50 @@ constexpr std::uint32_t decode_utf8(const char* p, std::size_t len) noexcept {
     return cp;
 }
 
-// Where a code point is escaped (unicode_tables.hpp): everywhere, in the
-// one-line rendering only, never, or in messages depending on its context.
+/// Where a code point is escaped (unicode_tables.hpp): everywhere, in the
+/// one-line rendering only, never, or in messages depending on its context.
 enum class Escape : std::uint8_t;
+/// Where the code point `cp` is escaped.
 Escape escape_of(std::uint32_t cp) noexcept;
 
-// For the joiner, variation selector or tag at text[at] (Escape::Context):
-// how many bytes from `at` messages show as typed, 0 when it is escaped. A
-// joiner is shown inside a word of a script that uses it or between emoji,
-// a selector after a base Unicode lists it with, a tag character inside a
-// subdivision flag, whose tags are shown whole (the length is theirs).
-// The rule and its data are given in scripts/gen_unicode_tables.py.
+/// For the joiner, variation selector or tag at text[at] (Escape::Context):
+/// how many bytes from `at` messages show as typed, 0 when it is escaped. A
+/// joiner is shown inside a word of a script that uses it or between emoji,
+/// a selector after a base Unicode lists it with, a tag character inside a
+/// subdivision flag, whose tags are shown whole (the length is theirs).
+/// The rule and its data are given in scripts/gen_unicode_tables.py.
 std::size_t shown_in_context(std::string_view text, std::size_t at) noexcept;
 
-// \u{202e}: lower-case hex, no leading zeros.
+/// Appends the escape of `cp`, `\u{202e}`: lower-case hex, no leading zeros.
 void append_code_point_escape(std::string& out, std::uint32_t cp);
 
-// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and what
-// can steer a terminal or hide or reorder the text around it (controls,
-// format characters such as bidirectional overrides, zero-width and other
-// default-ignorable characters, line and paragraph separators, private-use
-// and unassigned code points) is written as \u{..}, but for the joiners,
-// variation selectors and tags that shown_in_context keeps as parts of a
-// word. A backslash before "u{" is written \u{5c}, so that every \u{..}
-// shown is an escape: unescaping gives back valid UTF-8 as it was typed.
-// Letters and marks of every script stay as typed.
+/// Appends `text` for a human to read: invalid UTF-8 becomes U+FFFD, and what
+/// can steer a terminal or hide or reorder the text around it (controls,
+/// format characters such as bidirectional overrides, zero-width and other
+/// default-ignorable characters, line and paragraph separators, private-use
+/// and unassigned code points) is written as `\u{..}`, but for the joiners,
+/// variation selectors and tags that shown_in_context keeps as parts of a
+/// word. A backslash before "u{" is written `\u{5c}`, so that every `\u{..}`
+/// shown is an escape: unescaping gives back valid UTF-8 as it was typed.
+/// Letters and marks of every script stay as typed.
 void append_printable(std::string& out, std::string_view text);
 
-// The same for a text of several lines (a help, an about): the line feeds
-// kept, every line shown as append_printable shows it.
+/// The same for a text of several lines (a help, an about): the line feeds
+/// kept, every line shown as append_printable shows it.
 void append_printable_lines(std::string& out, std::string_view text);
 
-// Whether `text` is printable ASCII without a backslash: shown as it is by
-// append_printable, told at a glance (the common case of a program's texts).
+/// Whether `text` is printable ASCII without a backslash: shown as it is by
+/// append_printable, told at a glance (the common case of a program's texts).
 constexpr bool is_plain_ascii(std::string_view text) noexcept {
     bool plain = true;
     for (char c : text) plain &= static_cast<unsigned char>(c - 0x20) < 0x5F && c != '\\';
     return plain;
 }
 
-// Whether append_printable would show `text` exactly as it is.
+/// Whether append_printable would show `text` exactly as it is.
 bool is_printable(std::string_view text) noexcept;
 
-// Display width of UTF-8 text, one column a code point.
+/// Display width of UTF-8 text, one column a code point.
 std::size_t columns(std::string_view text) noexcept;
 
 } // namespace vur::cmdline

@@ -40,19 +40,20 @@
 
 namespace vur::cmdline::typed {
 
-// A described variant: each alternative one subcommand. Types deriving
-// from std::variant count when they specialise std::variant_size.
+/// A described variant: each alternative one subcommand. Types deriving
+/// from std::variant count when they specialise std::variant_size.
 template <class T>
 concept Alternatives = requires { std::variant_size<T>::value; };
 
-// A program whose root is a choice of commands, described in its type:
-//
-//     using Pack = typed::Program<"pack", "Packs files into an archive", "0.1.0", Add, List>;
-//
-// It is the std::variant of its commands (std::get, std::visit apply).
+/// A program whose root is a choice of commands, described in its type:
+///
+///     using Pack = typed::Program<"pack", "Packs files into an archive", "0.1.0", Add, List>;
+///
+/// It is the std::variant of its commands (std::get, std::visit apply).
 template <Lit Name, Lit About, Lit Version, class... Commands>
 struct Program : Subcommand<Name, Name>, std::variant<Commands...> {
     using std::variant<Commands...>::variant;
+    /// What help says of the program: its about and its version.
     static constexpr SubcommandText text{.about = About.view(), .version = Version.view()};
 };
 
@@ -133,8 +134,8 @@ template <class T, std::size_t I> constexpr void declare_field(CommandRef comman
 }
 } // namespace detail
 
-// The arguments of `T`'s fields, and the subcommands of a nested field, in
-// `command`.
+/// The arguments of `T`'s fields, and the subcommands of a nested field, in
+/// `command`.
 template <class T> constexpr void declare_fields(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_field<T, I>(command), ...);
@@ -150,15 +151,15 @@ template <class Variant, std::size_t I> constexpr void declare_alternative(Comma
 }
 } // namespace detail
 
-// One subcommand of `command` per alternative of `Variant`, in order.
+/// One subcommand of `command` per alternative of `Variant`, in order.
 template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_alternative<Variant, I>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
-// The whole program: `Root`'s command (named by its description) with its
-// fields, or with one subcommand required of those its alternatives describe.
+/// The whole program: `Root`'s command (named by its description) with its
+/// fields, or with one subcommand required of those its alternatives describe.
 template <class Root> constexpr void declare_program(Tree& tree) {
     CommandRef root = tree.root(detail::command_v<Root>);
     if constexpr (Alternatives<Root>) {
@@ -169,9 +170,9 @@ template <class Root> constexpr void declare_program(Tree& tree) {
     }
 }
 
-// The program's tree, made and checked at compile time (build_checked):
-// making it costs nothing, and help, completion and manual pages can be
-// made from it.
+/// The program's tree, made and checked at compile time (build_checked):
+/// making it costs nothing, and help, completion and manual pages can be
+/// made from it.
 template <class Root> Tree tree_of(std::pmr::memory_resource* memory = nullptr) {
     return build_checked<&declare_program<Root>>(memory);
 }
@@ -263,10 +264,10 @@ inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I.
 
 } // namespace detail
 
-// Reads a match into `T`: a described struct from `matches`' arguments, or
-// a described variant from its subcommand. A refusal here means the
-// description and the match disagree (a value missing that the type
-// requires); it is formatted and reported like any other.
+/// Reads a match into `T`: a described struct from `matches`' arguments, or
+/// a described variant from its subcommand. A refusal here means the
+/// description and the match disagree (a value missing that the type
+/// requires); it is formatted and reported like any other.
 template <class T> Expected<T, Refusal> extract(ArgMatches& matches) {
     Expected<T, Refusal> result;
     std::optional<Refusal> refusal;
@@ -448,14 +449,14 @@ inline constexpr fast::Sink sink_of{sink_tables<Build, Root>.slots.data(), sink_
 
 } // namespace detail
 
-// Reads `words` straight into `out` when the line takes the common path of
-// the constant grammar `Build` (fast.hpp), whose root command `Root`
-// describes: a struct whose fields are the root's arguments, or a variant
-// whose alternatives are its subcommands. False when the line needs the
-// full match, which then gives the result or the refusal; what was written
-// to `out` is then to be discarded. `out` is freshly made (`Root()`): what
-// a freshly made struct already holds is not written again. A description
-// that does not describe the tree does not compile.
+/// Reads `words` straight into `out` when the line takes the common path of
+/// the constant grammar `Build` (fast.hpp), whose root command `Root`
+/// describes: a struct whose fields are the root's arguments, or a variant
+/// whose alternatives are its subcommands. False when the line needs the
+/// full match, which then gives the result or the refusal; what was written
+/// to `out` is then to be discarded. `out` is freshly made (`Root()`): what
+/// a freshly made struct already holds is not written again. A description
+/// that does not describe the tree does not compile.
 template <auto Build, class Root> bool read_common(Words words, Root& out) {
     static_assert(detail::sink_tables<Build, Root>.agrees,
                   "the description of the root type does not describe the tree Build makes, field for argument");
@@ -464,9 +465,9 @@ template <auto Build, class Root> bool read_common(Words words, Root& out) {
     return fast::read(fast::layout_of<Build>, detail::sink_of<Build, Root>, words, &out);
 }
 
-// Matches `words` against `Root`'s tree and reads the match into a `Root`.
-// The refusal refers to the words, which must outlive it; format it against
-// `tree_of<Root>()` (format.hpp).
+/// Matches `words` against `Root`'s tree and reads the match into a `Root`.
+/// The refusal refers to the words, which must outlive it; format it against
+/// `tree_of<Root>()` (format.hpp).
 template <class Root> Expected<Root, Refusal> parse(Words words) {
     {
         Expected<Root, Refusal> common;
@@ -481,10 +482,10 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
     return value;
 }
 
-// The one call of a program: parses its argument vector into a `Root`, or
-// reports why not (help, version, a refusal: see run.hpp) and gives the
-// status to exit with. Whichever of `answers` (a completion script, a
-// manual page: run.hpp) the environment asks for is answered first.
+/// The one call of a program: parses its argument vector into a `Root`, or
+/// reports why not (help, version, a refusal: see run.hpp) and gives the
+/// status to exit with. Whichever of `answers` (a completion script, a
+/// manual page: run.hpp) the environment asks for is answered first.
 template <class Root, EnvAnswer... A>
 Expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
     if constexpr (sizeof...(A) != 0) {

@@ -50,16 +50,31 @@
 
 namespace vur::cmdline {
 
-// Why a word was refused; the formatter words each one.
+/// Why a word was refused; the formatter words each one.
 enum class ValueFault : std::uint8_t {
-    None, EmptyNumber, InvalidDigit, TooLarge, TooSmall, EmptyPath, InvalidUtf8,
-    NotBoolean, // none of the words a boolean-ish kind knows
-    OutOfRange, // a number outside the argument's range, which the refusal states
+    None,         ///< accepted
+    EmptyNumber,  ///< a number without digits: "", "+"
+    InvalidDigit, ///< a byte that is no digit
+    TooLarge,     ///< above what the type holds
+    TooSmall,     ///< below what the type holds
+    EmptyPath,    ///< an empty word for a path
+    InvalidUtf8,  ///< a text that is not valid UTF-8
+    NotBoolean, ///< none of the words a boolean-ish kind knows
+    OutOfRange, ///< a number outside the argument's range, which the refusal states
 };
 
-// Whether a kind's value is an integer, and of which sign: ranges apply to those.
-enum class Numeric : std::uint8_t { None, Unsigned, Signed };
+/// Whether a kind's value is an integer, and of which sign: ranges apply to those.
+enum class Numeric : std::uint8_t {
+    None,     ///< not an integer
+    Unsigned, ///< an unsigned integer
+    Signed    ///< a signed integer
+};
 
+/// A kind: a type that turns a word into a value. `K::name` names it,
+/// `K::convert(word, out)` converts, and `K::type` is the word itself
+/// (std::string_view) or a trivially copyable value of at most 8 bytes.
+/// Optional members say more: `negative_numbers`, `completes_files`,
+/// `takes_word`, `possible`.
 template <class K>
 concept ValueKind = requires(std::string_view word, typename K::type& out) {
     { K::name } -> std::convertible_to<std::string_view>;
@@ -67,39 +82,41 @@ concept ValueKind = requires(std::string_view word, typename K::type& out) {
 } && (std::is_same_v<typename K::type, std::string_view> ||
       (std::is_trivially_copyable_v<typename K::type> && sizeof(typename K::type) <= sizeof(std::uint64_t)));
 
-// What a kind's values are, for its identity.
+/// What a kind's values are, for its identity.
 enum class Representation : std::uint8_t {
-    Own, // a kind of the program's own, known by its tag
+    Own, ///< a kind of the program's own, known by its tag
     Text, Path, Flag, Counter, Boolish,
-    Integer, // an integer type's whole range
-    Bounded, // an integer within bounds of its own, in the tag
-    Enum,    // an enum type's values and their names, in the tag
+    Integer, ///< an integer type's whole range
+    Bounded, ///< an integer within bounds of its own, in the tag
+    Enum,    ///< an enum type's values and their names, in the tag
 };
 
-// A kind's identity: equal for two `KindInfo`s of one kind, wherever each
-// was made, and different for kinds whose values differ.
+/// A kind's identity: equal for two `KindInfo`s of one kind, wherever each
+/// was made, and different for kinds whose values differ.
 struct KindId {
-    Representation representation = Representation::Own;
-    std::uint8_t bytes = 0; // of the value; 0 for the word itself
-    bool is_signed = false;
-    std::uint64_t tag = 0;
+    Representation representation = Representation::Own; ///< what its values are
+    std::uint8_t bytes = 0; ///< of the value; 0 for the word itself
+    bool is_signed = false; ///< whether the value is a signed number
+    std::uint64_t tag = 0; ///< what tells apart kinds of one representation: bounds, names, a program's own
     friend constexpr bool operator==(const KindId&, const KindId&) = default;
 };
 
-// The type-erased face of a kind, as the tree and the matcher see it.
+/// The type-erased face of a kind, as the tree and the matcher see it.
 struct KindInfo {
-    std::string_view name; // how defects name it
-    KindId id;             // what tells it from other kinds
-    // Converts `word`; a value that is not the word itself goes to `bits`.
+    std::string_view name; ///< how defects name it
+    KindId id;             ///< what tells it from other kinds
+    /// Converts `word`; a value that is not the word itself goes to `bits`.
     ValueFault (*convert)(std::string_view word, std::uint64_t& bits) noexcept = nullptr;
-    bool flag = false;             // takes no word
-    bool negative_numbers = false; // a word like "-5" after the option is its value
-    bool completes_files = false;  // shells offer file names for its values
-    Numeric numeric = Numeric::None;
-    // The integer type's own bounds, as 64-bit signed and unsigned numbers.
+    bool flag = false;             ///< takes no word
+    bool negative_numbers = false; ///< a word like "-5" after the option is its value
+    bool completes_files = false;  ///< shells offer file names for its values
+    Numeric numeric = Numeric::None; ///< whether an integer, and of which sign
+    /// The integer type's own bounds, as 64-bit signed and unsigned numbers.
+    ///@{
     std::int64_t lowest = 0;
     std::uint64_t highest = 0;
-    bool constant = false;         // `convert` can run at compile time (ConstantConversion)
+    ///@}
+    bool constant = false;         ///< `convert` can run at compile time (ConstantConversion)
 };
 
 namespace detail {
@@ -198,31 +215,33 @@ template <class K> constexpr ValueFault convert_erased(std::string_view word, st
 }
 } // namespace detail
 
-// Whether `K::convert` is constexpr: a call of it is a constant expression.
+/// Whether `K::convert` is constexpr: a call of it is a constant expression.
 template <class K>
 concept ConstantConversion = requires { typename std::bool_constant<detail::converts_at_compile_time<K>()>; };
 
 // ---- the kinds the engine brings ------------------------------------------------
 
-// Valid UTF-8, the empty word included.
+/// Valid UTF-8, the empty word included.
 struct Text {
-    using type = std::string_view;
-    static constexpr std::string_view name = "text";
-    using id_owner = Text;
-    static constexpr KindId id{Representation::Text};
+    using type = std::string_view; ///< the word itself
+    static constexpr std::string_view name = "text"; ///< the kind's name
+    using id_owner = Text; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id{Representation::Text}; ///< what tells it from other kinds
+    /// `word` as it is, refused when it is not valid UTF-8.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return is_valid_utf8(word) ? ValueFault::None : ValueFault::InvalidUtf8;
     }
 };
 
-// Any non-empty word, taken as given (a path need not be UTF-8).
+/// Any non-empty word, taken as given (a path need not be UTF-8).
 struct Path {
-    using type = std::string_view;
-    static constexpr std::string_view name = "path";
-    using id_owner = Path;
-    static constexpr KindId id{Representation::Path};
-    static constexpr bool completes_files = true;
+    using type = std::string_view; ///< the word itself
+    static constexpr std::string_view name = "path"; ///< the kind's name
+    using id_owner = Path; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id{Representation::Path}; ///< what tells it from other kinds
+    static constexpr bool completes_files = true; ///< shells offer file names
+    /// `word` as it is, refused when empty.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return word.empty() ? ValueFault::EmptyPath : ValueFault::None;
@@ -233,36 +252,42 @@ namespace detail {
 inline constexpr std::string_view integer_names[] = {"u8", "u16", "u32", "u64", "i8", "i16", "i32", "i64"};
 } // namespace detail
 
-// Decimal digits with at most one leading '+' (or '-' where the type is
-// signed), within the range of `Int`.
+/// Decimal digits with at most one leading '+' (or '-' where the type is
+/// signed), within the range of `Int`.
 template <class Int> struct Integer {
     static_assert(std::is_integral_v<Int> && !std::is_same_v<Int, bool>);
-    using type = Int;
+    using type = Int; ///< the integer read
+    /// The kind's name: "u8" to "u64", "i8" to "i64".
     static constexpr std::string_view name = detail::integer_names[(std::is_signed_v<Int> ? 4 : 0) + std::bit_width(sizeof(Int)) - 1];
-    using id_owner = Integer;
+    using id_owner = Integer; ///< the kind whose `id` this is (a kind made from another names itself)
+    /// What tells it from other kinds: the type's size and sign.
     static constexpr KindId id = detail::id_of_values<Int>(Representation::Integer);
-    static constexpr bool negative_numbers = true;
-    static constexpr bool integer = true; // ranges apply
+    static constexpr bool negative_numbers = true; ///< "-5" after the option is its value
+    static constexpr bool integer = true; ///< ranges apply
+    /// The number `word` spells, refused when it has a bad digit or is out of the type's range.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
-using U64 = Integer<std::uint64_t>;
-using U32 = Integer<std::uint32_t>;
-using I64 = Integer<std::int64_t>;
+using U64 = Integer<std::uint64_t>; ///< an unsigned 64-bit integer
+using U32 = Integer<std::uint32_t>; ///< an unsigned 32-bit integer
+using I64 = Integer<std::int64_t>;  ///< a signed 64-bit integer
 
-// An integer of `Int` from `Min` to `Max`, both included: a level, a count
-// of retries. The bounds belong in the argument's help, which says them to
-// the user before a refusal does.
+/// An integer of `Int` from `Min` to `Max`, both included: a level, a count
+/// of retries. The bounds belong in the argument's help, which says them to
+/// the user before a refusal does.
 template <class Int, Int Min, Int Max> struct Bounded {
     static_assert(Min <= Max, "a range whose lower bound is above its upper bound");
-    using type = Int;
-    static constexpr std::string_view name = "bounded integer";
-    using id_owner = Bounded;
+    using type = Int; ///< the integer read
+    static constexpr std::string_view name = "bounded integer"; ///< the kind's name
+    using id_owner = Bounded; ///< the kind whose `id` this is (a kind made from another names itself)
+    /// What tells it from other kinds: the type and the bounds.
     static constexpr KindId id = detail::id_of_values<Int>(
         Representation::Bounded, detail::hash_number(detail::hash_number(detail::hash_seed, detail::pack(Min)), detail::pack(Max)));
-    static constexpr bool negative_numbers = true;
-    // An integer whose bounds are its own: a refusal states them.
+    static constexpr bool negative_numbers = true; ///< "-5" after the option is its value
+    /// An integer whose bounds are its own: a refusal states them.
     static constexpr bool integer = true;
-    static constexpr Int lowest = Min, highest = Max;
+    /// The least value accepted, `Min`; `highest` is the greatest, `Max`.
+    static constexpr Int lowest = Min, highest = Max; ///< the greatest value accepted, `Max`
+    /// The number `word` spells, refused outside `Min` to `Max`.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         const ValueFault fault = Integer<Int>::convert(word, out);
         if (fault != ValueFault::None) return fault;
@@ -270,13 +295,14 @@ template <class Int, Int Min, Int Max> struct Bounded {
     }
 };
 
-// Set when given, false otherwise; takes no word.
+/// Set when given, false otherwise; takes no word.
 struct Flag {
-    using type = bool;
-    static constexpr std::string_view name = "flag";
-    using id_owner = Flag;
-    static constexpr KindId id = detail::id_of_values<bool>(Representation::Flag);
-    static constexpr bool takes_word = false;
+    using type = bool; ///< whether it was given
+    static constexpr std::string_view name = "flag"; ///< the kind's name
+    using id_owner = Flag; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id = detail::id_of_values<bool>(Representation::Flag); ///< what tells it from other kinds
+    static constexpr bool takes_word = false; ///< given alone
+    /// True: only a flag that was given is converted.
     static constexpr ValueFault convert(std::string_view, type& out) noexcept {
         out = true;
         return ValueFault::None;
@@ -296,13 +322,14 @@ constexpr bool ascii_iequal(std::string_view a, std::string_view b) noexcept {
 }
 } // namespace detail
 
-// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
-// n no f false off 0.
+/// A yes or no in any of the usual spellings, case aside: y yes t true on 1,
+/// n no f false off 0.
 struct Boolish {
-    using type = bool;
-    static constexpr std::string_view name = "boolish";
-    using id_owner = Boolish;
-    static constexpr KindId id = detail::id_of_values<bool>(Representation::Boolish);
+    using type = bool; ///< yes or no
+    static constexpr std::string_view name = "boolish"; ///< the kind's name
+    using id_owner = Boolish; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id = detail::id_of_values<bool>(Representation::Boolish); ///< what tells it from other kinds
+    /// Whether `word` says yes or no, refused when it is neither.
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         constexpr std::string_view yes[] = {"y", "yes", "t", "true", "on", "1"};
         constexpr std::string_view no[] = {"n", "no", "f", "false", "off", "0"};
@@ -314,9 +341,9 @@ struct Boolish {
     }
 };
 
-// The digits-and-sign rule shared by every integer kind: `negative` is set
-// for a leading '-' (where allowed), `magnitude` holds the absolute value,
-// at most `limit_positive` or `limit_negative`.
+/// The digits-and-sign rule shared by every integer kind: `negative` is set
+/// for a leading '-' (where allowed), `magnitude` holds the absolute value,
+/// at most `limit_positive` or `limit_negative`.
 constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, std::uint64_t limit_positive,
                                      std::uint64_t limit_negative, std::uint64_t& magnitude, bool& negative) noexcept {
     std::size_t i = 0;
@@ -343,15 +370,16 @@ constexpr ValueFault convert_integer(std::string_view word, bool allow_minus, st
     return ValueFault::None;
 }
 
-// How often a counting flag was given (Action::Count), at most 255; takes no
-// word on the command line, but a default or an environment value is read
-// as a number.
+/// How often a counting flag was given (Action::Count), at most 255; takes no
+/// word on the command line, but a default or an environment value is read
+/// as a number.
 struct Counter {
-    using type = std::uint8_t;
-    static constexpr std::string_view name = "count";
-    using id_owner = Counter;
-    static constexpr KindId id = detail::id_of_values<std::uint8_t>(Representation::Counter);
-    static constexpr bool takes_word = false;
+    using type = std::uint8_t; ///< how often, at most 255
+    static constexpr std::string_view name = "count"; ///< the kind's name
+    using id_owner = Counter; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id = detail::id_of_values<std::uint8_t>(Representation::Counter); ///< what tells it from other kinds
+    static constexpr bool takes_word = false; ///< given alone
+    /// The number `word` spells (a default or an environment value).
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept;
 };
 
@@ -376,6 +404,8 @@ constexpr ValueFault Counter::convert(std::string_view word, type& out) noexcept
     return fault;
 }
 
+/// The type-erased face of the kind `K`: what an argument of that kind
+/// refers to (ArgSetters::kind).
 template <ValueKind K>
 inline constexpr KindInfo kind_of{.name = K::name,
                                   .id = detail::id_of<K>(),

@@ -9,18 +9,24 @@
 
 namespace vur::cmdline {
 
+/// The words of an argument vector, read as views whatever they are held in.
+/// Refers to the words, which must outlive it.
 class Words {
 public:
     Words() = default;
+    /// Words held as strings.
     Words(std::span<const std::string> words) noexcept
         : data_(words.data()), size_(words.size()), at_(&at_string) {}
+    /// Words held as views.
     Words(std::span<const std::string_view> words) noexcept
         : data_(words.data()), size_(words.size()), at_(&at_view) {}
+    /// Words as `argv` holds them; a null pointer reads as an empty word.
     Words(std::span<const char* const> words) noexcept
         : data_(words.data()), size_(words.size()), at_(&at_cstr) {}
 
-    std::size_t size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }   ///< how many words
+    bool empty() const noexcept { return size_ == 0; }    ///< whether there are none
+    /// Word `i`, which must be there.
     std::string_view operator[](std::size_t i) const noexcept { return at_(data_, i); }
 
 private:
