@@ -13,6 +13,8 @@ std::optional<std::string_view> value_of(std::string_view entry, std::string_vie
 }
 } // namespace
 
+char* const* Environment::process_entries() noexcept { return environ; }
+
 std::optional<std::string_view> Environment::find(std::string_view name) const noexcept {
     if (!is_environment_name(name)) return std::nullopt;
     if (own_) {

@@ -63,6 +63,20 @@ private:
         styled(out, tone, shown);
     }
     void arg(std::string& out, Tone tone, Index a) { styled(out, tone, arg_display(t_, t_.arg(a))); }
+    // An argument a conflict names, quoted, and where its value came from
+    // when that was its environment variable: the user did not type it.
+    void quoted(std::string& out, Index a, std::uint64_t bit) {
+        out += "'";
+        arg(out, Tone::Literal, a);
+        out += "'";
+        source(out, a, bit);
+    }
+    void source(std::string& out, Index a, std::uint64_t bit) {
+        if ((r_.from_environment & bit) == 0) return;
+        out += " (from the environment variable ";
+        append_printable(out, t_.values(t_.arg(a)).env);
+        out += ")";
+    }
     // A name from the tree (a tree built at run time may hold texts from
     // elsewhere): escaped as the help shows it.
     void tree_text(std::string& out, Tone tone, std::string_view prefix, std::string_view name) {
@@ -167,18 +181,18 @@ private:
             m += "' cannot be used multiple times";
             break;
         case Reason::Conflict:
-            m += "the argument '";
-            arg(m, Tone::Literal, r_.other);
+            m += "the argument ";
+            quoted(m, r_.other, Refusal::other_bit);
             if (r_.partners.empty()) {
-                m += "' cannot be used with '";
-                arg(m, Tone::Literal, r_.arg);
-                m += "'";
+                m += " cannot be used with ";
+                quoted(m, r_.arg, Refusal::arg_bit);
                 break;
             }
-            m += "' cannot be used with:";
-            for (Index a : r_.partners) {
+            m += " cannot be used with:";
+            for (std::size_t i = 0; i < r_.partners.size(); ++i) {
                 m += "\n  ";
-                arg(m, Tone::Literal, a);
+                arg(m, Tone::Literal, r_.partners[i]);
+                source(m, r_.partners[i], Refusal::partner_bit(i));
             }
             break;
         case Reason::SubcommandConflict:
@@ -192,9 +206,9 @@ private:
             if (r_.partners.size() == 1) m += "'";
             break;
         case Reason::Exclusive:
-            m += "the argument '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "' cannot be used with one or more of the other specified arguments";
+            m += "the argument ";
+            quoted(m, r_.arg, Refusal::arg_bit);
+            m += " cannot be used with one or more of the other specified arguments";
             break;
         case Reason::RequiredMissing: {
             // Options, then groups, then positionals; as validation lists

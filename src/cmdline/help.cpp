@@ -340,7 +340,7 @@ std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* en
             }
         s += ']';
     }
-    if (a.has_default) s += (s.empty() ? "" : " ") + default_display(a.default_value);
+    if (a.has_default && !t.layout(a).hide_default_value) s += (s.empty() ? "" : " ") + default_display(a.default_value);
     if (!aliases.empty()) {
         if (!s.empty()) s += ' ';
         s += aliases;
@@ -592,6 +592,8 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
 std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    if (const std::string_view given = t.settings(c).override_usage; !given.empty()) [[unlikely]]
+        return shown_lines(given);
     std::string u(path);
     bool options = false;
     append_arguments(u, ctx, cmd, false, options);
@@ -636,6 +638,8 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
 std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const Index> in_play) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    if (!t.settings(c).override_usage.empty()) [[unlikely]]
+        return render_usage(ctx, cmd);
     std::string u = usage_path(ctx, cmd);
     // What the command requires, as its own usage shows it (each required
     // option after what it requires, the required groups)...
@@ -752,6 +756,8 @@ std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx,
 std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
+    if (const std::string_view given = t.settings(c).override_help; !given.empty()) [[unlikely]]
+        return shown_lines(given);
     // The long form asked for is laid out long (each help below its name),
     // as clap's render_long_help; --help asks for it only where it says more.
     const bool has_long = has_long_help(t, cmd);

@@ -3,6 +3,8 @@
 // subcommand. Nothing here writes text: a refusal is returned as its facts.
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "validate.hpp"
@@ -68,7 +70,6 @@ private:
     Result finish();
     Result read_words();
     void note_in_play(Refusal& r);
-    void share_globals();
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -94,6 +95,8 @@ private:
     Result take_values(Index slot);
     Result check_count(Index slot, std::size_t given);
     Result missing_value(Index slot);
+    bool bool_valued(Index slot);
+    Result flag_value(Index slot, bool attached, std::string_view value);
     Result add_checked(Index slot, std::string_view word);
 
     Level& level() { return out_.levels_.back(); }
@@ -147,6 +150,19 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index seen_ = 0;           // arguments that have occurred so far
+    bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
+    // The current level's names and aliases, looked up by hash once the
+    // searches have cost more than some walks over them all: a small command
+    // is searched as it is, a large one in constant time a word.
+    struct NameIndex {
+        std::unordered_map<std::string_view, Index> longs;
+        std::array<Index, 256> shorts;
+    };
+    std::unique_ptr<NameIndex> names_;
+    std::size_t searched_ = 0; // slots looked at by the walks of this level (names, overrides)
+    const NameIndex* name_index();
+    LevelIndex& level_index();
+    std::unique_ptr<LevelIndex> index_; // of the current level, made at the first argument given with relations
 };
 
 
@@ -178,7 +194,7 @@ void Matcher::note_in_play(Refusal& r) {
         const Level& lv = out_.levels_[l];
         if (lv.command != r.command) continue;
         for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-            if (slot_at(s).occurrences != 0 && !arg_of(s).hidden) r.in_play.push_back(s);
+            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden) r.in_play.push_back(s);
         std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
         for (Index& s : r.in_play) s = slot_at(s).arg;
         return;
@@ -350,42 +366,15 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
 // so that what the command the line ends in lacks is reported before what a
 // command passed through lacks.
 std::optional<Refusal> Matcher::finish() {
+    // A global given on the line is every level's before any is validated;
+    // the environment and defaults then fill the rest, and what holds at the
+    // end is shared again.
+    if (globals_) Validator::share_globals(out_, false);
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program())) return e;
-    if (globals_) share_globals();
+    if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
-}
-
-// A global argument holds one value on the whole path, whichever command it
-// was given to: walking down, a command's own value replaces the one from
-// above unless that one ranks higher (given over defaulted over nothing);
-// the value reached at the bottom is then every command's.
-void Matcher::share_globals() {
-    auto& levels = out_.levels_;
-    const auto rank = [](const Slot& s) { return s.occurrences != 0 ? 2 : s.first != none ? 1 : 0; };
-    const auto copy = [](const Slot& from, Slot& to) {
-        to.first = from.first;
-        to.last = from.last;
-        to.occurrences = from.occurrences;
-    };
-    // Each pair of a level and the one below that inherits from it, applying `f(upper slot, lower slot)`.
-    const auto pairs = [&](Index l, auto&& f) {
-        const Level& up = levels[l];
-        if (up.command == none || up.sub_level == none) return;
-        const Level& down = levels[up.sub_level];
-        if (down.command == none || !t_.command(down.command).inherits_globals) return;
-        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s) {
-            if (!arg_of(s).global) continue;
-            for (Index d = down.first_slot; d < down.first_slot + down.slot_count; ++d)
-                if (slot_at(d).arg == slot_at(s).arg) f(slot_at(s), slot_at(d));
-        }
-    };
-    for (Index l = 0; l < levels.size(); ++l)
-        pairs(l, [&](Slot& up, Slot& down) {
-            if (rank(up) > rank(down)) copy(up, down);
-        });
-    for (Index l = static_cast<Index>(levels.size()); l-- > 0;) pairs(l, [&](Slot& up, Slot& down) { copy(down, up); });
 }
 
 void Matcher::enter_level(Index cmd) {
@@ -407,6 +396,10 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    index_.reset();
+    names_.reset();
+    searched_ = 0;
+    conflicts_given_ = false;
     overrides_given_ = false;
     list_slot_ = none;
     paused_list_ = none;
@@ -414,8 +407,36 @@ void Matcher::enter_level(Index cmd) {
     mode_ = Mode::Open;
 }
 
+// The index of the level's names, once the searches have looked at more
+// slots than a bound that grows with the level: until then none, and the
+// total of the searches stays linear in the words and the arguments.
+[[gnu::noinline]] const Matcher::NameIndex* Matcher::name_index() {
+    const Level& lv = level();
+    searched_ += lv.slot_count;
+    if (searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) return nullptr;
+    names_ = std::make_unique<NameIndex>();
+    names_->shorts.fill(none);
+    names_->longs.reserve(lv.slot_count);
+    // Names and aliases of one command differ (the tree's check): one table each.
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        const ArgNode& a = arg_of(s);
+        if (!a.long_name.empty()) names_->longs.emplace(a.long_name, s);
+        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = s;
+        t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) names_->longs.emplace(r.id, s);
+            else if (r.kind == RelationKind::ShortAlias) names_->shorts[static_cast<unsigned char>(r.id[0])] = s;
+        });
+    }
+    return names_.get();
+}
+
 // A name, then an alias (only a command with relations has any).
 Index Matcher::find_slot_long(std::string_view name) {
+    const NameIndex* index = names_ ? names_.get() : name_index();
+    if (index != nullptr) {
+        const auto it = index->longs.find(name);
+        return it == index->longs.end() ? none : it->second;
+    }
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (!arg_of(s).long_name.empty() && arg_of(s).long_name == name) return s;
@@ -426,6 +447,8 @@ Index Matcher::find_slot_long(std::string_view name) {
 Index Matcher::find_slot_short(char c) {
     // 0 stands for "no short name": a NUL in a word must not pick such an argument.
     if (c == 0) return none;
+    const NameIndex* index = names_ ? names_.get() : name_index();
+    if (index != nullptr) return index->shorts[static_cast<unsigned char>(c)];
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (arg_of(s).short_name == c) return s;
@@ -551,16 +574,35 @@ bool Matcher::negative_positional(std::string_view word) {
     const ArgNode& a = arg_of(s);
     const ValueSettings& mine = t_.values(a);
     overrides_given_ |= mine.has_overrides();
+    // A walk over the level while the walks cost little beside its size;
+    // then the index, which lists each argument's overrides both ways.
     const Level& lv = level();
-    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
-        if (o == s || slot_at(o).occurrences == 0) continue;
-        const ArgNode& other = arg_of(o);
-        // An argument without value settings names no overrides.
-        if (!mine.overridden_by(other.id) && !(other.extended() && t_.values(other).overridden_by(a.id))) continue;
+    searched_ += index_ ? 0 : lv.slot_count;
+    if ((!index_ && searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) || t_.relation_ops() == nullptr) {
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
+            if (o == s || slot_at(o).occurrences == 0) continue;
+            const ArgNode& other = arg_of(o);
+            // An argument without value settings names no overrides.
+            if (!mine.overridden_by(other.id) && !(other.extended() && t_.values(other).overridden_by(a.id))) continue;
+            Slot& gone = slot_at(o);
+            gone.occurrences = 0;
+            gone.first = gone.last = none;
+            if (index_) index_->given(o, -1);
+        }
+        return;
+    }
+    for (Index o : level_index().overrides_of(s)) {
         Slot& gone = slot_at(o);
+        if (gone.occurrences == 0) continue;
         gone.occurrences = 0;
         gone.first = gone.last = none;
+        index_->given(o, -1);
     }
+}
+
+// The current level's index, made at its first use.
+LevelIndex& Matcher::level_index() {
+    return t_.relation_ops()->level_index(out_, static_cast<Index>(out_.levels_.size() - 1), index_);
 }
 
 std::optional<Refusal> Matcher::occur(Index s) {
@@ -583,15 +625,19 @@ std::optional<Refusal> Matcher::occur(Index s) {
     }
     slot.occurrences = 1;
     slot.seen = seen_++;
+    if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
-    if (a.extended() | overrides_given_) [[unlikely]]
+    if ((a.extended() && t_.values(a).has_overrides()) || overrides_given_) [[unlikely]]
         t_.value_ops()->apply_overrides(*this, s); // overrides are value settings
     // Conflicts hold both ways, and only between arguments given explicitly.
-    // They are refused as soon as both sides are given.
+    // They are refused as soon as both sides are given. A level without
+    // relations looks only once an argument that lists some was given.
     const Level& lv = level();
-    if (lv.related)
-        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program());
+    conflicts_given_ |= !a.conflicts.empty();
+    if (!lv.related && !conflicts_given_) return std::nullopt;
+    if (t_.relation_ops() != nullptr)
+        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
     for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
         if (o == s || slot_at(o).occurrences == 0) continue;
         const ArgNode& other = arg_of(o);
@@ -816,6 +862,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     if (a.informational()) return lexeme.has_value ? unexpected(word.substr(0, name.size() + 2)) : answer(s, true);
     if (auto e = occur(s)) return e;
     if (!a.takes_value()) {
+        if (a.extended() && bool_valued(s)) [[unlikely]]
+            return flag_value(s, lexeme.has_value, lexeme.value);
         if (lexeme.has_value) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = lexeme.value;
@@ -827,6 +875,28 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
     return take_option_value(s);
+}
+
+// A flag that may take a value (num_args(0, 1)): "--flag=false", or a
+// following "true" or "false", sets it so; else it is given, as any flag.
+bool Matcher::bool_valued(Index s) {
+    const ArgNode& a = arg_of(s);
+    return a.action == Action::SetTrue && t_.values(a).counted && t_.values(a).count.max >= 1;
+}
+
+std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_view value) {
+    if (!attached) {
+        if (pos_ >= w_.size() || (w_[pos_] != "true" && w_[pos_] != "false")) return std::nullopt;
+        value = w_[pos_++];
+    }
+    if (value != "true" && value != "false") {
+        Refusal r = about_arg(Reason::InvalidValue, s);
+        r.word = value;
+        r.fault = ValueFault::NotBoolean;
+        return r;
+    }
+    push_value(s, value, value == "true" ? 1 : 0);
+    return std::nullopt;
 }
 
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
@@ -863,6 +933,10 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
         if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
+            if (a.extended() && bool_valued(s)) [[unlikely]] {
+                const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
+                if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
+            }
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
                 Refusal r = about_arg(Reason::ValueForFlag, s);
                 r.word = letters.substr(i + 2);

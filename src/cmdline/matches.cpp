@@ -39,16 +39,29 @@ ValueList<Text> ArgMatches::remove_external_values() noexcept {
     return ValueList<Text>(values(), lv.external_first);
 }
 
+Index ArgMatches::slot_of(std::string_view id) const noexcept {
+    Level& lv = level();
+    const Tree& t = *m_->tree_;
+    const Slot* slots = m_->slots_.data() + lv.first_slot;
+    const auto found = [&](Index at) {
+        lv.read_at = at + 1;
+        return lv.first_slot + at;
+    };
+    for (Index at = lv.read_at; at < lv.slot_count; ++at)
+        if (t.arg(slots[at].arg).id == id) return found(at);
+    for (Index at = 0; at < lv.read_at && at < lv.slot_count; ++at)
+        if (t.arg(slots[at].arg).id == id) return found(at);
+    return none;
+}
+
 const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) {
-    const Level& lv = level();
     // Which ids an external subcommand has is the user's choice, not the
     // program's: no defect, nothing to read.
-    if (lv.command == none) return nullptr;
+    if (level().command == none) return nullptr;
     const Tree& t = *m_->tree_;
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+    if (const Index s = slot_of(id); s != none) {
         Slot& slot = m_->slots_[s];
         const ArgNode& a = t.arg(slot.arg);
-        if (a.id != id) continue;
         // The same KindInfo is the same kind; another (a shared object's
         // copy) may be too.
         if (a.kind != &kind && a.kind->id != kind.id) [[unlikely]] {
@@ -67,21 +80,18 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
 }
 
 bool ArgMatches::given(std::string_view id) const {
-    const Level& lv = level();
-    if (lv.command == none) return false;
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+    if (level().command == none) return false;
+    if (const Index s = slot_of(id); s != none) {
         const Slot& slot = m_->slots_[s];
-        if (m_->tree_->arg(slot.arg).id == id) return slot.occurrences != 0 && slot.source == ValueSource::CommandLine;
+        return slot.occurrences != 0 && slot.source == ValueSource::CommandLine;
     }
     defect("reading an undeclared argument id", id);
 }
 
 std::optional<ValueSource> ArgMatches::value_source(std::string_view id) const {
-    const Level& lv = level();
-    if (lv.command == none) return std::nullopt;
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+    if (level().command == none) return std::nullopt;
+    if (const Index s = slot_of(id); s != none) {
         const Slot& slot = m_->slots_[s];
-        if (m_->tree_->arg(slot.arg).id != id) continue;
         if (slot.occurrences != 0) return slot.source;
         if (slot.first != none || m_->tree_->arg(slot.arg).kind->flag) return ValueSource::Default;
         return std::nullopt;

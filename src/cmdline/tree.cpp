@@ -24,7 +24,11 @@ bool TextStore::holds(const void* p) const noexcept {
 void* TextStore::allocate(std::size_t bytes, std::size_t align) {
     std::size_t at = last_ != nullptr ? (used_ + align - 1) / align * align : 0;
     if (last_ == nullptr || at + bytes > last_->size) {
-        const std::size_t size = bytes > block_bytes ? bytes : block_bytes;
+        // Each block twice the last: a tree's texts take few blocks, so
+        // finding whether a text is held already (holds) stays cheap
+        // however many the tree is given.
+        const std::size_t grown = last_ != nullptr ? 2 * last_->size : block_bytes;
+        const std::size_t size = bytes > grown ? bytes : grown;
         void* raw = memory_->allocate(header_bytes + size, alignof(std::max_align_t));
         last_ = ::new (raw) Block{last_, size};
         at = 0;

@@ -49,6 +49,7 @@ constexpr Build requires_tree = [](Tree& t) {
 // --mode remote requires --host; --port is required when --mode is remote;
 // --key when --mode is remote and --auth is key; --proxy when either holds.
 constexpr std::string_view just_a[] = {"a"};
+constexpr std::string_view just_plain[] = {"plain"};
 constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair level_needs[] = {{"9", "auth"}, {"0", "host"}};
@@ -152,6 +153,18 @@ constexpr Build globals = [](Tree& t) {
     remote.arg(Arg("color").long_name("color").flag().help("Colour the list"));
     remote.subcommand("add").arg(Arg("name").value_name("NAME"));
     root.arg(Arg("color").long_name("color").value_name("WHEN").default_value("auto").help("When to colour")).global();
+};
+
+// Relations to a global from a subcommand's arguments: `--x` requires it,
+// `--y` conflicts with it; and an exclusive global.
+constexpr Build global_relations = [](Tree& t) {
+    auto root = t.root("p");
+    root.arg(Arg("g").long_name("g").flag().global());
+    root.arg(Arg("only").long_name("only").flag().exclusive().global());
+    auto sub = root.subcommand("s");
+    sub.arg(Arg("x").long_name("x").flag()).requires_arg("g");
+    sub.arg(Arg("y").long_name("y").flag()).conflicts_with("g");
+    root.subcommand("t").arg_required_else_help().arg(Arg("z").long_name("z").flag());
 };
 
 // Help organisation: short and long texts, texts before and after, an
@@ -441,6 +454,26 @@ constexpr Case cases[] = {
      "  -h, --help          Print help",
      {}, true},
     {"the help subcommand takes none", globals, "git help -v", refused(Kind::UnrecognizedSubcommand), "'-v'"},
+    // A relation sees a global wherever on the line it was given.
+    {"a requirement met above the subcommand", global_relations, "p --g s --x", accepted, "g [s] x g"},
+    {"and below it", global_relations, "p s --g --x", accepted, "g [s] x g"},
+    {"a requirement unmet", global_relations, "p s --x", refused(Kind::RequiredArgumentMissing),
+     "required arguments were not provided:\n  --g\n"},
+    {"a conflict with a global given above", global_relations, "p --g s --y", refused(Kind::ConflictingArguments),
+     "the argument '--g' cannot be used with '--y'"},
+    {"and below", global_relations, "p s --g --y", refused(Kind::ConflictingArguments),
+     "the argument '--g' cannot be used with '--y'"},
+    {"a global given above is no word of the subcommand's", global_relations, "p --g t",
+     refused(Kind::HelpOnEmptyCommand), "Usage: p t [OPTIONS]"},
+    {"given below, it is", global_relations, "p t --g", accepted, "g [t] g"},
+    {"an exclusive global alone, above", global_relations, "p --only s", accepted, "only [s] only"},
+    {"an exclusive global alone, below", global_relations, "p s --only", accepted, "only [s] only"},
+    {"an exclusive global with another, above", global_relations, "p --only s --y",
+     refused(Kind::ConflictingArguments), "the argument '--only' cannot be used with one or more"},
+    {"an exclusive global with another, below", global_relations, "p s --only --y",
+     refused(Kind::ConflictingArguments), "the argument '--only' cannot be used with one or more"},
+    {"an exclusive global with another global", global_relations, "p --g s --only",
+     refused(Kind::ConflictingArguments), "the argument '--only' cannot be used with one or more"},
 
     // Short help for -h, long help for --help.
     {"short help", organised, "pack -h", refused(Kind::HelpRequested),
@@ -672,6 +705,22 @@ constexpr Case cases[] = {
          root.subcommand("s").arg(Arg("other").long_name("g").flag());
      },
      "p", defect, "duplicate long name 'g'"},
+    {"a global's relation to an argument beside it, not global",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("g").long_name("g").flag().global()).conflicts_with("plain");
+         root.subcommand("s");
+     },
+     "p", defect, "a relation of a global argument to one not global, which its subcommands lack, argument 'g' in command 's'"},
+    {"the same by list",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("plain").long_name("plain").flag());
+         root.arg(Arg("g").long_name("g").flag().global().conflicts_with_all(just_plain));
+         root.subcommand("s");
+     },
+     "p", defect, "a relation of a global argument to one not global, which its subcommands lack, argument 'g' in command 's'"},
     {"a requirement of nothing", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("nope"); }, "p",
      defect, "a requirement of an undeclared argument or group 'nope'"},
     {"requiring itself", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a")).requires_arg("a"); }, "p", defect,
@@ -723,6 +772,70 @@ constexpr Case cases[] = {
 TEST(ConventionsRelations, EachRowAsAUserExpects) { check_rows(cases); }
 
 TEST(ConventionsRelationsDeathTest, TreeMistakesStopTheProgram) { check_defects(cases); }
+
+// Requirements in a cycle longer than any stack: walked without recursion,
+// each once. Given one, every other is missing, each listed after what it
+// requires; given all, or none, nothing is.
+TEST(ConventionsRelations, LongCycleOfRequirements) {
+    constexpr std::size_t n = 30'000;
+    std::vector<std::string> ids(n), names(n);
+    Tree t;
+    auto root = t.root("p");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "a" + std::to_string(i);
+        names[i] = "--" + ids[i];
+    }
+    for (std::size_t i = 0; i < n; ++i) root.arg(Arg(ids[i]).long_name(ids[i]).flag()).requires_arg(ids[(i + 1) % n]);
+    const auto run = [&](std::vector<std::string_view> words) {
+        words.insert(words.begin(), "p");
+        return vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    };
+    auto one = run({names[0]});
+    ASSERT_FALSE(one.has_value());
+    const std::string message = vur::cmdline::format(one.error(), t).message;
+    EXPECT_TRUE(message.starts_with("error: the following required arguments were not provided:\n  --a29999\n  --a29998\n"))
+        << message.substr(0, 200);
+    EXPECT_EQ(one.error().missing.size(), n - 1);
+    EXPECT_NE(message.find("\n  --a2\n  --a1\n"), std::string::npos);
+    std::vector<std::string_view> all(names.begin(), names.end());
+    EXPECT_TRUE(run(all).has_value());
+    EXPECT_TRUE(run({}).has_value());
+}
+
+// A command large enough, and a line long enough, that its names are looked
+// up in a table: every name, alias and short name still finds its argument,
+// and a name it does not have is still unknown.
+TEST(ConventionsRelations, LargeCommandFindsEveryName) {
+    constexpr std::size_t n = 300;
+    std::vector<std::string> ids(n), names(n), aliases(n);
+    Tree t;
+    auto root = t.root("p");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "a" + std::to_string(i);
+        names[i] = "--" + ids[i];
+        aliases[i] = "x" + std::to_string(i);
+        auto a = root.arg(Arg(ids[i]).long_name(ids[i]).action(vur::cmdline::Action::Count));
+        a.alias(aliases[i]);
+        if (i < 20) a.short_alias(static_cast<char>('A' + i));
+    }
+    std::vector<std::string> alias_words(n);
+    std::vector<std::string_view> words = {"p"};
+    for (std::size_t i = 0; i < n; ++i) {
+        alias_words[i] = "--" + aliases[i];
+        words.push_back(names[i]);
+        words.push_back(alias_words[i]);
+    }
+    words.push_back("-AB");
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+    auto level = m->root();
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 ? 3 : 2) << ids[i];
+    words.push_back("--nope");
+    auto unknown = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_FALSE(unknown.has_value());
+    EXPECT_EQ(unknown.error().reason, vur::cmdline::Reason::UnexpectedWord);
+}
 
 // A constant grammar with relations: checked when it compiled, matched from
 // its image.

@@ -49,6 +49,17 @@ constexpr Build multiline = [](Tree& t) {
     root.arg(Arg("q").short_name('q').flag().help("Quiet\n\nSays nothing"));
 };
 
+// Texts a program writes itself: a usage, a whole help; a default kept out
+// of help; the generated -h changed in place.
+constexpr Build overridden = [](Tree& t) {
+    auto root = t.root("ov");
+    root.override_usage("ov [-q] <file>");
+    root.arg(Arg("file").required());
+    root.arg(Arg("jobs").long_name("jobs").default_value("4").hide_default_value().help("Workers"));
+    root.mut_arg("help").help("Show this");
+    root.subcommand("raw").override_help("Raw mode: no options.\n");
+};
+
 // A required option, beside an optional one or alone.
 constexpr Build required_option = [](Tree& t) {
     auto root = t.root("test");
@@ -182,6 +193,15 @@ constexpr std::string_view a_twice[] = {"a", "a"};
 // ---- the rows -------------------------------------------------------------------
 
 constexpr Case cases[] = {
+    {"a usage of the program's own", overridden, "ov -h", refused(Kind::HelpRequested),
+     "Usage: ov [-q] <file>\n\nCommands:\n  raw\n  help  Print this message or the help of the given subcommand(s)\n\n"
+     "Arguments:\n  <file>\n\nOptions:\n      --jobs <jobs>  Workers\n  -h, --help         Show this",
+     {}, true},
+    {"and in refusals", overridden, "ov", refused(Kind::RequiredArgumentMissing), "\n\nUsage: ov [-q] <file>\n"},
+    {"a help of the program's own", overridden, "ov x raw --help", refused(Kind::HelpRequested), "Raw mode: no options.\n",
+     "Usage"},
+    {"a hidden default still holds", overridden, "ov x", accepted, "file=x jobs=4"},
+
     // A help text with line breaks keeps its indentation on every line.
     {"help with line breaks", multiline, "ml -h", refused(Kind::HelpRequested),
      "Usage: ml [OPTIONS]\n\nOptions:\n      --mode <mode>  How to run:\n                       fast: skip checks\n"

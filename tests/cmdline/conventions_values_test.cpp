@@ -101,6 +101,13 @@ constexpr Build flags = [](Tree& t) {
     root.arg(Arg("quiet").short_name('q').flag());
 };
 
+// A flag that may take a value: true or false after it, or after '='.
+constexpr Build bool_flag = [](Tree& t) {
+    auto root = t.root("bf");
+    root.arg(Arg("color").short_name('c').long_name("color").flag().num_args(0, 1));
+    root.arg(Arg("file"));
+};
+
 // Later occurrences winning: a pair of flags, a value that may be given
 // again, and the setting for a whole command.
 constexpr std::string_view color_pair[] = {"color"};
@@ -210,6 +217,35 @@ constexpr Build later_env = [](Tree& t) {
     root.arg(Arg("target").long_name("target").env("LE_TARGET"));
 };
 constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
+// A global read from the environment where the line does not give it, on
+// either side of its subcommand.
+constexpr Build global_env = [](Tree& t) {
+    auto root = t.root("prog");
+    root.arg(Arg("dir").short_name('C').long_name("dir").env("PROG_DIR").global());
+    root.subcommand("sub");
+};
+constexpr std::string_view env_dir[] = {"PROG_DIR=/env"};
+// Conflicts with values from the environment, by relation and by list, and
+// one flag overriding another that its variable may set; a default that
+// conflicts with nothing.
+constexpr std::string_view with_wide[] = {"wide"};
+constexpr Build env_conflicts = [](Tree& t) {
+    auto root = t.root("ec");
+    root.arg(Arg("fast").long_name("fast").flag().overrides_with("slow"));
+    root.arg(Arg("slow").long_name("slow").flag().env("SLOW"));
+    root.arg(Arg("quiet").long_name("quiet").flag().env("QUIET")).conflicts_with("loud");
+    root.arg(Arg("loud").long_name("loud").flag().env("LOUD"));
+    root.arg(Arg("mode").long_name("mode").default_value("plain")).conflicts_with("quiet");
+};
+constexpr Build env_lists = [](Tree& t) {
+    auto root = t.root("el");
+    root.arg(Arg("narrow").long_name("narrow").flag().conflicts_with_all(with_wide));
+    root.arg(Arg("wide").long_name("wide").flag().env("WIDE"));
+};
+constexpr std::string_view env_slow[] = {"SLOW=1"};
+constexpr std::string_view env_loud[] = {"LOUD=1"};
+constexpr std::string_view env_quiet_loud[] = {"QUIET=1", "LOUD=1"};
+constexpr std::string_view env_wide[] = {"WIDE=true"};
 constexpr std::string_view nul_name{"TOKEN\0prod", 10};
 
 constexpr Build trailing_split = [](Tree& t) {
@@ -299,6 +335,14 @@ constexpr Case cases[] = {
      "  -i, --input <FILE>...\n      --pair <A> [B]\n      --more <A> [B]...\n"
      "  -o <X> <X> <X>\n      --off\n  -h, --help                Print help",
      {}, true},
+    {"a flag that may take a value, alone", bool_flag, "bf --color", accepted, "color"},
+    {"given false after it", bool_flag, "bf --color false", accepted, ""},
+    {"given true after it", bool_flag, "bf --color true x", accepted, "color file=x"},
+    {"given false after '='", bool_flag, "bf --color=false", accepted, ""},
+    {"a short one given false", bool_flag, "bf -c false", accepted, ""},
+    {"another word is no value of it", bool_flag, "bf --color x", accepted, "color file=x"},
+    {"a value that is no boolean after '='", bool_flag, "bf --color=maybe", refused(Kind::ValueRejected),
+     "error: invalid value 'maybe' for '--color"},
     {"a fixed positional", fixed_positional, "pt 1 2", accepted, "point=[1,2]"},
     {"a fixed positional short", fixed_positional, "pt 1", refused(Kind::ValueRejected),
      "error: 2 values required for '<A> <B>' but 1 was provided\n\nUsage: pt <A> <B>"},
@@ -463,6 +507,30 @@ constexpr Case cases[] = {
     {"a condition sees a later argument's variable", later_env, "le", accepted, "isa=thumb target=arm", {}, false,
      env_arm},
     {"nothing given, nothing set: help", later_env, "le", refused(Kind::HelpOnEmptyCommand), "Usage: le [OPTIONS]"},
+    // A global: given on the line beats the environment, at whatever level.
+    {"a global given before its subcommand", global_env, "prog -C /cli sub", accepted, "dir=/cli [sub] dir=/cli", {},
+     false, env_dir},
+    {"a global given after its subcommand", global_env, "prog sub -C /cli", accepted, "dir=/cli [sub] dir=/cli", {},
+     false, env_dir},
+    {"a global not given", global_env, "prog sub", accepted, "dir=/env [sub] dir=/env", {}, false, env_dir},
+    // Values from the environment conflict as given ones do, and the refusal
+    // says where the value came from; a default conflicts with nothing.
+    {"a conflict with the environment", env_conflicts, "ec --quiet", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' cannot be used with '--loud' (from the environment variable LOUD)\n", {}, false,
+     env_loud},
+    {"both from the environment", env_conflicts, "ec", refused(Kind::ConflictingArguments),
+     "error: the argument '--quiet' (from the environment variable QUIET) cannot be used with '--loud' (from the "
+     "environment variable LOUD)\n",
+     {}, false, env_quiet_loud},
+    {"a conflict by list with the environment", env_lists, "el --narrow", refused(Kind::ConflictingArguments),
+     "error: the argument '--narrow' cannot be used with '--wide' (from the environment variable WIDE)\n", {}, false,
+     env_wide},
+    {"an override of a flag its variable sets", env_conflicts, "ec --fast", refused(Kind::ConflictingArguments),
+     "error: the argument '--fast' cannot be used with '--slow' (from the environment variable SLOW)\n", {}, false,
+     env_slow},
+    {"given alone, no conflict", env_conflicts, "ec --loud", accepted, "loud mode=plain", {}, false, env_loud},
+    {"a default conflicts with nothing", env_conflicts, "ec --quiet", accepted, "quiet mode=plain"},
+    {"nor does a variable not set", env_lists, "el --narrow", accepted, "narrow"},
     // Defaults that depend on other arguments.
     {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
     {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
@@ -684,6 +752,117 @@ TEST(ValueConventions, ValueSources) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
     EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+}
+
+// A global's value and its source are the same on the whole path, whichever
+// side of the subcommand gave it: the line beats the environment.
+TEST(ValueConventions, GlobalSourcesOnThePath) {
+    using vur::cmdline::ValueSource;
+    struct Row {
+        std::vector<std::string_view> words;
+        std::string_view value;
+        ValueSource source;
+    };
+    const Row rows[] = {
+        {{"prog", "-C", "/cli", "sub"}, "/cli", ValueSource::CommandLine},
+        {{"prog", "sub", "-C", "/cli"}, "/cli", ValueSource::CommandLine},
+        {{"prog", "-C", "/up", "sub", "-C", "/down"}, "/down", ValueSource::CommandLine},
+        {{"prog", "sub"}, "/env", ValueSource::Environment},
+    };
+    Tree t;
+    global_env(t);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words.size());
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(row.words)),
+                                     vur::cmdline::Environment(env_dir));
+        ASSERT_TRUE(m.has_value());
+        auto root = m->root();
+        EXPECT_EQ(root.value_source("dir"), row.source);
+        EXPECT_EQ(root.remove_one<Text>("dir"), row.value);
+        auto sub = root.remove_subcommand();
+        ASSERT_TRUE(sub.has_value());
+        EXPECT_EQ(sub->matches.value_source("dir"), row.source);
+        EXPECT_EQ(sub->matches.remove_one<Text>("dir"), row.value);
+    }
+}
+
+// Many variables read at once are looked up in a table of the entries:
+// each finds its own value, the first entry of a name wins, and a variable
+// not set leaves its argument to its default.
+TEST(ValueConventions, ManyVariables) {
+    constexpr std::size_t n = 40;
+    std::vector<std::string> ids(n), vars(n), entries;
+    Tree t;
+    auto root = t.root("mv");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "o" + std::to_string(i);
+        vars[i] = "MV_" + std::to_string(i);
+        root.arg(Arg(ids[i]).long_name(ids[i]).env(vars[i]).default_value("unset"));
+        if (i % 4 != 3) entries.push_back(vars[i] + "=v" + std::to_string(i));
+    }
+    entries.push_back(vars[0] + "=later");
+    const std::vector<std::string_view> views(entries.begin(), entries.end());
+    const std::vector<std::string_view> words = {"mv"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 vur::cmdline::Environment(views));
+    ASSERT_TRUE(m.has_value());
+    auto level = m->root();
+    for (std::size_t i = 0; i < n; ++i)
+        EXPECT_EQ(level.remove_one<Text>(ids[i]), i % 4 != 3 ? "v" + std::to_string(i) : "unset") << ids[i];
+}
+
+// Overrides on a line long enough that they are found through an index:
+// each flag overrides the one before, and overriding holds both ways, so
+// given in order the last is left, given in reverse the first.
+TEST(ValueConventions, LongChainOfOverrides) {
+    constexpr std::size_t n = 300;
+    std::vector<std::string> ids(n), names(n);
+    Tree t;
+    auto root = t.root("ov");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "f" + std::to_string(i);
+        names[i] = "--" + ids[i];
+        Arg a = Arg(ids[i]).long_name(ids[i]).flag();
+        if (i != 0) a.overrides_with(ids[i - 1]);
+        root.arg(a);
+    }
+    for (const bool reverse : {false, true}) {
+        std::vector<std::string_view> words = {"ov"};
+        for (std::size_t i = 0; i < n; ++i) words.push_back(names[reverse ? n - 1 - i : i]);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto level = m->root();
+        for (std::size_t i = 0; i < n; ++i)
+            EXPECT_EQ(level.remove_one<Flag>(ids[i]), i == (reverse ? 0 : n - 1)) << ids[i] << (reverse ? " reverse" : "");
+    }
+}
+
+// Conditional defaults in a chain long enough that the arguments they name
+// are found through a table: each holds "on" when the one before does, so
+// the first given "on" turns them all on, and given "off" none.
+TEST(ValueConventions, LongChainOfConditionalDefaults) {
+    constexpr std::size_t n = 200;
+    std::vector<std::string> ids(n);
+    std::vector<vur::cmdline::DefaultIf> conditions;
+    conditions.reserve(n);
+    Tree t;
+    auto root = t.root("cd");
+    for (std::size_t i = 0; i < n; ++i) {
+        ids[i] = "o" + std::to_string(i);
+        Arg a = Arg(ids[i]).long_name(ids[i]);
+        if (i != 0) {
+            conditions.push_back(vur::cmdline::DefaultIf::equals(ids[i - 1], "on", "on"));
+            a.default_value_ifs(std::span(&conditions.back(), 1)).default_value("off");
+        }
+        root.arg(a);
+    }
+    for (const std::string_view first : {"on", "off"}) {
+        const std::vector<std::string_view> words = {"cd", "--o0", first};
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto level = m->root();
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(level.remove_one<Text>(ids[i]), first) << ids[i];
+    }
 }
 
 // A name no variable can have (empty, with '=' or NUL) finds none, though

@@ -40,11 +40,12 @@ struct SubWord {
 
 struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
+    std::vector<Index> own_args; // of the command checked, sorted: the rest are inherited globals
     std::vector<SubWord> sub_words;
     std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
     // The first defect found in constant evaluation, where checking goes on
     // so that the caller can name it (see build_checked).
-    std::string_view defect_what, defect_id;
+    std::string_view defect_what, defect_id, defect_where;
     bool defective = false;
 
     constexpr CheckScratch() { short_holder.fill(none); }
@@ -60,6 +61,18 @@ struct CheckScratch {
             }
         } else {
             defect(what, id);
+        }
+    }
+    constexpr void fail_in(std::string_view what, std::string_view id, std::string_view where) {
+        if consteval {
+            if (!defective) {
+                defect_what = what;
+                defect_id = id;
+                defect_where = where;
+                defective = true;
+            }
+        } else {
+            defect(what, id, where);
         }
     }
 };
@@ -136,6 +149,13 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
     for (const DefaultIf& c : v.defaults_if)
         if (!c.no_default) check_value(s, arg, v, c.default_value, "a conditional default that its value kind refuses, argument");
     if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
+}
+
+// A global argument's relation that names an argument or group the
+// command `cmd` below does not have: declared beside it, not global.
+constexpr void fail_inherited(const Tree& tree, Index cmd, CheckScratch& s, const ArgNode& arg) {
+    s.fail_in("a relation of a global argument to one not global, which its subcommands lack, argument",
+              arg.id, tree.command(cmd).name);
 }
 
 constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
@@ -246,9 +266,15 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (!generated.empty() && !mine.empty()) s.fail("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
         s.fail("duplicate long name", *twin);
     }
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+    s.own_args.clear();
+    tree.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { s.own_args.push_back(a); });
+    std::sort(s.own_args.begin(), s.own_args.end());
+    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
         for (std::string_view id : arg.conflicts)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("a conflict with an undeclared argument", id);
+            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) {
+                if (!std::binary_search(s.own_args.begin(), s.own_args.end(), a)) fail_inherited(tree, cmd, s, arg);
+                s.fail("a conflict with an undeclared argument", id);
+            }
         if (!arg.extended()) return;
         const ValueSettings& v = tree.values(arg);
         for (std::string_view id : v.overrides)
@@ -285,8 +311,10 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
         return std::binary_search(s.ids.begin(), s.ids.end(), id) ||
                std::binary_search(s.group_ids.begin(), s.group_ids.end(), id);
     };
-    const auto check = [&](std::string_view holder, const RelationNode& r) {
+    const auto check = [&](std::string_view holder, const RelationNode& r, const ArgNode* inherited = nullptr) {
         if (!declared(r.id)) {
+            if (inherited != nullptr && !is_alias(r.kind) && r.kind != RelationKind::InGroup)
+                fail_inherited(tree, cmd, s, *inherited);
             switch (r.kind) {
             case RelationKind::Requires:
             case RelationKind::RequiresIf: s.fail("a requirement of an undeclared argument or group", r.id);
@@ -311,7 +339,8 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
             s.fail("an argument whose requirement depends on itself", holder);
         }
     };
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
+        const bool inherited = !std::binary_search(s.own_args.begin(), s.own_args.end(), a);
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (is_alias(r.kind)) return; // names, checked with the others
             if (r.kind == RelationKind::InGroup) {
@@ -323,7 +352,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
                         s.fail("a group member named twice", arg.id);
                 return;
             }
-            check(arg.id, r);
+            check(arg.id, r, inherited ? &arg : nullptr);
             if (arg.required && r.kind != RelationKind::Requires && r.kind != RelationKind::RequiresIf &&
                 r.kind != RelationKind::ConflictsWith)
                 s.fail(r.kind == RelationKind::RequiredIfEq || r.kind == RelationKind::RequiredIfEqAll
@@ -476,7 +505,7 @@ struct DefectText {
     char text[160]{};
 
     constexpr DefectText() = default;
-    constexpr DefectText(std::string_view what, std::string_view id) {
+    constexpr DefectText(std::string_view what, std::string_view id, std::string_view where = {}) {
         std::size_t n = 0;
         const auto put = [&](std::string_view part) {
             for (char c : part)
@@ -485,6 +514,10 @@ struct DefectText {
         put(what);
         put(" '");
         put(id);
+        put("'");
+        if (where.empty()) return;
+        put(" in command '");
+        put(where);
         put("'");
     }
     constexpr bool empty() const noexcept { return text[0] == 0; }
@@ -538,7 +571,8 @@ template <auto Build> consteval Measured measure_checked() {
     Build(tree);
     CheckScratch scratch;
     check_tree_into(tree, scratch);
-    return {tree.size(), scratch.defective ? DefectText(scratch.defect_what, scratch.defect_id) : DefectText()};
+    return {tree.size(), scratch.defective ? DefectText(scratch.defect_what, scratch.defect_id, scratch.defect_where)
+                                           : DefectText()};
 }
 
 template <auto Build> consteval TreeSize measure() {
@@ -548,16 +582,15 @@ template <auto Build> consteval TreeSize measure() {
 }
 
 // Whether a constant grammar has what validation's relation part looks at:
-// a command with relations or an exclusive argument, a required argument or
-// a required group.
+// a command with relations or an exclusive argument, a required argument, a
+// list of conflicts, or a group.
 template <class I> consteval bool needs_relation_ops(const I& image) {
     for (const CommandNode& c : image.commands)
         if (c.related) return true;
     for (const ArgNode& a : image.args)
-        if (a.required) return true;
-    for (const GroupNode& g : image.groups)
-        if (g.required) return true;
-    return false;
+        if (a.required || !a.conflicts.empty()) return true;
+    // Any group: one that takes one member is validated there too.
+    return image.groups.size() != 0;
 }
 
 // Whether an argument of a constant grammar has value settings.

@@ -11,5 +11,7 @@ namespace vur::cmdline {
 /// Stops the program: a defect, reported with the offending id. In constant
 /// evaluation, reaching it is a compile error that points here.
 [[noreturn]] void defect(std::string_view what, std::string_view id);
+/// The same, for a defect that shows only in one command: the command `where`.
+[[noreturn]] void defect(std::string_view what, std::string_view id, std::string_view where);
 
 } // namespace vur::cmdline

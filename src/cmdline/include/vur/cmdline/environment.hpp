@@ -28,9 +28,19 @@ public:
     /// The value of `name`, or nothing when it is not set (an empty value is
     /// a value) or no variable can be called so (is_environment_name).
     std::optional<std::string_view> find(std::string_view name) const noexcept;
+    /// Calls `f` with every "NAME=value" entry, in order: for a caller that
+    /// looks up many names, one pass instead of one per name.
+    template <class F> void for_each_entry(F&& f) const {
+        if (own_) {
+            for (std::string_view entry : entries_) f(entry);
+            return;
+        }
+        for (char* const* e = process_entries(); e != nullptr && *e != nullptr; ++e) f(std::string_view(*e));
+    }
 
 private:
     Environment() noexcept = default;
+    static char* const* process_entries() noexcept;
     std::span<const std::string_view> entries_;
     bool own_ = false; // entries_ rather than the process's
 };

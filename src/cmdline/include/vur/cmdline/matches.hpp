@@ -42,6 +42,7 @@ struct Slot {
     std::uint32_t occurrences = 0;
     Index seen = none; // when it first occurred, among its command's arguments
     bool removed = false;
+    bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
 struct Level {
@@ -55,6 +56,7 @@ struct Level {
     bool sub_removed = false;
     bool external_removed = false;
     bool related = false; // some argument or group of the command declares a relation
+    Index read_at = 0; // where the next read looks first: after the last one found, as reads go in order
 };
 } // namespace detail
 
@@ -183,6 +185,9 @@ private:
     const detail::Slot* take(std::string_view id, const KindInfo& kind);
     const detail::Value* values() const noexcept;
     detail::Level& level() const noexcept;
+    // The slot of `id` in this level, or none: looked for from where the
+    // last one was found, so reading every argument in order is linear.
+    Index slot_of(std::string_view id) const noexcept;
     Index shown_command() const noexcept;
     Refusal reading(Reason reason, std::string_view word) const;
     Matches* m_;

@@ -123,11 +123,22 @@ struct Refusal {
     /// values; like the words, it must outlive the refusal. None for a
     /// refusal made without a match: help names variables without values.
     std::optional<Environment> env;
+    /// Conflict, Exclusive: which of the arguments named took their value
+    /// from their environment variable, not the command line: bit 0 `other`,
+    /// bit 1 `arg`, bit 2 + i `partners[i]` (the first 62).
+    std::uint64_t from_environment = 0;
     bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
     /// The kind of refusal its reason is.
     constexpr ParseErrorKind kind() const noexcept { return error_kind(reason); }
+
+    /// The bit of `from_environment` that stands for `other`.
+    static constexpr std::uint64_t other_bit = 1;
+    /// The bit of `from_environment` that stands for `arg`.
+    static constexpr std::uint64_t arg_bit = 2;
+    /// The bit of `from_environment` that stands for `partners[i]`; none past the 62nd.
+    static constexpr std::uint64_t partner_bit(std::size_t i) noexcept { return i < 62 ? std::uint64_t{4} << i : 0; }
 
     /// The facts every refusal has; the maker fills in the rest.
     static Refusal of(Reason reason, Index command, std::string_view program = {}) {

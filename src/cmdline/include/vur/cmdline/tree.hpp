@@ -32,6 +32,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "vur/cmdline/defect.hpp"
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline {
@@ -257,6 +258,7 @@ struct HelpLayout {
     bool next_line_help = false;     ///< its section shows help below the names
     bool hide_short_help = false;    ///< left out of the short help (-h)
     bool hide_long_help = false;     ///< left out of the long help (--help)
+    bool hide_default_value = false; ///< help does not show its default
 };
 
 /// An argument as the tree holds it: what its setters (ArgSetters) said that
@@ -385,6 +387,8 @@ struct CommandSettings {
     std::string_view long_flag;        ///< also chosen as "--sync" (without the dashes), empty when not
     std::string_view subcommand_heading;    ///< in place of "Commands" in help
     std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
+    std::string_view override_usage;   ///< the usage shown instead of the one made from the arguments
+    std::string_view override_help;    ///< the help shown instead of the one made from the tree
     std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
     /// What the next arguments added get as display order: -1 their place,
     /// -2 the order after all others (they sort by name), else this number and on.
@@ -704,6 +708,10 @@ public:
     constexpr Self& hide_short_help(bool on = true) noexcept { return set_layout([&](HelpLayout& l) { l.hide_short_help = on; }); }
     /// Left out of the long help (--help), shown in the short one.
     constexpr Self& hide_long_help(bool on = true) noexcept { return set_layout([&](HelpLayout& l) { l.hide_long_help = on; }); }
+    /// Its default is used but not shown in help or the manual page.
+    constexpr Self& hide_default_value(bool on = true) noexcept {
+        return set_layout([&](HelpLayout& l) { l.hide_default_value = on; });
+    }
 
     template <class S> requires temporary_string<S> Self& long_help(S&&) = delete;
     template <class S> requires temporary_string<S> Self& help_heading(S&&) = delete;
@@ -856,6 +864,16 @@ public:
     constexpr Self& subcommand_value_name(std::string_view name) noexcept {
         return set_settings([&](CommandSettings& c) { c.subcommand_value_name = name; });
     }
+    /// The usage shown after "Usage: ", in help and refusals, instead of
+    /// the one made from the arguments; its lines as written.
+    constexpr Self& override_usage(std::string_view text) noexcept {
+        return set_settings([&](CommandSettings& c) { c.override_usage = text; });
+    }
+    /// The whole help shown for -h and --help instead of the one made from
+    /// the tree, as written.
+    constexpr Self& override_help(std::string_view text) noexcept {
+        return set_settings([&](CommandSettings& c) { c.override_help = text; });
+    }
     /// Arguments added after this call (to a handle) are listed from `order`
     /// on (those past INT32_MAX at INT32_MAX, by name), or, with
     /// next_display_order_none, after all others by name.
@@ -881,6 +899,8 @@ public:
     template <class S> requires temporary_string<S> Self& long_flag(S&&) = delete;
     template <class S> requires temporary_string<S> Self& subcommand_help_heading(S&&) = delete;
     template <class S> requires temporary_string<S> Self& subcommand_value_name(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& override_usage(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& override_help(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -1337,6 +1357,10 @@ public:
     constexpr ArgRef arg(std::string_view id) { return arg(Arg(id)); }
     /// Appends an argument made as a value.
     constexpr ArgRef arg(const Arg& arg);
+    /// The argument `id` this command declares, the generated "help" and
+    /// "version" too, to change it in place (clap's mut_arg); an id it does
+    /// not declare is a defect of the program.
+    constexpr ArgRef mut_arg(std::string_view id);
     /// Creates a command and appends it to this one's subcommands; the returned
     /// handle builds the new command.
     constexpr CommandRef subcommand(std::string_view name) { return subcommand(Command(name)); }
@@ -1823,6 +1847,8 @@ constexpr void Tree::keep_texts(CommandNode& n) noexcept {
             c.long_flag = texts_.keep(c.long_flag);
             c.subcommand_heading = texts_.keep(c.subcommand_heading);
             c.subcommand_value_name = texts_.keep(c.subcommand_value_name);
+            c.override_usage = texts_.keep(c.override_usage);
+            c.override_help = texts_.keep(c.override_help);
         }
     }
 }
@@ -2048,6 +2074,12 @@ constexpr GroupRef CommandRef::group(const Group& group) {
     tree_->keep_texts(groups[g]);
     detail::link_last(groups, g, node().first_group, node().last_group, &GroupNode::next);
     return {*tree_, g, index_};
+}
+
+constexpr ArgRef CommandRef::mut_arg(std::string_view id) {
+    const Index a = tree_->find_own_arg(index_, id);
+    if (a == none) defect("changing an undeclared argument id", id);
+    return {*tree_, a};
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
