@@ -64,7 +64,7 @@ struct CheckScratch {
         }
     }
     constexpr void fail_in(std::string_view what, std::string_view id, std::string_view where) {
-        if consteval {
+        if (std::is_constant_evaluated()) {
             if (!defective) {
                 defect_what = what;
                 defect_id = id;
