@@ -394,7 +394,7 @@ private:
         };
         switch (r_.reason) {
         case Reason::UnexpectedWord:
-            if (r_.letter != 0 || !r_.word.starts_with("--")) return {};
+            if (!r_.unknown_long) return {};
             in_play = r_.in_play;
             if (r_.tip == Tip::SimilarArgument)
                 t_.for_each_arg(command_, [&](Index a, const ArgNode& node) {

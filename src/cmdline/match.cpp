@@ -150,6 +150,8 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index seen_ = 0;           // arguments that have occurred so far
+    std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
+    Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
     // The current level's names and aliases, looked up by hash once the
     // searches have cost more than some walks over them all: a small command
@@ -179,11 +181,28 @@ std::optional<Refusal> Matcher::read_words() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
+    std::optional<Refusal> refused_value; // a value refused, told unless the next word is unknown
     while (pos_ < w_.size()) {
-        if (auto e = word(w_[pos_++])) return e;
+        std::optional<Refusal> e = word(w_[pos_++]);
+        if (refused_value) [[unlikely]] {
+            if (e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand)) return e;
+            return refused_value;
+        }
+        if (e) {
+            // A value that was a word of its own is judged when the next
+            // word begins, as clap judges it: an unknown word there is what
+            // the user is told.
+            if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
+                e->word.data() == w_[pos_ - 1].data() && e->word.size() == w_[pos_ - 1].size()) {
+                refused_value = std::move(e);
+                continue;
+            }
+            return e;
+        }
         if (repeated_ != none) [[unlikely]]
             return about_arg(Reason::Repeated, repeated_);
     }
+    if (refused_value) return refused_value;
     return finish();
 }
 
@@ -194,7 +213,11 @@ void Matcher::note_in_play(Refusal& r) {
         const Level& lv = out_.levels_[l];
         if (lv.command != r.command) continue;
         for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden) r.in_play.push_back(s);
+            // Given, and holding what it was given: an option left without
+            // its value is not in play.
+            if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden &&
+                (!arg_of(s).takes_value() || slot_at(s).first != none))
+                r.in_play.push_back(s);
         std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
         for (Index& s : r.in_play) s = slot_at(s).arg;
         return;
@@ -372,7 +395,7 @@ std::optional<Refusal> Matcher::finish() {
     if (globals_) Validator::share_globals(out_, false);
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
-            if (auto e = Validator::finish_level(out_, l, program())) return e;
+            if (auto e = Validator::finish_level(out_, l, program(), l == clash_level_ ? &clash_ : nullptr)) return e;
     if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
 }
@@ -636,19 +659,29 @@ std::optional<Refusal> Matcher::occur(Index s) {
     const Level& lv = level();
     conflicts_given_ |= !a.conflicts.empty();
     if (!lv.related && !conflicts_given_) return std::nullopt;
-    if (t_.relation_ops() != nullptr)
-        return t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
-    for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o) {
-        if (o == s || slot_at(o).occurrences == 0) continue;
-        const ArgNode& other = arg_of(o);
-        bool clash = false;
-        for (std::string_view id : a.conflicts) clash |= id == other.id;
-        for (std::string_view id : other.conflicts) clash |= id == a.id;
-        if (clash) {
-            Refusal r = about_arg(Reason::Conflict, s);
-            r.other = slot_at(o).arg;
-            return r;
+    // A conflict is found here, where both sides are at hand, and refused
+    // once every word is read (as clap judges conflicts): a fault a later
+    // word makes is what the user is told first.
+    if (clash_) return std::nullopt;
+    std::optional<Refusal> clash;
+    if (t_.relation_ops() != nullptr) {
+        clash = t_.relation_ops()->conflict_on(out_, static_cast<Index>(out_.levels_.size() - 1), s, program(), index_);
+    } else {
+        for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count && !clash; ++o) {
+            if (o == s || slot_at(o).occurrences == 0) continue;
+            const ArgNode& other = arg_of(o);
+            bool clashes = false;
+            for (std::string_view id : a.conflicts) clashes |= id == other.id;
+            for (std::string_view id : other.conflicts) clashes |= id == a.id;
+            if (clashes) {
+                clash = about_arg(Reason::Conflict, s);
+                clash->other = slot_at(o).arg;
+            }
         }
+    }
+    if (clash) {
+        clash_ = std::move(clash);
+        clash_level_ = static_cast<Index>(out_.levels_.size() - 1);
     }
     return std::nullopt;
 }
@@ -847,6 +880,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
         // "--name=value" is reported as "--name"; "--=x" has no name to show.
         Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
+        r.unknown_long = true;
         Suggester names(name);
         const Level& lv = level();
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)

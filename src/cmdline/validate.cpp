@@ -589,7 +589,8 @@ void Validator::share_globals(Matches& m, bool ranked) {
         });
 }
 
-std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program) {
+std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program,
+                                               std::optional<Refusal>* clash) {
     const Tree& t = *m.tree_;
     detail::Level& lv = m.levels_[level];
     const Index cmd = lv.command;
@@ -651,6 +652,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             elsewhere = m.slots_[s].occurrences != 0 && m.slots_[s].source == ValueSource::Environment;
     if ((c.subcommand_required || c.multicall) && lv.sub_level == none)
         return Refusal::of(Reason::SubcommandMissing, cmd, program);
+    if (clash != nullptr && *clash) return std::move(*clash);
 
     // An exclusive argument given with others is refused; given alone, it
     // needs nothing else.

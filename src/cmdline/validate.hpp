@@ -139,7 +139,11 @@ class Validator {
 public:
     // Validates level `level` of `m`, a command's (not an external
     // subcommand's).
-    static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program);
+    // `clash`, when given, is a conflict matching found among the level's
+    // words: refused once a missing subcommand has been told, before what
+    // the level requires.
+    static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program,
+                                               std::optional<Refusal>* clash = nullptr);
 
     // Global arguments given on the command line are shared along the path
     // before any level is validated, so that a relation sees a global

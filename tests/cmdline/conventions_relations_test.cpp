@@ -366,6 +366,13 @@ constexpr Case cases[] = {
     {"one of the two", unless, "pick --id 1 --file f", accepted, "id=1 file=f"},
     {"both of the two", unless, "pick --name n --id 1", refused(Kind::ConflictingArguments),
      "error: the argument '--name <name>' cannot be used with '--id <id>'"},
+    // Conflicts are judged once the words are read: a later unknown word,
+    // or a value left out, is what the user is told.
+    {"an unknown word after a conflict", unless, "pick --name n --id 1 --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found"},
+    {"a missing value after a conflict", unless, "pick --name n --id 1 --tag", refused(Kind::ValueRejected),
+     "error: a value is required for '--tag <tag>' but none was supplied"},
+    {"help after a conflict", unless, "pick --name n --id 1 --help", refused(Kind::HelpRequested), "Usage: pick"},
     {"_all: one of them is not enough", unless, "pick --name n --stdin", refused(Kind::RequiredArgumentMissing),
      "not provided:\n  --file <file>\n\n"},
     {"_all: every one", unless, "pick --name n --stdin --tty", accepted, "name=n stdin tty"},

@@ -419,6 +419,16 @@ constexpr Case cases[] = {
     {"nothing similar, no tip", choices, "sp --color purple", refused(Kind::ValueRejected),
      "error: invalid value 'purple' for '--color <WHEN>'\n  [possible values: auto, always, never]\n\nFor more"},
     {"no alias or hidden value suggested", choices, "sp --speed wrap", refused(Kind::ValueRejected), {}, "tip:"},
+    // A value that was a word of its own is judged when the next word
+    // begins: an unknown word there is told first; an attached one at once.
+    {"a refused value, then an unknown word", choices, "sp --speed wrap --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found"},
+    {"a refused value, then a known option", choices, "sp --speed wrap --color auto", refused(Kind::ValueRejected),
+     "error: invalid value 'wrap' for '--speed <SPEED>'"},
+    {"a refused positional, then a word too many", choices, "sp nevr x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'x' found"},
+    {"an attached value refused at once", choices, "sp --speed=wrap --bogus", refused(Kind::ValueRejected),
+     "error: invalid value 'wrap' for '--speed <SPEED>'"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),

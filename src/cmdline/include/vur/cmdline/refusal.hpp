@@ -127,6 +127,7 @@ struct Refusal {
     /// from their environment variable, not the command line: bit 0 `other`,
     /// bit 1 `arg`, bit 2 + i `partners[i]` (the first 62).
     std::uint64_t from_environment = 0;
+    bool unknown_long = false; ///< UnexpectedWord: a long option the command does not take, not a word too many
     bool long_form = false; ///< HelpRequested, VersionRequested: the long form was asked for
     bool as_needed = false; ///< RequiredMissing from validation: a positional listed is shown as one that must be given
 
