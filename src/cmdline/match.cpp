@@ -1109,27 +1109,27 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 namespace {
 
 // Both public forms: the environment `env`, or the process's when null.
-std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                         std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                    std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
     tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
         e->env = env != nullptr ? *env : Environment::process();
-        return std::unexpected(std::move(*e));
+        return Unexpected(std::move(*e));
     }
     return out;
 }
 
 } // namespace
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);
 }
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                      std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                 std::pmr::memory_resource* memory) {
     return match_in(tree, words, &env, memory);
 }
 

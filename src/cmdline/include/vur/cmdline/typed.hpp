@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -32,6 +31,7 @@
 
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/describe.hpp"
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
@@ -268,12 +268,12 @@ inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I.
 /// a described variant from its subcommand. A refusal here means the
 /// description and the match disagree (a value missing that the type
 /// requires); it is formatted and reported like any other.
-template <class T> std::expected<T, Refusal> extract(ArgMatches& matches) {
-    std::expected<T, Refusal> result;
+template <class T> Expected<T, Refusal> extract(ArgMatches& matches) {
+    Expected<T, Refusal> result;
     std::optional<Refusal> refusal;
     if constexpr (Alternatives<T>) refusal = detail::read_alternative(matches, detail::alternatives<T>, &*result);
     else refusal = detail::read_fields(matches, detail::field_entries<T>, &*result);
-    if (refusal) return std::unexpected(std::move(*refusal));
+    if (refusal) return Unexpected(std::move(*refusal));
     return result;
 }
 
@@ -468,14 +468,14 @@ template <auto Build, class Root> bool read_common(Words words, Root& out) {
 /// Matches `words` against `Root`'s tree and reads the match into a `Root`.
 /// The refusal refers to the words, which must outlive it; format it against
 /// `tree_of<Root>()` (format.hpp).
-template <class Root> std::expected<Root, Refusal> parse(Words words) {
+template <class Root> Expected<Root, Refusal> parse(Words words) {
     {
-        std::expected<Root, Refusal> common;
+        Expected<Root, Refusal> common;
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
     auto matched = match(tree, words);
-    if (!matched) return std::unexpected(std::move(matched.error()));
+    if (!matched) return Unexpected(std::move(matched.error()));
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
     if (!value) value.error().program = words.empty() ? std::string_view() : words[0];
@@ -487,24 +487,24 @@ template <class Root> std::expected<Root, Refusal> parse(Words words) {
 /// status to exit with. Whichever of `answers` (a completion script, a
 /// manual page: run.hpp) the environment asks for is answered first.
 template <class Root, EnvAnswer... A>
-std::expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
+Expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
     if constexpr (sizeof...(A) != 0) {
         if (auto status = answer_environment([] { return tree_of<Root>(); }, answers...))
-            return std::unexpected(*status);
+            return Unexpected(*status);
     }
     {
-        std::expected<Root, int> common;
+        Expected<Root, int> common;
         const Words words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
     auto matched = cmdline::run(tree, argc, argv);
-    if (!matched) return std::unexpected(matched.error());
+    if (!matched) return Unexpected(matched.error());
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
     if (!value) {
         value.error().program = argc > 0 && argv[0] != nullptr ? std::string_view(argv[0]) : std::string_view();
-        return std::unexpected(report(value.error(), tree));
+        return Unexpected(report(value.error(), tree));
     }
     return std::move(*value);
 }
