@@ -878,8 +878,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     if (s == none) {
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
-        // "--name=value" is reported as "--name"; "--=x" has no name to show.
-        Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
+        // "--name=value" is reported as "--name", and "--=x" as "--", as clap reports them.
+        Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
         r.unknown_long = true;
         Suggester names(name);
         const Level& lv = level();
