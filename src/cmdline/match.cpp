@@ -128,9 +128,10 @@ private:
         r.arg = out_.slots_[slot].arg;
         return r;
     }
-    // "to pass '-x' as a value, use '-- -x'", when a positional is still open.
+    // "to pass '-x' as a value, use '-- -x'".
+    // Whenever the command takes positionals and "--" was not given, as clap tips.
     void tip_dash_dash(Refusal& r, std::string_view word) {
-        if (next_positional_slot() == none) return;
+        if (mode_ == Mode::OptionsEnded || !has_positionals()) return;
         r.tip = Tip::DashDash;
         r.tip_word = word;
     }
