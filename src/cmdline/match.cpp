@@ -182,28 +182,31 @@ std::optional<Refusal> Matcher::read_words() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    std::optional<Refusal> refused_value; // a value refused, told unless the next word is unknown
+    // A value refused, or an option given again, is told when the next word
+    // begins, as clap tells them, unless that word is unknown: then it is.
+    std::optional<Refusal> pending;
     while (pos_ < w_.size()) {
         std::optional<Refusal> e = word(w_[pos_++]);
-        if (refused_value) [[unlikely]] {
+        if (pending) [[unlikely]] {
             if (e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand)) return e;
-            return refused_value;
+            return pending;
         }
         if (e) {
-            // A value that was a word of its own is judged when the next
-            // word begins, as clap judges it: an unknown word there is what
-            // the user is told.
+            // A value judged when the next word begins: one that was a word
+            // of its own (one attached with '=' is judged at once).
             if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
                 e->word.data() == w_[pos_ - 1].data() && e->word.size() == w_[pos_ - 1].size()) {
-                refused_value = std::move(e);
+                pending = std::move(e);
                 continue;
             }
             return e;
         }
-        if (repeated_ != none) [[unlikely]]
-            return about_arg(Reason::Repeated, repeated_);
+        if (repeated_ != none) [[unlikely]] {
+            pending = about_arg(Reason::Repeated, repeated_);
+            repeated_ = none;
+        }
     }
-    if (refused_value) return refused_value;
+    if (pending) return pending;
     return finish();
 }
 
@@ -636,6 +639,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
         if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id))) {
+            // A flag, which takes no value, is refused at once.
+            if (!a.takes_value()) return about_arg(Reason::Repeated, s);
             repeated_ = s;
             return std::nullopt;
         }
