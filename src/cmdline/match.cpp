@@ -186,9 +186,13 @@ std::optional<Refusal> Matcher::read_words() {
     // begins, as clap tells them, unless that word is unknown: then it is.
     std::optional<Refusal> pending;
     while (pos_ < w_.size()) {
-        std::optional<Refusal> e = word(w_[pos_++]);
+        const std::string_view next = w_[pos_++];
+        std::optional<Refusal> e = word(next);
         if (pending) [[unlikely]] {
-            if (e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand)) return e;
+            // Only the next word itself, not one it read on to.
+            const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
+                                 e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
+            if (unknown) return e;
             return pending;
         }
         if (e) {
@@ -639,8 +643,6 @@ std::optional<Refusal> Matcher::occur(Index s) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
         if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id))) {
-            // A flag, which takes no value, is refused at once.
-            if (!a.takes_value()) return about_arg(Reason::Repeated, s);
             repeated_ = s;
             return std::nullopt;
         }
@@ -909,6 +911,9 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
+        // A flag given again, which takes no value, is refused at once.
+        if (repeated_ == s) [[unlikely]]
+            return about_arg(Reason::Repeated, s);
         if (a.extended()) [[unlikely]]
             t_.value_ops()->flag_given(*this, s);
         return std::nullopt;
@@ -982,6 +987,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
+            if (repeated_ == s) [[unlikely]]
+                return about_arg(Reason::Repeated, s);
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
