@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs them, one after the other.
-#   scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]   (default: 60 all 1)
+#   scripts/fuzz.sh [seconds] [parse|oracle|values|tree|all] [jobs]   (default: 60 all 1)
 # Each fuzzer runs for the given time in `jobs` processes at once (one core
 # each), over a shared working copy of its corpus in
 # build/fuzz/corpus/<name>/, which each process reloads as the others add to
@@ -17,11 +17,11 @@ set -euo pipefail
 seconds=${1:-60}
 which=${2:-all}
 jobs=${3:-1}
-[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]" >&2; exit 2; }
+[[ $jobs =~ ^[1-9][0-9]*$ ]] || { echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|tree|all] [jobs]" >&2; exit 2; }
 case "$which" in
-  parse | oracle | values) fuzzers=("$which") ;;
-  all) fuzzers=(parse oracle values) ;;
-  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|all] [jobs]" >&2; exit 2 ;;
+  parse | oracle | values | tree) fuzzers=("$which") ;;
+  all) fuzzers=(parse oracle values tree) ;;
+  *) echo "usage: scripts/fuzz.sh [seconds] [parse|oracle|values|tree|all] [jobs]" >&2; exit 2 ;;
 esac
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

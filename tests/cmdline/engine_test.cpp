@@ -992,6 +992,56 @@ TEST(EngineDeathTest, InconsistentTreeStopsBeforeMatching) {
     vur::cmdline::check_tree(t);
 }
 
+// find_defect is the same check as the stop, returned instead: the first
+// defect it names is the one the stop's message names, the program goes on,
+// and a sound tree has none. A tree with two defects reports the first.
+TEST(EngineDeathTest, FindDefectReturnsWhatTheStopNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static constexpr std::string_view ghost[] = {"ghost"};
+    using Build = void (*)(vur::cmdline::CommandRef);
+    struct Case {
+        Build build;
+        std::string_view what, id, where = {};
+    };
+    const Case cases[] = {
+        {[](vur::cmdline::CommandRef r) { r.arg("twin").long_name("one"), r.arg("twin").long_name("two"); },
+         "duplicate argument id", "twin"},
+        {[](vur::cmdline::CommandRef r) { r.arg("e").long_name("e").env("A=B"); },
+         "an environment variable name that is empty or holds '=' or NUL, argument", "e"},
+        {[](vur::cmdline::CommandRef r) { r.subcommand("s").arg("x").long_name("x").requires_arg("x"); },
+         "an argument that requires itself", "x"},
+        // Two defects, in the order the check meets them.
+        {[](vur::cmdline::CommandRef r) {
+             r.arg("real").long_name("real").conflicts_with_all(ghost);
+             r.group("g").members(ghost);
+         },
+         "a conflict with an undeclared argument", "ghost"},
+        // One that shows in a subcommand only, which it names.
+        {[](vur::cmdline::CommandRef r) {
+             r.arg("g").long_name("g").global().requires_arg("x");
+             r.arg("x").long_name("x");
+             r.subcommand("s");
+         },
+         "a relation of a global argument to one not global, which its subcommands lack, argument", "g", "s"},
+    };
+    const std::vector<std::string_view> words{"p"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vur::cmdline::Tree t;
+        c.build(t.root("p"));
+        const auto found = vur::cmdline::find_defect(t);
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(*found, (vur::cmdline::Defect{c.what, std::string(c.id), std::string(c.where)}));
+        EXPECT_FALSE(t.verified()); // matching still checks it
+        std::string stop = std::string(found->what) + " '" + found->id + "'";
+        if (!found->where.empty()) stop += " in command '" + found->where + "'";
+        EXPECT_DEATH((void)vur::cmdline::match(t, vur::cmdline::Words(std::span(words))), stop);
+    }
+    vur::cmdline::Tree t;
+    build(t);
+    EXPECT_EQ(vur::cmdline::find_defect(t), std::nullopt);
+}
+
 TEST(EngineDeathTest, MisreadValueStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<std::string> argv{"tool", "send", "alice", "box"};

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -47,32 +49,31 @@ struct CheckScratch {
     // so that the caller can name it (see build_checked).
     std::string_view defect_what, defect_id, defect_where;
     bool defective = false;
+    bool keep_going = false; // at run time too, record rather than stop (find_defect)
 
     constexpr CheckScratch() { short_holder.fill(none); }
 
-    // A defect: at run time the program stops here; at compile time it is
-    // recorded, the first one only.
+    // A defect: at run time the program stops here unless asked to go on;
+    // at compile time it is recorded, the first one only.
     constexpr void fail(std::string_view what, std::string_view id) {
-        if (std::is_constant_evaluated()) {
-            if (!defective) {
-                defect_what = what;
-                defect_id = id;
-                defective = true;
-            }
-        } else {
-            defect(what, id);
+        if (!std::is_constant_evaluated()) {
+            if (!keep_going) defect(what, id);
+        }
+        if (!defective) {
+            defect_what = what;
+            defect_id = id;
+            defective = true;
         }
     }
     constexpr void fail_in(std::string_view what, std::string_view id, std::string_view where) {
-        if (std::is_constant_evaluated()) {
-            if (!defective) {
-                defect_what = what;
-                defect_id = id;
-                defect_where = where;
-                defective = true;
-            }
-        } else {
-            defect(what, id, where);
+        if (!std::is_constant_evaluated()) {
+            if (!keep_going) defect(what, id, where);
+        }
+        if (!defective) {
+            defect_what = what;
+            defect_id = id;
+            defect_where = where;
+            defective = true;
         }
     }
 };
@@ -484,6 +485,29 @@ constexpr void check_tree(const Tree& tree) {
     if (std::is_constant_evaluated()) {
         if (scratch.defective) defect(scratch.defect_what, scratch.defect_id); // not a constant expression
     }
+}
+
+/// What check_tree would stop on, as a value: the first defect's description,
+/// the id it names and, for a defect that shows in one command only, that
+/// command, as the stop's message gives them ("what 'id' in command 'where'").
+struct Defect {
+    std::string_view what; ///< a fixed text of the check
+    std::string id;        ///< the id or name it is about, copied
+    std::string where{};   ///< the command it shows in, when only one; else empty
+    /// Equal when the description, the id and the command are.
+    friend bool operator==(const Defect&, const Defect&) = default;
+};
+
+/// The first defect of the tree, or nothing when it is sound: the same check
+/// as check_tree, for a caller that builds trees from outside data and must
+/// refuse a defective one instead of stopping. It leaves the tree unproven:
+/// matching checks it again (or mark_verified records that it passed).
+inline std::optional<Defect> find_defect(const Tree& tree) {
+    detail::CheckScratch scratch;
+    scratch.keep_going = true;
+    detail::check_tree_into(tree, scratch);
+    if (!scratch.defective) return std::nullopt;
+    return Defect{scratch.defect_what, std::string(scratch.defect_id), std::string(scratch.defect_where)};
 }
 
 namespace detail {
