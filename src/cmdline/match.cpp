@@ -198,8 +198,11 @@ std::optional<Refusal> Matcher::read_words() {
         if (e) {
             // A value judged when the next word begins: one that was a word
             // of its own (one attached with '=' is judged at once).
+            // Only for an argument that takes one value: one that takes more
+            // would have taken the next word too, which is left unread.
             if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
-                e->word.data() == w_[pos_ - 1].data() && e->word.size() == w_[pos_ - 1].size()) {
+                e->arg != none && !t_.many(t_.arg(e->arg)) && e->word.data() == w_[pos_ - 1].data() &&
+                e->word.size() == w_[pos_ - 1].size()) {
                 pending = std::move(e);
                 continue;
             }
