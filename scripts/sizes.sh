@@ -4,7 +4,7 @@
 # - the stripped vur and cli_parse programs, the one-flag example (what a
 #   program pays for the engine alone), what each part of the engine costs
 #   the two programs (scripts/size_parts.py), and the two library archives
-#   (libcmdline.a, libvur_cli.a), from the Release build in build/release,
+#   (libvur_cmdline.a, libvur_cli.a), from the Release build in build/release,
 #   which is built as usual, not cleaned;
 # - a clean build in the default preset (RelWithDebInfo, a unity build, -j2)
 #   in a fresh directory under a temporary folder, removed afterwards, in
@@ -51,7 +51,7 @@ done
 echo "what each part of the engine costs them, bytes of symbols (scripts/size_parts.py)"
 scripts/size_parts.py build/release/tools/vur build/release/examples/one_flag
 echo "library archives (Release)"
-for archive in src/cmdline/libcmdline.a src/cli/libvur_cli.a; do
+for archive in src/cmdline/libvur_cmdline.a src/cli/libvur_cli.a; do
   bytes=$(stat -c %s "build/release/$archive")
   printf '  %-14s %9d bytes  %7s KiB\n' "${archive##*/}" "$bytes" "$(kib "$bytes")"
 done

@@ -18,7 +18,8 @@ bool is_known_command(std::string_view name) noexcept {
 std::expected<Cli, Refusal> extract_cli(cmdline::ArgMatches& matches) {
     const auto name = matches.subcommand_name();
     if (!name || !is_known_command(*name)) return Cli{};
-    auto command = extract_commands(matches);
+    // The engine's own result, read straight: no move through std::expected.
+    auto command = cmdline::typed::extract<Commands>(matches);
     if (!command) return std::unexpected(std::move(command.error()));
     return Cli{std::move(*command)};
 }

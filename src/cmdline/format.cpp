@@ -386,7 +386,8 @@ private:
     // What a refusal's usage shows beside the required arguments, as clap
     // chooses it: for an unknown long option, those given and the one it
     // is like; for what is missing, those given and the missing ones; for
-    // a value a flag cannot take, the flag. Empty: the command's own usage.
+    // a value a flag cannot take, those given and the flag; for a conflict,
+    // those given but the partners it names. Empty: the command's own usage.
     std::vector<Index> arguments_in_play() const {
         std::vector<Index> in_play;
         const auto add = [&](Index a) {
@@ -405,7 +406,15 @@ private:
             in_play = r_.in_play;
             for (Index a : r_.missing) add(a);
             return in_play;
-        case Reason::ValueForFlag: add(r_.arg); return in_play;
+        case Reason::ValueForFlag:
+            in_play = r_.in_play;
+            add(r_.arg);
+            return in_play;
+        case Reason::Conflict:
+            // Those given but the partners the refusal names.
+            for (Index a : r_.in_play)
+                if (r_.partners.empty() ? a != r_.arg : std::ranges::find(r_.partners, a) == r_.partners.end()) add(a);
+            return in_play;
         default: return {};
         }
     }

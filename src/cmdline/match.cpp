@@ -128,9 +128,10 @@ private:
         r.arg = out_.slots_[slot].arg;
         return r;
     }
-    // "to pass '-x' as a value, use '-- -x'", when a positional is still open.
+    // "to pass '-x' as a value, use '-- -x'".
+    // Whenever the command takes positionals and "--" was not given, as clap tips.
     void tip_dash_dash(Refusal& r, std::string_view word) {
-        if (next_positional_slot() == none) return;
+        if (mode_ == Mode::OptionsEnded || !has_positionals()) return;
         r.tip = Tip::DashDash;
         r.tip_word = word;
     }
@@ -181,28 +182,38 @@ std::optional<Refusal> Matcher::read_words() {
     // A program of several names: the name it was called by chooses the first subcommand.
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
-    std::optional<Refusal> refused_value; // a value refused, told unless the next word is unknown
+    // A value refused, or an option given again, is told when the next word
+    // begins, as clap tells them, unless that word is unknown: then it is.
+    std::optional<Refusal> pending;
     while (pos_ < w_.size()) {
-        std::optional<Refusal> e = word(w_[pos_++]);
-        if (refused_value) [[unlikely]] {
-            if (e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand)) return e;
-            return refused_value;
+        const std::string_view next = w_[pos_++];
+        std::optional<Refusal> e = word(next);
+        if (pending) [[unlikely]] {
+            // Only the next word itself, not one it read on to.
+            const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
+                                 e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
+            if (unknown) return e;
+            return pending;
         }
         if (e) {
-            // A value that was a word of its own is judged when the next
-            // word begins, as clap judges it: an unknown word there is what
-            // the user is told.
+            // A value judged when the next word begins: one that was a word
+            // of its own (one attached with '=' is judged at once).
+            // Only for an argument that takes one value: one that takes more
+            // would have taken the next word too, which is left unread.
             if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
-                e->word.data() == w_[pos_ - 1].data() && e->word.size() == w_[pos_ - 1].size()) {
-                refused_value = std::move(e);
+                e->arg != none && !t_.many(t_.arg(e->arg)) && e->word.data() == w_[pos_ - 1].data() &&
+                e->word.size() == w_[pos_ - 1].size()) {
+                pending = std::move(e);
                 continue;
             }
             return e;
         }
-        if (repeated_ != none) [[unlikely]]
-            return about_arg(Reason::Repeated, repeated_);
+        if (repeated_ != none) [[unlikely]] {
+            pending = about_arg(Reason::Repeated, repeated_);
+            repeated_ = none;
+        }
     }
-    if (refused_value) return refused_value;
+    if (pending) return pending;
     return finish();
 }
 
@@ -878,8 +889,8 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     if (s == none) {
         if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) return positional(word);
-        // "--name=value" is reported as "--name"; "--=x" has no name to show.
-        Refusal r = unexpected(!lexeme.has_value || name.empty() ? word : word.substr(0, name.size() + 2));
+        // "--name=value" is reported as "--name", and "--=x" as "--", as clap reports them.
+        Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
         r.unknown_long = true;
         Suggester names(name);
         const Level& lv = level();
@@ -903,6 +914,9 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
             r.word = lexeme.value;
             return r;
         }
+        // A flag given again, which takes no value, is refused at once.
+        if (repeated_ == s) [[unlikely]]
+            return about_arg(Reason::Repeated, s);
         if (a.extended()) [[unlikely]]
             t_.value_ops()->flag_given(*this, s);
         return std::nullopt;
@@ -976,6 +990,8 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 r.word = letters.substr(i + 2);
                 return r;
             }
+            if (repeated_ == s) [[unlikely]]
+                return about_arg(Reason::Repeated, s);
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
@@ -1109,27 +1125,27 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 namespace {
 
 // Both public forms: the environment `env`, or the process's when null.
-std::expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                         std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                    std::pmr::memory_resource* memory) {
     // Checked once, until the tree changes (a change clears the mark).
     tree.verify();
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
         e->env = env != nullptr ? *env : Environment::process();
-        return std::unexpected(std::move(*e));
+        return Unexpected(std::move(*e));
     }
     return out;
 }
 
 } // namespace
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);
 }
 
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                      std::pmr::memory_resource* memory) {
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                 std::pmr::memory_resource* memory) {
     return match_in(tree, words, &env, memory);
 }
 

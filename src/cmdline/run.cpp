@@ -55,11 +55,11 @@ const char* environment_request(std::string_view var) {
     return value;
 }
 
-std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
-                                std::pmr::memory_resource* memory) {
+Expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
+                           std::pmr::memory_resource* memory) {
     const Words words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
     auto matched = match(tree, words, memory);
-    if (!matched) return std::unexpected(report(matched.error(), tree));
+    if (!matched) return Unexpected(report(matched.error(), tree));
     return std::move(*matched);
 }
 

@@ -631,10 +631,10 @@ bool safe_env_switch(std::string_view name) noexcept {
     return true;
 }
 
-std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
-                                                          std::string_view env_switch) {
-    if (!safe_bin_name(bin_name)) return std::unexpected(ScriptFault::UnsafeBinName);
-    if (!safe_env_switch(env_switch)) return std::unexpected(ScriptFault::UnsafeEnvSwitch);
+Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                     std::string_view env_switch) {
+    if (!safe_bin_name(bin_name)) return Unexpected(ScriptFault::UnsafeBinName);
+    if (!safe_env_switch(env_switch)) return Unexpected(ScriptFault::UnsafeEnvSwitch);
     const std::vector<Entry> entries = collect(tree);
     switch (shell) {
     case Shell::Bash: return bash_script(entries, bin_name, env_switch);

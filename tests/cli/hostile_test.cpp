@@ -138,6 +138,10 @@ TEST(Hostile, WordsThatAreNotUtf8InEveryPosition) {
         {{"live", "amend-signoff", "{}"}, Kind::ValueRejected},
         {{"live", "amend-signoff", "me", "w", "{}"}, Kind::ValueRejected},
         {{"live", "amend-signoff", "me", "w", "w", "{}", "w"}, Kind::ValueRejected},
+        // A list's first value refused, more words after it: the value is
+        // told, not a word the list would have taken (the fuzzers' oracle).
+        {{"new-alarm", "--", "", "", "{}", "", "poll"}, Kind::ValueRejected},
+        {{"new-alarm", "me", "10m", "{}", "more"}, Kind::ValueRejected},
         {{"live", "pulse-wait", "{}"}, Kind::ValueRejected, "invalid digit"},
         {{"live", "start", "me", "--period", "{}"}, Kind::ValueRejected},
         {{"list", "--all={}"}, Kind::ValueRejected},

@@ -399,7 +399,7 @@ constexpr Case cases[] = {
     {"declared on the later one", conflicts, "fmt --b --a", refused(Kind::ConflictingArguments),
      "error: the argument '--b' cannot be used with '--a'\n"},
     {"with a group: every member named", conflicts, "fmt --plain --json", refused(Kind::ConflictingArguments),
-     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n\nUsage: fmt [OPTIONS]\n"},
+     "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n\nUsage: fmt --json\n"},
     {"with a group, the other way", conflicts, "fmt --json --color", refused(Kind::ConflictingArguments),
      "error: the argument '--json' cannot be used with:\n  --plain\n  --color\n"},
     {"no conflict", conflicts, "fmt --a --plain --color", accepted, "a plain color"},

@@ -339,7 +339,7 @@ TEST(EngineMatch, Refusals) {
 
         {{"send", "alice", "box", "--bogus"}, refused(Kind::UnexpectedArgument, "unexpected argument '--bogus' found")},
         {{"send", "alice", "box", "--bogus=1"}, refused(Kind::UnexpectedArgument, "unexpected argument '--bogus' found")},
-        {{"send", "alice", "box", "--=x"}, refused(Kind::UnexpectedArgument, "unexpected argument '--=x' found")},
+        {{"send", "alice", "box", "--=x"}, refused(Kind::UnexpectedArgument, "unexpected argument '--' found")},
         {{"send", "alice", "box", "--bogus=1"}, refused(Kind::UnexpectedArgument, "unexpected argument '--bogus' found")},
         {{"send", "alice", "box", "-y"}, refused(Kind::UnexpectedArgument, "unexpected argument '-y' found")},
         {{"send", "-ay", "alice", "box"}, refused(Kind::UnexpectedArgument, "unexpected argument '-y' found")},

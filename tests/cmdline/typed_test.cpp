@@ -279,6 +279,81 @@ TEST(Typed, ValueFeaturesOnFields) {
     EXPECT_NE(help.find("[env: VUR_TEST_FLY_HEIGHT"), std::string::npos) << help;
 }
 
+// A notes tool's settings on typed fields: globals given on either side of
+// the subcommand, a count, an environment source, a list of one value per
+// occurrence, a comma list, a visible alias, an optional value.
+namespace notes {
+struct Add : typed::Subcommand<"Add", "add", "Add a note"> {
+    std::string title;
+    std::vector<std::string> tags;
+    static constexpr auto fields = typed::field_list(
+        typed::positional<&Add::title>({.help = "Title"}),
+        typed::option<&Add::tags>({.short_name = 't', .value_name = "TAG", .min_values = 1, .max_values = 1}));
+};
+struct List {
+    std::vector<std::string> tags;
+};
+struct Export : typed::Subcommand<"Export", "export", "Export the notes"> {
+    std::optional<std::string> output;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Export::output>({.value_name = "FILE", .default_missing = "-", .require_equals = true}));
+};
+struct Notes : typed::Subcommand<"Notes", "notes", "Keeps notes"> {
+    std::uint8_t verbose = 0;
+    std::optional<std::string> dir;
+    std::variant<Add, List, Export> command;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Notes::verbose, typed::Counter>({.short_name = 'v', .global = true}),
+        typed::option<&Notes::dir>({.env = "NOTES_TEST_DIR", .short_name = 'C', .value_name = "DIR", .global = true}),
+        typed::nested<&Notes::command>());
+};
+} // namespace notes
+} // namespace
+
+template <> struct vur::cmdline::typed::Describe<notes::List> : typed::Subcommand<"List", "list"> {
+    static constexpr SubcommandText text{.about = "List notes", .visible_alias = "ls"};
+    static constexpr auto fields = field_list(option<&notes::List::tags>({.value_name = "TAG", .delimiter = ','}));
+};
+
+namespace {
+
+TEST(Typed, SettingsOfTheBuilderOnFields) {
+    ::unsetenv("NOTES_TEST_DIR");
+    const auto parse = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "notes");
+        return typed::parse<notes::Notes>(vur::cmdline::Words(words));
+    };
+    const vur::cmdline::Tree tree = typed::tree_of<notes::Notes>();
+    const auto accepted = [&](std::vector<std::string> words) {
+        auto parsed = parse(words);
+        EXPECT_TRUE(parsed) << show(words) << ": " << vur::cmdline::format(parsed.error(), tree).message;
+        return parsed ? *parsed : notes::Notes{};
+    };
+    {
+        const notes::Notes n = accepted({"-vv", "add", "-t", "work", "My title", "-t", "home", "-C", "/d"});
+        EXPECT_EQ(n.verbose, 2);
+        EXPECT_EQ(n.dir, std::optional<std::string>("/d"));
+        const auto& add = std::get<notes::Add>(n.command);
+        EXPECT_EQ(add.title, "My title");
+        EXPECT_EQ(add.tags, (std::vector<std::string>{"work", "home"}));
+    }
+    EXPECT_EQ(std::get<notes::List>(accepted({"ls", "--tags", "a,b"}).command).tags,
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(std::get<notes::Export>(accepted({"export", "--output"}).command).output, std::optional<std::string>("-"));
+    EXPECT_EQ(std::get<notes::Export>(accepted({"export", "--output=x.md"}).command).output,
+              std::optional<std::string>("x.md"));
+    EXPECT_EQ(std::get<notes::Export>(accepted({"export"}).command).output, std::nullopt);
+    ::setenv("NOTES_TEST_DIR", "/env", 1);
+    EXPECT_EQ(accepted({"list"}).dir, std::optional<std::string>("/env"));
+    EXPECT_EQ(accepted({"-C", "/cli", "list"}).dir, std::optional<std::string>("/cli"));
+    ::unsetenv("NOTES_TEST_DIR");
+
+    const vur::cmdline::Context context{&tree, "notes", {}};
+    const std::string help = vur::cmdline::render_help(context, 0);
+    EXPECT_NE(help.find("list    List notes [alias: ls]"), std::string::npos) << help;
+    EXPECT_NE(help.find("-C, --dir <DIR>"), std::string::npos) << help;
+}
+
 TEST(Typed, MembersHoldTheirValues) {
     const struct {
         std::vector<std::string> words;

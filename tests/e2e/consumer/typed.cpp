@@ -1,5 +1,5 @@
-// A program of its own on the engine's typed layer, taken in with
-// FetchContent: parses one fixed command line into its struct and prints it.
+// A program of its own on the engine's typed layer, built as C++20
+// (cxx20.sh): parses one fixed command line into its struct and prints it.
 #include <vur/cmdline/typed.hpp>
 
 #include <cstdio>

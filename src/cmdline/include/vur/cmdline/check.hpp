@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ struct CheckScratch {
     // A defect: at run time the program stops here unless asked to go on;
     // at compile time it is recorded, the first one only.
     constexpr void fail(std::string_view what, std::string_view id) {
-        if !consteval {
+        if (!std::is_constant_evaluated()) {
             if (!keep_going) defect(what, id);
         }
         if (!defective) {
@@ -65,7 +66,7 @@ struct CheckScratch {
         }
     }
     constexpr void fail_in(std::string_view what, std::string_view id, std::string_view where) {
-        if !consteval {
+        if (!std::is_constant_evaluated()) {
             if (!keep_going) defect(what, id, where);
         }
         if (!defective) {
@@ -182,7 +183,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.long_name.starts_with('-')) s.fail("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
         // "-" alone is a value, "--" the end of options.
-        if (arg.long_name.contains('=')) s.fail("a long name holding '=', argument", arg.id);
+        if (arg.long_name.find('=') != std::string_view::npos) s.fail("a long name holding '=', argument", arg.id);
         if (arg.short_name == '-') s.fail("a short name '-', argument", arg.id);
         if (arg.short_name == '=') s.fail("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
@@ -192,7 +193,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (r.kind == RelationKind::Alias) {
                 if (r.id.empty()) s.fail("an empty alias of argument", arg.id);
                 if (r.id.starts_with('-')) s.fail("a long alias written with its dashes, argument", arg.id);
-                if (r.id.contains('=')) s.fail("a long alias holding '=', argument", arg.id);
+                if (r.id.find('=') != std::string_view::npos) s.fail("a long alias holding '=', argument", arg.id);
                 s.long_names.push_back(r.id);
             } else if (r.kind == RelationKind::ShortAlias) {
                 if (!typable_short(r.id[0])) s.fail("a short alias that cannot be typed as -x, argument", arg.id);
@@ -217,7 +218,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.has_default && !arg.kind->flag) {
             // In a constant grammar the default is converted by the compiler.
             bool convertible = true;
-            if consteval {
+            if (std::is_constant_evaluated()) {
                 convertible = arg.kind->constant;
             }
             if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
@@ -404,7 +405,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         }
         if (!flag.long_flag.empty()) {
             if (flag.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
-            if (flag.long_flag.contains('=')) s.fail("a long flag holding '=', subcommand", sub.name);
+            if (flag.long_flag.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
             s.long_names.push_back(flag.long_flag);
         }
     });
@@ -481,7 +482,7 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
 constexpr void check_tree(const Tree& tree) {
     detail::CheckScratch scratch;
     detail::check_tree_into(tree, scratch);
-    if consteval {
+    if (std::is_constant_evaluated()) {
         if (scratch.defective) defect(scratch.defect_what, scratch.defect_id); // not a constant expression
     }
 }

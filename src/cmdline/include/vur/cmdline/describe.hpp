@@ -36,6 +36,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
@@ -111,6 +112,8 @@ struct SubcommandText {
     bool hidden = false;             ///< left out of help and completion
     std::string_view hidden_alias{}; ///< another name, accepted and never shown
     std::string_view version{};      ///< what -V shows; empty: no -V
+    std::string_view visible_alias{}; ///< another name, shown in help and completion
+    std::string_view long_about{};    ///< what the long help (--help) says of the command instead of `about`
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -146,6 +149,19 @@ struct Extras {
     char short_name = 0;               ///< `-s`; 0 for none
     bool trailing = false;             ///< a list that, once begun, takes every word after it
     bool required = false; ///< for a list or an optional, which may otherwise be left out
+    std::string_view value_name{};     ///< the placeholder in place of the id in upper case
+    std::string_view long_name{};      ///< `--name` in place of the member's name in kebab case
+    std::string_view alias{};          ///< another long name, accepted and never shown
+    std::string_view visible_alias{};  ///< another long name, shown in help
+    char delimiter = 0;                ///< splits each value: `--tags a,b`
+    std::string_view default_missing{}; ///< the value of a bare occurrence, which may then come without one
+    bool global = false;               ///< accepted, shown and read in every subcommand below too
+    std::uint16_t min_values = 0; ///< the fewest values per occurrence, with max_values (num_args)
+    std::uint16_t max_values = 0; ///< the most values per occurrence (num_args); 0: as the field's type says
+    bool require_equals = false;       ///< a value only as `--name=value`
+    std::string_view help_heading{};   ///< the help section it is listed in
+    std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
+    bool hide = false;                 ///< accepted, never shown
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

@@ -9,13 +9,13 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "vur/cmdline/environment.hpp"
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -234,11 +234,11 @@ private:
 /// built by `build_checked` is checked first (a defect stops the program).
 /// The words and the tree are referred to, not copied: they must outlive the
 /// match and the refusal.
-std::expected<Matches, Refusal> match(const Tree& tree, Words words,
-                                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+Expected<Matches, Refusal> match(const Tree& tree, Words words,
+                                 std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 /// The same, reading the arguments' environment variables from `env`
 /// rather than the process's environment.
-std::expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
-                                      std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,
+                                 std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 } // namespace vur::cmdline

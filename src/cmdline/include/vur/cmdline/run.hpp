@@ -20,11 +20,11 @@
 #pragma once
 
 #include <concepts>
-#include <expected>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
 
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
 #include "vur/cmdline/tree.hpp"
@@ -53,8 +53,8 @@ int report(const Refusal& refusal, const Tree& tree);
 /// Matches the argument vector against `tree`; a refusal is reported as
 /// above and its status returned instead. The matches refer to `argv` and
 /// to `tree`, which must outlive them.
-std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
-                                std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+Expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv,
+                           std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
 /// The value of the environment variable `var` when it asks for something:
 /// set, and neither empty nor "0". Null otherwise, and for a name no
@@ -83,10 +83,10 @@ std::optional<int> answer_environment(const MakeTree& make, const A&... answers)
 
 /// run, answering first whichever of `answers` the environment asks for.
 template <EnvAnswer A, EnvAnswer... More>
-std::expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv, const A& answer,
-                                const More&... more) {
+Expected<Matches, int> run(const Tree& tree, int argc, const char* const* argv, const A& answer,
+                           const More&... more) {
     if (auto status = answer_environment([&]() -> const Tree& { return tree; }, answer, more...))
-        return std::unexpected(*status);
+        return Unexpected(*status);
     return run(tree, argc, argv);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace vur::cmdline {
 
@@ -38,7 +39,7 @@ constexpr std::size_t utf8_sequence(std::string_view s) noexcept {
 /// Whether `text` is valid UTF-8 throughout (an empty text is).
 constexpr bool is_valid_utf8(std::string_view text) noexcept {
     std::size_t i = 0;
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         // A short word of ASCII, the commonest value, in two loads.
         if (text.size() >= 4 && text.size() < 8) {
             std::uint32_t head, tail;
@@ -49,7 +50,7 @@ constexpr bool is_valid_utf8(std::string_view text) noexcept {
     }
     while (i < text.size()) {
         // Runs of ASCII are the common case: eight bytes at a time.
-        if !consteval {
+        if (!std::is_constant_evaluated()) {
             while (i + 8 <= text.size()) {
                 std::uint64_t chunk;
                 std::memcpy(&chunk, text.data() + i, 8);

@@ -729,7 +729,7 @@ private:
     // A kind that cannot convert at compile time leaves it to the check too.
     static constexpr void convert_default(ArgNode& n) noexcept {
         n.default_bits = 0;
-        if consteval {
+        if (std::is_constant_evaluated()) {
             if (!n.kind->constant) return;
         }
         if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
@@ -1018,7 +1018,7 @@ public:
     constexpr void reserve(std::size_t n) {
         if (n <= capacity_ || n < size_) return;
         T* fresh;
-        if consteval {
+        if (std::is_constant_evaluated()) {
             fresh = std::allocator<T>{}.allocate(n);
         } else {
             fresh = static_cast<T*>(memory_->allocate(n * sizeof(T), alignof(T)));
@@ -1051,7 +1051,7 @@ private:
     }
     constexpr void release(T* data, std::size_t capacity) noexcept {
         if (data == nullptr || capacity == 0) return;
-        if consteval {
+        if (std::is_constant_evaluated()) {
             std::destroy(data, data + size_);
             std::allocator<T>{}.deallocate(data, capacity);
         } else {
@@ -1078,7 +1078,7 @@ public:
     TextStore& operator=(const TextStore&) = delete;
     TextStore& operator=(TextStore&&) = delete;
     constexpr ~TextStore() {
-        if !consteval {
+        if (!std::is_constant_evaluated()) {
             if (last_ != nullptr) release(); // a constant grammar's tree holds none
         }
     }
@@ -1595,7 +1595,7 @@ public:
     /// The subcommand of `cmd` whose name or alias is `word`, or none.
     constexpr Index find_subcommand(Index cmd, std::string_view word) const noexcept {
         // A constant grammar's tree looks it up in the table laid out for it.
-        if !consteval {
+        if (!std::is_constant_evaluated()) {
             if (layout_ != nullptr) return fast::subcommand_of(*layout_, cmd, word);
         }
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
@@ -1635,7 +1635,7 @@ public:
     /// when it was built (a grammar checked at compile time, see check.hpp) or
     /// by the first match. Any change makes it unproven again.
     constexpr bool verified() const noexcept {
-        if consteval {
+        if (std::is_constant_evaluated()) {
             return verified_;
         } else {
             return std::atomic_ref<bool>(verified_).load(std::memory_order_acquire);
@@ -1672,7 +1672,7 @@ private:
           values_(r.memory), layouts_(r.memory), settings_(r.memory), texts_(r.memory) {}
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
-        if consteval {
+        if (std::is_constant_evaluated()) {
             return memory;
         } else {
             return memory != nullptr ? memory : std::pmr::get_default_resource();
@@ -1751,7 +1751,7 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
                                                                 std::string_view value, bool visible) {
     auto& relations = tree_->template edit<RelationNode>();
     const Index r = relations.push_back({id, value, none, kind, visible});
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         relations[r].id = tree_->texts_.keep(id);
         relations[r].value = tree_->texts_.keep(value);
     }
@@ -1799,7 +1799,7 @@ constexpr void NodeRef<Node, Setters>::keep_texts() const noexcept {
 constexpr void CommandRef::keep_texts() const noexcept { tree_->keep_texts(node()); }
 
 constexpr void Tree::keep_texts(ArgNode& n) noexcept {
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         n.id = texts_.keep(n.id);
         n.long_name = texts_.keep(n.long_name);
         n.help = texts_.keep(n.help);
@@ -1825,13 +1825,13 @@ constexpr void Tree::keep_texts(ArgNode& n) noexcept {
     }
 }
 constexpr void Tree::keep_texts(GroupNode& n) noexcept {
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         n.id = texts_.keep(n.id);
         n.members = texts_.keep(n.members);
     }
 }
 constexpr void Tree::keep_texts(CommandNode& n) noexcept {
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         n.name = texts_.keep(n.name);
         n.about = texts_.keep(n.about);
         n.version = texts_.keep(n.version);
@@ -1853,7 +1853,7 @@ constexpr void Tree::keep_texts(CommandNode& n) noexcept {
     }
 }
 constexpr void Tree::keep_texts(AliasNode& n) noexcept {
-    if !consteval {
+    if (!std::is_constant_evaluated()) {
         n.name = texts_.keep(n.name);
     }
 }

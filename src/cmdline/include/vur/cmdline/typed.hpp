@@ -21,7 +21,6 @@
 #pragma once
 
 #include <cstddef>
-#include <expected>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -32,6 +31,7 @@
 
 #include "vur/cmdline/check.hpp"
 #include "vur/cmdline/describe.hpp"
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/refusal.hpp"
@@ -79,14 +79,18 @@ namespace detail {
 template <class F> constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts) {
     using T = typename F::value_type;
     using K = field_kind_t<F>;
+    const Extras& e = field.extras;
     Arg arg(F::id);
-    arg.value_name(F::value_name);
-    if constexpr (F::form == Form::Option) arg.long_name(F::long_name);
-    if (field.extras.short_name != 0) arg.short_name(field.extras.short_name);
+    arg.value_name(e.value_name.empty() ? F::value_name : e.value_name);
+    if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? F::long_name : e.long_name);
+    if (e.short_name != 0) arg.short_name(e.short_name);
     if constexpr (is_list<T>::value) {
-        arg.kind<K>().action(Action::Append).one_or_more();
-        if (field.extras.trailing) arg.trailing();
-        if (field.extras.required) arg.required();
+        arg.kind<K>().action(Action::Append);
+        // One or more values per occurrence unless the field says how many.
+        if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
+        else arg.one_or_more();
+        if (e.trailing) arg.trailing();
+        if (e.required) arg.required();
     } else if constexpr (is_optional<T>::value) {
         arg.kind<K>();
         if (field.extras.required) arg.required();
@@ -94,9 +98,21 @@ template <class F> constexpr Arg make_arg(const F& field, std::span<const std::s
         arg.kind<K>();
         if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty());
     }
-    if (!field.extras.default_value.empty()) arg.default_value(field.extras.default_value);
-    if (!field.extras.env.empty()) arg.env(field.extras.env);
-    if (!field.extras.help.empty()) arg.help(field.extras.help);
+    if (!e.default_value.empty()) arg.default_value(e.default_value);
+    if (!e.env.empty()) arg.env(e.env);
+    if (!e.help.empty()) arg.help(e.help);
+    if (e.delimiter != 0) arg.value_delimiter(e.delimiter);
+    if constexpr (!is_list<T>::value)
+        if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
+    if (!e.default_missing.empty()) {
+        if (e.max_values == 0) arg.num_args(0, 1);
+        arg.default_missing_value(e.default_missing);
+    }
+    if (e.global) arg.global();
+    if (e.require_equals) arg.require_equals();
+    if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
+    if (!e.long_help.empty()) arg.long_help(e.long_help);
+    if (e.hide) arg.hide();
     arg.conflicts_with_all(conflicts);
     return arg;
 }
@@ -112,6 +128,7 @@ inline constexpr Arg arg_v =
 template <class T> constexpr Command make_command() {
     Command command(Describe<T>::name);
     command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
+    if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
     return command;
 }
 template <class T> inline constexpr Command command_v = make_command<T>();
@@ -129,7 +146,10 @@ template <class T, std::size_t I> constexpr void declare_field(CommandRef comman
         declare_subcommands<element_t<typename F::value_type>>(command);
         if constexpr (!is_optional<typename F::value_type>::value) command.subcommand_required().arg_required_else_help();
     } else {
-        command.arg(arg_v<T, I>);
+        ArgRef arg = command.arg(arg_v<T, I>);
+        // Aliases are nodes of the tree, given once the argument is in it.
+        if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
+        if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
     }
 }
 } // namespace detail
@@ -148,6 +168,7 @@ template <class Variant, std::size_t I> constexpr void declare_alternative(Comma
     CommandRef sub = command.subcommand(command_v<T>);
     declare_fields<T>(sub);
     if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
+    if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
 }
 } // namespace detail
 
@@ -268,12 +289,12 @@ inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I.
 /// a described variant from its subcommand. A refusal here means the
 /// description and the match disagree (a value missing that the type
 /// requires); it is formatted and reported like any other.
-template <class T> std::expected<T, Refusal> extract(ArgMatches& matches) {
-    std::expected<T, Refusal> result;
+template <class T> Expected<T, Refusal> extract(ArgMatches& matches) {
+    Expected<T, Refusal> result;
     std::optional<Refusal> refusal;
     if constexpr (Alternatives<T>) refusal = detail::read_alternative(matches, detail::alternatives<T>, &*result);
     else refusal = detail::read_fields(matches, detail::field_entries<T>, &*result);
-    if (refusal) return std::unexpected(std::move(*refusal));
+    if (refusal) return Unexpected(std::move(*refusal));
     return result;
 }
 
@@ -468,14 +489,14 @@ template <auto Build, class Root> bool read_common(Words words, Root& out) {
 /// Matches `words` against `Root`'s tree and reads the match into a `Root`.
 /// The refusal refers to the words, which must outlive it; format it against
 /// `tree_of<Root>()` (format.hpp).
-template <class Root> std::expected<Root, Refusal> parse(Words words) {
+template <class Root> Expected<Root, Refusal> parse(Words words) {
     {
-        std::expected<Root, Refusal> common;
+        Expected<Root, Refusal> common;
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
     auto matched = match(tree, words);
-    if (!matched) return std::unexpected(std::move(matched.error()));
+    if (!matched) return Unexpected(std::move(matched.error()));
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
     if (!value) value.error().program = words.empty() ? std::string_view() : words[0];
@@ -487,24 +508,24 @@ template <class Root> std::expected<Root, Refusal> parse(Words words) {
 /// status to exit with. Whichever of `answers` (a completion script, a
 /// manual page: run.hpp) the environment asks for is answered first.
 template <class Root, EnvAnswer... A>
-std::expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
+Expected<Root, int> run(int argc, const char* const* argv, const A&... answers) {
     if constexpr (sizeof...(A) != 0) {
         if (auto status = answer_environment([] { return tree_of<Root>(); }, answers...))
-            return std::unexpected(*status);
+            return Unexpected(*status);
     }
     {
-        std::expected<Root, int> common;
+        Expected<Root, int> common;
         const Words words(std::span<const char* const>(argv, argc < 0 ? 0 : static_cast<std::size_t>(argc)));
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
     auto matched = cmdline::run(tree, argc, argv);
-    if (!matched) return std::unexpected(matched.error());
+    if (!matched) return Unexpected(matched.error());
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
     if (!value) {
         value.error().program = argc > 0 && argv[0] != nullptr ? std::string_view(argv[0]) : std::string_view();
-        return std::unexpected(report(value.error(), tree));
+        return Unexpected(report(value.error(), tree));
     }
     return std::move(*value);
 }

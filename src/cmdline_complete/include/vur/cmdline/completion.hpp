@@ -3,11 +3,11 @@
 // tree's commands, so completing never runs the program.
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/tree.hpp"
 
 namespace vur::cmdline {
@@ -48,8 +48,8 @@ enum class ScriptFault : unsigned char {
 /// '-' (no path: completion is registered for a command's name); `env_switch`
 /// a shell variable name, a letter or '_' then letters, digits or '_'.
 /// Another name is refused, and no script written.
-std::expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
-                                                          std::string_view env_switch);
+Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
+                                                     std::string_view env_switch);
 
 /// Whether completion_script takes the name as `bin_name`.
 bool safe_bin_name(std::string_view name) noexcept;
