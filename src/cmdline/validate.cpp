@@ -630,7 +630,13 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
                                                : ops.fill_absent(m, level, s, program, env_read, filled, ids))
                 return e;
-            if (filled || slot.occurrences != 0) continue;
+            if (slot.occurrences != 0) continue;
+            if (filled) {
+                // A condition that left it without a default leaves it
+                // required, if it is.
+                required_absent |= a.required && slot.first == none;
+                continue;
+            }
         } else if (slot.occurrences != 0) {
             continue;
         }

@@ -194,6 +194,12 @@ constexpr Build conditional = [](Tree& t) {
     root.arg(Arg("fast").long_name("fast").flag());
     root.arg(Arg("opt").long_name("opt").default_value_ifs(by_profile).default_value("0"));
 };
+constexpr vur::cmdline::DefaultIf bare_profile[] = {vur::cmdline::DefaultIf::none_if("profile", "bare")};
+constexpr Build conditional_required = [](Tree& t) {
+    auto root = t.root("cr");
+    root.arg(Arg("profile").long_name("profile").default_value("dev"));
+    root.arg(Arg("out").long_name("out").required().default_value_ifs(bare_profile));
+};
 constexpr std::string_view env_all[] = {"EN_LEVEL=3", "EN_TOKEN=s3cret", "EN_QUIET=yes", "EN_VERBOSE=2",
                                         "EN_TAGS=a,b", "EN_NEED="};
 constexpr std::string_view env_need[] = {"EN_NEED=x"};
@@ -555,6 +561,10 @@ constexpr Case cases[] = {
     {"the first that holds wins", conditional, "cd --profile release --fast", accepted, "profile=release fast opt=3"},
     {"a flag given reads true", conditional, "cd --fast", accepted, "profile=dev fast opt=1"},
     {"no default at all", conditional, "cd --profile bare", accepted, "profile=bare"},
+    // A condition that leaves a required argument without a default leaves it required.
+    {"no default for a required argument", conditional_required, "cr --profile bare",
+     refused(Kind::RequiredArgumentMissing), "--out <out>"},
+    {"and given", conditional_required, "cr --profile bare --out x", accepted, "profile=bare out=x"},
     {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
 
     // A caller's enum; case-blind values; a list kept out of help.
