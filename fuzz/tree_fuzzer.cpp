@@ -752,7 +752,9 @@ struct Reader {
         const cl::CommandNode& c = t.command(command);
         bool waived = m.subcommand_name().has_value() && (c.subcommand_negates_reqs || c.args_conflicts_with_subcommands);
         t.for_each_arg(command, [&](Index, const cl::ArgNode& a) {
-            waived |= (a.exclusive && m.given(a.id)) || !a.conflicts.empty();
+            // An exclusive argument present, from the line or the environment, needs nothing else.
+            const auto source = m.value_source(a.id);
+            waived |= (a.exclusive && source && *source != cl::ValueSource::Default) || !a.conflicts.empty();
             t.for_each_relation(a.first_relation, [&](const cl::RelationNode& r) { waived |= r.kind == cl::RelationKind::ConflictsWith; });
         });
         for (Index g = c.first_group; g != cl::none; g = t.group(g).next)
