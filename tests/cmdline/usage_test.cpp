@@ -92,22 +92,25 @@ TEST(UsageRequirements, CyclesEndInEveryText) {
     }
 }
 
+// "chain": a0 required, each a<i> requiring a<i+1>, up to a<length>.
+void chain_of(Tree& tree, int length) {
+    auto root = tree.root("chain");
+    std::vector<std::string> ids;
+    for (int i = 0; i <= length; ++i) ids.push_back("a" + std::to_string(i));
+    for (int i = 0; i <= length; ++i) {
+        auto a = root.arg(ids[i]).long_name(ids[i]);
+        if (i == 0) a.required();
+        if (i < length) a.requires_arg(ids[i + 1]);
+    }
+}
+
 // Each argument requires the next: the usage line lists the chain, the
 // last one first, in time linear in its length and on a stack that does
 // not grow with it.
 TEST(UsageRequirements, LongChainRendersInLinearTime) {
     constexpr int length = 20000;
     Tree tree;
-    auto root = tree.root("chain");
-    {
-        std::vector<std::string> ids;
-        for (int i = 0; i <= length; ++i) ids.push_back("a" + std::to_string(i));
-        for (int i = 0; i <= length; ++i) {
-            auto a = root.arg(ids[i]).long_name(ids[i]);
-            if (i == 0) a.required();
-            if (i < length) a.requires_arg(ids[i + 1]);
-        }
-    }
+    chain_of(tree, length);
     const vur::cmdline::Context ctx{&tree, "chain", {}};
     const std::string usage = vur::cmdline::render_usage(ctx, 0);
     EXPECT_TRUE(usage.starts_with("chain [OPTIONS] --a20000 <a20000> --a19999 <a19999> --a19998")) << usage.substr(0, 80);
@@ -139,16 +142,7 @@ template <class Work> void on_small_stack(Work work) {
 TEST(UsageRequirements, LongChainNeedsNoDeepStack) {
     constexpr int length = 20000;
     Tree tree;
-    auto root = tree.root("chain");
-    {
-        std::vector<std::string> ids;
-        for (int i = 0; i <= length; ++i) ids.push_back("a" + std::to_string(i));
-        for (int i = 0; i <= length; ++i) {
-            auto a = root.arg(ids[i]).long_name(ids[i]);
-            if (i == 0) a.required();
-            if (i < length) a.requires_arg(ids[i + 1]);
-        }
-    }
+    chain_of(tree, length);
     std::string refused, help, page;
     on_small_stack([&] {
         refused = refusal_text(tree, {"chain"}, ParseErrorKind::RequiredArgumentMissing);
