@@ -799,7 +799,11 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && v.has_default_missing) return add_value(s, v.default_missing);
+    if (taken == 0 && v.has_default_missing) {
+        for (std::string_view text : v.missing_defaults())
+            if (auto e = add_value(s, text)) return e;
+        return std::nullopt;
+    }
     return check_count(s, taken);
 }
 

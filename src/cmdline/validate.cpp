@@ -468,7 +468,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     for (const DefaultIf& c : t.values(a).defaults_if) {
         if (!holds(m, ids, c)) continue;
         filled = true;
-        if (!c.no_default) push_split(m, slot, a, c.default_value);
+        for (std::string_view text : c.defaults()) push_split(m, slot, a, text);
         return std::nullopt;
     }
     // Not given, a flag that reads false when given reads true.
@@ -641,8 +641,8 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             continue;
         }
         if (a.has_default && !a.kind->flag) {
-            if (a.extended() && t.values(a).delimiter != 0) [[unlikely]] {
-                push_split(m, slot, a, a.default_value);
+            if (a.extended() && (t.values(a).delimiter != 0 || !t.values(a).default_values.empty())) [[unlikely]] {
+                for (std::string_view text : t.defaults(a)) push_split(m, slot, a, text);
             } else {
                 // Converted when the tree was built, and proven by its check.
                 const auto v = static_cast<Index>(m.values_.size());

@@ -200,6 +200,29 @@ constexpr Build conditional_required = [](Tree& t) {
     root.arg(Arg("profile").long_name("profile").default_value("dev"));
     root.arg(Arg("out").long_name("out").required().default_value_ifs(bare_profile));
 };
+// Defaults of several values: plain, conditional, of a bare occurrence; a
+// list of one is a plain default, each piece of a list is split.
+constexpr std::string_view system_paths[] = {"/usr", "/opt"};
+constexpr std::string_view dev_paths[] = {"./a", "./b"};
+constexpr std::string_view loud_levels[] = {"7", "8"};
+constexpr std::string_view one_default[] = {"x"};
+constexpr std::string_view split_defaults[] = {"a,b", "c"};
+constexpr vur::cmdline::DefaultIf by_mode[] = {
+    vur::cmdline::DefaultIf::equals("mode", "dev", dev_paths),
+    vur::cmdline::DefaultIf::present("mode", "./here"),
+};
+constexpr Build several = [](Tree& t) {
+    auto root = t.root("sd");
+    root.arg(Arg("mode").long_name("mode"));
+    root.arg(Arg("path").long_name("path").num_args(1, open_count).default_values(system_paths)
+                 .default_values_ifs(by_mode));
+    root.arg(Arg("level").long_name("level").kind<U32>().num_args(0, open_count).default_missing_values(loud_levels));
+    root.arg(Arg("one").long_name("one").default_values(one_default));
+    root.arg(Arg("split").long_name("split").value_delimiter(',').default_values(split_defaults));
+    root.arg(Arg("none").long_name("none").required().default_values({}));
+};
+constexpr std::string_view bad_numbers[] = {"1", "x"};
+constexpr vur::cmdline::DefaultIf bad_condition[] = {vur::cmdline::DefaultIf::present("mode", bad_numbers)};
 constexpr std::string_view env_all[] = {"EN_LEVEL=3", "EN_TOKEN=s3cret", "EN_QUIET=yes", "EN_VERBOSE=2",
                                         "EN_TAGS=a,b", "EN_NEED="};
 constexpr std::string_view env_need[] = {"EN_NEED=x"};
@@ -567,6 +590,36 @@ constexpr Case cases[] = {
     {"and given", conditional_required, "cr --profile bare --out x", accepted, "profile=bare out=x"},
     {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
 
+    // Defaults of several values, each through the value path.
+    {"absent: every default, in order", several, "sd --none n", accepted, "path=[/usr,/opt] one=x split=[a,b,c] none=n"},
+    {"given replaces them all", several, "sd --none n --path /p", accepted, "path=/p one=x split=[a,b,c] none=n"},
+    {"a condition gives several", several, "sd --none n --mode dev", accepted,
+     "mode=dev path=[./a,./b] one=x split=[a,b,c] none=n"},
+    {"or one", several, "sd --none n --mode prod", accepted, "mode=prod path=./here one=x split=[a,b,c] none=n"},
+    {"bare: every missing-value default", several, "sd --none n --level", accepted,
+     "path=[/usr,/opt] level=[7,8] one=x split=[a,b,c] none=n"},
+    {"given, its own values", several, "sd --none n --level 3", accepted,
+     "path=[/usr,/opt] level=3 one=x split=[a,b,c] none=n"},
+    {"an empty list is no default", several, "sd", refused(Kind::RequiredArgumentMissing), "--none <none>"},
+    {"help shows each, apart by spaces", several, "sd --help", refused(Kind::HelpRequested),
+     "      --path <path>...      [default: /usr /opt]\n      --level [<level>...]\n      --one <one>           "
+     "[default: x]\n      --split <split>       [default: a,b c]\n"},
+    {"a default of a list refused",
+     [](Tree& t) { t.root("p").arg(Arg("n").long_name("n").kind<U32>().num_args(1, 2).default_values(bad_numbers)); },
+     "p", defect, "a default that its value kind refuses, argument 'n'"},
+    {"a missing-value default of a list refused",
+     [](Tree& t) {
+         t.root("p").arg(Arg("n").long_name("n").kind<U32>().num_args(0, 2).default_missing_values(bad_numbers));
+     },
+     "p", defect, "a missing-value default that its value kind refuses, argument 'n'"},
+    {"a conditional default of a list refused",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("mode").long_name("mode"));
+         root.arg(Arg("n").long_name("n").kind<U32>().num_args(1, 2).default_values_ifs(bad_condition));
+     },
+     "p", defect, "a conditional default that its value kind refuses, argument 'n'"},
+
     // A caller's enum; case-blind values; a list kept out of help.
     {"an enum by name", enums, "en --speed slow", accepted, "speed=1"},
     {"by alias", enums, "en --speed lazy", accepted, "speed=1"},
@@ -780,6 +833,15 @@ TEST(ValueConventions, ValueSources) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
     EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+
+    // A bare occurrence's several values were given; several defaults were not.
+    Tree s;
+    several(s);
+    const std::vector<std::string_view> bare_level = {"sd", "--none", "n", "--level"};
+    auto e = vur::cmdline::match(s, vur::cmdline::Words(std::span<const std::string_view>(bare_level)));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->root().value_source("level"), ValueSource::CommandLine);
+    EXPECT_EQ(e->root().value_source("path"), ValueSource::Default);
 }
 
 // A global's value and its source are the same on the whole path, whichever
@@ -940,6 +1002,7 @@ TEST(ValueConventions, GeneratorsShowValues) {
         {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
         {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
         {sourced, "man", "Compression level [env: EN_LEVEL] [default: 6]\n", "EN_LEVEL="},
+        {several, "man", "\\fB\\-\\-path\\fR <path>...\n[default: /usr /opt]\n", {}},
         {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
     };
     for (const Shown& c : cases) {

@@ -148,7 +148,8 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
         s.fail("a value setting on an argument that takes no value", arg.id);
     if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : v.defaults_if)
-        if (!c.no_default) check_value(s, arg, v, c.default_value, "a conditional default that its value kind refuses, argument");
+        for (std::string_view text : c.defaults())
+            check_value(s, arg, v, text, "a conditional default that its value kind refuses, argument");
     if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
@@ -222,12 +223,14 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 convertible = arg.kind->constant;
             }
             if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
-            else check_value(s, arg, tree.values(arg), arg.default_value, "a default that its value kind refuses, argument");
+            else
+                for (std::string_view text : tree.defaults(arg))
+                    check_value(s, arg, tree.values(arg), text, "a default that its value kind refuses, argument");
         }
         if (arg.extended()) {
             const ValueSettings& v = tree.values(arg);
-            if (v.has_default_missing)
-                check_value(s, arg, v, v.default_missing, "a missing-value default that its value kind refuses, argument");
+            for (std::string_view text : v.missing_defaults())
+                check_value(s, arg, v, text, "a missing-value default that its value kind refuses, argument");
             check_values(s, arg, v);
         }
         // Looked up, such a name would read another variable or none.

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -162,6 +163,8 @@ struct Extras {
     std::string_view help_heading{};   ///< the help section it is listed in
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
+    std::span<const std::string_view> default_values{}; ///< several values when it is not given (a list)
+    std::span<const std::string_view> default_missing_values{}; ///< several values of a bare occurrence (a list)
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one
