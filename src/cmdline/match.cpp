@@ -89,6 +89,7 @@ private:
     Result add_value(Index slot, std::string_view text);
     Result add_extended(Index slot, std::string_view text);
     void push_value(Index slot, std::string_view text, std::uint64_t bits);
+    void push_at(Index slot, std::string_view text, std::uint64_t bits, Index at);
     void flag_given(Index slot);
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
@@ -151,6 +152,7 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index seen_ = 0;           // arguments that have occurred so far
+    Index at_ = 0;             // clap's index of the last name or value of the level, its command's name 0
     std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
     Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
@@ -430,6 +432,7 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    at_ = 0;
     index_.reset();
     names_.reset();
     searched_ = 0;
@@ -642,6 +645,8 @@ LevelIndex& Matcher::level_index() {
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
+    // A name takes an index of its own; a positional's word is its value's.
+    if (!a.positional()) slot.at = ++at_;
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
@@ -698,11 +703,14 @@ std::optional<Refusal> Matcher::occur(Index s) {
 }
 
 
-// Inlined: it is the tail of every value's path.
+// Inlined: it is the tail of every value's path. Each value takes the next index.
 [[gnu::always_inline]] inline void Matcher::push_value(Index s, std::string_view word, std::uint64_t bits) {
+    push_at(s, word, bits, ++at_);
+}
+[[gnu::always_inline]] inline void Matcher::push_at(Index s, std::string_view word, std::uint64_t bits, Index at) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none});
+    out_.values_.push_back({word, bits, none, at});
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;
@@ -729,7 +737,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A flag that reads false when given holds that value (its absence reads
 // true, a default filled in by validation).
 [[gnu::noinline]] void Matcher::flag_given(Index s) {
-    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_value(s, "false", 0);
+    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_at(s, "false", 0, slot_at(s).at);
 }
 
 // A value of an argument with settings of its own: split at its delimiter,
@@ -947,7 +955,8 @@ std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_v
         r.fault = ValueFault::NotBoolean;
         return r;
     }
-    push_value(s, value, value == "true" ? 1 : 0);
+    // A flag's value is counted as the flag itself.
+    push_at(s, value, value == "true" ? 1 : 0, slot_at(s).at);
     return std::nullopt;
 }
 

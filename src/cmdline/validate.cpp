@@ -557,6 +557,7 @@ void Validator::share_globals(Matches& m, bool ranked) {
         to.last = from.last;
         to.occurrences = from.occurrences;
         to.source = from.source;
+        to.at = from.at;
     };
     // Each pair of a level and the one below that inherits from it, applying
     // `f(upper slot, lower slot)`. The lower level's inherited slots come

@@ -844,6 +844,160 @@ TEST(ValueConventions, ValueSources) {
     EXPECT_EQ(e->root().value_source("path"), ValueSource::Default);
 }
 
+// clap's indices, as clap 4 gives them for the same lines: each name, letter
+// of a cluster and value counts, "--" does not; the environment, then the
+// defaults, count on after the words; a subcommand counts from its name.
+constexpr std::string_view ab_defaults[] = {"a", "b"};
+constexpr std::string_view m_defaults[] = {"m1", "m2"};
+constexpr Build indexed = [](Tree& t) {
+    auto root = t.root("myapp");
+    root.arg(Arg("flag").short_name('f').flag());
+    root.arg(Arg("cnt").short_name('v').action(Action::Count));
+    root.arg(Arg("opt").short_name('o').long_name("opt").action(Action::Append));
+    root.arg(Arg("del").short_name('d').value_delimiter(',').action(Action::Append));
+    root.arg(Arg("two").short_name('t').num_args(2));
+    root.arg(Arg("opt0").short_name('z').num_args(0, 1).default_missing_values(m_defaults));
+    root.arg(Arg("dflt").long_name("dflt").num_args(1, open_count).default_values(ab_defaults));
+    root.arg(Arg("envv").long_name("envv").env("IDX_E"));
+    root.arg(Arg("pos").num_args(1, open_count).action(Action::Append));
+    auto sub = root.subcommand("sub");
+    sub.arg(Arg("s").short_name('s'));
+    sub.arg(Arg("sd").long_name("sd").default_value("q"));
+};
+constexpr Build indexed_global = [](Tree& t) {
+    auto root = t.root("myapp");
+    root.arg(Arg("g").long_name("g").flag().global());
+    root.arg(Arg("o").short_name('o'));
+    root.arg(Arg("dflt").long_name("dflt").num_args(1, open_count).default_values(ab_defaults));
+    auto sub = root.subcommand("sub");
+    sub.arg(Arg("s").short_name('s'));
+    sub.arg(Arg("sd").long_name("sd").default_value("q"));
+};
+
+TEST(ValueConventions, IndicesAsClapCountsThem) {
+    struct Row {
+        Build tree;
+        std::string_view line;
+        std::string_view expected; // "id=i,j" for each id asked, by level: "|" then the subcommand's
+    };
+    const Row rows[] = {
+        {indexed, "myapp", "flag=2 cnt=3 opt= dflt=4,5 envv=1 pos="},
+        {indexed, "myapp -f -o val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
+        {indexed, "myapp -f -o=val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
+        {indexed, "myapp -fvv -oval", "flag=1 cnt=3 opt=5 dflt=7,8 envv=6"},
+        {indexed, "myapp -fvovval", "flag=1 cnt=2 opt=4 dflt=6,7 envv=5"},
+        {indexed, "myapp -d=a,b,c", "del=2,3,4 envv=5 flag=6 cnt=7 dflt=8,9"},
+        {indexed, "myapp --opt=x --opt y -v", "opt=2,4 cnt=5 envv=6 flag=7 dflt=8,9"},
+        {indexed, "myapp p1 -v p2 -- p3", "pos=1,3,4 cnt=2 envv=5 flag=6 dflt=7,8"},
+        {indexed, "myapp -t a b -z", "two=2,3 opt0=5,6 envv=7 flag=8 cnt=9 dflt=10,11"},
+        {indexed, "myapp -z -v", "opt0=2,3 cnt=4 envv=5 flag=6 dflt=7,8"},
+        {indexed, "myapp -zv", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
+        {indexed, "myapp -z=q", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
+        {indexed, "myapp --dflt x", "dflt=2 envv=3 flag=4 cnt=5"},
+        {indexed, "myapp -o v sub -s w", "opt=2 | s=2 sd=3"},
+        {indexed_global, "myapp -o v sub -s w", "o=2 dflt=4,5 | g=4 s=2 sd=3"},
+        {indexed_global, "myapp sub --g -s w", "g=1 dflt=2,3 | g=1 s=3 sd=4"},
+    };
+    constexpr std::string_view env[] = {"IDX_E=ev"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        Tree t;
+        r.tree(t);
+        const std::vector<std::string_view> words = words_of(r.line);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                     vur::cmdline::Environment(env));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        std::string got;
+        std::optional<vur::cmdline::ArgMatches> level = m->root();
+        for (std::string_view part : {r.expected.substr(0, r.expected.find(" | ")),
+                                      r.expected.find(" | ") == std::string_view::npos
+                                          ? std::string_view()
+                                          : r.expected.substr(r.expected.find(" | ") + 3)}) {
+            if (part.empty()) break;
+            if (!got.empty()) {
+                got += " | ";
+                level = level->subcommand_matches("sub");
+                ASSERT_TRUE(level.has_value());
+            }
+            bool first = true;
+            for (std::string_view item : words_of(part)) {
+                const std::string_view id = item.substr(0, item.find('='));
+                if (!first) got += ' ';
+                first = false;
+                got += std::string(id) + '=';
+                const std::vector<std::size_t> at = level->indices_of(id);
+                for (std::size_t i = 0; i < at.size(); ++i) got += (i == 0 ? "" : ",") + std::to_string(at[i]);
+                EXPECT_EQ(level->index_of(id), at.empty() ? std::nullopt : std::optional<std::size_t>(at.front()));
+            }
+        }
+        EXPECT_EQ(got, r.expected);
+    }
+}
+
+// The ids that hold values, in clap's order; whether any was given; the
+// values of each occurrence; the part of the subcommand chosen.
+TEST(ValueConventions, WhatTheMatchHolds) {
+    struct Row {
+        std::string_view line;
+        std::string_view ids;
+        bool present;
+        std::string_view occurrences; // of opt, then of pos: "[a,b][c]"
+    };
+    const Row rows[] = {
+        {"myapp", "envv flag cnt dflt", true, ""},
+        {"myapp -f -o val", "flag opt envv cnt dflt", true, "[val]"},
+        {"myapp p1 -v p2 -- p3", "pos cnt envv flag dflt", true, "[p1][p2,p3]"},
+        {"myapp --opt=x --opt y -v", "opt cnt envv flag dflt", true, "[x][y]"},
+        {"myapp -o a -o b p q", "opt pos envv flag cnt dflt", true, "[a][b][p,q]"},
+    };
+    constexpr std::string_view env[] = {"IDX_E=ev"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        Tree t;
+        indexed(t);
+        const std::vector<std::string_view> words = words_of(r.line);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                     vur::cmdline::Environment(env));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto root = m->root();
+        std::string ids;
+        for (std::string_view id : root.ids()) ids += (ids.empty() ? "" : " ") + std::string(id);
+        EXPECT_EQ(ids, r.ids);
+        EXPECT_EQ(root.args_present(), r.present);
+        std::string occurrences;
+        for (std::string_view id : {"opt", "pos"})
+            for (const auto& occurrence : root.remove_occurrences<Text>(id)) {
+                occurrences += '[';
+                for (std::string_view v : occurrence) occurrences += std::string(v) + ',';
+                occurrences.back() = ']';
+            }
+        EXPECT_EQ(occurrences, r.occurrences);
+    }
+    // Nothing given, nothing set: nothing present, though defaults are held.
+    Tree t;
+    indexed(t);
+    const std::vector<std::string_view> bare = {"myapp"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(bare)),
+                                 vur::cmdline::Environment(std::span<const std::string_view>()));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_FALSE(m->root().args_present());
+    EXPECT_EQ(m->root().ids().size(), 3U); // flag cnt dflt
+    EXPECT_FALSE(m->root().subcommand_matches("sub").has_value());
+    // The defaults are one occurrence.
+    const auto defaults = m->root().remove_occurrences<Text>("dflt");
+    ASSERT_EQ(defaults.size(), 1U);
+    EXPECT_EQ(defaults[0].size(), 2U);
+
+    const std::vector<std::string_view> with_sub = {"myapp", "sub", "-s", "w"};
+    auto n = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(with_sub)));
+    ASSERT_TRUE(n.has_value());
+    EXPECT_FALSE(n->root().subcommand_matches("other").has_value());
+    ASSERT_TRUE(n->root().subcommand_matches("sub").has_value());
+    EXPECT_EQ(n->root().subcommand_matches("sub")->remove_one<Text>("s"), "w");
+    EXPECT_TRUE(n->root().remove_subcommand().has_value());
+    EXPECT_FALSE(n->root().subcommand_matches("sub").has_value()); // read before
+}
+
 // A global's value and its source are the same on the whole path, whichever
 // side of the subcommand gave it: the line beats the environment.
 TEST(ValueConventions, GlobalSourcesOnThePath) {
