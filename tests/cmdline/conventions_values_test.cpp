@@ -893,6 +893,7 @@ TEST(ValueConventions, IndicesAsClapCountsThem) {
         {indexed, "myapp -z -v", "opt0=2,3 cnt=4 envv=5 flag=6 dflt=7,8"},
         {indexed, "myapp -zv", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
         {indexed, "myapp -z=q", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
+        {indexed, "myapp -fo=x", "flag=1 opt=3 envv=4"},
         {indexed, "myapp --dflt x", "dflt=2 envv=3 flag=4 cnt=5"},
         {indexed, "myapp -o v sub -s w", "opt=2 | s=2 sd=3"},
         {indexed_global, "myapp -o v sub -s w", "o=2 dflt=4,5 | g=4 s=2 sd=3"},

@@ -283,6 +283,7 @@ struct HelpLayout {
     bool hide_short_help = false;    ///< left out of the short help (-h)
     bool hide_long_help = false;     ///< left out of the long help (--help)
     bool hide_default_value = false; ///< help does not show its default
+    std::uint16_t index = 0;         ///< a positional's place, 1-based, as declared (Arg::index); 0: not said
 };
 
 /// An argument as the tree holds it: what its setters (ArgSetters) said that
@@ -764,6 +765,10 @@ public:
     constexpr Self& help_heading(std::string_view heading) noexcept {
         return set_layout([&](HelpLayout& l) { l.help_heading = heading; });
     }
+    /// A positional's place among the command's positionals, 1-based, as
+    /// clap's Arg::index: declared in that order, which the tree check holds
+    /// (two at one place, a gap, or another order is a defect).
+    constexpr Self& index(std::uint16_t place) noexcept { return set_layout([&](HelpLayout& l) { l.index = place; }); }
     /// Its place in its section: lower first, then declaration order.
     constexpr Self& display_order(std::int32_t order) noexcept { return set_layout([&](HelpLayout& l) { l.display_order = order; }); }
     /// Its section of help shows each help text on the line below the names.
