@@ -151,8 +151,7 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
-    Index seen_ = 0;           // arguments that have occurred so far
-    Index at_ = 0;             // clap's index of the last name or value of the level, its command's name 0
+    Index at_ = 0; // clap's index of the level's last name or value, its command's name 0 (Slot::seen)
     std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
     Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
@@ -646,7 +645,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
     // A name takes an index of its own; a positional's word is its value's.
-    if (!a.positional()) slot.at = ++at_;
+    at_ += !a.positional();
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
@@ -663,7 +662,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
         return std::nullopt;
     }
     slot.occurrences = 1;
-    slot.seen = seen_++;
+    slot.seen = at_ + a.positional();
     if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
@@ -737,7 +736,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A flag that reads false when given holds that value (its absence reads
 // true, a default filled in by validation).
 [[gnu::noinline]] void Matcher::flag_given(Index s) {
-    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_at(s, "false", 0, slot_at(s).at);
+    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_at(s, "false", 0, slot_at(s).seen);
 }
 
 // A value of an argument with settings of its own: split at its delimiter,
@@ -956,7 +955,7 @@ std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_v
         return r;
     }
     // A flag's value is counted as the flag itself.
-    push_at(s, value, value == "true" ? 1 : 0, slot_at(s).at);
+    push_at(s, value, value == "true" ? 1 : 0, slot_at(s).seen);
     return std::nullopt;
 }
 

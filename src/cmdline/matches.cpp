@@ -121,7 +121,7 @@ void ArgMatches::indices(Index s, std::vector<std::size_t>& out) const {
     // Given, here or at another level of the path: as matching counted.
     if (slot.occurrences != 0 && slot.source == ValueSource::CommandLine) {
         if (t.arg(slot.arg).kind->flag) {
-            if (slot.at != none) out.push_back(slot.at);
+            out.push_back(slot.seen);
             return;
         }
         for (Index i = slot.first; i != none; i = v[i].next)
@@ -135,7 +135,7 @@ void ArgMatches::indices(Index s, std::vector<std::size_t>& out) const {
     for (Index o = first; o < end; ++o) {
         const Slot& given = slots[o];
         if (given.occurrences == 0 || given.source != ValueSource::CommandLine || given.shared) continue;
-        if (given.at != none) at = std::max<std::size_t>(at, given.at);
+        at = std::max<std::size_t>(at, given.seen);
         if (given.last != none && v[given.last].at != none) at = std::max<std::size_t>(at, v[given.last].at);
     }
     const auto taken = [&](const Slot& o) -> std::size_t {

@@ -552,12 +552,13 @@ void Validator::share_globals(Matches& m, bool ranked) {
         return ranked && s.first != none ? 1 : 0;
     };
     const auto copy = [](const detail::Slot& from, detail::Slot& to) {
+        // Where it occurred comes along to a slot that never did (clap's index).
+        if (to.occurrences == 0) to.seen = from.seen;
         to.shared |= to.occurrences == 0 && from.occurrences != 0;
         to.first = from.first;
         to.last = from.last;
         to.occurrences = from.occurrences;
         to.source = from.source;
-        to.at = from.at;
     };
     // Each pair of a level and the one below that inherits from it, applying
     // `f(upper slot, lower slot)`. The lower level's inherited slots come

@@ -844,7 +844,8 @@ TEST(ValueConventions, ValueSources) {
     EXPECT_EQ(e->root().value_source("path"), ValueSource::Default);
 }
 
-// clap's indices, as clap 4 gives them for the same lines: each name, letter
+// clap's indices, as clap 4 gives them for the same lines (but for a count
+// given more than once, see docs/guide.md): each name, letter
 // of a cluster and value counts, "--" does not; the environment, then the
 // defaults, count on after the words; a subcommand counts from its name.
 constexpr std::string_view ab_defaults[] = {"a", "b"};
@@ -884,7 +885,8 @@ TEST(ValueConventions, IndicesAsClapCountsThem) {
         {indexed, "myapp", "flag=2 cnt=3 opt= dflt=4,5 envv=1 pos="},
         {indexed, "myapp -f -o val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
         {indexed, "myapp -f -o=val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
-        {indexed, "myapp -fvv -oval", "flag=1 cnt=3 opt=5 dflt=7,8 envv=6"},
+        // A count's index is its first occurrence's (clap's, its last: 3).
+        {indexed, "myapp -fvv -oval", "flag=1 cnt=2 opt=5 dflt=7,8 envv=6"},
         {indexed, "myapp -fvovval", "flag=1 cnt=2 opt=4 dflt=6,7 envv=5"},
         {indexed, "myapp -d=a,b,c", "del=2,3,4 envv=5 flag=6 cnt=7 dflt=8,9"},
         {indexed, "myapp --opt=x --opt y -v", "opt=2,4 cnt=5 envv=6 flag=7 dflt=8,9"},

@@ -42,11 +42,10 @@ struct Slot {
     Index arg = none;
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
-    Index seen = none; // when it first occurred, among its command's arguments
+    Index seen = none; // when it first occurred: clap's index of its name, or a positional's of its first value
     bool removed = false;
     bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
-    Index at = none; // clap's index of its name where it last occurred
 };
 struct Level {
     Index command = none; // none for an external subcommand
@@ -189,7 +188,7 @@ public:
     /// clap's index of each value of `id`, in order: the command's name is
     /// 0, and each word after it, each letter of a cluster and each value
     /// (each piece a delimiter makes, each missing-value default) takes the
-    /// next; "--" takes none. A flag's is its name's where it last occurred.
+    /// next; "--" takes none. A flag's is its name's where it first occurred.
     /// Values from the environment, then defaults, in declaration order,
     /// take the indices after the words. Empty when `id` holds no value.
     /// A subcommand counts from 0 again, its name being 0.
