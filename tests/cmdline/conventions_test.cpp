@@ -415,6 +415,11 @@ constexpr Case cases[] = {
          root.arg(Arg("src").index(1));
          root.arg(Arg("dst").index(1));
      }, "p", defect, "a positional at the index of another, argument 'dst'"},
+    {"two at one place, the first out of its order", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").index(2));
+         root.arg(Arg("dst").index(2));
+     }, "p", defect, "a positional at the index of another, argument 'src'"},
     {"a place that leaves a gap", [](Tree& t) {
          auto root = t.root("p");
          root.arg(Arg("src").index(1));

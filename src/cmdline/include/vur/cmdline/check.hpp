@@ -43,7 +43,6 @@ struct SubWord {
 struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
     std::vector<Index> own_args; // of the command checked, sorted: the rest are inherited globals
-    std::vector<bool> places;    // the positional places of the command checked that are taken
     std::vector<SubWord> sub_words;
     std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
     // The first defect found in constant evaluation, where checking goes on
@@ -154,39 +153,37 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
     if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
-// Positionals' places said with Arg::index, 1-based as clap's: on a named
-// argument, two at one place, a place past the positionals (a gap before
-// it), or a place other than the order they are declared in, a defect. An
-// unsaid place is the one its declaration gives.
-constexpr void check_places(const Tree& tree, Index cmd, CheckScratch& s) {
+// A positional whose place (Arg::index) is not the one its declaration
+// gives: which mistake that is, as clap tells them apart. An unsaid place
+// is the declaration's.
+constexpr void fail_place(const Tree& tree, Index cmd, CheckScratch& s, const ArgNode& arg) {
+    const std::size_t place = tree.layout(arg).index;
     std::size_t positionals = 0;
-    bool said = false;
+    bool taken = false;
+    tree.for_each_arg(cmd, [&](Index, const ArgNode& other) {
+        if (!other.positional()) return;
+        ++positionals;
+        const std::size_t at = tree.layout(other).index != 0 ? tree.layout(other).index : positionals;
+        taken |= &other != &arg && at == place;
+    });
+    if (place > positionals) s.fail("a positional index past the positionals declared, leaving a gap, argument", arg.id);
+    else if (taken) s.fail("a positional at the index of another, argument", arg.id);
+    else s.fail("a positional declared out of the order of its index, argument", arg.id);
+}
+
+// Positionals' places said with Arg::index, 1-based as clap's: declared in
+// that order, each where its declaration puts it; on a named argument, a
+// defect.
+constexpr void check_places(const Tree& tree, Index cmd, CheckScratch& s) {
+    std::size_t ordinal = 0;
     tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
         const std::uint16_t place = tree.layout(arg).index;
         if (!arg.positional()) {
             if (place != 0) s.fail("an index on an argument with a name", arg.id);
             return;
         }
-        ++positionals;
-        said |= place != 0;
-    });
-    if (!said) return;
-    s.places.assign(positionals + 1, false);
-    std::size_t ordinal = 0;
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
-        if (!arg.positional()) return;
         ++ordinal;
-        const std::size_t place = tree.layout(arg).index != 0 ? tree.layout(arg).index : ordinal;
-        if (place > positionals) s.fail("a positional index past the positionals declared, leaving a gap, argument", arg.id);
-        else if (s.places[place]) s.fail("a positional at the index of another, argument", arg.id);
-        else s.places[place] = true;
-    });
-    ordinal = 0;
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
-        if (!arg.positional()) return;
-        ++ordinal;
-        if (tree.layout(arg).index != 0 && tree.layout(arg).index != ordinal)
-            s.fail("a positional declared out of the order of its index, argument", arg.id);
+        if (place != 0 && place != ordinal) fail_place(tree, cmd, s, arg);
     });
 }
 
