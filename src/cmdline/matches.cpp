@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "vur/cmdline/defect.hpp"
 
@@ -9,6 +10,11 @@ namespace vur::cmdline {
 
 using detail::Level;
 using detail::Slot;
+
+struct Matches::ReadAbove {
+    std::unordered_set<std::uint64_t> read; // level << 32 | slot
+};
+void Matches::free(ReadAbove* r) noexcept { delete r; }
 
 const Tree& ArgMatches::tree() const noexcept { return *m_->tree_; }
 detail::Level& ArgMatches::level() const noexcept { return m_->levels_[level_]; }
@@ -97,7 +103,10 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
         if (!kind.flag && slot.first == none) return nullptr;
         // A slot of a level above is that level's to read: reading it here
         // leaves it there.
-        if (!holds_slot(s)) return m_->read_above_.insert(std::uint64_t{level_} << 32 | s).second ? &slot : nullptr;
+        if (!holds_slot(s)) {
+            if (!m_->read_above_) m_->read_above_.reset(new Matches::ReadAbove);
+            return m_->read_above_->read.insert(std::uint64_t{level_} << 32 | s).second ? &slot : nullptr;
+        }
         if (slot.removed) return nullptr;
         slot.removed = true;
         return &slot;

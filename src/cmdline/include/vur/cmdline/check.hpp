@@ -118,6 +118,9 @@ struct InheritedScope {
     std::vector<Mark> marks; // per command on the path: the sizes when it was entered
 
     constexpr void reset(std::size_t globals) {
+        any = globals != 0;
+        active = false;
+        if (!any) return; // nothing is handed down: the walk keeps no scope
         ids.reset(globals);
         longs.reset(2 * globals);
         shorts.reset(globals);
@@ -127,6 +130,7 @@ struct InheritedScope {
         marks.clear();
     }
     bool active = false; // the command checked inherits globals (a generated help subcommand does not)
+    bool any = false;    // the tree declares a global
 
     // What the command checked inherits: the entry of a long name or alias,
     // of a short name or short alias, or none; whether it inherits an id.
@@ -142,6 +146,7 @@ struct InheritedScope {
     // Walking down into `cmd`: the globals whose id it declares are hidden
     // from it and what is below it.
     constexpr void enter(const Tree& tree, Index cmd) {
+        if (!any) return;
         marks.push_back({ids.size(), longs.size(), shorts.size(), naming.size(), hidden.size()});
         active = tree.command(cmd).inherits_globals;
         if (!active) return;
@@ -162,6 +167,7 @@ struct InheritedScope {
     }
     // Leaving `cmd` for its subcommands: its globals join what they inherit.
     constexpr void hand_down(const Tree& tree, Index cmd) {
+        if (!any) return;
         tree.for_each_own_arg(cmd, [&](Index a, const ArgNode& arg) {
             if (!arg.global) return;
             ids.push(arg.id, a);
@@ -176,6 +182,7 @@ struct InheritedScope {
     }
     // Back above `cmd`: what it handed down and hid is as it was.
     constexpr void leave() {
+        if (!any) return;
         const Mark m = marks.back();
         marks.pop_back();
         while (ids.size() > m.ids) ids.pop();
@@ -354,7 +361,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                                            : "duplicate short name of",
                        tree.arg(holder).id);
             holder = a;
-            if (const Index e = up.short_of(arg.short_name); e != none) inherited_name(arg, up.shorts[e]);
+            if (up.active)
+                if (const Index e = up.short_of(arg.short_name); e != none) inherited_name(arg, up.shorts[e]);
         }
         if (arg.long_name.starts_with('-')) s.fail("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
@@ -376,7 +384,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
                 if (holder != none) s.fail("duplicate short name of", tree.arg(holder).id);
                 holder = a;
-                if (up.short_of(r.id[0]) != none) s.fail("duplicate short name of", arg.id);
+                if (up.active && up.short_of(r.id[0]) != none) s.fail("duplicate short name of", arg.id);
             }
         });
         if (arg.action == Action::Version && c.version.empty() && tree.settings(c).long_version.empty())
@@ -445,7 +453,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         s.fail("duplicate long name", *twin);
     }
     // A name of the command's own that one it inherits has.
-    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
+    if (up.active) tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
         const auto clash = [&](std::string_view name) {
             const Index e = up.long_of(name);
             if (e == none) return;
@@ -457,7 +465,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (r.kind == RelationKind::Alias) clash(r.id);
         });
     });
-    const auto declared = [&](std::string_view id) { return std::binary_search(s.ids.begin(), s.ids.end(), id) || up.has(id); };
+    const auto declared = [&](std::string_view id) {
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (up.active && up.has(id));
+    };
     const auto names_declared = [&](const ArgNode& arg, bool inherited) {
         for (std::string_view id : arg.conflicts)
             if (!declared(id)) {
@@ -473,13 +483,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (!declared(c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
     };
     tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) { names_declared(arg, false); });
-    up.for_each_naming([&](Index a) { names_declared(tree.arg(a), true); });
+    if (up.active) up.for_each_naming([&](Index a) { names_declared(tree.arg(a), true); });
 }
 
 // After check_args: s.ids holds the command's argument ids, sorted.
 constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
     const auto declared = [&](std::string_view id) {
-        return std::binary_search(s.ids.begin(), s.ids.end(), id) || s.inherited.has(id);
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (s.inherited.active && s.inherited.has(id));
     };
     s.group_ids.clear();
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
@@ -500,7 +510,7 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
 // holder; `required` is unconditional, so it does not go with a condition.
 constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
     const auto declared = [&](std::string_view id) {
-        return std::binary_search(s.ids.begin(), s.ids.end(), id) || s.inherited.has(id) ||
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (s.inherited.active && s.inherited.has(id)) ||
                std::binary_search(s.group_ids.begin(), s.group_ids.end(), id);
     };
     const auto check = [&](std::string_view holder, const RelationNode& r, const ArgNode* inherited = nullptr) {
@@ -553,7 +563,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
         });
     };
     tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) { relations_of(arg, false); });
-    s.inherited.for_each_naming([&](Index a) { relations_of(tree.arg(a), true); });
+    if (s.inherited.active) s.inherited.for_each_naming([&](Index a) { relations_of(tree.arg(a), true); });
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
         tree.for_each_relation(group.first_relation, [&](const RelationNode& r) {
@@ -604,7 +614,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     if (flags) {
         if (const auto* twin = repeated(s.long_names)) s.fail("a long flag of two subcommands", *twin);
         // An inherited name: found through the scope, from each flag.
-        tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+        if (s.inherited.active) tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
             const CommandSettings& flag = tree.settings(sub);
             const InheritedScope& up = s.inherited;
             if (flag.short_flag != 0)
@@ -682,9 +692,9 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
     // stack, whose depth is the program's to choose: each command is checked
     // with the globals it inherits at hand.
     std::size_t globals = 0;
-    tree.for_each_command([&](Index cmd, const CommandNode&) {
-        tree.for_each_own_arg(cmd, [&](Index, const ArgNode& a) { globals += a.global ? 1 : 0; });
-    });
+    for (Index cmd = 0; cmd < tree.command_count(); ++cmd)
+        if (tree.command(cmd).declares_globals)
+            tree.for_each_own_arg(cmd, [&](Index, const ArgNode& a) { globals += a.global ? 1 : 0; });
     InheritedScope& up = scratch.inherited;
     up.reset(globals);
     Index cmd = 0;

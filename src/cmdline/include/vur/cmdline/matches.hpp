@@ -10,9 +10,9 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "vur/cmdline/environment.hpp"
@@ -217,7 +217,7 @@ class Matches {
 public:
     /// An empty match of `tree`, storing into `memory`; made by match().
     Matches(const Tree& tree, std::pmr::memory_resource* memory, const Environment* env = nullptr)
-        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory), read_above_(memory) {}
+        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory), read_above_(nullptr, &free) {}
 
     ArgMatches root() noexcept { return {*this, 0}; }    ///< the root command's part
     const Tree& tree() const noexcept { return *tree_; } ///< the tree matched
@@ -231,9 +231,11 @@ private:
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
-    // The slots of levels above that a level read as its inherited globals'
-    // (level << 32 | slot): each read once at each level, as its own are.
-    std::pmr::unordered_set<std::uint64_t> read_above_;
+    // The slots of levels above that a level read as its inherited globals':
+    // each read once at each level, as its own are. Made at the first such read.
+    struct ReadAbove;
+    static void free(ReadAbove* r) noexcept;
+    std::unique_ptr<ReadAbove, void (*)(ReadAbove*) noexcept> read_above_;
 };
 
 /// Matches `words` (element 0 being the program's name) against the tree.
