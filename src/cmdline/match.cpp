@@ -1022,6 +1022,10 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         // "--name=value" is reported as "--name", and "--=x" as "--", as clap reports them.
         Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
         r.unknown_long = true;
+        // Every name the command takes is a candidate, the globals it holds
+        // no slot of too.
+        if (level().partial) [[unlikely]]
+            complete_globals();
         Suggester names(name);
         const Level& lv = level();
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)

@@ -1188,6 +1188,7 @@ TEST(EngineGlobals, OneValueAlongThePathReadAtEveryLevel) {
     vur::cmdline::Tree tree;
     auto root = tree.root("p");
     root.arg("g").long_name("g").short_name('g').global().env("P_G").default_value("dflt");
+    root.arg("colour").long_name("colour").flag().global();
     auto mid = root.subcommand("mid");
     auto plain = mid.subcommand("plain");
     auto leaf = mid.subcommand("leaf");
@@ -1228,6 +1229,11 @@ TEST(EngineGlobals, OneValueAlongThePathReadAtEveryLevel) {
             if (depth < 2) level = level.remove_subcommand()->matches;
         }
     }
+    // A mistyped global is offered where it is inherited, as any name is.
+    const vur::test::Words typo{"p", "mid", "plain", "--colur"};
+    auto refused = vur::cmdline::match(tree, vur::cmdline::Words(std::span(typo)));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().suggestion, "colour");
     const vur::test::Words lacking{"p", "mid", "leaf", "--x"};
     const vur::cmdline::Environment none(std::span<const std::string_view>{});
     EXPECT_FALSE(vur::cmdline::match(tree, vur::cmdline::Words(std::span(lacking)), none)) << "a default is not given";
