@@ -1180,6 +1180,113 @@ TEST(EngineTree, NearerIdHidesGlobalWhateverTheSize) {
     }
 }
 
+// A global is one value along the path, whichever level gave it and
+// whichever level reads it: levels that need it by none of their settings
+// hold it only where it is given, and still read it, once each, as every
+// other level does. `leaf` needs it by a requirement of its own.
+TEST(EngineGlobals, OneValueAlongThePathReadAtEveryLevel) {
+    vur::cmdline::Tree tree;
+    auto root = tree.root("p");
+    root.arg("g").long_name("g").short_name('g').global().env("P_G").default_value("dflt");
+    root.arg("colour").long_name("colour").flag().global();
+    auto mid = root.subcommand("mid");
+    auto plain = mid.subcommand("plain");
+    auto leaf = mid.subcommand("leaf");
+    leaf.arg("x").long_name("x").flag().requires_arg("g");
+    (void)plain;
+    struct Case {
+        vur::test::Words line;
+        std::string_view env; // P_G's value, empty when unset
+        std::string_view value;
+        vur::cmdline::ValueSource source;
+    };
+    using enum vur::cmdline::ValueSource;
+    const Case cases[] = {
+        {{"p", "mid", "plain"}, "", "dflt", Default},
+        {{"p", "--g", "top", "mid", "plain"}, "", "top", CommandLine},
+        {{"p", "mid", "-g", "middle", "plain"}, "", "middle", CommandLine},
+        {{"p", "--g", "top", "mid", "plain", "--g", "low"}, "", "low", CommandLine},
+        {{"p", "mid", "--g=middle", "plain", "--g", "low"}, "", "low", CommandLine},
+        {{"p", "mid", "plain"}, "env", "env", Environment},
+        {{"p", "mid", "--g", "middle", "plain"}, "env", "middle", CommandLine},
+        {{"p", "--g", "top", "mid", "leaf", "--x"}, "", "top", CommandLine},
+        {{"p", "mid", "leaf", "--g", "low"}, "", "low", CommandLine},
+        {{"p", "mid", "leaf", "--x"}, "env", "env", Environment},
+    };
+    for (const Case& c : cases) {
+        std::string entry = "P_G=";
+        entry += c.env;
+        const std::array<std::string_view, 1> entries{entry};
+        const vur::cmdline::Environment env(c.env.empty() ? std::span<const std::string_view>() : std::span(entries));
+        auto m = vur::cmdline::match(tree, vur::cmdline::Words(std::span(c.line)), env);
+        ASSERT_TRUE(m) << c.line[c.line.size() - 1];
+        auto level = m->root();
+        for (int depth = 0; depth < 3; ++depth) {
+            EXPECT_EQ(level.value_source("g"), c.source) << depth;
+            EXPECT_EQ(level.given("g"), c.source == CommandLine) << depth;
+            EXPECT_EQ(level.remove_one<Text>("g"), c.value) << depth;
+            EXPECT_EQ(level.remove_one<Text>("g"), std::nullopt) << depth << ": read once";
+            if (depth < 2) level = level.remove_subcommand()->matches;
+        }
+    }
+    // A mistyped global is offered where it is inherited, as any name is.
+    const vur::test::Words typo{"p", "mid", "plain", "--colur"};
+    auto refused = vur::cmdline::match(tree, vur::cmdline::Words(std::span(typo)));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().suggestion, "colour");
+    const vur::test::Words lacking{"p", "mid", "leaf", "--x"};
+    const vur::cmdline::Environment none(std::span<const std::string_view>{});
+    EXPECT_FALSE(vur::cmdline::match(tree, vur::cmdline::Words(std::span(lacking)), none)) << "a default is not given";
+}
+
+// The names a command inherits are checked against its own wherever the
+// global comes from, however far above; a nearer command's own id hides
+// the global, names and all.
+TEST(EngineTree, InheritedNamesCheckedAtEveryDepth) {
+    using Build = void (*)(vur::cmdline::CommandRef);
+    struct Case {
+        Build build;
+        std::string_view what, id, where = {};
+    };
+    const Case cases[] = {
+        {[](vur::cmdline::CommandRef r) { r.arg("g").long_name("g").global(), r.subcommand("a").subcommand("b").arg("b").long_name("g"); },
+         "duplicate long name", "g"},
+        {[](vur::cmdline::CommandRef r) { r.arg("g").short_name('g').global(), r.subcommand("a").subcommand("b").arg("b").short_name('g'); },
+         "duplicate short name of", "b"},
+        {[](vur::cmdline::CommandRef r) { r.arg("g").long_name("g").global().alias("al"), r.subcommand("a").subcommand("b").arg("b").long_name("al"); },
+         "duplicate long name", "al"},
+        {[](vur::cmdline::CommandRef r) {
+             r.arg("g").long_name("g").global();
+             auto a = r.subcommand("a");
+             a.arg("g").long_name("mine");
+             a.subcommand("b").arg("b").long_name("g");
+         },
+         "", ""},
+        {[](vur::cmdline::CommandRef r) {
+             r.arg("g").long_name("g").global().conflicts_with("h");
+             r.arg("h").long_name("h");
+             r.subcommand("a").subcommand("b");
+         },
+         "a relation of a global argument to one not global, which its subcommands lack, argument", "g", "a"},
+        {[](vur::cmdline::CommandRef r) { r.arg("g").short_name('s').global(), r.subcommand("a").subcommand(vur::cmdline::Command("b").short_flag('s')); },
+         "a short flag of a subcommand that an argument has, argument", "g"},
+        {[](vur::cmdline::CommandRef r) { r.arg("g").long_name("help").global().action(Action::SetTrue), r.subcommand("a").disable_help_flag(); },
+         "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", "g"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vur::cmdline::Tree t;
+        c.build(t.root("p"));
+        const auto found = vur::cmdline::find_defect(t);
+        if (c.what.empty()) {
+            EXPECT_EQ(found, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(found.has_value());
+        EXPECT_EQ(*found, (vur::cmdline::Defect{c.what, std::string(c.id), std::string(c.where)}));
+    }
+}
+
 // A record's texts are copied as the node's are.
 TEST(EngineTree, KeepsCopiesOfRecordTexts) {
     vur::cmdline::Tree tree;
