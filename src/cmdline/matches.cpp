@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,11 @@ namespace vur::cmdline {
 
 using detail::Level;
 using detail::Slot;
+
+struct Matches::ReadAbove {
+    std::unordered_set<std::uint64_t> read; // level << 32 | slot
+};
+void Matches::free(ReadAbove* r) noexcept { delete r; }
 
 const Tree& ArgMatches::tree() const noexcept { return *m_->tree_; }
 detail::Level& ArgMatches::level() const noexcept { return m_->levels_[level_]; }
@@ -53,7 +59,29 @@ Index ArgMatches::slot_of(std::string_view id) const noexcept {
         if (t.arg(slots[at].arg).id == id) return found(at);
     for (Index at = 0; at < lv.read_at && at < lv.slot_count; ++at)
         if (t.arg(slots[at].arg).id == id) return found(at);
+    return inherited_slot_of(id);
+}
+
+// A global the level inherits but holds no slot of (a level that needed it
+// by none of its settings and was not given it): its value is that of the
+// nearest level above holding one, the values of a global being one along
+// the path. A nearer own argument of that id hides it.
+Index ArgMatches::inherited_slot_of(std::string_view id) const noexcept {
+    const Level& lv = level();
+    const Tree& t = *m_->tree_;
+    if (lv.command == none || !t.command(lv.command).inherits_globals) return none;
+    for (Index l = level_; l-- > 0;) {
+        const Level& up = m_->levels_[l];
+        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s)
+            if (t.arg(m_->slots_[s].arg).id == id) return t.arg(m_->slots_[s].arg).global ? s : none;
+        if (!t.command(up.command).inherits_globals) break;
+    }
     return none;
+}
+
+bool ArgMatches::holds_slot(Index s) const noexcept {
+    const Level& lv = level();
+    return s >= lv.first_slot && s < lv.first_slot + lv.slot_count;
 }
 
 const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) {
@@ -74,7 +102,14 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
             what += ", the argument";
             defect(what, id);
         }
-        if (slot.removed || (!kind.flag && slot.first == none)) return nullptr;
+        if (!kind.flag && slot.first == none) return nullptr;
+        // A slot of a level above is that level's to read: reading it here
+        // leaves it there.
+        if (!holds_slot(s)) {
+            if (!m_->read_above_) m_->read_above_.reset(new Matches::ReadAbove);
+            return m_->read_above_->read.insert(std::uint64_t{level_} << 32 | s).second ? &slot : nullptr;
+        }
+        if (slot.removed) return nullptr;
         slot.removed = true;
         return &slot;
     }
@@ -112,7 +147,11 @@ Index ArgMatches::occurrence_end(Index first) const noexcept {
 }
 
 void ArgMatches::indices(Index s, std::vector<std::size_t>& out) const {
-    const Level& lv = level();
+    // Counted at the level that holds the slot: a global read above is that level's.
+    const Level* held = &level();
+    for (const Level& l : m_->levels_)
+        if (l.command != none && s >= l.first_slot && s < l.first_slot + l.slot_count) held = &l;
+    const Level& lv = *held;
     const Tree& t = *m_->tree_;
     const Slot* slots = m_->slots_.data();
     const detail::Value* v = values();
@@ -179,35 +218,47 @@ std::optional<std::size_t> ArgMatches::index_of(std::string_view id) const {
     return all.front();
 }
 
-bool ArgMatches::args_present() const noexcept {
+std::vector<Index> ArgMatches::held() const {
+    std::vector<Index> out;
     const Level& lv = level();
-    if (lv.command == none) return false;
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+    if (lv.command == none) return out;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) out.push_back(s);
+    // A level that holds only the globals its words gave reads the rest above.
+    if (!lv.partial) return out;
+    const Tree& t = *m_->tree_;
+    t.for_each_inherited_global(lv.command, [&](Index a, const ArgNode& node) {
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+            if (m_->slots_[s].arg == a) return;
+        if (const Index s = inherited_slot_of(node.id); s != none) out.push_back(s);
+    });
+    return out;
+}
+
+bool ArgMatches::args_present() const {
+    for (Index s : held())
         if (m_->slots_[s].occurrences != 0) return true;
     return false;
 }
 
 std::vector<std::string_view> ArgMatches::ids() const {
     std::vector<std::string_view> out;
-    const Level& lv = level();
-    if (lv.command == none) return out;
     const Tree& t = *m_->tree_;
-    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
+    const std::vector<Index> slots = held();
     // Given on the command line, as they first occurred; a global given at
     // another level after them.
     std::vector<std::pair<Index, Index>> given;
-    for (Index s = first; s < end; ++s) {
-        const Slot& slot = m_->slots_[s];
+    for (Index k = 0; k < slots.size(); ++k) {
+        const Slot& slot = m_->slots_[slots[k]];
         if (slot.occurrences != 0 && slot.source == ValueSource::CommandLine)
-            given.emplace_back(slot.shared ? none : slot.seen, s);
+            given.emplace_back(slot.shared || !holds_slot(slots[k]) ? none : slot.seen, k);
     }
     std::ranges::sort(given);
-    for (const auto& [seen, s] : given) out.push_back(t.arg(m_->slots_[s].arg).id);
-    for (Index s = first; s < end; ++s) {
+    for (const auto& [seen, k] : given) out.push_back(t.arg(m_->slots_[slots[k]].arg).id);
+    for (Index s : slots) {
         const Slot& slot = m_->slots_[s];
         if (slot.occurrences != 0 && slot.source == ValueSource::Environment) out.push_back(t.arg(slot.arg).id);
     }
-    for (Index s = first; s < end; ++s) {
+    for (Index s : slots) {
         const Slot& slot = m_->slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         if (slot.occurrences == 0 && !a.informational() && (a.kind->flag || slot.first != none)) out.push_back(a.id);
@@ -245,7 +296,7 @@ Refusal ArgMatches::no_value(std::string_view id) const {
     bool declared = false;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         declared |= m_->tree_->arg(m_->slots_[s].arg).id == id;
-    if (!declared) defect("reading an undeclared argument id", id);
+    if (!declared && inherited_slot_of(id) == none) defect("reading an undeclared argument id", id);
     return reading(Reason::ReadValueMissing, id);
 }
 Refusal ArgMatches::no_subcommand() const { return reading(Reason::ReadSubcommandMissing, {}); }

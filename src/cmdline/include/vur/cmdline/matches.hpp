@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -58,6 +59,7 @@ struct Level {
     bool sub_removed = false;
     bool external_removed = false;
     bool related = false; // some argument or group of the command declares a relation
+    bool partial = false; // holds only the inherited globals its words gave: the rest are read above it
     Index read_at = 0; // where the next read looks first: after the last one found, as reads go in order
 };
 } // namespace detail
@@ -197,7 +199,7 @@ public:
     std::optional<std::size_t> index_of(std::string_view id) const;
     /// Whether any argument was given on the command line or by the
     /// environment (a global given at another level of the path too).
-    bool args_present() const noexcept;
+    bool args_present() const;
     /// The ids of the arguments that hold a value, a default or a flag's
     /// absence included, in clap's order: given on the command line as
     /// they first occurred, then from the environment, then defaulted, each
@@ -234,11 +236,15 @@ private:
     // The value after the last of the occurrence that begins at `first`:
     // where clap's indices stop following one another, or none.
     Index occurrence_end(Index first) const noexcept;
-    // Appends the indices of slot `s` of this level to `out`.
+    // Appends the indices of slot `s` (this level's, or one above it reads) to `out`.
     void indices(Index s, std::vector<std::size_t>& out) const;
+    // The slots the level reads: its own, then the globals it reads above.
+    std::vector<Index> held() const;
     // The slot of `id` in this level, or none: looked for from where the
     // last one was found, so reading every argument in order is linear.
     Index slot_of(std::string_view id) const noexcept;
+    Index inherited_slot_of(std::string_view id) const noexcept;
+    bool holds_slot(Index s) const noexcept; // whether slot `s` is this level's own
     Index shown_command() const noexcept;
     Refusal reading(Reason reason, std::string_view word) const;
     Matches* m_;
@@ -264,7 +270,7 @@ class Matches {
 public:
     /// An empty match of `tree`, storing into `memory`; made by match().
     Matches(const Tree& tree, std::pmr::memory_resource* memory, const Environment* env = nullptr)
-        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory) {}
+        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory), read_above_(nullptr, &free) {}
 
     ArgMatches root() noexcept { return {*this, 0}; }    ///< the root command's part
     const Tree& tree() const noexcept { return *tree_; } ///< the tree matched
@@ -278,6 +284,11 @@ private:
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
+    // The slots of levels above that a level read as its inherited globals':
+    // each read once at each level, as its own are. Made at the first such read.
+    struct ReadAbove;
+    static void free(ReadAbove* r) noexcept;
+    std::unique_ptr<ReadAbove, void (*)(ReadAbove*) noexcept> read_above_;
 };
 
 /// Matches `words` (element 0 being the program's name) against the tree.
