@@ -1001,6 +1001,27 @@ TEST(ValueConventions, WhatTheMatchHolds) {
     EXPECT_FALSE(n->root().subcommand_matches("sub").has_value()); // read before
 }
 
+// A level between the root and the last one reads a global above it: the
+// global is among its ids, makes it present, and has the index it was given.
+TEST(ValueConventions, WhatALevelReadsAbove) {
+    Tree t;
+    auto root = t.root("prog");
+    root.arg(Arg("g").long_name("g").global());
+    root.subcommand("a").subcommand("b");
+    const std::vector<std::string_view> words = {"prog", "--g", "x", "a", "b"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value());
+    const auto a = m->root().subcommand_matches("a");
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->ids(), std::vector<std::string_view>{"g"});
+    EXPECT_TRUE(a->args_present());
+    EXPECT_EQ(a->indices_of("g"), std::vector<std::size_t>{2});
+    const auto b = a->subcommand_matches("b");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->ids(), std::vector<std::string_view>{"g"});
+    EXPECT_EQ(b->index_of("g"), 2U);
+}
+
 // A global's value and its source are the same on the whole path, whichever
 // side of the subcommand gave it: the line beats the environment.
 TEST(ValueConventions, GlobalSourcesOnThePath) {
