@@ -387,9 +387,19 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         Level ext;
         ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
+        const KindInfo* kind = t_.settings(c).external_kind;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
+            std::uint64_t bits = 0;
+            if (kind != nullptr) [[unlikely]]
+                if (const ValueFault fault = kind->convert(w_[i], bits); fault != ValueFault::None) {
+                    Refusal r = refusal(Reason::InvalidValue);
+                    r.word = w_[i];
+                    r.fault = fault;
+                    r.tip_word = word; // the external subcommand, whose word it is
+                    return r;
+                }
             const auto v = static_cast<Index>(out_.values_.size());
-            out_.values_.push_back({w_[i], 0, none});
+            out_.values_.push_back({w_[i], bits, none});
             if (last == none) ext.external_first = v;
             else out_.values_[last].next = v;
             last = v;

@@ -397,6 +397,7 @@ struct CommandSettings {
     std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
     std::string_view override_usage;   ///< the usage shown instead of the one made from the arguments
     std::string_view override_help;    ///< the help shown instead of the one made from the tree
+    const KindInfo* external_kind = nullptr; ///< what an external subcommand's words are read as; null: Raw
     std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
     /// What the next arguments added get as display order: -1 their place,
     /// -2 the order after all others (they sort by name), else this number and on.
@@ -822,6 +823,12 @@ public:
     /// external one.
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
+    }
+    /// The words after an external subcommand's name are read as `K` (Text:
+    /// valid UTF-8), each refused as a value is when `K` refuses it; without
+    /// this they are taken as given (Raw).
+    template <ValueKind K> constexpr Self& external_subcommand_kind() noexcept {
+        return set_settings([](CommandSettings& c) { c.external_kind = &kind_of<K>; });
     }
 
     /// What the long help (--help) says of it in place of `about`.
