@@ -163,6 +163,7 @@ struct Extras {
     std::string_view help_heading{};   ///< the help section it is listed in
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
+    bool negatable = false;            ///< a bool flag that `--no-<name>` sets false too
     std::span<const std::string_view> default_values{}; ///< several values when it is not given (a list)
     std::span<const std::string_view> default_missing_values{}; ///< several values of a bare occurrence (a list)
 };
