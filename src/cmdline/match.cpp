@@ -655,6 +655,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (slot.occurrences != 0) {
         // Counted up to the largest count there is, never round to none.
         slot.occurrences += slot.occurrences != UINT32_MAX;
+        slot.opening = true;
         return std::nullopt;
     }
     slot.occurrences = 1;
@@ -702,7 +703,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
 [[gnu::always_inline]] inline void Matcher::push_value(Index s, std::string_view word, std::uint64_t bits) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none});
+    out_.values_.push_back({word, bits, none, slot.opening});
+    slot.opening = false;
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;

@@ -624,6 +624,22 @@ TEST(EngineReading, EachValueIsReadOnce) {
     EXPECT_EQ(send.subcommand_name(), std::nullopt);
 }
 
+// Each occurrence's values stay apart for a reader that asks: the first
+// value of every later occurrence opens it, a piece of a split value or a
+// further value of the same occurrence does not.
+TEST(EngineReading, ValuesTellWhereAnOccurrenceBegins) {
+    vur::cmdline::Tree t;
+    auto root = t.root("plot");
+    root.arg("point").long_name("point").action(Action::Append).num_args(1, vur::cmdline::open_count).value_delimiter(',');
+    const std::vector<std::string> argv{"plot", "--point", "1", "2", "--point", "3,4", "--point=5"};
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    ASSERT_TRUE(m.has_value()) << m.error().message;
+    std::string read;
+    const auto points = m->root().remove_many<Text>("point");
+    for (auto at = points.begin(); at != points.end(); ++at) read += std::string(at.opens() ? "|" : " ") + std::string(*at);
+    EXPECT_EQ(read, " 1 2|3 4|5");
+}
+
 TEST(EngineReading, GivenTellsExplicitFromDefault) {
     struct Case {
         std::vector<std::string> argv;

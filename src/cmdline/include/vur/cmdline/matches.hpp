@@ -35,6 +35,7 @@ struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
+    bool opens = false; // the first of a later occurrence's values
 };
 struct Slot {
     Index arg = none;
@@ -43,6 +44,7 @@ struct Slot {
     Index seen = none; // when it first occurred, among its command's arguments
     bool removed = false;
     bool shared = false; // a global given at another level of the path, not this one's words
+    bool opening = false; // the next value opens an occurrence after the first
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
 struct Level {
@@ -90,6 +92,10 @@ public:
         }
         /// Whether both are at the same value.
         bool operator==(const iterator& o) const { return i_ == o.i_; }
+        /// Whether the value here is the first of an occurrence after the
+        /// first (`--tag a b --tag c`: at `c`), for a reading that keeps
+        /// each occurrence's values apart.
+        bool opens() const { return values_[i_].opens; }
 
     private:
         const detail::Value* values_ = nullptr;
