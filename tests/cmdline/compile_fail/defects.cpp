@@ -15,6 +15,8 @@
 #include "vur/cli/cli.hpp"
 #endif
 #if DEFECT == 13 || DEFECT == 15 || DEFECT >= 18
+#include <vector>
+
 #include "vur/cmdline/typed.hpp"
 #endif
 
@@ -138,6 +140,13 @@ struct Level : vur::cmdline::typed::Subcommand<"Level", "level", "Sets the level
 #endif
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Level>(words).has_value(); }
+#elif DEFECT == 22 // a list whose initializer would be its default
+struct Tags : vur::cmdline::typed::Subcommand<"Tags", "tags", "Tags"> {
+    std::vector<unsigned> sizes = {1, 2};
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Tags::sizes>({.default_from_initializer = true}));
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Tags>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

@@ -16,7 +16,8 @@
 // member's name unless one is given (`option<"id">(&Add::member, ...)`), the
 // command name is the type's name in kebab case unless one is given, the
 // long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
-// by the one case rule of case.hpp; the value name is the id in upper case.
+// by the one case rule of case.hpp (or in the case the struct's `rename_all`
+// names); the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -24,6 +25,9 @@
 //   T                             required, unless it has a default
 //   std::optional<T>              may be left out
 //   std::vector<T>                one or more values, each read as T
+//   std::optional<std::vector<T>> empty when not given, else its values
+//   std::optional<std::optional<T>> not given, given bare, or given a value
+//   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
 //   std::optional<variant>        a group of subcommands, none required
 // where T is read with the kind FieldKind<T> names (text for std::string,
@@ -51,6 +55,8 @@
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline::typed {
+
+using cmdline::Case;
 
 /// A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
@@ -93,14 +99,24 @@ template <auto Member, std::size_t N> consteval Lit<N> member_of() {
 template <auto Member>
 inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
 
+/// `S` in the case `C` (case.hpp).
+template <Lit S, Case C> constexpr auto renamed() {
+    Lit<2 * sizeof(S.s)> out;
+    out.len = cmdline::detail::renamed(S.view(), C, out.s);
+    return out;
+}
+
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
+template <Lit S, Case C> inline constexpr auto renamed_lit = renamed<S, C>();
 } // namespace derived
 
 /// `S` in capitals, as a value name is shown: "dry_run" is "DRY_RUN".
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
 /// `S` in kebab case (case.hpp): "dry_run" is "dry-run", "HTTPServer" "http-server".
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
+/// `S` in the case `C` (case.hpp): "dry_run" is "dryRun" in Case::Camel.
+template <Lit S, Case C> inline constexpr std::string_view renamed_v = derived::renamed_lit<S, C>.view();
 
 // ---- subcommands ----------------------------------------------------------------
 
@@ -162,6 +178,9 @@ struct Extras {
     std::string_view help_heading{};   ///< the help section it is listed in
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
+    /// The member's initializer is the default (clap's `default_value_t`):
+    /// `unsigned level = 3;` reads 3 when not given, and help shows it.
+    bool default_from_initializer = false;
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one
@@ -171,6 +190,7 @@ template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field 
     using value_type = T;     ///< the member's type
     using kind_type = Kind;   ///< its own kind, or void
     static constexpr std::string_view id = Id.view();           ///< the argument's id
+    static constexpr auto id_lit = Id;                          ///< the id, as a template argument
     static constexpr std::string_view long_name = kebab_v<Id>;  ///< `--long-name`, without the dashes
     static constexpr std::string_view value_name = upper_v<Id>; ///< shown as `<VALUE_NAME>`
     static constexpr Form form = F;                             ///< what it is on the command line
@@ -308,6 +328,19 @@ template <class T> constexpr const auto& fields_of() {
 /// How many fields `T`'s description lists.
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
 
+/// The case `T`'s fields' long names are spelled in: its description's
+/// `rename_all` (`static constexpr auto rename_all = typed::Case::Snake;`,
+/// clap's `#[command(rename_all = "snake_case")]`), else kebab case.
+template <class T> constexpr Case rename_of() {
+    if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
+    else if constexpr (requires { Case{T::rename_all}; }) return T::rename_all;
+    else return Case::Kebab;
+}
+/// The long name of field `F` without the dashes: its member's name (or its
+/// id) in its struct's case.
+template <class F>
+inline constexpr std::string_view long_name_of = renamed_v<F::id_lit, rename_of<typename F::owner_type>()>;
+
 
 /// The engine's kinds, which a field may name, under the vocabulary's roof.
 using cmdline::Bounded;
@@ -358,6 +391,41 @@ template <class K, class T = typename K::type> constexpr T highest_value() {
     if constexpr (requires { K::highest; }) return K::highest;
     else return std::numeric_limits<T>::max();
 }
+// The text `v` is written as, which kind `K` reads back as `v`: an
+// integer in decimal, a text as it is, an enumerator by the name of its
+// kind's possible values that reads as it. Writes to `out` when given;
+// returns the length, 0 when there is no such text.
+template <class K, class V> constexpr std::size_t text_of(const V& v, char* out) {
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (out != nullptr) out[n] = c;
+        ++n;
+    };
+    if constexpr (std::is_enum_v<V> && requires { K::possible; }) {
+        for (const PossibleValue& p : K::possible) {
+            typename K::type read{};
+            if (K::convert(p.name, read) == ValueFault::None && read == v) {
+                for (const char c : p.name) put(c);
+                break;
+            }
+        }
+    } else if constexpr (plain_integer<V>) {
+        using U = std::make_unsigned_t<V>;
+        U u = v < 0 ? static_cast<U>(U{0} - static_cast<U>(v)) : static_cast<U>(v);
+        char digits[24]{};
+        std::size_t k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) put('-');
+        while (k != 0) put(digits[--k]);
+    } else if constexpr (requires { std::string_view(v); }) {
+        for (const char c : std::string_view(v)) put(c);
+    }
+    return n;
+}
+
 template <class M, class K> constexpr bool holds_every_value() {
     using T = typename K::type;
     if constexpr (std::is_same_v<M, T>) return true;
@@ -383,17 +451,43 @@ template <class T> struct is_list : std::false_type {};
 /// A std::vector.
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
-/// The type one value is read into: T of std::optional<T> and std::vector<T>.
+/// What a member's type makes of its argument, beside the kind of its values.
+enum class Shape : unsigned char {
+    Single,           ///< `T`: one value
+    Optional,         ///< `std::optional<T>`: one value, or none
+    List,             ///< `std::vector<T>`: the values of every occurrence
+    OptionalList,     ///< `std::optional<std::vector<T>>`: empty when not given, else its values
+    OptionalOptional, ///< `std::optional<std::optional<T>>`: not given, given bare, or given a value
+    Groups            ///< `std::vector<std::vector<T>>`: the values of each occurrence apart
+};
+/// The shape of a member of type `T`.
+template <class T> constexpr Shape shape_of() {
+    if constexpr (is_optional<T>::value) {
+        if constexpr (is_list<typename T::value_type>::value) return Shape::OptionalList;
+        else if constexpr (is_optional<typename T::value_type>::value) return Shape::OptionalOptional;
+        else return Shape::Optional;
+    } else if constexpr (is_list<T>::value) {
+        if constexpr (is_list<typename T::value_type>::value) return Shape::Groups;
+        else return Shape::List;
+    } else {
+        return Shape::Single;
+    }
+}
+/// Whether the shape `S` holds the values of several occurrences.
+constexpr bool appends(Shape s) { return s == Shape::List || s == Shape::OptionalList || s == Shape::Groups; }
+
+/// The type one value is read into: T of std::optional<T>, std::vector<T>
+/// and the shapes made of them.
 template <class T> struct element {
     using type = T; ///< the type itself
 };
 /// The value of an optional.
 template <class T> struct element<std::optional<T>> {
-    using type = T; ///< what it holds
+    using type = typename element<T>::type; ///< what it holds
 };
 /// An element of a list.
 template <class T> struct element<std::vector<T>> {
-    using type = T; ///< what it holds
+    using type = typename element<T>::type; ///< what it holds
 };
 /// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;

@@ -20,6 +20,7 @@
 // one function per field.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <optional>
@@ -76,33 +77,45 @@ namespace detail {
 
 // Everything about an argument is known at compile time, so each one is a
 // constant that building copies in one go.
-template <class F> constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts) {
+template <class F>
+constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts, std::string_view initial = {}) {
     using T = typename F::value_type;
     using K = field_kind_t<F>;
     const Extras& e = field.extras;
+    constexpr Shape shape = shape_of<T>();
     Arg arg(F::id);
     arg.value_name(e.value_name.empty() ? F::value_name : e.value_name);
-    if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? F::long_name : e.long_name);
+    if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? long_name_of<F> : e.long_name);
     if (e.short_name != 0) arg.short_name(e.short_name);
-    if constexpr (is_list<T>::value) {
+    if constexpr (appends(shape)) {
         arg.kind<K>().action(Action::Append);
         // One or more values per occurrence unless the field says how many.
+        // Groups are read occurrence by occurrence, which the full match
+        // records and the common path does not: a count of their own keeps
+        // them off it.
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
+        else if (shape == Shape::Groups) arg.num_args(1, open_count);
         else arg.one_or_more();
         if (e.trailing) arg.trailing();
         if (e.required) arg.required();
-    } else if constexpr (is_optional<T>::value) {
+    } else if constexpr (shape == Shape::OptionalOptional) {
+        // Given bare, it holds an empty value.
+        arg.kind<K>();
+        if (e.max_values == 0) arg.num_args(0, 1);
+        if (e.required) arg.required();
+    } else if constexpr (shape == Shape::Optional) {
         arg.kind<K>();
         if (field.extras.required) arg.required();
     } else {
         arg.kind<K>();
-        if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty());
+        if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty() && initial.empty());
     }
     if (!e.default_value.empty()) arg.default_value(e.default_value);
+    else if (!initial.empty()) arg.default_value(initial);
     if (!e.env.empty()) arg.env(e.env);
     if (!e.help.empty()) arg.help(e.help);
     if (e.delimiter != 0) arg.value_delimiter(e.delimiter);
-    if constexpr (!is_list<T>::value)
+    if constexpr (!appends(shape))
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
     if (!e.default_missing.empty()) {
         if (e.max_values == 0) arg.num_args(0, 1);
@@ -121,9 +134,41 @@ template <class T, std::size_t I> inline constexpr auto field_v = typed::get<I>(
 template <class T, std::size_t I> using field_t = std::remove_cvref_t<decltype(field_v<T, I>)>;
 template <class T, std::size_t I>
 inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
+
+// The text of member I's initializer, for a field whose default it is.
+template <class T, std::size_t I> constexpr bool made_at_compile_time() {
+    return requires { typename std::bool_constant<(T{}, true)>; };
+}
+template <class T, std::size_t I> consteval std::size_t initial_size() {
+    using F = field_t<T, I>;
+    static_assert(shape_of<typename F::value_type>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
+                  "a default from the member's initializer on a field of more than one value, or on a flag");
+    static_assert(made_at_compile_time<T, I>(),
+                  "a default from the member's initializer in a struct that cannot be made at compile time");
+    T made{}; // not const: GCC 12 refuses to destroy a const std::string member at compile time
+    return text_of<field_kind_t<F>>(made.*(field_v<T, I>.member), nullptr);
+}
+template <class T, std::size_t I> inline constexpr auto initial_chars = [] {
+    std::array<char, initial_size<T, I>()> text{};
+    T made{}; // not const: GCC 12 refuses to destroy a const std::string member at compile time
+    text_of<field_kind_t<field_t<T, I>>>(made.*(field_v<T, I>.member), text.data());
+    return text;
+}();
+template <class T, std::size_t I> constexpr std::string_view initial_text() {
+    if constexpr (field_v<T, I>.extras.default_from_initializer) {
+        static_assert(initial_size<T, I>() != 0,
+                      "a default from the member's initializer that no text of its kind reads as (an empty text, "
+                      "or an enumerator without a name)");
+        return {initial_chars<T, I>.data(), initial_chars<T, I>.size()};
+    } else {
+        return {};
+    }
+}
+
 template <class T, std::size_t I>
-inline constexpr Arg arg_v =
-    make_arg(field_v<T, I>, std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1));
+inline constexpr Arg arg_v = make_arg(field_v<T, I>,
+                                      std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1),
+                                      initial_text<T, I>());
 
 template <class T> constexpr Command make_command() {
     Command command(Describe<T>::name);
@@ -233,18 +278,36 @@ template <class V, class K> constexpr void check_member() {
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
     check_member<V, K>();
     V& out = *static_cast<V*>(p);
-    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+    using E = element_t<V>;
+    constexpr Shape shape = shape_of<V>();
+    if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         // A flag always reads as a value; an optional one holds it only
         // when the line or the environment gave it.
         const std::optional<ValueSource> source = m.value_source(id);
         const auto v = m.remove_one<K>(id);
-        if (v && source && *source != ValueSource::Default) out = typename V::value_type(*v);
-    } else if constexpr (is_optional<V>::value) {
-        if (auto v = m.remove_one<K>(id)) out = typename V::value_type(*v);
-    } else if constexpr (is_list<V>::value) {
+        if (v && source && *source != ValueSource::Default) out = E(*v);
+    } else if constexpr (shape == Shape::Optional) {
+        if (auto v = m.remove_one<K>(id)) out = E(*v);
+    } else if constexpr (shape == Shape::OptionalOptional) {
+        if (auto v = m.remove_one<K>(id)) out.emplace(E(*v));
+        else if (m.given(id)) out.emplace(); // given without a value
+    } else if constexpr (shape == Shape::List || shape == Shape::OptionalList) {
+        // An optional list is empty only when nothing gave it a value.
+        if (shape == Shape::List || m.value_source(id)) {
+            const auto values = m.remove_many<K>(id);
+            auto& list = [&]() -> std::vector<E>& {
+                if constexpr (shape == Shape::List) return out;
+                else return out.emplace();
+            }();
+            list.reserve(values.size());
+            for (auto v : values) list.push_back(E(v));
+        }
+    } else if constexpr (shape == Shape::Groups) {
         const auto values = m.remove_many<K>(id);
-        out.reserve(values.size());
-        for (auto v : values) out.push_back(typename V::value_type(v));
+        for (auto at = values.begin(); at != values.end(); ++at) {
+            if (out.empty() || at.opens()) out.emplace_back();
+            out.back().push_back(E(*at));
+        }
     } else {
         auto v = m.remove_one<K>(id);
         if (!v) return m.no_value(id);
@@ -325,11 +388,20 @@ namespace detail {
 template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
     check_member<V, K>();
     const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
+    constexpr Shape shape = shape_of<V>();
     // A flag not given (written as false) leaves an optional member empty.
-    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+    if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         if (bits != 0) out.emplace(v);
-    } else if constexpr (is_optional<V>::value) out.emplace(v);
-    else if constexpr (is_list<V>::value) out.emplace_back(v);
+    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(v);
+    else if constexpr (shape == Shape::List) out.emplace_back(v);
+    else if constexpr (shape == Shape::OptionalList) {
+        if (!out) out.emplace();
+        out->emplace_back(v);
+    } else if constexpr (shape == Shape::Groups) {
+        // Never on the common path (make_arg); one group if it were.
+        if (out.empty()) out.emplace_back();
+        out.back().emplace_back(v);
+    }
     else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
     else out = V(v);
 }
@@ -343,7 +415,7 @@ template <class T, std::size_t I> void reserve_field(void* object, std::size_t n
     out.reserve(out.size() + n);
 }
 template <class T, std::size_t I> constexpr void (*reserver_of())(void*, std::size_t) {
-    if constexpr (is_list<typename field_t<T, I>::value_type>::value) return &reserve_field<T, I>;
+    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I>;
     else return nullptr;
 }
 
