@@ -547,4 +547,102 @@ TEST(Typed, InitializerIsTheDefault) {
     }
 }
 
+// Flattened structs: options several commands share, declared once and
+// joined to each command's own (clap's #[command(flatten)]); and a struct
+// whose fields form a group (clap's #[group]), one of them required, given
+// together or not.
+struct Output : typed::Args<"Output"> {
+    bool json = false;
+    std::optional<std::string> color;
+    static constexpr auto fields =
+        typed::field_list(typed::option<&Output::json>({.help = "Write JSON"}), typed::option<&Output::color>());
+};
+template <bool Multiple> struct Target : typed::Args<"Target"> {
+    static constexpr typed::GroupSettings group{.required = true, .multiple = Multiple};
+    std::optional<std::string> name;
+    std::optional<unsigned> id;
+    static constexpr auto fields = typed::field_list(typed::option<&Target::name>(), typed::option<&Target::id>());
+};
+template <bool Multiple> struct Show : typed::Subcommand<"Show", "show", "Shows a thing"> {
+    bool all = false;
+    Output output;
+    Target<Multiple> target;
+    static constexpr auto fields = typed::field_list(typed::option<&Show::all>(), typed::flatten<&Show::output>(),
+                                                     typed::flatten<&Show::target>());
+};
+// Flattened alone, no group: the common path reads it.
+struct Plain : typed::Subcommand<"Plain", "plain", "Plain"> {
+    Output output;
+    std::string what;
+    static constexpr auto fields = typed::field_list(typed::flatten<&Plain::output>(), typed::positional<&Plain::what>());
+};
+
+TEST(Typed, FlattenedFieldsAreTheCommandsOwn) {
+    const struct {
+        std::vector<std::string> words;
+        bool json;
+        std::optional<std::string> color, name;
+        std::optional<unsigned> id;
+    } cases[] = {
+        {{"--name", "x"}, false, std::nullopt, "x", std::nullopt},
+        {{"--json", "--id", "3", "--color", "red"}, true, "red", std::nullopt, 3},
+        {{"--id=4", "--all", "--json"}, true, std::nullopt, std::nullopt, 4},
+    };
+    for (const bool full : {false, true})
+        for (const auto& c : cases) {
+            std::vector<std::string> words = c.words;
+            words.insert(words.begin(), "show");
+            if (full) words.push_back("--");
+            SCOPED_TRACE(show(words));
+            const auto parsed = typed::parse<Show<false>>(vur::cmdline::Words(words));
+            ASSERT_TRUE(parsed) << vur::cmdline::format(parsed.error(), typed::tree_of<Show<false>>()).message;
+            EXPECT_EQ(parsed->output.json, c.json);
+            EXPECT_EQ(parsed->output.color, c.color);
+            EXPECT_EQ(parsed->target.name, c.name);
+            EXPECT_EQ(parsed->target.id, c.id);
+        }
+    for (const bool full : {false, true}) {
+        std::vector<std::string> words{"plain", "--color", "blue", "it", "--json"};
+        if (full) words.push_back("--");
+        const auto plain = typed::parse<Plain>(vur::cmdline::Words(words));
+        ASSERT_TRUE(plain) << show(words);
+        EXPECT_TRUE(plain->output.json);
+        EXPECT_EQ(plain->output.color, std::optional<std::string>("blue"));
+        EXPECT_EQ(plain->what, "it");
+    }
+    std::vector<std::string_view> ids;
+    const Show<false> shown{};
+    typed::for_each_field(shown, [&](std::string_view id, const auto&) { ids.push_back(id); });
+    EXPECT_EQ(ids, (std::vector<std::string_view>{"all", "json", "color", "name", "id"}));
+}
+
+template <bool Multiple> std::string group_refusal(std::vector<std::string> words) {
+    words.insert(words.begin(), "show");
+    const auto parsed = typed::parse<Show<Multiple>>(vur::cmdline::Words(words));
+    return parsed ? "accepted" : vur::cmdline::format(parsed.error(), typed::tree_of<Show<Multiple>>()).message;
+}
+
+TEST(Typed, FlattenedStructFormsAGroup) {
+    const struct {
+        std::vector<std::string> words;
+        std::string_view one_at_most, together; // the refusals, or "accepted"
+    } cases[] = {
+        {{"--name", "x"}, "accepted", "accepted"},
+        {{"--all"}, "the following required arguments were not provided:\n  <--name <NAME>|--id <ID>>",
+         "the following required arguments were not provided:\n  <--name <NAME>|--id <ID>>"},
+        {{"--name", "x", "--id", "3"}, "the argument '--name <NAME>' cannot be used with '--id <ID>'", "accepted"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.words));
+        const std::string one = group_refusal<false>(c.words), both = group_refusal<true>(c.words);
+        EXPECT_NE(one.find(c.one_at_most), std::string::npos) << one;
+        EXPECT_NE(both.find(c.together), std::string::npos) << both;
+    }
+    const vur::cmdline::Tree tree = typed::tree_of<Show<false>>();
+    const vur::cmdline::Context context{&tree, "show", {}};
+    EXPECT_NE(vur::cmdline::render_help(context, 0).find("Usage: show [OPTIONS] <--name <NAME>|--id <ID>>"),
+              std::string::npos)
+        << vur::cmdline::render_help(context, 0);
+}
+
 } // namespace

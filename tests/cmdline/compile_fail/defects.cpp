@@ -147,6 +147,17 @@ struct Tags : vur::cmdline::typed::Subcommand<"Tags", "tags", "Tags"> {
         vur::cmdline::typed::option<&Tags::sizes>({.default_from_initializer = true}));
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Tags>(words).has_value(); }
+#elif DEFECT == 23 // subcommands inside a flattened struct
+struct Stop : vur::cmdline::typed::Subcommand<"Stop", "stop", "Stops"> {};
+struct Common : vur::cmdline::typed::Args<"Common"> {
+    std::optional<std::variant<Stop>> then;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::nested<&Common::then>());
+};
+struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
+    Common common;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

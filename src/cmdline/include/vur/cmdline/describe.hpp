@@ -151,7 +151,8 @@ template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
 enum class Form : unsigned char {
     Positional, ///< a value by its place
     Option,     ///< `--name`, or a flag
-    Nested      ///< a group of subcommands
+    Nested,     ///< a group of subcommands
+    Flatten     ///< a described struct whose fields are the command's own arguments
 };
 
 /// The settings of a field beside its name, given as designated initialisers:
@@ -216,7 +217,15 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
     return {m, {}};
 }
 
-// The same three, named after the member itself, as clap's derive names an
+/// A field holding a described struct whose fields join the command's own
+/// arguments, as clap's `#[command(flatten)]`: a set of options several
+/// commands share, declared once. The struct's description may make its
+/// fields a group (`GroupSettings`).
+template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Flatten, Owner, T> flatten(T Owner::*m) {
+    return {m, {}};
+}
+
+// The same four, named after the member itself, as clap's derive names an
 // argument after its field: `option<&Add::dry_run>({...})` is
 // `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
 
@@ -255,6 +264,12 @@ template <auto Member>
 constexpr MemberField<Member, Form::Nested> nested() {
     return {Member, {}};
 }
+/// A flattened struct named after its member.
+template <auto Member>
+    requires named_member<Member>
+constexpr MemberField<Member, Form::Flatten> flatten() {
+    return {Member, {}};
+}
 
 /// A command's fields, in order: a plain aggregate of one slot per field.
 /// std::tuple would do, but its constructors are costly to instantiate, and
@@ -281,9 +296,20 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
     return f(static_cast<const Slot<I, T>&>(fields).value...);
 }
 
-/// f(id, member) over every field of `object`, in order: for a program's own
-/// uses of its descriptions, such as showing a command.
+/// f(id, member) over every field of `object`, in order, a flattened
+/// struct's fields in its place: for a program's own uses of its
+/// descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
+
+/// The group a flattened struct's fields form, as clap's `#[group(...)]` on
+/// a struct deriving `Args`: given as the struct's (or its description's)
+/// `static constexpr typed::GroupSettings group{...};`. The group's id is
+/// the type's name (`Subcommand`'s first argument); a struct without a
+/// `group` forms none.
+struct GroupSettings {
+    bool required = false; ///< one of its fields must be given
+    bool multiple = true;  ///< its fields may be given together; false: one at most
+};
 
 /// Every described type specialises this with a `Subcommand` base, a `text`
 /// and a `fields` list (which a command without arguments may leave out).
@@ -318,6 +344,10 @@ struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
     static constexpr const SubcommandText& text = own_text<T>(); ///< its own `text`, or its base's
 };
 
+/// The base of a struct described for flattening into commands (clap's
+/// `#[derive(Args)]`): its name, which is the id of the group it may form.
+template <Lit Name> using Args = Subcommand<Name>;
+
 /// The empty list of fields.
 inline constexpr auto no_fields = field_list();
 /// The fields of `T`'s description; none when it lists none.
@@ -335,6 +365,12 @@ template <class T> constexpr Case rename_of() {
     if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
     else if constexpr (requires { Case{T::rename_all}; }) return T::rename_all;
     else return Case::Kebab;
+}
+/// Whether `T`'s description makes its fields a group, and with what settings.
+template <class T> constexpr const GroupSettings* group_of() {
+    if constexpr (requires { GroupSettings{Describe<T>::group}; }) return &Describe<T>::group;
+    else if constexpr (requires { GroupSettings{T::group}; }) return &T::group;
+    else return nullptr;
 }
 /// The long name of field `F` without the dashes: its member's name (or its
 /// id) in its struct's case.
@@ -503,10 +539,17 @@ template <class T> struct field_kind<T, void> {
 /// The kind field `F` is read with.
 template <class F> using field_kind_t = typename field_kind<typename F::value_type, typename F::kind_type>::type;
 
+namespace detail {
+template <class Field, class T, class F> constexpr void visit_field(const Field& field, T& object, F& f) {
+    if constexpr (Field::form == Form::Flatten) for_each_field(object.*(field.member), f);
+    else f(Field::id, object.*(field.member));
+}
+} // namespace detail
+
+// A flattened struct's fields are visited in its place, as the command's own.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f) {
-    typed::apply(
-        [&]<class... Fields>(const Fields&... field) { (f(Fields::id, object.*(field.member)), ...); },
-        fields_of<std::remove_const_t<T>>());
+    typed::apply([&]<class... Fields>(const Fields&... field) { (detail::visit_field(field, object, f), ...); },
+                 fields_of<std::remove_const_t<T>>());
 }
 
 } // namespace vur::cmdline::typed

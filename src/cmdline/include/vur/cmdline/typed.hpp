@@ -181,8 +181,20 @@ template <class T> inline constexpr Command command_v = make_command<T>();
 } // namespace detail
 
 template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command);
+template <class T> constexpr void declare_fields(CommandRef command);
 
 namespace detail {
+// The ids of a flattened struct's fields, the members of its group.
+template <class T>
+inline constexpr auto field_ids = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<std::string_view, sizeof...(I)>{field_t<T, I>::id...};
+}(std::make_index_sequence<field_count<T>>{});
+template <class T> constexpr bool only_arguments() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return ((field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional) && ...);
+    }(std::make_index_sequence<field_count<T>>{});
+}
+
 // One field, and one alternative, each a function of its own rather than a
 // lambda inside a pack expansion: clang 19 crashes instantiating the latter.
 template <class T, std::size_t I> constexpr void declare_field(CommandRef command) {
@@ -190,6 +202,16 @@ template <class T, std::size_t I> constexpr void declare_field(CommandRef comman
     if constexpr (F::form == Form::Nested) {
         declare_subcommands<element_t<typename F::value_type>>(command);
         if constexpr (!is_optional<typename F::value_type>::value) command.subcommand_required().arg_required_else_help();
+    } else if constexpr (F::form == Form::Flatten) {
+        using Inner = typename F::value_type;
+        static_assert(only_arguments<Inner>(),
+                      "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
+                      "belong to the command that flattens it");
+        declare_fields<Inner>(command);
+        if constexpr (constexpr const GroupSettings* group = group_of<Inner>(); group != nullptr)
+            command.group(Group(Describe<Inner>::variant).members(field_ids<Inner>))
+                .required(group->required)
+                .multiple(group->multiple);
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
         // Aliases are nodes of the tree, given once the argument is in it.
@@ -317,9 +339,11 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
 }
 
 template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string_view, void* p);
+template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p);
 
 template <class F> constexpr ReadMember reader_of() {
     if constexpr (F::form == Form::Nested) return &read_nested<typename F::value_type>;
+    else if constexpr (F::form == Form::Flatten) return &read_flattened<typename F::value_type>;
     else return &read_member<typename F::value_type, field_kind_t<F>>;
 }
 
@@ -375,6 +399,10 @@ template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string
     }
     return std::nullopt;
 }
+// A flattened struct's fields, read from the command's own arguments.
+template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p) {
+    return read_fields(m, field_entries<V>, p);
+}
 } // namespace detail
 
 // ---- the common path ---------------------------------------------------------------
@@ -401,21 +429,31 @@ template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::stri
         // Never on the common path (make_arg); one group if it were.
         if (out.empty()) out.emplace_back();
         out.back().emplace_back(v);
-    }
-    else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
+    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
     else out = V(v);
 }
+// The way from a command's object to the struct a field is a member of:
+// the object itself, or through the flattened members on the way.
+struct Here {
+    static void* at(void* object) { return object; }
+};
+template <class Before, class Outer, std::size_t I> struct Then {
+    static void* at(void* object) { return &(static_cast<Outer*>(Before::at(object))->*(field_v<Outer, I>.member)); }
+};
+
 // The field's own entry: finds the member and goes on to the shared code.
-template <class T, std::size_t I> void write_field(void* object, std::string_view text, std::uint64_t bits) {
+template <class T, std::size_t I, class Path>
+void write_field(void* object, std::string_view text, std::uint64_t bits) {
     using F = field_t<T, I>;
-    write_value<typename F::value_type, field_kind_t<F>>(static_cast<T*>(object)->*(field_v<T, I>.member), text, bits);
+    write_value<typename F::value_type, field_kind_t<F>>(static_cast<T*>(Path::at(object))->*(field_v<T, I>.member),
+                                                         text, bits);
 }
-template <class T, std::size_t I> void reserve_field(void* object, std::size_t n) {
-    auto& out = static_cast<T*>(object)->*(field_v<T, I>.member);
+template <class T, std::size_t I, class Path> void reserve_field(void* object, std::size_t n) {
+    auto& out = static_cast<T*>(Path::at(object))->*(field_v<T, I>.member);
     out.reserve(out.size() + n);
 }
-template <class T, std::size_t I> constexpr void (*reserver_of())(void*, std::size_t) {
-    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I>;
+template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(void*, std::size_t) {
+    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I, Path>;
     else return nullptr;
 }
 
@@ -490,13 +528,20 @@ template <auto Build> constexpr const ArgNode& own_arg(Index cmd, Index j) {
     return image.args[a];
 }
 
-template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
+template <auto Build, class T, class Path, std::size_t... I>
+constexpr void sink_list(SinkTables<Build>& out, Index cmd, Index& j, std::index_sequence<I...>);
+
+template <auto Build, class T, std::size_t I, class Path>
+constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
     using F = field_t<T, I>;
     using V = typename F::value_type;
     if constexpr (F::form == Form::Nested) {
         using Variant = element_t<V>;
         sink_alternatives<Build, Variant, NestedEnters<T, I>>(out, cmd,
                                                               std::make_index_sequence<std::variant_size_v<Variant>>{});
+    } else if constexpr (F::form == Form::Flatten) {
+        // Its fields are the command's next arguments, reached through it.
+        sink_list<Build, V, Then<Path, T, I>>(out, cmd, j, std::make_index_sequence<field_count<V>>{});
     } else {
         const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
         if (j >= c.slot_count) {
@@ -507,15 +552,23 @@ template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTabl
         const ArgNode& arg = own_arg<Build>(cmd, j);
         if (arg.id != F::id) out.agrees = false;
         if (arg.kind->id != kind_of<field_kind_t<F>>.id) out.kinds_agree = false;
-        out.slots[c.first_slot + j] = {&write_field<T, I>, reserver_of<T, I>()};
-        if (fresh_flag<T, I>() && j < fast::max_slots) out.fresh[cmd] |= std::uint64_t{1} << j;
+        out.slots[c.first_slot + j] = {&write_field<T, I, Path>, reserver_of<T, I, Path>()};
+        // A flattened struct's member is as fresh as its owner makes it,
+        // which only its own initializer says: none is assumed.
+        if (std::is_same_v<Path, Here> && fresh_flag<T, I>() && j < fast::max_slots)
+            out.fresh[cmd] |= std::uint64_t{1} << j;
         ++j;
     }
 }
+template <auto Build, class T, class Path, std::size_t... I>
+constexpr void sink_list(SinkTables<Build>& out, Index cmd, Index& j, std::index_sequence<I...>) {
+    (sink_field<Build, T, I, Path>(out, cmd, j), ...);
+    static_cast<void>(cmd); // a struct without fields
+}
 template <auto Build, class T, std::size_t... I>
-constexpr void sink_each_field(SinkTables<Build>& out, Index cmd, std::index_sequence<I...>) {
+constexpr void sink_each_field(SinkTables<Build>& out, Index cmd, std::index_sequence<I...> fields) {
     Index j = 0;
-    (sink_field<Build, T, I>(out, cmd, j), ...);
+    sink_list<Build, T, Here>(out, cmd, j, fields);
     // The command's other arguments are the generated help and version.
     const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
     for (Index k = j; k < c.slot_count; ++k)
