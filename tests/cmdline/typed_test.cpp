@@ -645,4 +645,46 @@ TEST(Typed, FlattenedStructFormsAGroup) {
         << vur::cmdline::render_help(context, 0);
 }
 
+// A value parsed once and then updated from another line: only what that
+// line gives changes, as clap's update_from; the subcommand held is
+// updated, another one named replaces it.
+TEST(Typed, UpdateChangesOnlyWhatTheLineGives) {
+    const Shelf first{true, Add{"Dune", 5, {"A", "B"}, "signed"}};
+    const struct {
+        std::vector<std::string> words;
+        Shelf updated;
+    } cases[] = {
+        {{}, first},
+        {{"add", "--note", "new"}, Shelf{true, Add{"Dune", 5, {"A", "B"}, "new"}}},
+        {{"add", "Emma"}, Shelf{true, Add{"Emma", 5, {"A", "B"}, "signed"}}},
+        {{"add", "Emma", "C", "--shelf", "2"}, Shelf{true, Add{"Emma", 2, {"C"}, "signed"}}},
+        {{"remove", "--all"}, Shelf{true, Remove{{}, true}}},
+        {{"stats"}, Shelf{true, Stats{}}},
+    };
+    for (const auto& c : cases) {
+        const auto words = line(c.words);
+        SCOPED_TRACE(show(words));
+        Shelf value = first;
+        const auto refusal = typed::update_from(value, vur::cmdline::Words(words));
+        ASSERT_FALSE(refusal) << vur::cmdline::format(*refusal, typed::tree_for_update<Shelf>()).message;
+        EXPECT_EQ(value, c.updated);
+    }
+    // A flattened struct's fields, and a group no longer required.
+    Show<true> shown;
+    const std::vector<std::string> given{"show", "--name", "x", "--json"}, then{"show", "--id", "4"};
+    ASSERT_FALSE(typed::update_from(shown, vur::cmdline::Words(given)));
+    ASSERT_FALSE(typed::update_from(shown, vur::cmdline::Words(then)));
+    EXPECT_EQ(shown.target.name, std::optional<std::string>("x"));
+    EXPECT_EQ(shown.target.id, std::optional<unsigned>(4));
+    EXPECT_TRUE(shown.output.json);
+    // A refusal is the engine's, against the tree of the update.
+    Shelf value = first;
+    const auto bad = line({"add", "--shelf", "9"});
+    const auto refusal = typed::update_from(value, vur::cmdline::Words(bad));
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->kind(), Kind::ValueRejected);
+    EXPECT_NE(vur::cmdline::format(*refusal, typed::tree_for_update<Shelf>()).message.find("9 is not in 1..=5"),
+              std::string::npos);
+}
+
 } // namespace

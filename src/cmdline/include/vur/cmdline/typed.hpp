@@ -180,8 +180,10 @@ template <class T> inline constexpr Command command_v = make_command<T>();
 
 } // namespace detail
 
-template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command);
-template <class T> constexpr void declare_fields(CommandRef command);
+// `Update`: declared for update_from, where nothing is required, since the
+// value updated already holds what the line leaves out.
+template <Alternatives Variant, bool Update = false> constexpr void declare_subcommands(CommandRef command);
+template <class T, bool Update = false> constexpr void declare_fields(CommandRef command);
 
 namespace detail {
 // The ids of a flattened struct's fields, the members of its group.
@@ -197,52 +199,54 @@ template <class T> constexpr bool only_arguments() {
 
 // One field, and one alternative, each a function of its own rather than a
 // lambda inside a pack expansion: clang 19 crashes instantiating the latter.
-template <class T, std::size_t I> constexpr void declare_field(CommandRef command) {
+template <class T, std::size_t I, bool Update> constexpr void declare_field(CommandRef command) {
     using F = field_t<T, I>;
     if constexpr (F::form == Form::Nested) {
-        declare_subcommands<element_t<typename F::value_type>>(command);
-        if constexpr (!is_optional<typename F::value_type>::value) command.subcommand_required().arg_required_else_help();
+        declare_subcommands<element_t<typename F::value_type>, Update>(command);
+        if constexpr (!is_optional<typename F::value_type>::value && !Update)
+            command.subcommand_required().arg_required_else_help();
     } else if constexpr (F::form == Form::Flatten) {
         using Inner = typename F::value_type;
         static_assert(only_arguments<Inner>(),
                       "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
                       "belong to the command that flattens it");
-        declare_fields<Inner>(command);
+        declare_fields<Inner, Update>(command);
         if constexpr (constexpr const GroupSettings* group = group_of<Inner>(); group != nullptr)
             command.group(Group(Describe<Inner>::variant).members(field_ids<Inner>))
-                .required(group->required)
+                .required(group->required && !Update)
                 .multiple(group->multiple);
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
         // Aliases are nodes of the tree, given once the argument is in it.
         if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
         if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
+        if constexpr (Update) arg.required(false);
     }
 }
 } // namespace detail
 
 /// The arguments of `T`'s fields, and the subcommands of a nested field, in
 /// `command`.
-template <class T> constexpr void declare_fields(CommandRef command) {
+template <class T, bool Update> constexpr void declare_fields(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::declare_field<T, I>(command), ...);
+        (detail::declare_field<T, I, Update>(command), ...);
     }(std::make_index_sequence<field_count<T>>{});
 }
 
 namespace detail {
-template <class Variant, std::size_t I> constexpr void declare_alternative(CommandRef command) {
+template <class Variant, std::size_t I, bool Update> constexpr void declare_alternative(CommandRef command) {
     using T = std::variant_alternative_t<I, Variant>;
     CommandRef sub = command.subcommand(command_v<T>);
-    declare_fields<T>(sub);
+    declare_fields<T, Update>(sub);
     if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
     if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
 }
 } // namespace detail
 
 /// One subcommand of `command` per alternative of `Variant`, in order.
-template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command) {
+template <Alternatives Variant, bool Update> constexpr void declare_subcommands(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::declare_alternative<Variant, I>(command), ...);
+        (detail::declare_alternative<Variant, I, Update>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
@@ -258,11 +262,23 @@ template <class Root> constexpr void declare_program(Tree& tree) {
     }
 }
 
+/// The program's tree for update_from: `Root`'s, with nothing required.
+template <class Root> constexpr void declare_update(Tree& tree) {
+    CommandRef root = tree.root(detail::command_v<Root>);
+    if constexpr (Alternatives<Root>) declare_subcommands<Root, true>(root);
+    else declare_fields<Root, true>(root);
+}
+
 /// The program's tree, made and checked at compile time (build_checked):
 /// making it costs nothing, and help, completion and manual pages can be
 /// made from it.
 template <class Root> Tree tree_of(std::pmr::memory_resource* memory = nullptr) {
     return build_checked<&declare_program<Root>>(memory);
+}
+/// The tree update_from matches against, for formatting its refusals:
+/// `Root`'s, with no argument, group or subcommand required.
+template <class Root> Tree tree_for_update(std::pmr::memory_resource* memory = nullptr) {
+    return build_checked<&declare_update<Root>>(memory);
 }
 
 // ---- reading a match -------------------------------------------------------------
@@ -403,6 +419,72 @@ template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string
 template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p) {
     return read_fields(m, field_entries<V>, p);
 }
+} // namespace detail
+
+// ---- updating a value -------------------------------------------------------------
+
+// update_from's tables, made only for a program that updates: each field
+// changed only when the line gives it, read as extraction reads it.
+namespace detail {
+
+template <class V, class K> std::optional<Refusal> update_member(ArgMatches& m, std::string_view id, void* p) {
+    if (!m.given(id)) return std::nullopt;
+    V fresh{};
+    if (auto refusal = read_member<V, K>(m, id, &fresh)) return refusal;
+    *static_cast<V*>(p) = std::move(fresh);
+    return std::nullopt;
+}
+template <class V> std::optional<Refusal> update_nested(ArgMatches& m, std::string_view, void* p);
+template <class V> std::optional<Refusal> update_flattened(ArgMatches& m, std::string_view, void* p);
+
+template <class F> constexpr ReadMember updater_of() {
+    if constexpr (F::form == Form::Nested) return &update_nested<typename F::value_type>;
+    else if constexpr (F::form == Form::Flatten) return &update_flattened<typename F::value_type>;
+    else return &update_member<typename F::value_type, field_kind_t<F>>;
+}
+template <class T>
+inline constexpr auto update_entries = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<FieldEntry, sizeof...(I)>{
+        FieldEntry{field_t<T, I>::id, updater_of<field_t<T, I>>(), &member_at<field_v<T, I>.member, T>}...};
+}(std::make_index_sequence<field_count<T>>{});
+
+template <class Variant, std::size_t I> void* alternative_at(void* v) { return &std::get<I>(*static_cast<Variant*>(v)); }
+// Per alternative: its fields to update, and where it lies in the variant.
+struct Update {
+    std::span<const FieldEntry> fields;
+    void* (*at)(void* variant);
+};
+template <class Variant>
+inline constexpr auto updates = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<Update, sizeof...(I)>{
+        Update{update_entries<std::variant_alternative_t<I, Variant>>, &alternative_at<Variant, I>}...};
+}(std::make_index_sequence<std::variant_size_v<Variant>>{});
+
+// The subcommand the line names, if any: the variant's alternative updated
+// when it is the one the variant holds, else made afresh from the line.
+template <class Variant> std::optional<Refusal> update_alternative(ArgMatches& m, Variant& variant) {
+    const std::optional<std::string_view> name = m.subcommand_name();
+    if (!name) return std::nullopt;
+    const std::size_t held = variant.index();
+    if (held < alternatives<Variant>.size() && alternatives<Variant>[held].subcommand == *name) {
+        auto sub = m.remove_subcommand();
+        if (!sub->external) return read_fields(sub->matches, updates<Variant>[held].fields, updates<Variant>[held].at(&variant));
+    }
+    return read_alternative(m, alternatives<Variant>, &variant);
+}
+template <class V> std::optional<Refusal> update_nested(ArgMatches& m, std::string_view id, void* p) {
+    if constexpr (is_optional<V>::value) {
+        V& out = *static_cast<V*>(p);
+        if (!out) return read_nested<V>(m, id, p);
+        return update_alternative(m, *out);
+    } else {
+        return update_alternative(m, *static_cast<V*>(p));
+    }
+}
+template <class V> std::optional<Refusal> update_flattened(ArgMatches& m, std::string_view, void* p) {
+    return read_fields(m, update_entries<V>, p);
+}
+
 } // namespace detail
 
 // ---- the common path ---------------------------------------------------------------
@@ -626,6 +708,25 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
     auto value = extract<Root>(root);
     if (!value) value.error().program = words.empty() ? std::string_view() : words[0];
     return value;
+}
+
+/// Parses `words` again into `value`, changing only what they give, as
+/// clap's `update_from`: a field the line gives takes its value (a list its
+/// new values), one it leaves out keeps its own; a subcommand named is
+/// updated when `value` holds it already, else made afresh. Matched against
+/// `tree_for_update<Root>()`, where nothing is required; nothing when the
+/// update is made, else the refusal (format it against that tree), with
+/// `value` then partly updated. The refusal refers to the words.
+template <class Root> std::optional<Refusal> update_from(Root& value, Words words) {
+    const Tree tree = tree_for_update<Root>();
+    auto matched = match(tree, words);
+    if (!matched) return std::move(matched.error());
+    ArgMatches root = matched->root();
+    std::optional<Refusal> refusal;
+    if constexpr (Alternatives<Root>) refusal = detail::update_alternative(root, value);
+    else refusal = detail::read_fields(root, detail::update_entries<Root>, &value);
+    if (refusal) refusal->program = words.empty() ? std::string_view() : words[0];
+    return refusal;
 }
 
 /// The one call of a program: parses its argument vector into a `Root`, or
