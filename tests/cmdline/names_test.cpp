@@ -77,6 +77,28 @@ TEST(CaseRule, EveryCaseSplitsWordsAlike) {
     }
 }
 
+namespace outer {
+template <class T, bool B> struct HTTPServer {};
+struct Reply_To {
+    struct Inner {};
+};
+} // namespace outer
+
+// A class's own name, read from the code wherever it is declared: in a
+// namespace, as a template's instance, inside a class or a function.
+TEST(CaseRule, TypesAreNamedAsDeclared) {
+    static_assert(cl::spelling::type_name<outer::Reply_To>() == "Reply_To");
+    static_assert(cl::spelling::type_name<outer::Reply_To::Inner>() == "Inner");
+    static_assert(cl::spelling::type_name<outer::HTTPServer<outer::Reply_To, true>>() == "HTTPServer");
+    static_assert(cl::spelling::type_name<std::string_view>() == "basic_string_view");
+    struct Local {};
+    static_assert(cl::spelling::type_name<Local>() == "Local");
+    static_assert(typed::derived::type_view<outer::Reply_To> == "Reply_To");
+    static_assert(typed::kebab_v<typed::derived::type_lit<outer::HTTPServer<int, false>>> == "http-server");
+    const auto lambda = [] {};
+    static_assert(cl::spelling::type_name<decltype(lambda)>().empty(), "no name: the check asks for one");
+}
+
 struct Fields {
     int FOO_OPTION = 0;
     int reply_to = 0;

@@ -687,4 +687,39 @@ TEST(Typed, UpdateChangesOnlyWhatTheLineGives) {
               std::string::npos);
 }
 
+// Subcommands named after their types, as clap's derive names them after
+// their variants; a name given still wins.
+namespace named {
+struct SessionResume : typed::Subcommand<> {
+    std::string id;
+    static constexpr auto fields = typed::field_list(typed::positional<&SessionResume::id>());
+};
+struct HTTPGet : typed::Subcommand<"", "", "Fetches a page"> {};
+struct Stop {};
+} // namespace named
+} // namespace
+
+template <> struct typed::Describe<named::Stop> {
+    static constexpr typed::SubcommandText text{"Stops"};
+};
+
+namespace {
+
+using Named = typed::Program<"named", "Named by their types", "1.0", named::SessionResume, named::HTTPGet, named::Stop>;
+
+TEST(Typed, SubcommandsNamedAfterTheirTypes) {
+    static_assert(typed::Describe<named::SessionResume>::variant == "SessionResume");
+    static_assert(typed::Describe<named::SessionResume>::name == "session-resume");
+    static_assert(typed::command_name_of<named::Stop>() == "stop");
+    const vur::cmdline::Tree tree = typed::tree_of<Named>();
+    const vur::cmdline::Context context{&tree, "named", {}};
+    const std::string help = vur::cmdline::render_help(context, 0);
+    for (const char* listed : {"  session-resume\n", "http-get        Fetches a page", "stop            Stops"})
+        EXPECT_NE(help.find(listed), std::string::npos) << listed << "\n" << help;
+    const std::vector<std::string> words{"named", "session-resume", "s1"};
+    const auto parsed = typed::parse<Named>(vur::cmdline::Words(words));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(std::get<named::SessionResume>(*parsed).id, "s1");
+}
+
 } // namespace

@@ -158,6 +158,13 @@ struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
     static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
+#elif DEFECT == 24 // an enum field that names no kind
+enum class Shade { Light, Dark };
+struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
+    Shade shade = Shade::Light;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Paint::shade>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Paint>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

@@ -106,6 +106,16 @@ template <Lit S, Case C> constexpr auto renamed() {
     return out;
 }
 
+/// The name of the class `T` (spelling.hpp); empty when it cannot be read.
+template <class T> inline constexpr std::string_view type_view = spelling::type_name<T>();
+template <class T, std::size_t N> consteval Lit<N> type_of() {
+    Lit<N> out;
+    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = type_view<T>[i];
+    out.len = N - 1;
+    return out;
+}
+template <class T> inline constexpr Lit<type_view<T>.size() + 1> type_lit = type_of<T, type_view<T>.size() + 1>();
+
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
 template <Lit S, Case C> inline constexpr auto renamed_lit = renamed<S, C>();
@@ -137,7 +147,10 @@ struct SubcommandText {
 /// the root, the program's name).
 /// `About`, when given, is what help says of the command, for a struct that
 /// carries its own description and needs nothing else of `SubcommandText`.
-template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
+/// An empty `Variant` (`Subcommand<>`, or `Subcommand<"", "", "About">`)
+/// names the command after the type that describes itself with it, as
+/// clap's derive names a subcommand after its variant.
+template <Lit Variant = "", Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand; ///< how a description finds its base
     static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
     /// The command's name: `Name`, or the type's name in kebab case.
@@ -342,6 +355,12 @@ template <class T>
     requires requires { typename T::subcommand_type; }
 struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
     static constexpr const SubcommandText& text = own_text<T>(); ///< its own `text`, or its base's
+    /// The type's name, as its base gives it or as the type is named.
+    static constexpr std::string_view variant =
+        T::subcommand_type::variant.empty() ? derived::type_view<T> : T::subcommand_type::variant;
+    /// The command's name, as its base gives it or the type's name in kebab case.
+    static constexpr std::string_view name =
+        T::subcommand_type::name.empty() ? kebab_v<derived::type_lit<T>> : T::subcommand_type::name;
 };
 
 /// The base of a struct described for flattening into commands (clap's
@@ -357,6 +376,26 @@ template <class T> constexpr const auto& fields_of() {
 }
 /// How many fields `T`'s description lists.
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
+
+/// The type's name as the program shows it: its description's, or the
+/// name the type is declared with.
+template <class T> constexpr std::string_view variant_of() {
+    constexpr std::string_view given = [] {
+        if constexpr (requires { std::string_view(Describe<T>::variant); }) return std::string_view(Describe<T>::variant);
+        else return std::string_view();
+    }();
+    static_assert(!given.empty() || !derived::type_view<T>.empty(),
+                  "a described type whose name the compiler's spelling does not give: name it, Subcommand<\"Name\">");
+    return given.empty() ? derived::type_view<T> : given;
+}
+/// The name of `T`'s command: its description's, or the type's name in
+/// kebab case.
+template <class T> constexpr std::string_view command_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::name); })
+        if (!std::string_view(Describe<T>::name).empty()) return Describe<T>::name;
+    variant_of<T>(); // the check that the type's name is known
+    return kebab_v<derived::type_lit<T>>;
+}
 
 /// The case `T`'s fields' long names are spelled in: its description's
 /// `rename_all` (`static constexpr auto rename_all = typed::Case::Snake;`,
@@ -408,6 +447,23 @@ template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct FieldKind<T> {
     using kind = Integer<T>; ///< the kind it is read with
+};
+namespace detail {
+// What an enum without a kind reads as, so that the field's one complaint
+// is that it has none.
+template <class E> struct no_kind {
+    static constexpr bool no_kind_given = true;
+    using type = E;
+    static constexpr std::string_view name = "enum";
+    static constexpr ValueFault convert(std::string_view, type&) noexcept { return ValueFault::None; }
+};
+} // namespace detail
+/// An enum has no kind of its own: its field names one (a ValueEnum), or
+/// the program specialises FieldKind for it.
+template <class T>
+    requires std::is_enum_v<T>
+struct FieldKind<T> {
+    using kind = detail::no_kind<T>; ///< none, which the field's check reports
 };
 /// A path type (std::filesystem::path, or one like it), known by its
 /// separator so that this header need not include `<filesystem>`.

@@ -75,12 +75,22 @@ namespace vur::cmdline::typed {
 
 namespace detail {
 
+// Declaring a field and both paths writing it go through this check, so
+// that none takes a member without a kind nor cuts a value short.
+template <class V, class K> constexpr void check_member() {
+    static_assert(!requires { K::no_kind_given; }, "an enum field without a kind: give it one, as "
+                                          "option<&T::member, ValueEnum<E::a, E::b>>(), or specialise FieldKind<E>");
+    static_assert(HoldsEveryValue<element_t<V>, K>,
+                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
+}
+
 // Everything about an argument is known at compile time, so each one is a
 // constant that building copies in one go.
 template <class F>
 constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts, std::string_view initial = {}) {
     using T = typename F::value_type;
     using K = field_kind_t<F>;
+    check_member<T, K>();
     const Extras& e = field.extras;
     constexpr Shape shape = shape_of<T>();
     Arg arg(F::id);
@@ -171,7 +181,7 @@ inline constexpr Arg arg_v = make_arg(field_v<T, I>,
                                       initial_text<T, I>());
 
 template <class T> constexpr Command make_command() {
-    Command command(Describe<T>::name);
+    Command command(command_name_of<T>());
     command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
     if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
     return command;
@@ -212,7 +222,7 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
                       "belong to the command that flattens it");
         declare_fields<Inner, Update>(command);
         if constexpr (constexpr const GroupSettings* group = group_of<Inner>(); group != nullptr)
-            command.group(Group(Describe<Inner>::variant).members(field_ids<Inner>))
+            command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
                 .required(group->required && !Update)
                 .multiple(group->multiple);
     } else {
@@ -306,13 +316,6 @@ struct Alternative {
 std::optional<Refusal> read_fields(ArgMatches& m, std::span<const FieldEntry> fields, void* object);
 std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternative> alternatives, void* variant);
 
-// Both paths write a member through this check, so that neither cuts a
-// value short.
-template <class V, class K> constexpr void check_member() {
-    static_assert(HoldsEveryValue<element_t<V>, K>,
-                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
-}
-
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
     check_member<V, K>();
     V& out = *static_cast<V*>(p);
@@ -381,8 +384,8 @@ template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
 template <class Variant>
 inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<Alternative, sizeof...(I)>{
-        Alternative{Describe<std::variant_alternative_t<I, Variant>>::variant,
-                    Describe<std::variant_alternative_t<I, Variant>>::name,
+        Alternative{variant_of<std::variant_alternative_t<I, Variant>>(),
+                    command_name_of<std::variant_alternative_t<I, Variant>>(),
                     field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>}...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
