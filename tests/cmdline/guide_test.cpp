@@ -14,8 +14,11 @@
 
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/typed.hpp"
 #include "vur/cmdline/words.hpp"
 
 namespace {
@@ -388,6 +391,91 @@ TEST(GuideMulticall, TheProgramsNameChoosesTheSubcommand) {
     EXPECT_EQ(sub->name, "true");
     EXPECT_TRUE(*sub->matches.remove_one<cl::Flag>("quiet"));
     EXPECT_NE(refusal(t, "zzz").find("unrecognized subcommand 'zzz'"), std::string::npos);
+}
+
+// ---- typed fields and the builder, setting for setting --------------------------------
+
+namespace typed = cl::typed;
+
+// The members a row's field is made of, and a flag its conflicts can name.
+struct Row {
+    std::optional<std::string> text;
+    std::vector<std::string> list;
+    unsigned number = 3;
+    bool flag = false;
+};
+// A command of one row's field and the flag.
+template <class Make> struct One : typed::Subcommand<"One", "one", "One setting">, Row {
+    static constexpr auto fields = typed::field_list(Make{}(), typed::option<&Row::flag>({.short_name = 'f'}));
+};
+// The same field without its settings.
+template <class Make> struct Bare {
+    constexpr auto operator()() const {
+        auto field = Make{}();
+        field.extras = {};
+        return field;
+    }
+};
+
+// What a tree shows and makes of `line`: its help, long help and manual
+// page, and the row read from the line, or the refusal.
+template <class Make> std::string outcome(const cl::Tree& tree, std::string_view line) {
+    const cl::Context context{&tree, "one", {}};
+    std::string out = cl::render_help(context, 0, cl::HelpForm::Short) + cl::render_help(context, 0, cl::HelpForm::Long) +
+                      cl::manual_page(tree, {.name = "one"});
+    const Line words(line.empty() ? "one" : "one " + std::string(line));
+    auto m = cl::match(tree, cl::Words(std::span(words.words)));
+    if (!m) return out + cl::format(m.error(), tree).message;
+    cl::ArgMatches root = m->root();
+    auto row = typed::extract<One<Make>>(root);
+    if (!row) return out + cl::format(row.error(), tree).message;
+    const Row& r = *row;
+    out += "text=" + r.text.value_or("-") + " number=" + std::to_string(r.number) + " flag=" + (r.flag ? "yes" : "no");
+    for (const std::string& item : r.list) out += " " + item;
+    return out;
+}
+
+// The typed field `Make` makes, and the same field bare with the builder's
+// setting `set` applied to its argument, give the same program: the same
+// help, manual page and reading of `line`.
+template <class Make, class Set> void row(Make, Set set, std::string_view line) {
+    const cl::Tree typed_tree = typed::tree_of<One<Make>>();
+    cl::Tree builder_tree;
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<One<Bare<Make>>>);
+    typed::declare_fields<One<Bare<Make>>>(root);
+    set(root.mut_arg(decltype(Make{}())::id));
+    ASSERT_FALSE(cl::find_defect(builder_tree));
+    EXPECT_EQ(outcome<Make>(typed_tree, line), outcome<Make>(builder_tree, line));
+}
+
+using cl::ArgRef;
+using typed::option;
+using typed::positional;
+
+TEST(GuideTypedFields, EachSettingIsTheBuilders) {
+    // typed field                                                  builder setting                           a line
+    row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
+    row([] { return option<&Row::text>({.long_help = "At length"}); },   [](ArgRef a) { a.long_help("At length"); },  "--help");
+    row([] { return option<&Row::text>({.short_name = 't'}); },          [](ArgRef a) { a.short_name('t'); },         "-t x");
+    row([] { return option<&Row::text>({.value_name = "WORDS"}); },      [](ArgRef a) { a.value_name("WORDS"); },     "--text");
+    row([] { return option<&Row::text>({.long_name = "words"}); },       [](ArgRef a) { a.long_name("words"); },      "--words x");
+    row([] { return option<&Row::text>({.alias = "txt"}); },             [](ArgRef a) { a.alias("txt"); },            "--txt x");
+    row([] { return option<&Row::text>({.visible_alias = "txt"}); },     [](ArgRef a) { a.visible_alias("txt"); },    "--txt x");
+    row([] { return option<&Row::text>({.default_value = "none"}); },    [](ArgRef a) { a.default_value("none"); },   "");
+    row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT"}); },    [](ArgRef a) { a.env("GUIDE_ROW_TEXT"); },   "");
+    row([] { return option<&Row::text>({.conflicts_with = "flag"}); },   [](ArgRef a) { a.conflicts_with("flag"); },  "--text x -f");
+    row([] { return option<&Row::text>({.required = true}); },           [](ArgRef a) { a.required(); },              "");
+    row([] { return option<&Row::text>({.default_missing = "-"}); },     [](ArgRef a) { a.num_args(0, 1).default_missing_value("-"); }, "--text");
+    row([] { return option<&Row::text>({.global = true}); },             [](ArgRef a) { a.global(); },                "--text x");
+    row([] { return option<&Row::text>({.require_equals = true}); },     [](ArgRef a) { a.require_equals(); },        "--text x");
+    row([] { return option<&Row::text>({.help_heading = "Looks"}); },    [](ArgRef a) { a.help_heading("Looks"); },   "-h");
+    row([] { return option<&Row::text>({.hide = true}); },               [](ArgRef a) { a.hide(); },                  "--text x");
+    row([] { return option<&Row::list>({.delimiter = ','}); },           [](ArgRef a) { a.value_delimiter(','); },    "--list a,b");
+    row([] { return option<&Row::list>({.min_values = 1, .max_values = 2}); }, [](ArgRef a) { a.num_args(1, 2); }, "--list a b c");
+    row([] { return positional<&Row::list>({.trailing = true}); },       [](ArgRef a) { a.trailing(); },              "a -f b");
+    row([] { return positional<&Row::list>({.required = true}); },       [](ArgRef a) { a.required(); },              "");
+    row([] { return option<&Row::number>({.default_from_initializer = true}); },
+        [](ArgRef a) { a.default_value("3").required(false); }, "");
 }
 
 } // namespace

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -331,7 +332,8 @@ struct GroupSettings {
 template <class T> struct Describe;
 
 namespace detail {
-template <class T, bool = requires { T::fields; }> struct own_fields {};
+// A static member only: a data member of the same name is the program's own.
+template <class T, bool = requires { requires !std::is_member_pointer_v<decltype(&T::fields)>; }> struct own_fields {};
 template <class T> struct own_fields<T, true> {
     static constexpr const auto& fields = T::fields;
 };
@@ -339,7 +341,7 @@ template <class T> struct own_fields<T, true> {
 
 /// What a struct that carries its description says of itself.
 template <class T> constexpr const SubcommandText& own_text() {
-    if constexpr (requires { T::text; }) return T::text;
+    if constexpr (requires { { &T::text } -> std::convertible_to<const SubcommandText*>; }) return T::text;
     else return T::subcommand_type::about_text;
 }
 /// A struct may carry its own description instead: deriving from its
@@ -402,13 +404,13 @@ template <class T> constexpr std::string_view command_name_of() {
 /// clap's `#[command(rename_all = "snake_case")]`), else kebab case.
 template <class T> constexpr Case rename_of() {
     if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
-    else if constexpr (requires { Case{T::rename_all}; }) return T::rename_all;
+    else if constexpr (requires { { &T::rename_all } -> std::convertible_to<const Case*>; }) return T::rename_all;
     else return Case::Kebab;
 }
 /// Whether `T`'s description makes its fields a group, and with what settings.
 template <class T> constexpr const GroupSettings* group_of() {
     if constexpr (requires { GroupSettings{Describe<T>::group}; }) return &Describe<T>::group;
-    else if constexpr (requires { GroupSettings{T::group}; }) return &T::group;
+    else if constexpr (requires { { &T::group } -> std::convertible_to<const GroupSettings*>; }) return &T::group;
     else return nullptr;
 }
 /// The long name of field `F` without the dashes: its member's name (or its

@@ -146,8 +146,14 @@ template <class T, std::size_t I>
 inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
 
 // The text of member I's initializer, for a field whose default it is.
+// Made and destroyed in a function: GCC 12 does not take a temporary with
+// a destructor in a template argument.
+template <class T> constexpr bool make_and_drop() {
+    [[maybe_unused]] T made{};
+    return true;
+}
 template <class T, std::size_t I> constexpr bool made_at_compile_time() {
-    return requires { typename std::bool_constant<(T{}, true)>; };
+    return requires { typename std::bool_constant<make_and_drop<T>()>; };
 }
 template <class T, std::size_t I> consteval std::size_t initial_size() {
     using F = field_t<T, I>;
