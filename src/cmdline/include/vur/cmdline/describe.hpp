@@ -407,11 +407,17 @@ template <class T> constexpr Case rename_of() {
     else if constexpr (requires { { &T::rename_all } -> std::convertible_to<const Case*>; }) return T::rename_all;
     else return Case::Kebab;
 }
-/// Whether `T`'s description makes its fields a group, and with what settings.
-template <class T> constexpr const GroupSettings* group_of() {
-    if constexpr (requires { GroupSettings{Describe<T>::group}; }) return &Describe<T>::group;
-    else if constexpr (requires { { &T::group } -> std::convertible_to<const GroupSettings*>; }) return &T::group;
-    else return nullptr;
+/// Whether `T`'s description makes its fields a group.
+template <class T> constexpr bool has_group() {
+    return requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; } ||
+           requires { { &T::group } -> std::convertible_to<const GroupSettings*>; };
+}
+/// The settings of the group `T`'s fields form (has_group).
+template <class T> constexpr GroupSettings group_of() {
+    if constexpr (requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; })
+        return Describe<T>::group;
+    else if constexpr (requires { { &T::group } -> std::convertible_to<const GroupSettings*>; }) return T::group;
+    else return {};
 }
 /// The long name of field `F` without the dashes: its member's name (or its
 /// id) in its struct's case.

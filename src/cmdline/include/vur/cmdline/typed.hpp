@@ -227,10 +227,10 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
                       "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
                       "belong to the command that flattens it");
         declare_fields<Inner, Update>(command);
-        if constexpr (constexpr const GroupSettings* group = group_of<Inner>(); group != nullptr)
+        if constexpr (has_group<Inner>())
             command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
-                .required(group->required && !Update)
-                .multiple(group->multiple);
+                .required(group_of<Inner>().required && !Update)
+                .multiple(group_of<Inner>().multiple);
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
         // Aliases are nodes of the tree, given once the argument is in it.
