@@ -14,7 +14,8 @@
 //
 // Names follow from one another at compile time: a field's id is its
 // member's name unless one is given (`option<"id">(&Add::member, ...)`), the
-// command name is the type's name in kebab case unless one is given, the
+// command name is the type's name (given to `Subcommand`, or read from the
+// code for `Subcommand<>`) in kebab case unless one is given, the
 // long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
 // by the one case rule of case.hpp (or in the case the struct's `rename_all`
 // names); the value name is the id in upper case.
@@ -30,6 +31,7 @@
 //   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
 //   std::optional<variant>        a group of subcommands, none required
+//   a described struct, flattened its fields, the command's own arguments
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
