@@ -459,14 +459,14 @@ inline constexpr auto update_entries = []<std::size_t... I>(std::index_sequence<
 
 template <class Variant, std::size_t I> void* alternative_at(void* v) { return &std::get<I>(*static_cast<Variant*>(v)); }
 // Per alternative: its fields to update, and where it lies in the variant.
-struct Update {
+struct AlternativeUpdate {
     std::span<const FieldEntry> fields;
     void* (*at)(void* variant);
 };
 template <class Variant>
 inline constexpr auto updates = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<Update, sizeof...(I)>{
-        Update{update_entries<std::variant_alternative_t<I, Variant>>, &alternative_at<Variant, I>}...};
+    return std::array<AlternativeUpdate, sizeof...(I)>{
+        AlternativeUpdate{update_entries<std::variant_alternative_t<I, Variant>>, &alternative_at<Variant, I>}...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
 // The subcommand the line names, if any: the variant's alternative updated
@@ -475,9 +475,10 @@ template <class Variant> std::optional<Refusal> update_alternative(ArgMatches& m
     const std::optional<std::string_view> name = m.subcommand_name();
     if (!name) return std::nullopt;
     const std::size_t held = variant.index();
+    // A name of the tree's is never an external subcommand's.
     if (held < alternatives<Variant>.size() && alternatives<Variant>[held].subcommand == *name) {
         auto sub = m.remove_subcommand();
-        if (!sub->external) return read_fields(sub->matches, updates<Variant>[held].fields, updates<Variant>[held].at(&variant));
+        return read_fields(sub->matches, updates<Variant>[held].fields, updates<Variant>[held].at(&variant));
     }
     return read_alternative(m, alternatives<Variant>, &variant);
 }
