@@ -101,8 +101,8 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
         arg.kind<K>().action(Action::Append);
         // One or more values per occurrence unless the field says how many.
         // Groups are read occurrence by occurrence, which the full match
-        // records and the common path does not: a count of their own keeps
-        // them off it.
+        // tells of an argument with value settings and the common path does
+        // not: a count of their own is such a setting, and keeps them off it.
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
         else if (shape == Shape::Groups) arg.num_args(1, open_count);
         else arg.one_or_more();
@@ -350,9 +350,12 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
             for (auto v : values) list.push_back(E(v));
         }
     } else if constexpr (shape == Shape::Groups) {
+        // Its count of values makes each value tell its occurrence (make_arg).
         const auto values = m.remove_many<K>(id);
+        std::uint32_t occurrence = 0;
         for (auto at = values.begin(); at != values.end(); ++at) {
-            if (out.empty() || at.opens()) out.emplace_back();
+            if (out.empty() || at.occurrence() != occurrence) out.emplace_back();
+            occurrence = at.occurrence();
             out.back().push_back(E(*at));
         }
     } else {
