@@ -401,7 +401,7 @@ namespace typed = cl::typed;
 struct Row {
     std::optional<std::string> text;
     std::vector<std::string> list;
-    unsigned number = 3;
+    unsigned number = 3, times = 0;
     bool flag = false;
 };
 // A command of one row's field and the flag.
@@ -435,18 +435,66 @@ template <class Make> std::string outcome(const cl::Tree& tree, std::string_view
     return out;
 }
 
-// The typed field `Make` makes, and the same field bare with the builder's
-// setting `set` applied to its argument, give the same program: the same
-// help, manual page and reading of `line`.
-template <class Make, class Set> void row(Make, Set set, std::string_view line) {
+// The typed field `Make` makes, and the field `Base` makes (by default the
+// same field bare) with the builder's setting `set` applied to its
+// argument, give the same program: the same help, manual page and reading
+// of `line`.
+template <class Make, class Base, class Set> void row_from(Make, Base, Set set, std::string_view line) {
     const cl::Tree typed_tree = typed::tree_of<One<Make>>();
     cl::Tree builder_tree;
-    cl::CommandRef root = builder_tree.root(typed::detail::command_v<One<Bare<Make>>>);
-    typed::declare_fields<One<Bare<Make>>>(root);
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<One<Base>>);
+    typed::declare_fields<One<Base>>(root);
     set(root.mut_arg(decltype(Make{}())::id));
     ASSERT_FALSE(cl::find_defect(builder_tree));
-    EXPECT_EQ(outcome<Make>(typed_tree, line), outcome<Make>(builder_tree, line));
+    EXPECT_EQ(outcome<Make>(typed_tree, line), outcome<Make>(builder_tree, line)) << line;
 }
+template <class Make, class Set> void row(Make make, Set set, std::string_view line) {
+    row_from(make, Bare<Make>{}, set, line);
+}
+
+// A subcommand whose description `Make` gives, under a root of its own.
+template <class Make> struct Sub : typed::Subcommand<"Sub", "sub">, Row {
+    static constexpr typed::SubcommandText text = Make{}();
+    static constexpr auto fields = typed::field_list(typed::option<&Row::text>());
+};
+template <class Make> using Top = typed::Program<"top", "Top", "", Sub<Make>>;
+struct NoText {
+    constexpr typed::SubcommandText operator()() const { return {}; }
+};
+
+// The typed description `Make` makes and the bare one with the builder's
+// setting `set` applied to the subcommand give the same program: the same
+// help of either command, manual page and reading of `line`.
+template <class Make, class Set> void command_row(Make, Set set, std::string_view line) {
+    const cl::Tree typed_tree = typed::tree_of<Top<Make>>();
+    cl::Tree builder_tree;
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<Top<NoText>>);
+    root.subcommand_required().arg_required_else_help();
+    cl::CommandRef sub = root.subcommand(typed::detail::command_v<Sub<NoText>>);
+    typed::declare_fields<Sub<NoText>>(sub);
+    set(sub);
+    ASSERT_FALSE(cl::find_defect(builder_tree));
+    const auto outcome = [&](const cl::Tree& tree) {
+        const cl::Context context{&tree, "top", {}};
+        std::string out = cl::render_help(context, 0, cl::HelpForm::Long) + cl::manual_page(tree, {.name = "top"});
+        if (const cl::Index at = tree.find_subcommand(0, "sub"); at != cl::none)
+            out += cl::render_help(context, at, cl::HelpForm::Short) + cl::render_help(context, at, cl::HelpForm::Long);
+        const Line words("top " + std::string(line));
+        auto m = cl::match(tree, cl::Words(std::span(words.words)));
+        if (!m) return out + cl::format(m.error(), tree).message;
+        cl::ArgMatches matches = m->root();
+        auto top = typed::extract<Top<Make>>(matches);
+        if (!top) return out + cl::format(top.error(), tree).message;
+        const Row& row = std::get<0>(*top); // Sub's own static `text` is its description
+        return out + "text=" + row.text.value_or("-");
+    };
+    EXPECT_EQ(outcome(typed_tree), outcome(builder_tree)) << line;
+}
+
+using cl::CommandRef;
+using typed::Bounded;
+using typed::Counter;
+using typed::SubcommandText;
 
 using cl::ArgRef;
 using typed::option;
@@ -476,6 +524,19 @@ TEST(GuideTypedFields, EachSettingIsTheBuilders) {
     row([] { return positional<&Row::list>({.required = true}); },       [](ArgRef a) { a.required(); },              "");
     row([] { return option<&Row::number>({.default_from_initializer = true}); },
         [](ArgRef a) { a.default_value("3").required(false); }, "");
+    // a kind of the field's own, beside the bare field of its type
+    row_from([] { return option<&Row::number, Bounded<unsigned, 1, 5>>(); }, [] { return option<&Row::number>(); },
+             [](ArgRef a) { a.kind<Bounded<unsigned, 1, 5>>(); }, "--number 9");
+    row_from([] { return option<&Row::times, Counter>({.short_name = 'v'}); },
+             [] { return option<&Row::times>({.short_name = 'v'}); },
+             [](ArgRef a) { a.kind<Counter>().required(false); }, "-vvv");
+    // a command's description                                                builder setting                   a line
+    command_row([] { return SubcommandText{.about = "Says what"}; },                 [](CommandRef c) { c.about("Says what"); },      "sub");
+    command_row([] { return SubcommandText{.about = "", .long_about = "At length"}; }, [](CommandRef c) { c.long_about("At length"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .version = "1.2"}; },        [](CommandRef c) { c.version("1.2"); },          "sub -V");
+    command_row([] { return SubcommandText{.about = "", .hidden = true}; },          [](CommandRef c) { c.hide(); },                  "sub --text x");
+    command_row([] { return SubcommandText{.about = "", .hidden_alias = "uno"}; },   [](CommandRef c) { c.hidden_alias("uno"); },     "uno --text x");
+    command_row([] { return SubcommandText{.about = "", .visible_alias = "uno"}; },  [](CommandRef c) { c.visible_alias("uno"); },    "uno --text x");
 }
 
 } // namespace
