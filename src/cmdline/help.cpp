@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "order.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -38,36 +39,6 @@ std::string shown(std::string_view text) {
     std::string s;
     append_printable(s, text);
     return s;
-}
-
-// The places 0..n-1 of a list in the order `less` gives their entries,
-// equal ones in the order they had. One sort for every list help orders
-// (a sort of its own per list would be a kilobyte or two each): the order
-// is asked through a pointer.
-using PlaceLess = bool (*)(const void* context, std::uint32_t x, std::uint32_t y);
-[[gnu::noinline]] std::vector<std::uint32_t> sorted_places(std::size_t n, const void* context, PlaceLess less) {
-    std::vector<std::uint32_t> places(n);
-    for (std::uint32_t i = 0; i < n; ++i) places[i] = i;
-    std::sort(places.begin(), places.end(), [&](std::uint32_t x, std::uint32_t y) {
-        if (less(context, x, y)) return true;
-        return !less(context, y, x) && x < y;
-    });
-    return places;
-}
-
-// Puts the entries of `list` in the order `less` gives them (the order of
-// std::ranges::stable_sort).
-template <class T, class Less> void sort_stably(std::vector<T>& list, const Less& less) {
-    const auto ask = [](const void* context, std::uint32_t x, std::uint32_t y) {
-        const auto& [l, entries] = *static_cast<const std::pair<const Less*, const std::vector<T>*>*>(context);
-        return (*l)((*entries)[x], (*entries)[y]);
-    };
-    const std::pair<const Less*, const std::vector<T>*> context{&less, &list};
-    const std::vector<std::uint32_t> places = sorted_places(list.size(), &context, ask);
-    std::vector<T> sorted;
-    sorted.reserve(list.size());
-    for (std::uint32_t at : places) sorted.push_back(std::move(list[at]));
-    list.swap(sorted);
 }
 std::string shown_lines(std::string_view text) {
     std::string s;
@@ -452,7 +423,7 @@ struct UsageArgs {
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // Equal ids (none in a checked tree) by place: the first is the one
         // find_arg names, a command's own before an inherited one.
-        sort_stably(by_id, std::less<>());
+        detail::sort_stably(by_id, std::less<>());
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
@@ -818,7 +789,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
     // Ties (an explicit order equal to another's place) go by name.
-    sort_stably(subs, [&](const auto& x, const auto& y) {
+    detail::sort_stably(subs, [&](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
         return t.command(x.second).name < t.command(y.second).name;
     });
@@ -861,7 +832,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
         if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
     });
-    sort_stably(placed, [](const Placed& x, const Placed& y) {
+    detail::sort_stably(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
         return x.key < y.key;
     });
