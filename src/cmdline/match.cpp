@@ -7,7 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "order.hpp"
 #include "validate.hpp"
 #include "values.hpp"
 #include "vur/cmdline/lexer.hpp"
@@ -250,7 +249,7 @@ void Matcher::note_in_play(Refusal& r) {
             if (slot_at(s).occurrences != 0 && !slot_at(s).shared && !arg_of(s).hidden &&
                 (!arg_of(s).takes_value() || slot_at(s).first != none))
                 r.in_play.push_back(s);
-        detail::sort_stably(r.in_play, [&](Index x, Index y) { return slot_at(x).seen < slot_at(y).seen; });
+        std::ranges::sort(r.in_play, {}, [&](Index s) { return slot_at(s).seen; });
         for (Index& s : r.in_play) s = slot_at(s).arg;
         return;
     }
