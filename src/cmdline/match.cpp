@@ -850,7 +850,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
 [[gnu::always_inline]] inline void Matcher::push_at(Index s, std::string_view word, std::uint64_t bits, Index at) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none, at});
+    out_.values_.push_back({word, bits, none, 0, at});
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;
@@ -882,6 +882,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
+// Each value says which occurrence it came from, for a reader that keeps
+// occurrences apart: told here, among the value settings, so that an
+// argument without them pays nothing for it.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
     const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
@@ -890,6 +893,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
         push_value(s, piece, bits);
+        out_.values_.back().occurrence = slot_at(s).occurrences;
         if (cut == std::string_view::npos) return std::nullopt;
         at = cut + 1;
     }
