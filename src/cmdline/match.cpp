@@ -70,6 +70,7 @@ private:
     Result finish();
     Result read_words();
     void note_in_play(Refusal& r);
+    bool deferred(const Refusal& e, std::size_t at);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -151,6 +152,10 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index seen_ = 0;           // arguments that have occurred so far
+    bool entered_ = false;     // the word being read entered a subcommand
+    // Refusals of a level told once the subcommand entered after them is
+    // matched and validated: the level's index, and the refusal.
+    std::vector<std::pair<Index, Refusal>> parked_;
     std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
     Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
@@ -184,37 +189,63 @@ std::optional<Refusal> Matcher::read_words() {
         if (auto e = plain_word(applet_name(program()))) return e;
     // A value refused, or an option given again, is told when the next word
     // begins, as clap tells them, unless that word is unknown: then it is.
+    // "--" is no such word: the one after it is. A subcommand's name neither:
+    // the subcommand's own words and checks come first (parked_).
     std::optional<Refusal> pending;
     while (pos_ < w_.size()) {
+        const std::size_t at = pos_;
         const std::string_view next = w_[pos_++];
+        const Mode before = mode_;
+        const auto level_at = static_cast<Index>(out_.levels_.size() - 1);
+        entered_ = false;
         std::optional<Refusal> e = word(next);
         if (pending) [[unlikely]] {
+            if (!e && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && next == "--") continue;
             // Only the next word itself, not one it read on to.
             const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
                                  e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
-            if (unknown) return e;
-            return pending;
+            if (unknown || (e && entered_)) return e;
+            if (!e && entered_) {
+                parked_.emplace_back(level_at, std::move(*pending));
+                pending.reset();
+            } else {
+                return pending;
+            }
         }
         if (e) {
-            // A value judged when the next word begins: one that was a word
-            // of its own (one attached with '=' is judged at once).
-            // Only for an argument that takes one value: one that takes more
-            // would have taken the next word too, which is left unread.
-            if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
-                e->arg != none && !t_.many(t_.arg(e->arg)) && e->word.data() == w_[pos_ - 1].data() &&
-                e->word.size() == w_[pos_ - 1].size()) {
+            // Given again, an argument is refused before its value is judged.
+            if (repeated_ != none && e->arg == slot_at(repeated_).arg &&
+                (e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible)) [[unlikely]]
+                e.reset();
+            else if (deferred(*e, at)) {
                 pending = std::move(e);
                 continue;
+            } else {
+                return e;
             }
-            return e;
         }
         if (repeated_ != none) [[unlikely]] {
-            pending = about_arg(Reason::Repeated, repeated_);
+            Refusal r = about_arg(Reason::Repeated, repeated_);
             repeated_ = none;
+            // Given with its value in the one word, at once, as clap does.
+            if (pos_ == at + 1) return r;
+            pending = std::move(r);
         }
     }
     if (pending) return pending;
     return finish();
+}
+
+// Whether refusal `e`, of the word at `at` and what it read on, waits for
+// the next word: a value that was a word of its own (one attached with '='
+// is judged at once), of an argument that takes one value (one that takes
+// more would have taken the next word too, which is left unread); or the
+// count of values that were words of their own.
+bool Matcher::deferred(const Refusal& e, std::size_t at) {
+    if (pos_ >= w_.size() || e.arg == none) return false;
+    if (e.reason == Reason::InvalidValue || e.reason == Reason::NotPossible)
+        return !t_.many(t_.arg(e.arg)) && e.word.data() == w_[pos_ - 1].data() && e.word.size() == w_[pos_ - 1].size();
+    return (e.reason == Reason::TooFewValues || e.reason == Reason::WrongValueCount) && pos_ > at + 1;
 }
 
 // The arguments the refused command was given on the line, in the order
@@ -299,7 +330,11 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none &&
         t_.find_subcommand(cmd_, word) == none) {
         if (c.external_subcommands) return subcommand_word(word);
-        if (c.first_sub != none && !has_positionals()) return unknown_subcommand(word);
+        // As before "--": like a subcommand, or where the command takes no positionals.
+        if (c.first_sub != none) {
+            Refusal r = unknown_subcommand(word);
+            if (r.tip != Tip::None || !has_positionals()) return r;
+        }
     }
     return positional(word);
 }
@@ -327,6 +362,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
 }
 
 std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
+    entered_ = true;
     if (t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
     level().sub_level = static_cast<Index>(out_.levels_.size());
     level().sub_name = t_.command(sub).name;
@@ -404,9 +440,12 @@ std::optional<Refusal> Matcher::finish() {
     // the environment and defaults then fill the rest, and what holds at the
     // end is shared again.
     if (globals_) Validator::share_globals(out_, false);
-    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;) {
+        for (auto& [level, r] : parked_)
+            if (level == l) return std::move(r);
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program(), l == clash_level_ ? &clash_ : nullptr)) return e;
+    }
     if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
 }
@@ -811,9 +850,14 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
     Refusal r = about_arg(Reason::MissingValue, s);
     if (reading_on_ || pos_ >= w_.size()) return r;
     reading_on_ = true;
-    std::optional<Refusal> next = word(w_[pos_++]);
+    // "--" is read past, as the next word is after a refusal pending.
+    const Mode before = mode_;
+    const std::string_view first = w_[pos_++];
+    std::optional<Refusal> next = word(first);
+    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && first == "--" && pos_ < w_.size())
+        next = word(w_[pos_++]);
     reading_on_ = false;
-    if (next && next->reason == Reason::UnexpectedWord) return next;
+    if (next && (next->reason == Reason::UnexpectedWord || next->reason == Reason::UnknownSubcommand)) return next;
     return r;
 }
 
@@ -985,13 +1029,14 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
                 if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
             }
+            // The flag is given before what follows it in the cluster is read.
+            if (repeated_ == s) [[unlikely]]
+                return about_arg(Reason::Repeated, s);
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
                 Refusal r = about_arg(Reason::ValueForFlag, s);
                 r.word = letters.substr(i + 2);
                 return r;
             }
-            if (repeated_ == s) [[unlikely]]
-                return about_arg(Reason::Repeated, s);
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
@@ -1062,15 +1107,19 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
         ValueCount n = t_.arity(a);
-        // An appending positional takes every word, each one more occurrence.
-        if (a.action == Action::Append && !t_.values(a).counted) n.max = open_count;
-        if (n.exceeded(slot_at(s).occurrences)) {
+        // An appending positional of one value at a time takes every word,
+        // each one more occurrence.
+        if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+        // A fixed count of several takes the words that follow too: the
+        // count is checked once they end, as clap checks it.
+        const bool collects = n.fixed() && n.max > 1;
+        if (!collects && n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
+        if (!collects && n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {

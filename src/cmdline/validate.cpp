@@ -479,14 +479,18 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     return std::nullopt;
 }
 
-// A given positional's values are its occurrences: fewer than it takes (not
+// A given positional's values are its occurrences: fewer than it takes, or
+// other than a fixed count of several, which takes every word it can (not
 // counted for a value from the environment).
 [[gnu::noinline]] std::optional<Refusal> Validator::check_count(Matches& m, Index level, Index s,
                                                                std::string_view program) {
     const detail::Slot& slot = m.slots_[s];
     const ArgNode& a = m.tree_->arg(slot.arg);
     const ValueCount n = m.tree_->arity(a);
-    if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
+    const bool exact = n.fixed() && n.max > 1 && a.action != Action::Append;
+    if (!a.positional() || slot.source != ValueSource::CommandLine ||
+        (exact ? slot.occurrences == n.min : slot.occurrences >= n.min))
+        return std::nullopt;
     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
                             program);
     r.arg = slot.arg;

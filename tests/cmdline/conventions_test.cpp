@@ -372,6 +372,12 @@ constexpr Case cases[] = {
      "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"an unknown subcommand without positionals", cmd, "cmd zzz", refused(Kind::UnrecognizedSubcommand),
      "error: unrecognized subcommand 'zzz'\n"},
+    // After "--" as before it: a word no positional takes is a subcommand
+    // mistyped where it is like one.
+    {"after --, a word too many like a subcommand", cmd_with_positional, "cmd -- a subcmdd",
+     refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
+    {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'zzz' found\n"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},
