@@ -226,10 +226,12 @@ public:
     }
 
     // Whether the absent required argument in slot `a` may stay absent: it
-    // conflicts with something given, or shares a group that takes one
-    // member with one.
+    // conflicts with something given (an override is a conflict here, as
+    // clap holds it), or shares a group that takes one member with one.
     bool excused(Index a) const {
         if (has_partner(a)) return true;
+        for (Index o : x_.overrides_of(a))
+            if (o != a && present(o)) return true;
         for (Index k : x_.groups_of(a)) {
             const GroupNode& group = t_.group(x_.group_node(k));
             if (!group.multiple && present_members(k) != 0) return true;

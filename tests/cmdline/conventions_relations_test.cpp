@@ -438,6 +438,22 @@ constexpr Case cases[] = {
          root.arg(Arg("x").long_name("x").required()).conflicts_with("y");
          root.arg(Arg("y").long_name("y").flag());
      }, "p --y", accepted, "y"},
+    // An override is a conflict here, whichever side names it.
+    {"a required argument excused by what overrides it", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("name").long_name("name").required());
+         root.arg(Arg("input").short_name('R').flag().overrides_with("name"));
+     }, "p -R", accepted, "input"},
+    {"a requirement excused by what it overrides", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("out").long_name("out").flag()).requires_arg("dry");
+         root.arg(Arg("dry").long_name("dry").overrides_with("out"));
+     }, "p --out", accepted, "out"},
+    {"and still required when that is not given", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("name").long_name("name").required());
+         root.arg(Arg("input").short_name('R').flag().overrides_with("name"));
+     }, "p", refused(Kind::RequiredArgumentMissing), "--name <name>"},
 
     // Global arguments: before or after the subcommand, one value everywhere.
     {"global before the subcommand", globals, "git -v commit", accepted,
