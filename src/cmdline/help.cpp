@@ -454,6 +454,19 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 }
 
 namespace {
+// A positional as usage shows it: as help does, but one that only "--"
+// reaches as `[-- <NAME>]`, or `-- <NAME>` when it must be given.
+std::string usage_display(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || !t.values(a).last) [[likely]]
+        return arg_display(t, a);
+    ArgNode named = a;
+    named.required = true;
+    std::string s = a.required ? "-- " : "[-- ";
+    s += arg_display(t, named);
+    if (!a.required) s += ']';
+    return s;
+}
+
 void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
                       std::vector<std::uint8_t>* shown = nullptr);
 
@@ -580,9 +593,9 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, node));
+            append(usage_display(t, node));
         }
     });
 }
@@ -617,7 +630,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 ArgNode optional = node;
                 optional.required = false;
                 u += ' ';
-                u += arg_display(t, optional);
+                u += usage_display(t, optional);
             });
         }
         u += " <";
@@ -681,9 +694,9 @@ std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const 
         if (given[i] != 0 && !a.required) {
             ArgNode needed = a;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, a));
+            append(usage_display(t, a));
         }
     }
     if (c.subcommand_required || c.multicall) {

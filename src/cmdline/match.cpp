@@ -111,6 +111,8 @@ private:
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
+    bool last_positional(Index s);
+    void to_last_positional();
     bool has_positionals();
     Index list_follower(Index slot);
     bool names_visible_subcommand(std::string_view word);
@@ -151,6 +153,7 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
+    Index last_slot_ = none;   // after "--", the positional only "--" reaches, which takes every word
     Index seen_ = 0;           // arguments that have occurred so far
     bool entered_ = false;     // the word being read entered a subcommand
     // Refusals of a level told once the subcommand entered after them is
@@ -275,7 +278,10 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
     }
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
-    case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
+    case Shape::Escape:
+        mode_ = Mode::OptionsEnded;
+        to_last_positional();
+        return std::nullopt;
     case Shape::Long: pause_list(); return long_option(word, lexeme);
     case Shape::Short:
         if (negative_positional(word)) return plain_word(word);
@@ -477,6 +483,7 @@ void Matcher::enter_level(Index cmd) {
     list_slot_ = none;
     paused_list_ = none;
     follower_ = none;
+    last_slot_ = none;
     mode_ = Mode::Open;
 }
 
@@ -571,11 +578,33 @@ Index Matcher::next_positional_slot() {
         const Index s = lv.first_slot + k;
         if (arg_of(s).positional()) {
             positional_cursor_ = k; // slots before k hold no positional still open
+            // One that only "--" reaches (the final one) takes nothing before it.
+            if (mode_ != Mode::OptionsEnded && last_positional(s)) [[unlikely]]
+                return none;
             return s;
         }
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// Whether slot `s` is a positional that only "--" reaches.
+bool Matcher::last_positional(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).last; }
+
+// After "--", every word goes to the positional that only "--" reaches,
+// where the command has one (its final positional): the positionals before
+// it, and a list that has begun, take no more.
+void Matcher::to_last_positional() {
+    const Level& lv = level();
+    for (Index k = lv.slot_count; k-- > positional_cursor_;) {
+        const Index s = lv.first_slot + k;
+        if (!arg_of(s).positional()) continue;
+        if (!last_positional(s)) return;
+        positional_cursor_ = k;
+        list_slot_ = paused_list_ = follower_ = none;
+        last_slot_ = s;
+        return;
+    }
 }
 
 // The positional after list `s`, which the check allows only as the last,
@@ -584,7 +613,7 @@ Index Matcher::list_follower(Index s) {
     if (arg_of(s).extended() && !t_.values(arg_of(s)).terminator.empty()) return none;
     const Level& lv = level();
     for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o)
-        if (arg_of(o).positional()) return o;
+        if (arg_of(o).positional()) return last_positional(o) ? none : o;
     return none;
 }
 
@@ -1071,6 +1100,9 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // Past the last positional, a word for a list an option ended
         // would be that list given twice.
         if (s == none && paused_list_ != none) return about_arg(Reason::Repeated, paused_list_);
+        // Every word after "--" is the last positional's: one more is it given again.
+        if (s == none && last_slot_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, last_slot_);
         if (s == none) {
             Refusal r = unexpected(word);
             if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {

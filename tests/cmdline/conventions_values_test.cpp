@@ -67,6 +67,18 @@ constexpr Build fixed_before_last = [](Tree& t) {
     root.arg(Arg("last").required());
 };
 constexpr Build appended_one = [](Tree& t) { t.root("ao").arg(Arg("p").action(Action::Append).num_args(1)); };
+// A positional that only "--" reaches, after one that any word fills.
+constexpr Build after_dashes = [](Tree& t) {
+    auto root = t.root("lp");
+    root.arg(Arg("a"));
+    root.arg(Arg("rest").last());
+    root.arg(Arg("f").short_name('f').flag());
+};
+constexpr Build after_dashes_needed = [](Tree& t) {
+    auto root = t.root("lr");
+    root.arg(Arg("a"));
+    root.arg(Arg("rest").value_name("REST").action(Action::Append).last().required());
+};
 constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
 
 // Positional lists as clap fills them: appended with a delimiter, a list
@@ -378,6 +390,31 @@ constexpr Case cases[] = {
      refused(Kind::ValueRejected), "error: 2 values required for '<A> <B>' but 3 were provided\n"},
     {"and is filled as it should", fixed_before_last, "fb 1 2 3", accepted, "point=[1,2] last=3"},
     {"an appended positional of one value a time takes each word", appended_one, "ao a b c", accepted, "p=[a,b,c]"},
+    // last(): only the words after "--", and every one of them.
+    {"before --, not the last positional", after_dashes, "lp x y", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'y' found\n"},
+    {"after --, the last positional", after_dashes, "lp x -- y", accepted, "a=x rest=y"},
+    {"after --, the ones before it skipped", after_dashes, "lp -- y", accepted, "rest=y"},
+    {"after --, every word its own", after_dashes, "lp -- x y", refused(Kind::ConflictingArguments),
+     "the argument '[rest]' cannot be used multiple times"},
+    {"in usage after --", after_dashes, "lp --help", refused(Kind::HelpRequested),
+     "Usage: lp [OPTIONS] [a] [-- <rest>]\n\nArguments:\n  [a]\n  [rest]\n"},
+    {"a list of them, options too", after_dashes_needed, "lr x -- y z -f", accepted, "a=x rest=[y,z,-f]"},
+    {"a required one after an optional one", after_dashes_needed, "lr x", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <REST>...\n\nUsage: lr <a> -- <REST>...\n"},
+    {"its usage when required", after_dashes_needed, "lr -h", refused(Kind::HelpRequested), "Usage: lr [a] -- <REST>...\n"},
+    {"one with a name", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").last()); }, "p", defect,
+     "a last positional with a name, argument 'x'"},
+    {"one before another positional", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").last());
+         root.arg(Arg("y"));
+     }, "p", defect, "a positional after the last one, argument 'y'"},
+    {"a required one beside subcommands", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").last().required());
+         root.subcommand("s");
+     }, "p", defect, "a required last positional beside subcommands"},
     {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
     {"an appended positional split at commas", appended_positional, "ap a,b c d,e", accepted, "p=[a,b,c,d,e]"},
     {"a positional list of one occurrence", paused_list, "pl v v", accepted, "in=[v,v]"},

@@ -143,8 +143,9 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
     if ((v.ignore_case || v.hide_possible_values) && !arg.takes_value())
         s.fail("a possible-values setting on an argument that takes no value", arg.id);
     if (!v.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
+    if (v.last && !arg.positional()) s.fail("a last positional with a name, argument", arg.id);
     if (!arg.takes_value() && (v.require_equals || v.allow_hyphen || v.delimiter != 0 ||
-                               !v.terminator.empty() || v.has_default_missing))
+                               !v.terminator.empty() || v.has_default_missing || v.last))
         s.fail("a value setting on an argument that takes no value", arg.id);
     if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : v.defaults_if)
@@ -166,6 +167,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
     bool list_follower_seen = false; // the one positional a list may have after it
+    bool last_positional_seen = false; // one that only "--" reaches, which must be the final one
     tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
         if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
@@ -237,7 +239,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
-        if (arg.positional()) {
+        if (arg.positional() && last_positional_seen) s.fail("a positional after the last one, argument", arg.id);
+        if (arg.positional() && tree.values(arg).last) {
+            // Only "--" reaches it: it follows any other positional, required or not.
+            last_positional_seen = true;
+            if (arg.required && c.first_sub != none && !c.subcommand_negates_reqs)
+                s.fail("a required last positional beside subcommands, without subcommand_negates_reqs, argument", arg.id);
+        } else if (arg.positional()) {
             if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
             // After a list, one positional may come, required and of one
             // value: the list leaves it the last word (`cp SRC... DEST`).

@@ -214,6 +214,7 @@ struct ValueSettings {
     bool hide_possible_values = false; ///< help does not list them
     bool ignore_case = false;          ///< possible values match either case
     bool has_env = false;              ///< env was set, even to a name no variable has
+    bool last = false;                 ///< a positional given only after "--", which it is the one to take
     /// The bounds themselves, when `ranged`.
     ///@{
     std::int64_t range_min = 0, range_max = 0;
@@ -656,6 +657,12 @@ public:
     /// Words starting with '-' are taken as values while the argument wants them.
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
         return set_values([&](ValueSettings& v) { v.allow_hyphen = on; });
+    }
+    /// A positional, the command's final one, that only the words after
+    /// "--" fill: every word after it goes here, and none before it does.
+    /// Usage shows it as `[-- <NAME>]`.
+    constexpr Self& last(bool on = true) noexcept {
+        return set_values([&](ValueSettings& v) { v.last = on; });
     }
 
     /// The environment variable that gives the value when the command line

@@ -101,6 +101,7 @@ template <class F> constexpr Arg make_arg(const F& field, std::span<const std::s
     if (!e.default_value.empty()) arg.default_value(e.default_value);
     if (!e.env.empty()) arg.env(e.env);
     if (!e.help.empty()) arg.help(e.help);
+    if (e.last) arg.last();
     if (e.delimiter != 0) arg.value_delimiter(e.delimiter);
     if constexpr (!is_list<T>::value)
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
