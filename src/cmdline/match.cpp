@@ -118,7 +118,11 @@ private:
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
-    std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
+    std::string_view program() const {
+        if (no_binary_name_) [[unlikely]]
+            return t_.command(0).name;
+        return w_.empty() ? std::string_view() : w_[0];
+    }
 
     Refusal refusal(Reason reason) const { return Refusal::of(reason, cmd_, program()); }
     Refusal unexpected(std::string_view word) const {
@@ -143,7 +147,9 @@ private:
     Words w_;
     Matches& out_;
     Index cmd_ = 0;
-    std::size_t pos_ = 1;         // the next word not yet read
+    // The words hold no program name first (the root's no_binary_name).
+    bool no_binary_name_ = t_.settings(t_.command(0)).no_binary_name;
+    std::size_t pos_ = no_binary_name_ ? 0 : 1; // the next word not yet read
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;

@@ -179,6 +179,14 @@ constexpr Build cmd_with_positional = [](Tree& t) {
     root.subcommand("subcmd");
 };
 
+// Lines read from a prompt: no program name comes first.
+constexpr Build prompt = [](Tree& t) {
+    auto root = t.root("repl");
+    root.no_binary_name();
+    root.arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("get").arg(Arg("key").required());
+};
+
 // External subcommands beside a built-in one.
 constexpr Build cargo = [](Tree& t) {
     auto root = t.root("cargo");
@@ -378,6 +386,21 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'zzz' found\n"},
+
+    // no_binary_name: the first word is an argument; the root names the program.
+    {"no program name first", prompt, "get k", accepted, "[get] key=k"},
+    {"an option first", prompt, "-q get k", accepted, "quiet [get] key=k"},
+    {"refusals name the root", prompt, "-x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-x' found\n\nUsage: repl [OPTIONS] [COMMAND]\n"},
+    {"and so does a subcommand's", prompt, "get", refused(Kind::RequiredArgumentMissing), "Usage: repl get <key>\n"},
+    {"help too", prompt, "-h", refused(Kind::HelpRequested), "Usage: repl [OPTIONS] [COMMAND]\n"},
+    {"not on a subcommand", [](Tree& t) { t.root("p").subcommand("s").no_binary_name(); }, "p", defect,
+     "no_binary_name on a subcommand, command 's'"},
+    {"nor on a multicall root", [](Tree& t) {
+         auto root = t.root("box");
+         root.multicall().no_binary_name();
+         root.subcommand("true");
+     }, "box", defect, "no_binary_name on a multicall command"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},

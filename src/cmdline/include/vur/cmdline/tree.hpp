@@ -398,6 +398,7 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+    bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -854,6 +855,12 @@ public:
     /// A unique prefix of a long name or alias selects the option, here and below.
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.infer_long_args = on; });
+    }
+    /// On the root: the words matched hold no program name first, every
+    /// one is an argument (a line read from a prompt or a file). Usage and
+    /// refusals name the program by the root's name.
+    constexpr Self& no_binary_name(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.no_binary_name = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
