@@ -810,13 +810,16 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         Row row{shown(s.name), shown_lines(either(s.about, t.settings(s).long_about)), {}};
         if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
         if (!t.settings(s).long_flag.empty()) row.left += ", --" + shown(t.settings(s).long_flag);
+        // Short flag aliases, then long ones, then names, as clap lists them.
         std::string names;
         std::size_t listed = 0;
-        t.for_each_alias(sub, [&](const AliasNode& alias) {
-            if (alias.hidden) return;
-            if (listed++ != 0) names += ", ";
-            append_shown(names, alias.name);
-        });
+        for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
+            t.for_each_alias(sub, [&](const AliasNode& alias) {
+                if (alias.hidden || alias.form != form) return;
+                if (listed++ != 0) names += ", ";
+                names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
+                append_shown(names, alias.name);
+            });
         if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }

@@ -360,7 +360,9 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         bool match = sub.name.starts_with(prefix);
-        t_.for_each_alias(s, [&](const AliasNode& alias) { match |= alias.name.starts_with(prefix); });
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            match |= alias.form == AliasForm::Name && alias.name.starts_with(prefix);
+        });
         if (!match) return;
         ++matches;
         found = s;
@@ -638,7 +640,9 @@ bool Matcher::has_positionals() {
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (!t_.listed(s)) return;
         found |= sub.name == word;
-        t_.for_each_alias(s, [&](const AliasNode& alias) { found |= !alias.hidden && alias.name == word; });
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            found |= !alias.hidden && alias.form == AliasForm::Name && alias.name == word;
+        });
     });
     return found;
 }
@@ -924,7 +928,11 @@ Index Matcher::flag_subcommand(std::string_view name) {
     Index found = none;
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (t_.settings(sub).long_flag.empty() || !t_.settings(sub).long_flag.starts_with(name)) return;
+        bool match = !t_.settings(sub).long_flag.empty() && t_.settings(sub).long_flag.starts_with(name);
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            match |= alias.form == AliasForm::LongFlag && alias.name.starts_with(name);
+        });
+        if (!match) return;
         ++matches;
         found = s;
     });

@@ -390,6 +390,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         if (holds_blank(sub.name)) s.fail("a subcommand name holding whitespace", sub.name);
         s.sub_words.push_back({sub.name, sub_index, false});
         tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+            if (alias.form != AliasForm::Name) return; // a flag: with the flags below
             // An empty word would select it.
             if (alias.name.empty()) s.fail("an empty alias of subcommand", sub.name);
             if (alias.name.starts_with('-')) s.fail("an alias starting with '-'", alias.name);
@@ -403,19 +404,27 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     bool flags = false;
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
         const CommandSettings& flag = tree.settings(sub);
-        if (flag.short_flag == 0 && flag.long_flag.empty()) return;
-        flags = true;
-        if (flag.short_flag != 0) {
-            if (!typable_short(flag.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
-            Index& holder = s.short_holder[static_cast<unsigned char>(flag.short_flag)];
+        const auto short_flag = [&](char c) {
+            flags = true;
+            if (!typable_short(c)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(c)];
             if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
-        }
-        if (!flag.long_flag.empty()) {
-            if (flag.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
-            if (flag.long_flag.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
-            s.long_names.push_back(flag.long_flag);
-        }
+        };
+        const auto long_flag = [&](std::string_view name) {
+            flags = true;
+            if (name.empty()) s.fail("an empty long flag of subcommand", sub.name);
+            if (name.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
+            if (name.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(name);
+        };
+        if (flag.short_flag != 0) short_flag(flag.short_flag);
+        if (!flag.long_flag.empty()) long_flag(flag.long_flag);
+        // Its flag aliases are flags like the first.
+        tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+            if (alias.form == AliasForm::ShortFlag) short_flag(alias.name[0]);
+            else if (alias.form == AliasForm::LongFlag) long_flag(alias.name);
+        });
     });
     if (flags) {
         if (const auto* twin = repeated(s.long_names)) s.fail("a long flag of two subcommands", *twin);
@@ -432,9 +441,12 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                     s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
             });
         });
-        tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+        tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
             const char flag = tree.settings(sub).short_flag;
             if (flag != 0) s.short_holder[static_cast<unsigned char>(flag)] = none;
+            tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+                if (alias.form == AliasForm::ShortFlag) s.short_holder[static_cast<unsigned char>(alias.name[0])] = none;
+            });
         });
     }
     // Sorted, the words of a run lead to the run's first subcommand unless

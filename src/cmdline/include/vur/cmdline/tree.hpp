@@ -360,11 +360,20 @@ inline constexpr std::array<char, 256> letters = [] {
 constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
 } // namespace detail
 
+/// How an alias of a command is typed: as a word, or as a flag of its
+/// parent's for a subcommand chosen like one (short_flag, long_flag).
+enum class AliasForm : std::uint8_t {
+    Name,      ///< a word in the subcommand's place
+    ShortFlag, ///< "-c", `name` its one character
+    LongFlag,  ///< "--name"
+};
+
 /// Another name of a command.
 struct AliasNode {
     std::string_view name; ///< the other name
     Index next = none; ///< the next alias of the same command
     bool hidden = true; ///< accepted, never shown; a visible alias is shown beside the name
+    AliasForm form = AliasForm::Name; ///< a word, or a flag
 };
 
 /// What choosing a command does: run (the program's own commands), or show
@@ -1369,6 +1378,45 @@ public:
     template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
     template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
+    /// Another short flag that chooses this subcommand as its short_flag
+    /// does: accepted, never shown.
+    constexpr CommandRef& short_flag_alias(char c) { return add_alias(detail::letter(c), true, AliasForm::ShortFlag); }
+    /// Another short flag, shown in help beside its names (`[aliases: -x]`).
+    constexpr CommandRef& visible_short_flag_alias(char c) {
+        return add_alias(detail::letter(c), false, AliasForm::ShortFlag);
+    }
+    /// Other short flags, each as short_flag_alias.
+    constexpr CommandRef& short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) short_flag_alias(c);
+        return *this;
+    }
+    /// Other short flags, each as visible_short_flag_alias.
+    constexpr CommandRef& visible_short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) visible_short_flag_alias(c);
+        return *this;
+    }
+    /// Another long flag (without the dashes) that chooses this subcommand
+    /// as its long_flag does: accepted, never shown.
+    constexpr CommandRef& long_flag_alias(std::string_view name) { return add_alias(name, true, AliasForm::LongFlag); }
+    /// Another long flag, shown in help beside its names (`[aliases: --name]`).
+    constexpr CommandRef& visible_long_flag_alias(std::string_view name) {
+        return add_alias(name, false, AliasForm::LongFlag);
+    }
+    /// Other long flags, each as long_flag_alias.
+    constexpr CommandRef& long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) long_flag_alias(n);
+        return *this;
+    }
+    /// Other long flags, each as visible_long_flag_alias.
+    constexpr CommandRef& visible_long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) visible_long_flag_alias(n);
+        return *this;
+    }
+    template <class S> requires temporary_string<S> CommandRef& long_flag_alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& visible_long_flag_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& long_flag_aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& visible_long_flag_aliases(R&&) = delete;
+
     /// Adds the group `id` to this command; the handle sets it.
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
     /// Appends a group made as a value.
@@ -1427,7 +1475,7 @@ public:
     template <class Record> constexpr Record& record() const;
 
 private:
-    constexpr CommandRef& add_alias(std::string_view name, bool hidden);
+    constexpr CommandRef& add_alias(std::string_view name, bool hidden, AliasForm form = AliasForm::Name);
     Tree* tree_;
     Index index_;
 };
@@ -1647,7 +1695,7 @@ public:
             const CommandNode& sub = commands_[s];
             if (sub.name == word) return s;
             for (Index a = sub.first_alias; a != none; a = aliases_[a].next)
-                if (aliases_[a].name == word) return s;
+                if (aliases_[a].form == AliasForm::Name && aliases_[a].name == word) return s;
         }
         return none;
     }
@@ -1656,6 +1704,12 @@ public:
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandSettings& sub = settings(commands_[s]);
             if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
+            for (Index a = commands_[s].first_alias; a != none; a = aliases_[a].next) {
+                const AliasNode& alias = aliases_[a];
+                if (c != 0 ? alias.form == AliasForm::ShortFlag && alias.name[0] == c
+                           : alias.form == AliasForm::LongFlag && alias.name == name)
+                    return s;
+            }
         }
         return none;
     }
@@ -2131,9 +2185,9 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
     return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
-constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
+constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden, AliasForm form) {
     auto& aliases = tree_->edit<AliasNode>();
-    const Index a = aliases.push_back({name, none, hidden});
+    const Index a = aliases.push_back({name, none, hidden, form});
     tree_->keep_texts(aliases[a]);
     detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
