@@ -112,6 +112,7 @@ private:
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
     bool last_positional(Index s);
+    Index missing_positional(Index s);
     void to_last_positional();
     bool has_positionals();
     Index list_follower(Index slot);
@@ -596,6 +597,25 @@ Index Matcher::next_positional_slot() {
     return none;
 }
 
+// With allow_missing_positional: where `s` is the second-to-last positional
+// and its word the line's last, or one an option follows, that word is the
+// last positional's (the cursor then stands on it).
+Index Matcher::missing_positional(Index s) {
+    if (mode_ == Mode::OptionsEnded) return s;
+    const bool alone = pos_ >= w_.size() || (w_[pos_] != "--" && option_like(w_[pos_]));
+    if (!alone) return s;
+    const Level& lv = level();
+    Index next = none;
+    for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o) {
+        if (!arg_of(o).positional()) continue;
+        if (next != none) return s; // not the second-to-last
+        next = o;
+    }
+    if (next == none || last_positional(next)) return s;
+    positional_cursor_ = next - lv.first_slot;
+    return next;
+}
+
 // Whether slot `s` is a positional that only "--" reaches.
 bool Matcher::last_positional(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).last; }
 
@@ -607,7 +627,8 @@ void Matcher::to_last_positional() {
     for (Index k = lv.slot_count; k-- > positional_cursor_;) {
         const Index s = lv.first_slot + k;
         if (!arg_of(s).positional()) continue;
-        if (!last_positional(s)) return;
+        if (!last_positional(s) && !t_.settings(t_.command(cmd_)).allow_missing_positional) return;
+        if (k < positional_cursor_ || (k == positional_cursor_ && list_slot_ == s)) return; // at it already
         positional_cursor_ = k;
         list_slot_ = paused_list_ = follower_ = none;
         last_slot_ = s;
@@ -1125,6 +1146,8 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             }
             return r;
         }
+        if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
+            s = missing_positional(s);
         ++positional_cursor_;
         follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }

@@ -179,6 +179,23 @@ constexpr Build cmd_with_positional = [](Tree& t) {
     root.subcommand("subcmd");
 };
 
+// allow_missing_positional: an optional positional before a required one
+// (with a default), and a list after two optional ones.
+constexpr Build missing_first = [](Tree& t) {
+    auto root = t.root("prog");
+    root.allow_missing_positional();
+    root.arg(Arg("arg1").default_value("something"));
+    root.arg(Arg("arg2").required());
+    root.arg(Arg("v").short_name('v').flag());
+};
+constexpr Build missing_list = [](Tree& t) {
+    auto root = t.root("prog");
+    root.allow_missing_positional();
+    root.arg(Arg("foo"));
+    root.arg(Arg("bar"));
+    root.arg(Arg("baz").num_args(1, vur::cmdline::open_count));
+};
+
 // Lines read from a prompt: no program name comes first.
 constexpr Build prompt = [](Tree& t) {
     auto root = t.root("repl");
@@ -386,6 +403,22 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'zzz' found\n"},
+
+    // allow_missing_positional: the second-to-last positional's word, when it
+    // is the last, is the last positional's; after "--" every word is.
+    {"the optional one left out", missing_first, "prog other", accepted, "arg1=something arg2=other"},
+    {"an option after the word", missing_first, "prog other -v", accepted, "arg1=something arg2=other v"},
+    {"both given", missing_first, "prog a b", accepted, "arg1=a arg2=b"},
+    {"a word too many still", missing_first, "prog a b c", refused(Kind::UnexpectedArgument),
+     "unexpected argument 'c' found"},
+    {"usage as declared", missing_first, "prog --help", refused(Kind::HelpRequested), "Usage: prog [OPTIONS] [arg1] <arg2>\n"},
+    {"each in its place", missing_list, "prog foo bar baz1 baz2", accepted, "foo=foo bar=bar baz=[baz1,baz2]"},
+    {"after --, the last one", missing_list, "prog -- baz1 baz2 baz3", accepted, "baz=[baz1,baz2,baz3]"},
+    {"not without the setting", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a"));
+         root.arg(Arg("b").required());
+     }, "p", defect, "a required positional after an optional one 'b'"},
 
     // no_binary_name: the first word is an argument; the root names the program.
     {"no program name first", prompt, "get k", accepted, "[get] key=k"},

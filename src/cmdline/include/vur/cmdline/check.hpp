@@ -254,7 +254,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                     s.fail("a positional after a list positional", arg.id);
                 list_follower_seen = true;
             }
-            if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
+            if (arg.required && optional_positional_seen && !tree.settings(c).allow_missing_positional)
+                s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
             if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();

@@ -408,6 +408,7 @@ struct CommandSettings {
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
+    bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -870,6 +871,13 @@ public:
     /// refusals name the program by the root's name.
     constexpr Self& no_binary_name(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.no_binary_name = on; });
+    }
+    /// The second-to-last positional may be left out: a word for it that is
+    /// the line's last (or that an option follows) fills the last positional
+    /// instead (`prog [FROM] <TO>`), and after "--" the words go to the last
+    /// one. A required positional may then follow an optional one.
+    constexpr Self& allow_missing_positional(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
