@@ -739,6 +739,14 @@ constexpr Case cases[] = {
          root.subcommand("s").long_flag_alias("sync");
      },
      "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a short flag alias a global above has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("verbose").short_name('v').flag().global());
+         auto mid = root.subcommand("mid");
+         mid.subcommand("s").short_flag_alias('v');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'verbose'"},
     {"a long flag alias with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag_alias("--s"); }, "p", defect,
      "a long flag written with its dashes, subcommand 's'"},
     {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
