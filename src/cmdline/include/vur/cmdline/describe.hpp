@@ -200,6 +200,7 @@ struct Extras {
     /// The member's initializer is the default (clap's `default_value_t`):
     /// `unsigned level = 3;` reads 3 when not given, and help shows it.
     bool default_from_initializer = false;
+    bool last = false;                 ///< a positional given only after `--`, which it takes every word after
     std::span<const std::string_view> default_values{}; ///< several values when it is not given (a list)
     std::span<const std::string_view> default_missing_values{}; ///< several values of a bare occurrence (a list)
 };
