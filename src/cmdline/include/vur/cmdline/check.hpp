@@ -453,16 +453,29 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed, an environment variable name no
-// variable can have. The time it takes grows as
+// variable can have, an argument without help under help_expected. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
 namespace detail {
 constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
     if (tree.command_count() == 0) scratch.fail("an empty tree without a root", "");
     if (tree.has_second_root()) scratch.fail("a second root command", tree.command(tree.second_root()).name);
     // Every command is in the flat array: a loop over it rather than a walk
-    // down the tree, whose depth is the program's to choose.
+    // down the tree, whose depth is the program's to choose. A command comes
+    // after the one above it, so what it inherits is known when it is reached.
+    std::vector<unsigned char> help_expected; // per command, once one asks for it
     for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
         const CommandNode& c = tree.command(cmd);
+        const bool expected = tree.settings(c).help_expected ||
+                              (c.parent != none && c.parent < help_expected.size() && help_expected[c.parent] != 0);
+        if (expected || !help_expected.empty()) {
+            while (help_expected.size() < cmd) help_expected.push_back(0);
+            help_expected.push_back(expected ? 1 : 0);
+        }
+        if (expected) {
+            for (Index a = c.first_arg; a != none; a = tree.arg(a).next)
+                if (const ArgNode& arg = tree.arg(a); !arg.hidden && arg.help.empty() && tree.layout(arg).long_help.empty())
+                    scratch.fail_in("no help text, which help_expected asks for, on argument", arg.id, c.name);
+        }
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
