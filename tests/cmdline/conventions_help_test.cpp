@@ -285,6 +285,51 @@ template <> struct vur::cmdline::typed::Describe<Viewer> : vur::cmdline::typed::
 
 namespace {
 
+// Without its context, a refusal says its kind alone, in clap's words for
+// it; help and version are as ever.
+constexpr Build kinds = [](Tree& t) {
+    auto root = t.root(Command("prog").version("1.2"));
+    root.arg(Arg("n").long_name("n").kind<vur::cmdline::U32>());
+    root.arg(Arg("two").long_name("two").num_args(2));
+    root.arg(Arg("eq").long_name("eq").require_equals());
+    root.arg(Arg("f").long_name("f").flag());
+    root.subcommand("sub").arg(Arg("r").long_name("r").required());
+    root.subcommand(Command("need").subcommand_required()).subcommand("a");
+};
+
+TEST(HelpConventions, RefusalsByKindAlone) {
+    struct Row {
+        std::string_view line, text;
+    };
+    constexpr Row rows[] = {
+        {"prog --bad", "error: unexpected argument found"},
+        {"prog --n x", "error: invalid value for one of the arguments"},
+        {"prog --n", "error: one of the values isn't valid for an argument"},
+        {"prog --two 1", "error: too many or too few values for an argument"},
+        {"prog --eq v", "error: equal is needed when assigning values to one of the arguments"},
+        {"prog --f --f", "error: an argument cannot be used with one or more of the other specified arguments"},
+        {"prog --f=3", "error: unexpected value for an argument found"},
+        {"prog sub", "error: one or more required arguments were not provided"},
+        {"prog need", "error: a subcommand is required but one was not provided"},
+        {"prog need b", "error: unrecognized subcommand"},
+        {"prog -V", "prog 1.2"},
+    };
+    Tree t;
+    kinds(t);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const std::vector<std::string_view> words = words_of(row.line);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+        ASSERT_FALSE(m.has_value());
+        const vur::cmdline::ParseError plain = vur::cmdline::format(m.error(), t, {}, {.error_context = false});
+        EXPECT_EQ(plain.message, row.text);
+        // The kind is the refusal's, whatever the text says.
+        const vur::cmdline::ParseError full = vur::cmdline::format(m.error(), t, {}, {});
+        EXPECT_EQ(plain.kind, full.kind);
+        EXPECT_EQ(full.message, vur::cmdline::format(m.error(), t).message);
+    }
+}
+
 TEST(HelpConventions, TypedTextsSayThem) {
     const Tree t = vur::cmdline::typed::tree_of<Viewer>();
     const auto help = [&](std::vector<std::string_view> words) {
