@@ -929,7 +929,9 @@ void append_help_text(std::string& out, const Context& ctx, std::string_view tex
     append_wrapped(out, shown_lines(text), 0, 0, ctx.style.width);
 }
 
-void append_help_part(std::string& out, const Context& ctx, Index cmd, HelpForm form, HelpPart part) {
+// Only a help template asks for one sort of rows alone: a function of its
+// own, which a program without templates does not carry.
+void append_help_rows(std::string& out, const Context& ctx, Index cmd, HelpForm form, HelpPart part) {
     const HelpRows rows(ctx, cmd, form);
     bool below = false;
     switch (part) {
@@ -948,8 +950,13 @@ void append_help_part(std::string& out, const Context& ctx, Index cmd, HelpForm 
         append_rows(out, ctx, {}, commands, width_of(commands), rows.command_layout());
         return;
     }
-    case HelpPart::AllArgs: break;
+    case HelpPart::AllArgs: append_all_args(out, ctx, cmd, form); return;
     }
+}
+
+void append_all_args(std::string& out, const Context& ctx, Index cmd, HelpForm form) {
+    const HelpRows rows(ctx, cmd, form);
+    bool below = false;
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
     if (!rows.flattened()) {
@@ -999,7 +1006,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         t.settings(c).flat_ops->usage(out, ctx, cmd);
     else
         append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
-    append_help_part(out, ctx, cmd, form, HelpPart::AllArgs);
+    append_all_args(out, ctx, cmd, form);
 
     const std::string_view after = long_form ? either(t.settings(c).after_long_help, t.settings(c).after_help) : t.settings(c).after_help;
     if (!after.empty()) {

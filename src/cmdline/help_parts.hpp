@@ -35,7 +35,10 @@ enum class HelpPart : unsigned char {
 
 /// Appends `part` of the help of `command` in `form`. AllArgs starts each
 /// section with an empty line; the others start with their first row.
-void append_help_part(std::string& out, const Context& ctx, Index command, HelpForm form, HelpPart part);
+void append_help_rows(std::string& out, const Context& ctx, Index command, HelpForm form, HelpPart part);
+/// Every section of the help of `command` in `form`, each after an empty
+/// line: what the default layout shows after the usage.
+void append_all_args(std::string& out, const Context& ctx, Index command, HelpForm form);
 
 /// A text of the program's own that help shows on lines of their own (an
 /// about, a before or after text): escaped, wrapped at the style's width.

@@ -40,14 +40,14 @@ bool append_tag(std::string& out, const Context& ctx, Index cmd, HelpForm form, 
     else if (tag == "tab") out += "  ";
     else if (tag == "before-help") text({}, long_form ? either(s.before_long_help, s.before_help) : s.before_help, "\n\n");
     else if (tag == "after-help") text("\n\n", long_form ? either(s.after_long_help, s.after_help) : s.after_help, {});
-    else if (tag == "options") append_help_part(out, ctx, cmd, form, HelpPart::Options);
-    else if (tag == "positionals") append_help_part(out, ctx, cmd, form, HelpPart::Positionals);
-    else if (tag == "subcommands") append_help_part(out, ctx, cmd, form, HelpPart::Subcommands);
+    else if (tag == "options") append_help_rows(out, ctx, cmd, form, HelpPart::Options);
+    else if (tag == "positionals") append_help_rows(out, ctx, cmd, form, HelpPart::Positionals);
+    else if (tag == "subcommands") append_help_rows(out, ctx, cmd, form, HelpPart::Subcommands);
     else if (tag == "all-args") {
         // The sections as the default layout shows them, without the empty
         // line it puts before the first.
         const std::size_t start = out.size();
-        append_help_part(out, ctx, cmd, form, HelpPart::AllArgs);
+        append_help_rows(out, ctx, cmd, form, HelpPart::AllArgs);
         if (out.compare(start, 2, "\n\n") == 0) out.erase(start, 2);
     } else {
         return false;
