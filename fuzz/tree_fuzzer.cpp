@@ -835,10 +835,11 @@ struct Reader {
 
 void check_texts(const cl::Tree& t, std::string_view bin, const cl::Style& style) {
     const cl::Context ctx{&t, bin, style};
-    t.for_each_command([&](Index c, const cl::CommandNode&) {
+    t.for_each_command([&](Index c, const cl::CommandNode& node) {
         for (const cl::HelpForm form : {cl::HelpForm::Short, cl::HelpForm::Long}) {
             const std::string help = cl::render_help(ctx, c, form);
-            require(!help.empty(), "an empty help");
+            // A template may place nothing that is there ("{author}" without one).
+            require(!help.empty() || !t.settings(node).help_template.empty(), "an empty help");
             require(shows_safely(help, style.color), "help shows a control character", help);
             const std::string version = cl::render_version(ctx, c, form);
             require(shows_safely(version, style.color), "a version shows a control character", version);

@@ -330,6 +330,24 @@ TEST(HelpConventions, RefusalsByKindAlone) {
     }
 }
 
+// A constant grammar keeps them in its image.
+constexpr void constant_grammar(Tree& t) {
+    auto root = t.root(Command("cg").help_template("{name}: {usage}").flatten_help().bin_name("cgb"));
+    root.subcommand(Command("s").about("an s"));
+}
+
+TEST(HelpConventions, AConstantGrammarKeepsThem) {
+    const Tree t = vur::cmdline::build_checked<constant_grammar>(nullptr);
+    const std::vector<std::string_view> words = {"cg", "-h"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_FALSE(m.has_value());
+    EXPECT_EQ(vur::cmdline::format(m.error(), t).message, "cg: cgb [COMMAND]");
+    const std::vector<std::string_view> sub = {"cg", "s", "-h"};
+    auto ms = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(sub)));
+    ASSERT_FALSE(ms.has_value());
+    EXPECT_EQ(vur::cmdline::format(ms.error(), t).message, "an s\n\nUsage: cgb s\n\nOptions:\n  -h, --help  Print help");
+}
+
 TEST(HelpConventions, TypedTextsSayThem) {
     const Tree t = vur::cmdline::typed::tree_of<Viewer>();
     const auto help = [&](std::vector<std::string_view> words) {
