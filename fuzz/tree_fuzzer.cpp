@@ -663,11 +663,14 @@ void check_refusal(const cl::Refusal& r, const cl::Tree& t, const cl::Style& sty
     for (const cl::Style s : {cl::Style{style.width, false}, cl::Style{style.width, true}}) {
         const cl::ParseError e = cl::format(r, t, s);
         require(e.kind == r.kind(), "a refusal formatted as another kind");
-        require(!e.message.empty(), "an empty refusal");
+        // Help laid out by a template may place nothing that is there.
+        const bool templated = (r.reason == cl::Reason::HelpRequested || r.reason == cl::Reason::HelpOnEmpty) &&
+                               !t.settings(t.command(r.command)).help_template.empty();
+        require(!e.message.empty() || templated, "an empty refusal");
         require(shows_safely(e.message, s.color), "a refusal shows a control character", e.message);
         const cl::ParseError kind_only = cl::format(r, t, s, {.error_context = false});
         require(kind_only.kind == r.kind(), "a refusal by its kind formatted as another kind");
-        require(!kind_only.message.empty(), "an empty refusal by its kind");
+        require(!kind_only.message.empty() || templated, "an empty refusal by its kind");
     }
 }
 
