@@ -2105,6 +2105,12 @@ constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings
         const CommandSettings above = this->settings(p);
         if (above.infer_subcommands) edit_record<CommandSettings>(c).infer_subcommands = true;
         if (above.infer_long_args) edit_record<CommandSettings>(c).infer_long_args = true;
+        // The parent's next display order reaches its subcommands too, counted
+        // with its arguments, as the arguments' own orders are (CommandRef::arg).
+        if (above.next_order != -1 && this->settings(c).display_order < 0) {
+            edit_record<CommandSettings>(c).display_order = above.next_order == -2 ? 999 : above.next_order;
+            if (above.next_order >= 0 && above.next_order < INT32_MAX) ++edit_record<CommandSettings>(commands_[parent]).next_order;
+        }
         if (above.negatable_flags) edit_record<CommandSettings>(c).negatable_flags = true;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;
@@ -2210,17 +2216,7 @@ constexpr ArgRef CommandRef::mut_arg(std::string_view id) {
 }
 
 constexpr CommandRef CommandRef::subcommand(const Command& command) {
-    const Index s = tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_);
-    // The parent's next display order reaches its subcommands too, counted
-    // with its arguments, as the arguments' own orders are (arg).
-    if (node().settings != none) {
-        const std::int32_t next = tree_->settings(node()).next_order;
-        if (next != -1 && tree_->settings(tree_->commands_[s]).display_order < 0) {
-            tree_->edit_record<CommandSettings>(tree_->commands_[s]).display_order = next == -2 ? 999 : next;
-            if (next >= 0 && next < INT32_MAX) ++record<CommandSettings>().next_order;
-        }
-    }
-    return {*tree_, s};
+    return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
 constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
