@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "order.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -446,7 +448,7 @@ struct UsageArgs {
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // Equal ids (none in a checked tree) by place: the first is the one
         // find_arg names, a command's own before an inherited one.
-        std::ranges::sort(by_id);
+        detail::sort_stably(by_id, std::less<>());
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
@@ -479,6 +481,19 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 }
 
 namespace {
+// A positional as usage shows it: as help does, but one that only "--"
+// reaches as `[-- <NAME>]`, or `-- <NAME>` when it must be given.
+std::string usage_display(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || !t.values(a).last) [[likely]]
+        return arg_display(t, a);
+    ArgNode named = a;
+    named.required = true;
+    std::string s = a.required ? "-- " : "[-- ";
+    s += arg_display(t, named);
+    if (!a.required) s += ']';
+    return s;
+}
+
 void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
                       std::vector<std::uint8_t>* shown = nullptr);
 
@@ -610,9 +625,9 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, node));
+            append(usage_display(t, node));
         }
     });
 }
@@ -647,7 +662,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 ArgNode optional = node;
                 optional.required = false;
                 u += ' ';
-                u += arg_display(t, optional);
+                u += usage_display(t, optional);
             });
         }
         u += " <";
@@ -711,9 +726,9 @@ std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const 
         if (given[i] != 0 && !a.required) {
             ArgNode needed = a;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, a));
+            append(usage_display(t, a));
         }
     }
     if (c.subcommand_required || c.multicall) {
@@ -785,7 +800,7 @@ public:
             if (node.positional()) positionals_.push_back(a);
             placed_.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
         });
-        std::ranges::stable_sort(placed_, [](const Placed& x, const Placed& y) {
+        detail::sort_stably(placed_, [](const Placed& x, const Placed& y) {
             if (x.order != y.order) return x.order < y.order;
             return x.key < y.key;
         });
@@ -802,7 +817,7 @@ public:
             ++position;
             if (t_.listed(sub)) subs.emplace_back(order, sub);
         });
-        std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+        detail::sort_stably(subs, [&](const auto& x, const auto& y) {
             if (x.first != y.first) return x.first < y.first;
             if ((x.second == c_.help_sub) != (y.second == c_.help_sub)) return y.second == c_.help_sub;
             return t_.command(x.second).name < t_.command(y.second).name;
@@ -819,13 +834,16 @@ public:
             Row row{shown(s.name), shown_lines(either(s.about, t_.settings(s).long_about)), {}};
             if (t_.settings(s).short_flag != 0) row.left += std::string(", -") + t_.settings(s).short_flag;
             if (!t_.settings(s).long_flag.empty()) row.left += ", --" + shown(t_.settings(s).long_flag);
+            // Short flag aliases, then long ones, then names, as clap lists them.
             std::string names;
             std::size_t listed = 0;
-            t_.for_each_alias(sub, [&](const AliasNode& alias) {
-                if (alias.hidden) return;
-                if (listed++ != 0) names += ", ";
-                append_shown(names, alias.name);
-            });
+            for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
+                t_.for_each_alias(sub, [&](const AliasNode& alias) {
+                    if (alias.hidden || alias.form != form) return;
+                    if (listed++ != 0) names += ", ";
+                    names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
+                    append_shown(names, alias.name);
+                });
             if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
             rows.push_back(std::move(row));
         }
