@@ -163,6 +163,7 @@ struct Extras {
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
     bool last = false;                 ///< a positional given only after `--`, which it takes every word after
+    bool negatable = false;            ///< a bool flag that `--no-<name>` sets false too
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

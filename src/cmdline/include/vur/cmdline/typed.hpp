@@ -114,6 +114,7 @@ template <class F> constexpr Arg make_arg(const F& field, std::span<const std::s
     if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
     if (!e.long_help.empty()) arg.long_help(e.long_help);
     if (e.hide) arg.hide();
+    if (e.negatable) arg.negatable();
     arg.conflicts_with_all(conflicts);
     return arg;
 }
