@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "order.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -421,7 +423,7 @@ struct UsageArgs {
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // Equal ids (none in a checked tree) by place: the first is the one
         // find_arg names, a command's own before an inherited one.
-        std::ranges::sort(by_id);
+        detail::sort_stably(by_id, std::less<>());
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
@@ -800,7 +802,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
     // Ties (an explicit order equal to another's place) go by name.
-    std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+    detail::sort_stably(subs, [&](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
         return t.command(x.second).name < t.command(y.second).name;
     });
@@ -846,7 +848,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
         if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
     });
-    std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
+    detail::sort_stably(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
         return x.key < y.key;
     });

@@ -987,6 +987,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
+// Each value says which occurrence it came from, for a reader that keeps
+// occurrences apart: told here, among the value settings, so that an
+// argument without them pays nothing for it.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
     const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
@@ -995,6 +998,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
         push_value(s, piece, bits);
+        out_.values_.back().occurrence = slot_at(s).occurrences;
         if (cut == std::string_view::npos) return std::nullopt;
         at = cut + 1;
     }

@@ -36,6 +36,7 @@ struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
+    std::uint32_t occurrence = 0; // which of its argument's occurrences gave it (an argument with value settings)
 };
 struct Slot {
     Index arg = none;
@@ -92,6 +93,12 @@ public:
         }
         /// Whether both are at the same value.
         bool operator==(const iterator& o) const { return i_ == o.i_; }
+        /// Which occurrence of its argument the value here came from,
+        /// counting from 1 (`--tag a b --tag c`: 1, 1, 2), for a reading
+        /// that keeps each occurrence's values apart. Told for values the
+        /// line gives an argument with value settings (a count of values, a
+        /// delimiter, ...); 0 for others.
+        std::uint32_t occurrence() const { return values_[i_].occurrence; }
 
     private:
         const detail::Value* values_ = nullptr;

@@ -416,10 +416,10 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+    bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
     bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
     bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
-    bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -891,6 +891,11 @@ public:
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.infer_long_args = on; });
     }
+    /// Every SetTrue flag with a long name is negatable (ArgSetters::negatable),
+    /// here and below, unless the flag says otherwise itself.
+    constexpr Self& negatable_flags(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.negatable_flags = on; });
+    }
     /// On the root: the words matched hold no program name first, every
     /// one is an argument (a line read from a prompt or a file). Usage and
     /// refusals name the program by the root's name.
@@ -910,11 +915,6 @@ public:
     /// Help and version asked for are still answered.
     constexpr Self& ignore_errors(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
-    }
-    /// Every SetTrue flag with a long name is negatable (ArgSetters::negatable),
-    /// here and below, unless the flag says otherwise itself.
-    constexpr Self& negatable_flags(bool on = true) noexcept {
-        return set_settings([&](CommandSettings& c) { c.negatable_flags = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
