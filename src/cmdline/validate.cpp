@@ -223,10 +223,12 @@ public:
     }
 
     // Whether the absent required argument in slot `a` may stay absent: it
-    // conflicts with something given, or shares a group that takes one
-    // member with one.
+    // conflicts with something given (an override is a conflict here, as
+    // clap holds it), or shares a group that takes one member with one.
     bool excused(Index a) const {
         if (has_partner(a)) return true;
+        for (Index o : x_.overrides_of(a))
+            if (o != a && present(o)) return true;
         for (Index k : x_.groups_of(a)) {
             const GroupNode& group = t_.group(x_.group_node(k));
             if (!group.multiple && present_members(k) != 0) return true;
@@ -476,14 +478,18 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     return std::nullopt;
 }
 
-// A given positional's values are its occurrences: fewer than it takes (not
+// A given positional's values are its occurrences: fewer than it takes, or
+// other than a fixed count of several, which takes every word it can (not
 // counted for a value from the environment).
 [[gnu::noinline]] std::optional<Refusal> Validator::check_count(Matches& m, Index level, Index s,
                                                                std::string_view program) {
     const detail::Slot& slot = m.slots_[s];
     const ArgNode& a = m.tree_->arg(slot.arg);
     const ValueCount n = m.tree_->arity(a);
-    if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
+    const bool exact = n.fixed() && n.max > 1 && a.action != Action::Append;
+    if (!a.positional() || slot.source != ValueSource::CommandLine ||
+        (exact ? slot.occurrences == n.min : slot.occurrences >= n.min))
+        return std::nullopt;
     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
                             program);
     r.arg = slot.arg;
@@ -586,8 +592,12 @@ void Validator::share_globals(Matches& m, bool ranked) {
     }
 }
 
+void Validator::fill_level(Matches& m, Index level, std::string_view program) {
+    (void)finish_level(m, level, program, nullptr, true);
+}
+
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program,
-                                               std::optional<Refusal>* clash) {
+                                               std::optional<Refusal>* clash, bool lenient) {
     const Tree& t = *m.tree_;
     detail::Level& lv = m.levels_[level];
     const Index cmd = lv.command;
@@ -595,7 +605,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
     // Words that gave the command nothing ("--" alone) count as no words;
     // so does a global given to a command above.
-    if (c.arg_required_else_help && lv.sub_level == none) {
+    if (c.arg_required_else_help && lv.sub_level == none && !lenient) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0 && !m.slots_[s].shared;
         // A value from the environment is given too.
@@ -619,6 +629,12 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         elsewhere |= a.global && slot.occurrences != 0;
+        if (lenient) [[unlikely]] {
+            // Given, or filled in already; an option the fault left without
+            // its value was not given.
+            if (slot.first != none || (slot.occurrences != 0 && !a.takes_value())) continue;
+            slot.occurrences = 0;
+        }
         if (a.extended()) [[unlikely]] {
             // Given: a positional's values are its occurrences, maybe fewer
             // than it takes. Absent: the environment and conditional defaults.
@@ -626,7 +642,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             const detail::ValueOps& ops = *t.value_ops();
             if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
                                                : ops.fill_absent(m, level, s, program, env_read, filled, ids))
-                return e;
+                if (!lenient) return e;
             if (slot.occurrences != 0) continue;
             if (filled) {
                 // A condition that left it without a default leaves it
@@ -650,6 +666,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             required_absent |= a.required;
         }
     }
+    if (lenient) return std::nullopt;
     if (env_read)
         for (Index s = first; s < end && !elsewhere; ++s)
             elsewhere = m.slots_[s].occurrences != 0 && m.slots_[s].source == ValueSource::Environment;

@@ -101,7 +101,8 @@ std::vector<Entry> collect(const Tree& tree) {
             if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
-                if (!plain(a.name)) return;
+                // Flag aliases are offered as the flags choosing subcommands are: not at all.
+                if (a.form != AliasForm::Name || !plain(a.name)) return;
                 e.steps.push_back({a.name, s});
                 // A visible alias is offered as the name is; a hidden one only leads on.
                 if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});
@@ -678,7 +679,9 @@ int refuse(std::string_view what, std::string_view name, std::string_view after,
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
-    const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
+    // Unless told, the name the program's usage shows: its bin name, else its own.
+    const std::string_view own = tree.settings(tree.command(0)).bin_name;
+    const std::string_view bin = !bin_name.empty() ? bin_name : own.empty() ? tree.command(0).name : own;
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
         std::string named_by = " named by ";

@@ -143,6 +143,11 @@ struct SubcommandText {
     std::string_view version{};      ///< what -V shows; empty: no -V
     std::string_view visible_alias{}; ///< another name, shown in help and completion
     std::string_view long_about{};    ///< what the long help (--help) says of the command instead of `about`
+    std::string_view help_template{}; ///< the layout of its help (CommandSetters::help_template)
+    std::string_view author{};        ///< who wrote it: a help template's `{author}`, the manual's AUTHORS
+    std::string_view display_name{};  ///< its name in -V and a template's `{name}`
+    std::string_view bin_name{};      ///< what usage lines show in place of the path to it
+    bool flatten_help = false;        ///< its help shows each subcommand's usage and arguments too
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -199,6 +204,7 @@ struct Extras {
     /// The member's initializer is the default (clap's `default_value_t`):
     /// `unsigned level = 3;` reads 3 when not given, and help shows it.
     bool default_from_initializer = false;
+    bool last = false;                 ///< a positional given only after `--`, which it takes every word after
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

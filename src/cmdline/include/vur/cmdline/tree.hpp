@@ -214,6 +214,7 @@ struct ValueSettings {
     bool hide_possible_values = false; ///< help does not list them
     bool ignore_case = false;          ///< possible values match either case
     bool has_env = false;              ///< env was set, even to a name no variable has
+    bool last = false;                 ///< a positional given only after "--", which it is the one to take
     /// The bounds themselves, when `ranged`.
     ///@{
     std::int64_t range_min = 0, range_max = 0;
@@ -367,11 +368,20 @@ inline constexpr std::array<char, 256> letters = [] {
 constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
 } // namespace detail
 
+/// How an alias of a command is typed: as a word, or as a flag of its
+/// parent's for a subcommand chosen like one (short_flag, long_flag).
+enum class AliasForm : std::uint8_t {
+    Name,      ///< a word in the subcommand's place
+    ShortFlag, ///< "-c", `name` its one character
+    LongFlag,  ///< "--name"
+};
+
 /// Another name of a command.
 struct AliasNode {
     std::string_view name; ///< the other name
     Index next = none; ///< the next alias of the same command
     bool hidden = true; ///< accepted, never shown; a visible alias is shown beside the name
+    AliasForm form = AliasForm::Name; ///< a word, or a flag
 };
 
 /// What choosing a command does: run (the program's own commands), or show
@@ -381,6 +391,17 @@ enum class CommandRole : std::uint8_t {
     Run,           ///< the program's own command
     HelpOfSiblings ///< the generated `help` subcommand
 };
+
+namespace detail {
+// What help does for a command with a help template (help_template.cpp),
+// referred to by the command's settings once a template is set, so that a
+// program whose commands have none does not carry it.
+struct TemplateOps;
+extern const TemplateOps template_ops;
+// Likewise the flattened help of a command with flatten_help (help.cpp).
+struct FlatOps;
+extern const FlatOps flat_ops;
+} // namespace detail
 
 /// The rarer texts and settings of a command, in a record beside its node
 /// (CommandNode::settings). Read through Tree::settings.
@@ -397,6 +418,12 @@ struct CommandSettings {
     std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
     std::string_view override_usage;   ///< the usage shown instead of the one made from the arguments
     std::string_view override_help;    ///< the help shown instead of the one made from the tree
+    std::string_view help_template;    ///< the help's layout, with `{usage}` and the like in it
+    std::string_view author;           ///< shown only where a help template asks for it
+    std::string_view display_name;     ///< its name in -V and a template's `{name}`, in place of the path
+    std::string_view bin_name;         ///< in place of the path to it in usage lines
+    const detail::TemplateOps* template_ops = nullptr; ///< set with help_template
+    const detail::FlatOps* flat_ops = nullptr;         ///< set with flatten_help
     const KindInfo* external_kind = nullptr; ///< what an external subcommand's words are read as; null: Raw
     std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
     /// What the next arguments added get as display order: -1 their place,
@@ -406,7 +433,11 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+    bool help_expected = false;        ///< every shown argument here and below has a help text: the check says so
     bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
+    bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
+    bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
+    bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -675,6 +706,12 @@ public:
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
         return set_values([&](ValueSettings& v) { v.allow_hyphen = on; });
     }
+    /// A positional, the command's final one, that only the words after
+    /// "--" fill: every word after it goes here, and none before it does.
+    /// Usage shows it as `[-- <NAME>]`.
+    constexpr Self& last(bool on = true) noexcept {
+        return set_values([&](ValueSettings& v) { v.last = on; });
+    }
 
     /// The environment variable that gives the value when the command line
     /// does not; a flag reads it as yes or no. A name no variable can have
@@ -877,6 +914,26 @@ public:
     constexpr Self& negatable_flags(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.negatable_flags = on; });
     }
+    /// On the root: the words matched hold no program name first, every
+    /// one is an argument (a line read from a prompt or a file). Usage and
+    /// refusals name the program by the root's name.
+    constexpr Self& no_binary_name(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.no_binary_name = on; });
+    }
+    /// The second-to-last positional may be left out: a word for it that is
+    /// the line's last (or that an option follows) fills the last positional
+    /// instead (`prog [FROM] <TO>`), and after "--" the words go to the last
+    /// one. A required positional may then follow an optional one.
+    constexpr Self& allow_missing_positional(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
+    }
+    /// On the root: a line the match would refuse gives what it matched
+    /// before the refusal instead, best effort: the words up to the fault,
+    /// the environment and defaults filled in, nothing required or checked.
+    /// Help and version asked for are still answered.
+    constexpr Self& ignore_errors(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
+    }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
     /// Also chosen as `--name` in its parent's place of options.
@@ -903,13 +960,45 @@ public:
     constexpr Self& override_help(std::string_view text) noexcept {
         return set_settings([&](CommandSettings& c) { c.override_help = text; });
     }
-    /// Arguments added after this call (to a handle) are listed from `order`
-    /// on (those past INT32_MAX at INT32_MAX, by name), or, with
-    /// next_display_order_none, after all others by name.
+    /// The help's layout: its text as written, each placeholder replaced
+    /// with a part of the help: `{name}`, `{bin}`, `{version}`, `{author}`,
+    /// `{author-with-newline}`, `{author-section}`, `{about}`,
+    /// `{about-with-newline}`, `{about-section}`, `{usage-heading}`,
+    /// `{usage}`, `{all-args}` (every section with its heading), `{options}`,
+    /// `{positionals}`, `{subcommands}` (their rows alone), `{tab}`,
+    /// `{before-help}`, `{after-help}`. Any other `{word}` stays as written.
+    /// This command's only; override_help wins over it.
+    constexpr Self& help_template(std::string_view text) noexcept {
+        return set_settings([&](CommandSettings& c) {
+            c.help_template = text;
+            c.template_ops = text.empty() ? nullptr : &detail::template_ops;
+        });
+    }
+    /// Who wrote it: shown where a help template says `{author}`.
+    constexpr Self& author(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.author = text; }); }
+    /// Its name in -V and in a help template's `{name}`, in place of the
+    /// names from the root joined by '-'.
+    constexpr Self& display_name(std::string_view name) noexcept {
+        return set_settings([&](CommandSettings& c) { c.display_name = name; });
+    }
+    /// What usage lines (in help and refusals) show in place of the path to
+    /// it: the program's name for the root, "prog sub" for a subcommand.
+    constexpr Self& bin_name(std::string_view name) noexcept { return set_settings([&](CommandSettings& c) { c.bin_name = name; }); }
+    /// Its help lists after its own sections each subcommand's usage and
+    /// arguments, as one help for the whole command.
+    constexpr Self& flatten_help(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.flat_ops = on ? &detail::flat_ops : nullptr; });
+    }
+    /// Every argument shown in help, here and in every subcommand, must have
+    /// a help text: the tree's check names the first that has none.
+    constexpr Self& help_expected(bool on = true) noexcept { return set_settings([&](CommandSettings& c) { c.help_expected = on; }); }
+    /// Arguments and subcommands added after this call (to a handle) are
+    /// listed from `order` on (those past INT32_MAX at INT32_MAX, by name),
+    /// or, with next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set_settings([&](CommandSettings& c) { c.next_order = order < 0 ? -1 : order; });
     }
-    /// Arguments added after this call are listed after all others, by name.
+    /// Arguments and subcommands added after this call are listed after all others, by name.
     constexpr Self& next_display_order_none() noexcept { return set_settings([&](CommandSettings& c) { c.next_order = -2; }); }
     /// Once one of its arguments is given, no subcommand may be (and its requirements hold).
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
@@ -930,6 +1019,10 @@ public:
     template <class S> requires temporary_string<S> Self& subcommand_value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& override_usage(S&&) = delete;
     template <class S> requires temporary_string<S> Self& override_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& help_template(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& author(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& display_name(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& bin_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -1384,6 +1477,45 @@ public:
     template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
     template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
+    /// Another short flag that chooses this subcommand as its short_flag
+    /// does: accepted, never shown.
+    constexpr CommandRef& short_flag_alias(char c) { return add_alias(detail::letter(c), true, AliasForm::ShortFlag); }
+    /// Another short flag, shown in help beside its names (`[aliases: -x]`).
+    constexpr CommandRef& visible_short_flag_alias(char c) {
+        return add_alias(detail::letter(c), false, AliasForm::ShortFlag);
+    }
+    /// Other short flags, each as short_flag_alias.
+    constexpr CommandRef& short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) short_flag_alias(c);
+        return *this;
+    }
+    /// Other short flags, each as visible_short_flag_alias.
+    constexpr CommandRef& visible_short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) visible_short_flag_alias(c);
+        return *this;
+    }
+    /// Another long flag (without the dashes) that chooses this subcommand
+    /// as its long_flag does: accepted, never shown.
+    constexpr CommandRef& long_flag_alias(std::string_view name) { return add_alias(name, true, AliasForm::LongFlag); }
+    /// Another long flag, shown in help beside its names (`[aliases: --name]`).
+    constexpr CommandRef& visible_long_flag_alias(std::string_view name) {
+        return add_alias(name, false, AliasForm::LongFlag);
+    }
+    /// Other long flags, each as long_flag_alias.
+    constexpr CommandRef& long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) long_flag_alias(n);
+        return *this;
+    }
+    /// Other long flags, each as visible_long_flag_alias.
+    constexpr CommandRef& visible_long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) visible_long_flag_alias(n);
+        return *this;
+    }
+    template <class S> requires temporary_string<S> CommandRef& long_flag_alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& visible_long_flag_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& long_flag_aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& visible_long_flag_aliases(R&&) = delete;
+
     /// Adds the group `id` to this command; the handle sets it.
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
     /// Appends a group made as a value.
@@ -1444,7 +1576,7 @@ public:
     template <class Record> constexpr Record& record() const;
 
 private:
-    constexpr CommandRef& add_alias(std::string_view name, bool hidden);
+    constexpr CommandRef& add_alias(std::string_view name, bool hidden, AliasForm form = AliasForm::Name);
     Tree* tree_;
     Index index_;
 };
@@ -1664,7 +1796,7 @@ public:
             const CommandNode& sub = commands_[s];
             if (sub.name == word) return s;
             for (Index a = sub.first_alias; a != none; a = aliases_[a].next)
-                if (aliases_[a].name == word) return s;
+                if (aliases_[a].form == AliasForm::Name && aliases_[a].name == word) return s;
         }
         return none;
     }
@@ -1673,6 +1805,12 @@ public:
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandSettings& sub = settings(commands_[s]);
             if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
+            for (Index a = commands_[s].first_alias; a != none; a = aliases_[a].next) {
+                const AliasNode& alias = aliases_[a];
+                if (c != 0 ? alias.form == AliasForm::ShortFlag && alias.name[0] == c
+                           : alias.form == AliasForm::LongFlag && alias.name == name)
+                    return s;
+            }
         }
         return none;
     }
@@ -1922,6 +2060,10 @@ constexpr void Tree::keep_texts(CommandNode& n) noexcept {
             c.subcommand_value_name = texts_.keep(c.subcommand_value_name);
             c.override_usage = texts_.keep(c.override_usage);
             c.override_help = texts_.keep(c.override_help);
+            c.help_template = texts_.keep(c.help_template);
+            c.author = texts_.keep(c.author);
+            c.display_name = texts_.keep(c.display_name);
+            c.bin_name = texts_.keep(c.bin_name);
         }
     }
 }
@@ -2054,6 +2196,12 @@ constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings
         const CommandSettings above = this->settings(p);
         if (above.infer_subcommands) edit_record<CommandSettings>(c).infer_subcommands = true;
         if (above.infer_long_args) edit_record<CommandSettings>(c).infer_long_args = true;
+        // The parent's next display order reaches its subcommands too, counted
+        // with its arguments, as the arguments' own orders are (CommandRef::arg).
+        if (above.next_order != -1 && this->settings(c).display_order < 0) {
+            edit_record<CommandSettings>(c).display_order = above.next_order == -2 ? 999 : above.next_order;
+            if (above.next_order >= 0 && above.next_order < INT32_MAX) ++edit_record<CommandSettings>(commands_[parent]).next_order;
+        }
         if (above.negatable_flags) edit_record<CommandSettings>(c).negatable_flags = true;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;
@@ -2162,9 +2310,9 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
     return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
-constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
+constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden, AliasForm form) {
     auto& aliases = tree_->edit<AliasNode>();
-    const Index a = aliases.push_back({name, none, hidden});
+    const Index a = aliases.push_back({name, none, hidden, form});
     tree_->keep_texts(aliases[a]);
     detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
