@@ -31,6 +31,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "vur/cmdline/defect.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -41,6 +42,35 @@ namespace vur::cmdline {
 using Index = std::uint32_t;
 /// No node: the end of a list, or an index not found.
 inline constexpr Index none = UINT32_MAX;
+
+/// What sort of thing an argument's value names, for shell completion to
+/// offer: file or directory names, commands, users, hosts. Unknown lets the
+/// kind decide (a Path kind is a FilePath); Other and Url offer nothing but
+/// the argument's own possible values or completer.
+enum class ValueHint : std::uint8_t {
+    Unknown,        ///< nothing said: as the kind implies
+    Other,          ///< none of the others: nothing from the shell
+    FilePath,       ///< a file name
+    DirPath,        ///< a directory name
+    ExecutablePath, ///< the path of a program
+    CommandName,    ///< a command found on PATH
+    Username,       ///< a user of the system
+    Hostname,       ///< a host name
+    Url,            ///< a URL
+};
+
+/// One value completion offers (completion.hpp defines it).
+struct Candidate;
+/// What an argument's completer is (ArgRef::completer): called with the
+/// part of the word typed so far and the context it was given, it returns
+/// the values to offer. Run only by dynamic completion.
+using CompleteFn = std::vector<Candidate> (*)(std::string_view partial, const void* context);
+/// An argument's completer as the tree holds it, beside the nodes.
+struct ArgCompleter {
+    Index arg = none;             ///< the argument it completes
+    CompleteFn fn = nullptr;      ///< what it calls
+    const void* context = nullptr; ///< handed to `fn`
+};
 
 /// SetTrue is the action of a flag: choosing it makes the argument a flag,
 /// and giving an argument the flag kind chooses it, so the two cannot
@@ -289,6 +319,8 @@ struct ArgNode {
     bool hidden : 1 = false;      ///< accepted, never shown in help, usage or completion
     bool exclusive : 1 = false;   ///< given, no other argument may be
     bool global : 1 = false;      ///< accepted, shown and read in every subcommand below too
+    /// What completion offers for its values; a byte the node had spare.
+    ValueHint value_hint = ValueHint::Unknown;
 
     /// Whether it is a positional: neither a long nor a short name.
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
@@ -580,6 +612,8 @@ public:
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     /// A positional list that, once begun, takes every word after it, options too.
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
+    /// What completion offers for its values (file names, hosts...): ValueHint.
+    constexpr Self& value_hint(ValueHint hint) noexcept { return set([&](ArgNode& n) { n.value_hint = hint; }); }
     /// Accepted, never shown in help, usage, completion or the manual page.
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
     /// Given, no other argument of the command may be, and nothing is required.
@@ -1235,6 +1269,11 @@ public:
         return *this;
     }
     template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
+    /// The function dynamic completion (completion.hpp) calls for its values,
+    /// handed the part typed so far and `context`; kept beside the nodes, so
+    /// an argument without one costs nothing. Set again, the last one holds.
+    constexpr NodeRef& completer(CompleteFn fn, const void* context = nullptr)
+        requires std::is_same_v<Node, ArgNode>;
     template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
     /// As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
@@ -1662,6 +1701,14 @@ public:
         return none;
     }
 
+    /// The completer of argument `arg` (ArgRef::completer), or null.
+    constexpr const ArgCompleter* completer(Index arg) const noexcept {
+        const ArgCompleter* found = nullptr;
+        for (std::size_t i = 0; i < completers_.size(); ++i)
+            if (completers_[i].arg == arg) found = &completers_[i];
+        return found;
+    }
+
     /// Whether the tree's consistency has been proven since its last change:
     /// when it was built (a grammar checked at compile time, see check.hpp) or
     /// by the first match. Any change makes it unproven again.
@@ -1700,7 +1747,7 @@ private:
     };
     constexpr explicit Tree(Resource r)
         : commands_(r.memory), args_(r.memory), groups_(r.memory), aliases_(r.memory), relations_(r.memory),
-          values_(r.memory), layouts_(r.memory), settings_(r.memory), texts_(r.memory) {}
+          values_(r.memory), layouts_(r.memory), settings_(r.memory), completers_(r.memory), texts_(r.memory) {}
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
         if (std::is_constant_evaluated()) {
@@ -1755,6 +1802,7 @@ private:
     detail::NodeArray<ValueSettings> values_;
     detail::NodeArray<HelpLayout> layouts_;
     detail::NodeArray<CommandSettings> settings_;
+    detail::NodeArray<ArgCompleter> completers_; // read by dynamic completion alone
     detail::TextStore texts_;
     // The layout of the constant image a tree from build_checked refers to
     // (fast.hpp), until the tree changes.
@@ -1791,6 +1839,14 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     else relations[n.last_relation].next = r;
     n.last_relation = r;
     if (const Index c = owner(); c != none) tree_->template edit<CommandNode>()[c].related = true;
+    return *this;
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::completer(CompleteFn fn, const void* context)
+    requires std::is_same_v<Node, ArgNode>
+{
+    tree_->completers_.push_back({index_, fn, context});
     return *this;
 }
 
