@@ -257,17 +257,23 @@ Completions complete_words(const Tree& tree, std::span<const std::string_view> w
         return value_of(a, cur.substr(0, l.name.size() + 3));
     }
     if (l.shape == Shape::Short) {
+        Walk cluster = w; // with the letters of the cluster given
         for (std::size_t k = 0; k < l.name.size(); ++k) {
             const Index a = find_short(tree, w.cmd, l.name[k]);
             if (a == none) return {};
+            cluster.given.push_back(a);
             if (!tree.arg(a).takes_value()) continue;
-            if (k + 1 == l.name.size()) break; // "-o": the option itself is being typed
+            if (k + 1 == l.name.size()) { // "-vo": whole, its value comes next
+                Offer offer(cur);
+                offer.add(std::string(cur), help_of(tree, tree.arg(a)));
+                return std::move(offer.result());
+            }
             const std::size_t start = k + 2 + (l.name[k + 1] == '=' ? 1 : 0);
             return value_of(a, cur.substr(0, start));
         }
         if (l.name.size() > 1) {
             Offer offer(cur);
-            offer_cluster(tree, w, cur, offer);
+            offer_cluster(tree, cluster, cur, offer);
             return std::move(offer.result());
         }
     }
