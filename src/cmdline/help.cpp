@@ -208,7 +208,7 @@ constexpr std::size_t repeated_names = 8;
 // "--long", else "-s".
 std::string option_name(const ArgNode& a) {
     if (a.long_name.empty()) return {'-', a.short_name};
-    std::string s = "--";
+    std::string s = a.negatable ? "--[no-]" : "--";
     append_shown(s, a.long_name);
     return s;
 }

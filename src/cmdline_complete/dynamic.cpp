@@ -26,6 +26,9 @@ Index find_long(const Tree& tree, Index cmd, std::string_view name) {
             if (found == none && r.kind == RelationKind::Alias && r.id == name) found = i;
         });
     });
+    // "--no-name" of a negatable flag "--name", which no argument is called.
+    if (found == none && name.starts_with("no-"))
+        if (const Index f = find_long(tree, cmd, name.substr(3)); f != none && tree.arg(f).negatable) found = f;
     return found;
 }
 
@@ -170,7 +173,7 @@ bool may_give(const Tree& tree, const Walk& w, Index a) {
     for (Index g : w.given) {
         const ArgNode& other = tree.arg(g);
         if (g == a) {
-            const bool repeats = arg.action == Action::Append || arg.action == Action::Count ||
+            const bool repeats = arg.action == Action::Append || arg.action == Action::Count || arg.negatable ||
                                  tree.values(arg).overridden_by(arg.id) || tree.command(w.cmd).args_override_self;
             if (!repeats) return false;
             continue;
@@ -188,6 +191,7 @@ void offer_options(const Tree& tree, const Walk& w, Offer& offer) {
         tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias && r.visible) offer.add("--" + std::string(r.id), help);
         });
+        if (a.negatable && !a.long_name.empty()) offer.add("--no-" + std::string(a.long_name), {});
         if (a.short_name != 0) offer.add(std::string{'-', a.short_name}, help);
         tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::ShortAlias && r.visible) offer.add(std::string{'-', r.id[0]}, help);
@@ -222,7 +226,7 @@ void offer_values(const Tree& tree, Index a, std::string_view partial, Offer& of
         if (!v.hidden) offer.add(std::string(v.name), v.help_text);
     if (const ArgCompleter* c = tree.completer(a); c != nullptr && c->fn != nullptr)
         for (Candidate& candidate : c->fn(partial, c->context)) offer.add(std::move(candidate.value), candidate.help);
-    ValueHint hint = arg.value_hint;
+    ValueHint hint = arg.value_hint();
     if (hint == ValueHint::Unknown && arg.kind->completes_files) hint = ValueHint::FilePath;
     offer.result().hint = hint;
 }

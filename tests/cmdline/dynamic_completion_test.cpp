@@ -32,7 +32,7 @@ constexpr PossibleValue colours[] = {PossibleValue("always").help("Colour always
 constexpr PossibleValue speeds[] = {PossibleValue("fast"), PossibleValue("slow")};
 
 // tool [-v]... [--config FILE] [--color WHEN] [-q]   (all global)
-//   fetch (alias get; hidden alias grab) [-a | --one] [-o DIR] [--host HOST] [--tag T]... [--name N] [SPEED]
+//   fetch (alias get; hidden alias grab) [-a | --one] [--[no-]wait] [-o DIR] [--host HOST] [--tag T]... [--name N] [SPEED]
 //   secret (hidden)
 Tree make_tree() {
     Tree tree;
@@ -45,6 +45,7 @@ Tree make_tree() {
     fetch.visible_alias("get").alias("grab");
     fetch.arg(Arg("all").short_name('a').long_name("all").flag());
     fetch.arg(Arg("one").long_name("one").flag()).conflicts_with("all");
+    fetch.arg(Arg("wait").long_name("wait").flag().negatable());
     fetch.arg(Arg("output").short_name('o').long_name("output").value_hint(ValueHint::DirPath));
     fetch.arg(Arg("host").long_name("host").value_hint(ValueHint::Hostname)).completer(hosts, &host_names);
     fetch.arg(Arg("tag").long_name("tag").action(Action::Append));
@@ -81,12 +82,15 @@ TEST(DynamicCompletion, OffersWhatTheWordsBeforeTheCursorLeave) {
         {{"-"}, "values:: --verbose -v --config --color --quiet -q --help -h"},
         {{"fetch", "--c"}, "values:: --config --color"},
         {{"grab", "--o"}, "values:: --one --output"},
+        // A negatable flag's "--no-" name; either may be given again, the later winning.
+        {{"fetch", "--w"}, "values:: --wait"},
+        {{"fetch", "--no-wait", "--wait", "--n"}, "values:: --no-wait"},
         // One given that cannot repeat is gone, and so is what conflicts
         // with it, either side saying so, globals too; a counter repeats.
-        {{"fetch", "--all", "--"}, "values:: --output --host --tag --verbose --config --color --quiet --help"},
-        {{"fetch", "--one", "-"}, "values:: --output -o --host --tag --verbose -v --config --color --quiet -q --help -h"},
+        {{"fetch", "--all", "--"}, "values:: --wait --no-wait --output --host --tag --verbose --config --color --quiet --help"},
+        {{"fetch", "--one", "-"}, "values:: --wait --no-wait --output -o --host --tag --verbose -v --config --color --quiet -q --help -h"},
         {{"--color", "never", "fetch", "--co"}, "values:: --config"},
-        {{"-v", "fetch", "-v", "-"}, "values:: --all -a --one --output -o --host --tag --verbose -v --config --color --help -h"},
+        {{"-v", "fetch", "-v", "-"}, "values:: --all -a --one --wait --no-wait --output -o --host --tag --verbose -v --config --color --help -h"},
         {{"-q", "fetch", "--v"}, "values::"},
         // An option's value: the next word, after '=', or the rest of a cluster.
         {{"--color", ""}, "values:: always never"},
