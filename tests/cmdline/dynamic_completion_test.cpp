@@ -1,6 +1,7 @@
 // Dynamic completion: what the words before the cursor leave to offer, and
 // the answer a shell's script reads, which must stay data whatever the names.
 #include "vur/cmdline/completion.hpp"
+#include "vur/cmdline/typed.hpp"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,19 @@ TEST(DynamicCompletion, ValueHintsSayWhatTheShellAdds) {
         const std::string answer = completion_answer(complete_words(tree, words, 2));
         EXPECT_EQ(answer, std::string(c.want) + ":\n") << static_cast<int>(c.hint) << " path " << c.path;
     }
+}
+
+// A typed field says its hint as the builder does.
+struct Reach : typed::Subcommand<"Reach", "reach", "Reaches a host"> {
+    std::string host;
+    static constexpr auto fields = typed::field_list(typed::positional<&Reach::host>({.value_hint = ValueHint::Hostname}));
+};
+using Tools = typed::Program<"tools", "Tools", "1.0", Reach>;
+
+TEST(DynamicCompletion, TypedFieldsSayTheirHint) {
+    const Tree tree = typed::tree_of<Tools>();
+    const std::string_view words[] = {"tools", "reach", ""};
+    EXPECT_EQ(completion_answer(complete_words(tree, words, 2)), "hosts:\n");
 }
 
 // The registration script runs the program by its name, with the switch and
