@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "order.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -421,7 +423,7 @@ struct UsageArgs {
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // Equal ids (none in a checked tree) by place: the first is the one
         // find_arg names, a command's own before an inherited one.
-        std::ranges::sort(by_id);
+        detail::sort_stably(by_id, std::less<>());
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
@@ -454,6 +456,19 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 }
 
 namespace {
+// A positional as usage shows it: as help does, but one that only "--"
+// reaches as `[-- <NAME>]`, or `-- <NAME>` when it must be given.
+std::string usage_display(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || !t.values(a).last) [[likely]]
+        return arg_display(t, a);
+    ArgNode named = a;
+    named.required = true;
+    std::string s = a.required ? "-- " : "[-- ";
+    s += arg_display(t, named);
+    if (!a.required) s += ']';
+    return s;
+}
+
 void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
                       std::vector<std::uint8_t>* shown = nullptr);
 
@@ -580,9 +595,9 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, node));
+            append(usage_display(t, node));
         }
     });
 }
@@ -617,7 +632,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 ArgNode optional = node;
                 optional.required = false;
                 u += ' ';
-                u += arg_display(t, optional);
+                u += usage_display(t, optional);
             });
         }
         u += " <";
@@ -681,9 +696,9 @@ std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const 
         if (given[i] != 0 && !a.required) {
             ArgNode needed = a;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, a));
+            append(usage_display(t, a));
         }
     }
     if (c.subcommand_required || c.multicall) {
@@ -787,7 +802,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
     // Ties (an explicit order equal to another's place) go by name.
-    std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+    detail::sort_stably(subs, [&](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
         return t.command(x.second).name < t.command(y.second).name;
     });
@@ -797,13 +812,16 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         Row row{shown(s.name), shown_lines(either(s.about, t.settings(s).long_about)), {}};
         if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
         if (!t.settings(s).long_flag.empty()) row.left += ", --" + shown(t.settings(s).long_flag);
+        // Short flag aliases, then long ones, then names, as clap lists them.
         std::string names;
         std::size_t listed = 0;
-        t.for_each_alias(sub, [&](const AliasNode& alias) {
-            if (alias.hidden) return;
-            if (listed++ != 0) names += ", ";
-            append_shown(names, alias.name);
-        });
+        for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
+            t.for_each_alias(sub, [&](const AliasNode& alias) {
+                if (alias.hidden || alias.form != form) return;
+                if (listed++ != 0) names += ", ";
+                names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
+                append_shown(names, alias.name);
+            });
         if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }
@@ -830,7 +848,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
         if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
     });
-    std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
+    detail::sort_stably(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
         return x.key < y.key;
     });
