@@ -1,6 +1,7 @@
 // Dynamic completion: the words before the cursor matched against the tree
 // as a parse reads them, and the candidates for the word at the cursor.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ using detail::one_line;
 
 // The argument of `cmd` (its own or a global from above) with this long
 // name or long alias, or none.
-Index find_long(const Tree& tree, Index cmd, std::string_view name) {
+Index find_long_name(const Tree& tree, Index cmd, std::string_view name) {
     Index found = none;
     tree.for_each_arg(cmd, [&](Index i, const ArgNode& a) {
         if (found != none || a.positional()) return;
@@ -26,10 +27,15 @@ Index find_long(const Tree& tree, Index cmd, std::string_view name) {
             if (found == none && r.kind == RelationKind::Alias && r.id == name) found = i;
         });
     });
-    // "--no-name" of a negatable flag "--name", which no argument is called.
-    if (found == none && name.starts_with("no-"))
-        if (const Index f = find_long(tree, cmd, name.substr(3)); f != none && tree.arg(f).negatable) found = f;
     return found;
+}
+
+// The same, and "--no-name" of a negatable flag "--name", which no argument is called.
+Index find_long(const Tree& tree, Index cmd, std::string_view name) {
+    const Index found = find_long_name(tree, cmd, name);
+    if (found != none || !name.starts_with("no-")) return found;
+    const Index flag = find_long_name(tree, cmd, name.substr(3));
+    return flag != none && tree.arg(flag).negatable ? flag : none;
 }
 
 // Likewise by short name or short alias.
@@ -153,15 +159,14 @@ class Offer {
 public:
     explicit Offer(std::string_view partial) : partial_(partial) {}
     void add(std::string value, std::string_view help) {
-        if (!value.starts_with(partial_)) return;
-        for (const Candidate& c : out_.candidates)
-            if (c.value == value) return;
+        if (!value.starts_with(partial_) || !seen_.insert(value).second) return;
         out_.candidates.push_back({std::move(value), std::string(help)});
     }
     Completions& result() { return out_; }
 
 private:
     std::string_view partial_;
+    std::set<std::string> seen_; // a completer may return many: no quadratic search
     Completions out_;
 };
 

@@ -205,6 +205,35 @@ TEST(DynamicCompletion, ValueHintsSayWhatTheShellAdds) {
     }
 }
 
+// Many words before the cursor, many candidates from a completer and a long
+// "--no-no-..." word are each read in one pass: a quadratic cost or a
+// recursion as deep as the word would not finish here, or overflow.
+std::vector<Candidate> many(std::string_view, const void*) {
+    std::vector<Candidate> out;
+    for (int i = 0; i < 200000; ++i) out.push_back({"h" + std::to_string(i % 100000)});
+    return out;
+}
+
+TEST(DynamicCompletion, LongInputIsReadInOnePass) {
+    const Tree tree = make_tree();
+    std::vector<std::string_view> words(300000, "-v");
+    words.front() = "tool";
+    words.push_back("--");
+    std::string offered_long;
+    for (const Candidate& c : complete_words(tree, words, words.size() - 1).candidates) offered_long += c.value + " ";
+    EXPECT_EQ(offered_long, "--verbose --config --color --help ");
+
+    Tree wide;
+    wide.root("tool").arg(Arg("host").long_name("host")).completer(many);
+    const std::string_view asked[] = {"tool", "--host", "h"};
+    EXPECT_EQ(complete_words(wide, asked, 2).candidates.size(), 100000u);
+
+    std::string negations = "--";
+    for (int i = 0; i < 100000; ++i) negations += "no-";
+    negations += "wait";
+    EXPECT_EQ(offered(tree, {"fetch", negations, "--w"}), "values:: --wait");
+}
+
 // A typed field says its hint as the builder does.
 struct Reach : typed::Subcommand<"Reach", "reach", "Reaches a host"> {
     std::string host;
