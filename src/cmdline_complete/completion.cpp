@@ -711,7 +711,9 @@ int answer_call(const Tree& tree, std::string_view request, std::span<const char
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
-    const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
+    // Unless told, the name the program's usage shows: its bin name, else its own.
+    const std::string_view own = tree.settings(tree.command(0)).bin_name;
+    const std::string_view bin = !bin_name.empty() ? bin_name : own.empty() ? tree.command(0).name : own;
     if (shell_name.starts_with("complete:")) return answer_call(tree, shell_name, args, bin);
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
