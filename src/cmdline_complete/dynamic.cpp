@@ -68,12 +68,37 @@ Index positional_at(const Tree& tree, Index cmd, std::size_t n) {
     return found;
 }
 
-bool conflicts(const Tree& tree, const ArgNode& a, const ArgNode& b) {
-    if (std::find(a.conflicts.begin(), a.conflicts.end(), b.id) != a.conflicts.end()) return true;
+// Whether `id` is `b`, or a group of `cmd` that `b` is a member of.
+bool names(const Tree& tree, Index cmd, std::string_view id, const ArgNode& b) {
+    if (id == b.id) return true;
+    for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
+        if (tree.group(g).id != id) continue;
+        bool member = false;
+        tree.for_each_member(cmd, tree.group(g), [&](std::string_view m) { member |= m == b.id; });
+        return member;
+    }
+    return false;
+}
+
+// Whether `a` refuses to be given with `b` in `cmd`: it says so of `b` or
+// of a group of `b`'s, or the two share a group of one member at a time.
+bool conflicts(const Tree& tree, Index cmd, const ArgNode& a, const ArgNode& b) {
+    for (std::string_view id : a.conflicts)
+        if (names(tree, cmd, id, b)) return true;
     bool found = false;
     tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
-        found |= r.kind == RelationKind::ConflictsWith && r.id == b.id;
+        found = found || (r.kind == RelationKind::ConflictsWith && names(tree, cmd, r.id, b));
     });
+    for (Index g = tree.command(cmd).first_group; g != none && !found; g = tree.group(g).next) {
+        const GroupNode& group = tree.group(g);
+        if (group.multiple) continue;
+        bool has_a = false, has_b = false;
+        tree.for_each_member(cmd, group, [&](std::string_view m) {
+            has_a |= m == a.id;
+            has_b |= m == b.id;
+        });
+        found = has_a && has_b;
+    }
     return found;
 }
 
@@ -99,6 +124,13 @@ void expect_values(const Tree& tree, Walk& w, Index a) {
 // Reads the words before the cursor; no recursion and one pass, however many.
 Walk walk(const Tree& tree, std::span<const std::string_view> words) {
     Walk w;
+    // A program of several names: the name it was called by, without
+    // directory and extension, chooses the first subcommand.
+    if (tree.command(0).multicall && !words.empty()) {
+        std::string_view name = words[0].substr(words[0].rfind('/') + 1);
+        if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot != 0) name = name.substr(0, dot);
+        if (const Index s = tree.find_subcommand(0, name); s != none) w.cmd = s;
+    }
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::string_view word = words[i];
         if (w.need > 0) {
@@ -183,7 +215,8 @@ bool may_give(const Tree& tree, const Walk& w, Index a) {
             if (!repeats) return false;
             continue;
         }
-        if (arg.exclusive || other.exclusive || conflicts(tree, arg, other) || conflicts(tree, other, arg)) return false;
+        if (arg.exclusive || other.exclusive || conflicts(tree, w.cmd, arg, other) || conflicts(tree, w.cmd, other, arg))
+            return false;
     }
     return true;
 }

@@ -234,6 +234,49 @@ TEST(DynamicCompletion, LongInputIsReadInOnePass) {
     EXPECT_EQ(offered(tree, {"fetch", negations, "--w"}), "values:: --wait");
 }
 
+// Conflicts through groups: the members of a group of one at a time, and an
+// argument that conflicts with a group, with each of its members.
+constexpr std::string_view formats[] = {"json", "yaml"};
+TEST(DynamicCompletion, GroupsConflictAsTheirMembers) {
+    Tree tree;
+    CommandRef root = tree.root("tool");
+    root.arg(Arg("json").long_name("json").flag());
+    root.arg(Arg("yaml").long_name("yaml").flag());
+    root.arg(Arg("raw").long_name("raw").flag()).conflicts_with("format");
+    root.arg(Arg("tabs").long_name("tabs").flag());
+    root.group("format").members(formats);
+    CommandRef both = root.subcommand("both");
+    both.arg(Arg("json").long_name("json").flag());
+    both.arg(Arg("yaml").long_name("yaml").flag());
+    both.group("format").members(formats).multiple();
+    const struct {
+        std::vector<std::string_view> words;
+        std::string_view want;
+    } cases[] = {
+        {{"tool", "--json", "--"}, "--tabs --help "},
+        {{"tool", "--raw", "--"}, "--tabs --help "},
+        {{"tool", "--tabs", "--"}, "--json --yaml --raw --help "},
+        {{"tool", "both", "--json", "--"}, "--yaml --help "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words[1]));
+        std::string got;
+        for (const Candidate& candidate : complete_words(tree, c.words, c.words.size() - 1).candidates) got += candidate.value + " ";
+        EXPECT_EQ(got, c.want);
+    }
+}
+
+// A program of several names completes the subcommand it was called as.
+TEST(DynamicCompletion, MulticallFollowsTheProgramsName) {
+    Tree tree;
+    CommandRef root = tree.root("box").multicall();
+    root.subcommand("cat").arg(Arg("number").long_name("number").flag());
+    root.subcommand("ls").arg(Arg("all").long_name("all").flag());
+    const std::string_view words[] = {"/usr/bin/ls.exe", "--"};
+    ASSERT_EQ(complete_words(tree, words, 1).candidates.size(), 2u);
+    EXPECT_EQ(complete_words(tree, words, 1).candidates[0].value, "--all");
+}
+
 // A typed field says its hint as the builder does.
 struct Reach : typed::Subcommand<"Reach", "reach", "Reaches a host"> {
     std::string host;
