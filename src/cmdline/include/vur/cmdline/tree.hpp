@@ -470,6 +470,7 @@ struct CommandSettings {
     bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
     bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
+    bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -962,6 +963,13 @@ public:
     /// one. A required positional may then follow an optional one.
     constexpr Self& allow_missing_positional(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
+    }
+    /// On the root: a line the match would refuse gives what it matched
+    /// before the refusal instead, best effort: the words up to the fault,
+    /// the environment and defaults filled in, nothing required or checked.
+    /// Help and version asked for are still answered.
+    constexpr Self& ignore_errors(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
