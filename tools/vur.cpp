@@ -5,7 +5,8 @@
 //   --help, help, --version      the text on stdout, exit 0
 //   any other refusal            the message on stderr, exit 2 (a bare `vur`
 //                                or `vur live` shows help there: nothing was asked)
-//   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout
+//   VUR_COMPLETE=bash|zsh|fish   the completion script for that shell on stdout, which
+//                                asks VUR_COMPLETE=complete:<shell>:<index> vur -- <words>
 //   memory running out           a line on stderr, exit 1
 #include <cstdlib>
 #include <new>
@@ -24,7 +25,8 @@ int write_out(std::string_view text) { return vur::cmdline::write_out(text, vur:
 
 int run(int argc, char** argv) {
     // An empty value (or "0") counts as unset, so that `VUR_COMPLETE= vur ...` parses.
-    if (const vur::cmdline::CompleteEnv complete{"VUR_COMPLETE"}; complete.asked())
+    // The script the shell loads asks vur itself what to offer, with the words.
+    if (const auto complete = vur::cmdline::CompleteEnv::with_args("VUR_COMPLETE", argc, argv); complete.asked())
         return complete.answer(vur::cli::make_vur_tree(nullptr));
 
     // Parsed once; a refusal goes where the engine's conventions send it,

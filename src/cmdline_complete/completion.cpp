@@ -8,9 +8,12 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <span>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "one_line.hpp"
 #include "vur/cmdline/run.hpp"
 #include "vur/cmdline/style.hpp"
 #include "vur/cmdline/terminal.hpp"
@@ -83,6 +86,18 @@ bool plain(std::string_view word) {
 
 bool plain_short(char c) { return is_alnum(static_cast<unsigned char>(c)); }
 
+// Whether the shell offers file names for the argument's values: its value
+// hint says a path, or says nothing and its kind reads paths.
+bool completes_files(const ArgNode& a) {
+    switch (a.value_hint()) {
+    case ValueHint::FilePath:
+    case ValueHint::DirPath:
+    case ValueHint::ExecutablePath: return true;
+    case ValueHint::Unknown: return a.kind->completes_files;
+    default: return false;
+    }
+}
+
 std::vector<Entry> collect(const Tree& tree) {
     std::vector<Entry> entries;
     tree.for_each_command([&](Index i, const CommandNode& c) {
@@ -90,7 +105,7 @@ std::vector<Entry> collect(const Tree& tree) {
         Entry& e = entries.emplace_back();
         e.index = i;
         e.has_subs = c.first_sub != none;
-        tree.for_each_arg(i, [&](Index, const ArgNode& a) { e.files |= a.positional() && a.kind->completes_files; });
+        tree.for_each_arg(i, [&](Index, const ArgNode& a) { e.files |= a.positional() && completes_files(a); });
         if (c.help_sub != none && plain(tree.command(c.help_sub).name)) {
             e.help_name = tree.command(c.help_sub).name;
             e.help_about = tree.command(c.help_sub).about;
@@ -111,7 +126,7 @@ std::vector<Entry> collect(const Tree& tree) {
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
             Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
-                     a.help.empty() ? tree.layout(a).long_help : a.help, tree.layout(a).value_name.empty() ? a.id : tree.layout(a).value_name, a.takes_value(), a.kind->completes_files, {}};
+                     a.help.empty() ? tree.layout(a).long_help : a.help, tree.layout(a).value_name.empty() ? a.id : tree.layout(a).value_name, a.takes_value(), completes_files(a), {}};
             if (o.long_name.empty() && o.short_name == 0) return;
             for (const PossibleValue& v : tree.values(a).possible)
                 if (!v.hidden && plain(v.name)) o.choices.push_back(v.name);
@@ -193,17 +208,7 @@ private:
     std::size_t size_;
 };
 
-// A description as a listing shows it: on one line, since a line break
-// would end the entry in every shell's listing, and escaped like any text
-// from outside (a run-time tree's texts may come from anywhere), so that
-// none can steer the terminal or reorder the listing.
-std::string one_line(std::string_view text) {
-    std::string flat;
-    for (char c : text) flat += c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f' ? ' ' : c;
-    std::string s;
-    append_printable(s, flat);
-    return s;
-}
+using detail::one_line;
 
 // The pieces as one word in single quotes, for bash and zsh.
 void sh_quote(std::string& s, Pieces pieces) {
@@ -676,19 +681,47 @@ int refuse(std::string_view what, std::string_view name, std::string_view after,
 
 } // namespace
 
+namespace {
+
+// Answers a dynamic script's call, "complete:<shell>:<index>" with the words
+// after "--": the candidates on standard output. An index that is missing
+// or past the words is the word after them.
+int answer_call(const Tree& tree, std::string_view request, std::span<const char* const> args, std::string_view bin) {
+    request.remove_prefix(std::string_view("complete:").size());
+    const std::size_t colon = request.find(':');
+    const std::string_view shell_name = request.substr(0, colon);
+    const std::optional<Shell> shell = shell_named(shell_name);
+    if (!shell) return refuse("no completion for the shell", shell_name, "", "use one of " + std::string(shell_names));
+    std::vector<std::string_view> words;
+    std::size_t first = 1;
+    if (args.size() > 1 && std::string_view(args[1] != nullptr ? args[1] : "") == "--") first = 2;
+    for (std::size_t i = first; i < args.size(); ++i) words.emplace_back(args[i] != nullptr ? args[i] : "");
+    std::size_t index = words.size();
+    if (colon != std::string_view::npos) {
+        const std::string_view digits = request.substr(colon + 1);
+        std::size_t n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error == std::errc() && end == digits.data() + digits.size() && n < words.size()) index = n;
+    }
+    return write_out(shell_reply(tree, *shell, words, index), bin);
+}
+
+} // namespace
+
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
     // Unless told, the name the program's usage shows: its bin name, else its own.
     const std::string_view own = tree.settings(tree.command(0)).bin_name;
     const std::string_view bin = !bin_name.empty() ? bin_name : own.empty() ? tree.command(0).name : own;
+    if (shell_name.starts_with("complete:")) return answer_call(tree, shell_name, args, bin);
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
         std::string named_by = " named by ";
         append_printable(named_by, var);
         return refuse("no completion for the shell", shell_name, named_by, "use one of " + std::string(shell_names));
     }
-    const auto script = completion_script(tree, *shell, bin, var);
+    const auto script = args.empty() ? completion_script(tree, *shell, bin, var) : registration_script(*shell, bin, var);
     if (!script) {
         if (script.error() == ScriptFault::UnsafeBinName)
             return refuse("no completion script for the program name", bin, "",

@@ -518,6 +518,7 @@ TEST(GuideTypedFields, EachSettingIsTheBuilders) {
     row([] { return option<&Row::text>({.require_equals = true}); },     [](ArgRef a) { a.require_equals(); },        "--text x");
     row([] { return option<&Row::text>({.help_heading = "Looks"}); },    [](ArgRef a) { a.help_heading("Looks"); },   "-h");
     row([] { return option<&Row::text>({.hide = true}); },               [](ArgRef a) { a.hide(); },                  "--text x");
+    row([] { return option<&Row::text>({.value_hint = cl::ValueHint::Url}); }, [](ArgRef a) { a.value_hint(cl::ValueHint::Url); }, "--text x");
     row([] { return option<&Row::list>({.delimiter = ','}); },           [](ArgRef a) { a.value_delimiter(','); },    "--list a,b");
     row([] { return option<&Row::list>({.min_values = 1, .max_values = 2}); }, [](ArgRef a) { a.num_args(1, 2); }, "--list a b c");
     row([] { return positional<&Row::list>({.trailing = true}); },       [](ArgRef a) { a.trailing(); },              "a -f b");

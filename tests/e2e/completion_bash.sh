@@ -7,6 +7,8 @@
 set -u
 vur=$(realpath "$1") && cases=$(realpath "$2") && [[ -r $cases ]] || exit 1
 only_cases=${3-}
+# A dynamic script runs the program by its name, found on PATH.
+PATH=$(dirname "$vur"):$PATH
 source <(VUR_COMPLETE=bash "$vur") || exit 1
 scratch=$(mktemp -d) && trap 'rm -rf "$scratch"' EXIT
 cd "$scratch" && : >note.txt

@@ -6,6 +6,8 @@
 set -l vur (realpath $argv[1]); or exit 1
 set -l cases (realpath $argv[2]); or exit 1
 test -r $cases; or exit 1
+# A dynamic script runs the program by its name, found on PATH.
+set -gx PATH (dirname $vur) $PATH
 VUR_COMPLETE=fish $vur | source; or exit 1
 set -l scratch (mktemp -d); or exit 1
 cd $scratch; and touch note.txt; or exit 1

@@ -9,6 +9,8 @@
 # Usage: zsh -f completion_zsh.zsh VUR CASES
 vur=${1:A} cases=${2:A}
 [[ -r $cases ]] || exit 1
+# A dynamic script runs the program by its name, found on PATH.
+path=(${vur:h} $path)
 compdef() { }
 _describe() { # -t TAG DESCRIPTION ARRAY
     local -a names=(${(@)${(P@)4}%%:*})

@@ -779,6 +779,7 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
         // The program's name chooses a multicall root's subcommand: a line without one has none to choose.
+        if (tree.settings(c).ignore_errors && cmd != 0) scratch.fail("ignore_errors on a subcommand, command", c.name);
         if (tree.settings(c).no_binary_name && (c.multicall || cmd != 0))
             scratch.fail(c.multicall ? "no_binary_name on a multicall command" : "no_binary_name on a subcommand, command", c.name);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())

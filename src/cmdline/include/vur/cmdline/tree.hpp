@@ -31,6 +31,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "vur/cmdline/defect.hpp"
 #include "vur/cmdline/value_kind.hpp"
@@ -41,6 +42,35 @@ namespace vur::cmdline {
 using Index = std::uint32_t;
 /// No node: the end of a list, or an index not found.
 inline constexpr Index none = UINT32_MAX;
+
+/// What sort of thing an argument's value names, for shell completion to
+/// offer: file or directory names, commands, users, hosts. Unknown lets the
+/// kind decide (a Path kind is a FilePath); Other and Url offer nothing but
+/// the argument's own possible values or completer.
+enum class ValueHint : std::uint8_t {
+    Unknown,        ///< nothing said: as the kind implies
+    Other,          ///< none of the others: nothing from the shell
+    FilePath,       ///< a file name
+    DirPath,        ///< a directory name
+    ExecutablePath, ///< the path of a program
+    CommandName,    ///< a command found on PATH
+    Username,       ///< a user of the system
+    Hostname,       ///< a host name
+    Url,            ///< a URL
+};
+
+/// One value completion offers (completion.hpp defines it).
+struct Candidate;
+/// What an argument's completer is (ArgRef::completer): called with the
+/// part of the word typed so far and the context it was given, it returns
+/// the values to offer. Run only by dynamic completion.
+using CompleteFn = std::vector<Candidate> (*)(std::string_view partial, const void* context);
+/// An argument's completer as the tree holds it, beside the nodes.
+struct ArgCompleter {
+    Index arg = none;             ///< the argument it completes
+    CompleteFn fn = nullptr;      ///< what it calls
+    const void* context = nullptr; ///< handed to `fn`
+};
 
 /// SetTrue is the action of a flag: choosing it makes the argument a flag,
 /// and giving an argument the flag kind chooses it, so the two cannot
@@ -317,7 +347,10 @@ struct ArgNode {
     bool global : 1 = false;      ///< accepted, shown and read in every subcommand below too
     bool negatable : 1 = false;   ///< a flag that "--no-<long name>" sets false, the later of the two winning
     bool negation_chosen : 1 = false; ///< `negatable` was said of the argument itself, whatever its command says
+    std::uint8_t hint : 4 = 0;        ///< its ValueHint (value_hint), in bits the node had spare
 
+    /// What completion offers for its values (ArgSetters::value_hint).
+    constexpr ValueHint value_hint() const noexcept { return static_cast<ValueHint>(hint); }
     /// Whether its command's negatable_flags makes it negatable: a SetTrue
     /// flag with a long name, of which the program said nothing itself.
     constexpr bool negatable_by_command() const noexcept {
@@ -462,6 +495,7 @@ struct CommandSettings {
     bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
     bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
+    bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -666,6 +700,10 @@ public:
     constexpr Self& one_or_more(bool on = true) noexcept { return set([&](ArgNode& n) { n.one_or_more = on; }); }
     /// A positional list that, once begun, takes every word after it, options too.
     constexpr Self& trailing(bool on = true) noexcept { return set([&](ArgNode& n) { n.trailing = on; }); }
+    /// What completion offers for its values (file names, hosts...): ValueHint.
+    constexpr Self& value_hint(ValueHint hint) noexcept {
+        return set([&](ArgNode& n) { n.hint = static_cast<std::uint8_t>(hint) & 0xF; });
+    }
     /// Accepted, never shown in help, usage, completion or the manual page.
     constexpr Self& hide(bool on = true) noexcept { return set([&](ArgNode& n) { n.hidden = on; }); }
     /// Given, no other argument of the command may be, and nothing is required.
@@ -994,6 +1032,13 @@ public:
     /// one. A required positional may then follow an optional one.
     constexpr Self& allow_missing_positional(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
+    }
+    /// On the root: a line the match would refuse gives what it matched
+    /// before the refusal instead, best effort: the words up to the fault,
+    /// the environment and defaults filled in, nothing required or checked.
+    /// Help and version asked for are still answered.
+    constexpr Self& ignore_errors(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
@@ -1418,6 +1463,11 @@ public:
         return *this;
     }
     template <class S> requires temporary_string<S> NodeRef& group(S&&) = delete;
+    /// The function dynamic completion (completion.hpp) calls for its values,
+    /// handed the part typed so far and `context`; kept beside the nodes, so
+    /// an argument without one costs nothing. Set again, the last one holds.
+    constexpr NodeRef& completer(CompleteFn fn, const void* context = nullptr)
+        requires std::is_same_v<Node, ArgNode>;
     template <class R> requires temporary_list<R> NodeRef& groups(R&&) = delete;
     /// As the value builder's, and the subcommands learn of it.
     constexpr NodeRef& global(bool on = true)
@@ -1899,6 +1949,14 @@ public:
         return none;
     }
 
+    /// The completer of argument `arg` (ArgRef::completer), or null.
+    constexpr const ArgCompleter* completer(Index arg) const noexcept {
+        const ArgCompleter* found = nullptr;
+        for (std::size_t i = 0; i < completers_.size(); ++i)
+            if (completers_[i].arg == arg) found = &completers_[i];
+        return found;
+    }
+
     /// Whether the tree's consistency has been proven since its last change:
     /// when it was built (a grammar checked at compile time, see check.hpp) or
     /// by the first match. Any change makes it unproven again.
@@ -1937,7 +1995,7 @@ private:
     };
     constexpr explicit Tree(Resource r)
         : commands_(r.memory), args_(r.memory), groups_(r.memory), aliases_(r.memory), relations_(r.memory),
-          values_(r.memory), layouts_(r.memory), settings_(r.memory), texts_(r.memory) {}
+          values_(r.memory), layouts_(r.memory), settings_(r.memory), completers_(r.memory), texts_(r.memory) {}
 
     static constexpr std::pmr::memory_resource* resource(std::pmr::memory_resource* memory) noexcept {
         if (std::is_constant_evaluated()) {
@@ -1996,6 +2054,7 @@ private:
     detail::NodeArray<ValueSettings> values_;
     detail::NodeArray<HelpLayout> layouts_;
     detail::NodeArray<CommandSettings> settings_;
+    detail::NodeArray<ArgCompleter> completers_; // read by dynamic completion alone
     detail::TextStore texts_;
     // The layout of the constant image a tree from build_checked refers to
     // (fast.hpp), until the tree changes.
@@ -2033,6 +2092,14 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     else relations[n.last_relation].next = r;
     n.last_relation = r;
     if (const Index c = owner(); c != none) tree_->template edit<CommandNode>()[c].related = true;
+    return *this;
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::completer(CompleteFn fn, const void* context)
+    requires std::is_same_v<Node, ArgNode>
+{
+    tree_->completers_.push_back({index_, fn, context});
     return *this;
 }
 

@@ -1,11 +1,16 @@
-// Shell completion scripts generated from a command tree. The script is
-// static: the shell walks the words before the cursor through a table of the
-// tree's commands, so completing never runs the program.
+// Shell completion from a command tree, two ways. Dynamic: a small script
+// registers the program, and the shell asks the program itself at each
+// completion, handing it the words typed so far (complete_words answers).
+// Static: the script walks the words before the cursor through a table of
+// the tree's commands, so completing never runs the program.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vur/cmdline/expected.hpp"
 #include "vur/cmdline/tree.hpp"
@@ -51,6 +56,62 @@ enum class ScriptFault : unsigned char {
 Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell shell, std::string_view bin_name,
                                                      std::string_view env_switch);
 
+/// One value dynamic completion offers, with what a listing shows beside it.
+struct Candidate {
+    std::string value; ///< the word offered
+    std::string help{}; ///< its description; empty for none
+};
+
+/// What dynamic completion answers for the word at the cursor.
+struct Completions {
+    /// What the shell offers besides the candidates: FilePath, DirPath,
+    /// ExecutablePath (files), CommandName, Username, Hostname; the others
+    /// offer nothing more.
+    ValueHint hint = ValueHint::Unknown;
+    /// The start of the word that stays as typed: "--out=" in "--out=ab",
+    /// "-vo" in "-voab". The candidates and the shell's own names complete
+    /// what follows it.
+    std::string prefix;
+    std::vector<Candidate> candidates; ///< in the tree's order, each once
+};
+
+/// What the command line `words` (element 0 the program) offers for the
+/// word at `index`, which is being typed (empty when past the end): the
+/// words before it are matched against the tree as a parse reads them (the
+/// lexer's shapes; subcommands by name or alias; options by long or short
+/// name or alias, globals too; `--` ends options; values skipped). Offered,
+/// when they start with the word: subcommands and their visible aliases;
+/// after '-', the visible options that may still be given (not one given
+/// already that cannot repeat, nor one that conflicts with what was given);
+/// for an option's value (the next word, after '=', or the rest of a short
+/// cluster) or a positional, its visible possible values with their help,
+/// its completer's candidates (ArgRef::completer) and its value hint.
+Completions complete_words(const Tree& tree, std::span<const std::string_view> words, std::size_t index);
+
+/// The answer the dynamic scripts read, for `shell`: a first line
+/// `WHAT:PREFIX` (WHAT one of values, files, dirs, commands, users,
+/// hosts), then a line per candidate, its value, a tab and its help when it
+/// has one. It is data: each script quotes what it puts on the line. A
+/// candidate whose value is empty, holds a control character or is not
+/// valid UTF-8 cannot be one line of it and is left out; a help is put on
+/// one line and escaped as text.hpp shows text.
+std::string completion_answer(const Completions& completions);
+
+/// completion_answer for the words a `shell`'s script hands over (element
+/// 0 the program, `index` the word at the cursor): each word's quotes taken
+/// away as the shell reads them (for fish, which hands over the others
+/// unquoted, the cursor's only), and for bash the "--opt" "=" "value" that
+/// its word breaks make of "--opt=value" joined, the prefix then left out as
+/// bash replaces only what follows the '='.
+std::string shell_reply(const Tree& tree, Shell shell, std::span<const std::string_view> words, std::size_t index);
+
+/// The registration script of dynamic completion for `shell`: at each
+/// completion of `bin_name` it runs `SWITCH=complete:<shell>:<index>
+/// bin_name -- <words>` and offers what the program answers (CompleteEnv).
+/// The names are taken as completion_script takes them.
+Expected<std::string, ScriptFault> registration_script(Shell shell, std::string_view bin_name,
+                                                       std::string_view env_switch);
+
 /// Whether completion_script takes the name as `bin_name`.
 bool safe_bin_name(std::string_view name) noexcept;
 /// Whether completion_script takes the name as `env_switch`.
@@ -65,9 +126,21 @@ bool safe_env_switch(std::string_view name) noexcept;
 /// that completion_script does not take is refused alike, naming which, with
 /// status 2. What a refusal shows of a name is escaped (text.hpp). Pass it
 /// to run (run.hpp).
+///
+/// Given the program's argument vector (`args`, or with_args), the script
+/// is the dynamic one (registration_script), and the calls it makes,
+/// `VAR=complete:<shell>:<index> program -- <words>`, are answered with
+/// completion_answer of complete_words(words, index), status 0. Without
+/// `args`, the script is the static one (completion_script).
 struct CompleteEnv {
     std::string_view var;        ///< the environment variable that asks, "TOOL_COMPLETE"
     std::string_view bin_name{}; ///< the command completed; empty: the root command's name
+    std::span<const char* const> args{}; ///< the program's argument vector; empty: static scripts
+
+    /// Asked through `var`, answering dynamically from the argument vector.
+    static CompleteEnv with_args(std::string_view var, int argc, const char* const* argv) noexcept {
+        return {var, {}, {argv, argc > 0 ? static_cast<std::size_t>(argc) : 0}};
+    }
 
     /// Whether the variable asks for a script: set, and neither empty nor "0".
     bool asked() const;
