@@ -128,6 +128,13 @@ struct Tune : typed::Subcommand<"Tune", "tune", "Tunes"> {
         typed::option<&Tune::loud>(), typed::option<&Tune::level, typed::Bounded<unsigned, 0, 200>>({.default_value = "7"}),
         typed::option<&Tune::offset, typed::Integer<int>>({.default_value = "0"}));
 };
+// A bool flag that "--no-color" sets false, the later word winning.
+struct Paint : typed::Subcommand<"Paint", "paint", "Paints"> {
+    bool color = false;
+    static constexpr auto fields = typed::field_list(typed::option<&Paint::color>({.negatable = true}));
+};
+using Easel = typed::Program<"easel", "Painting", "1.0", Paint>;
+
 // A member holds every value of its kind, or the field does not compile.
 static_assert(typed::HoldsEveryValue<std::uint8_t, typed::Bounded<unsigned, 0, 255>>);
 static_assert(!typed::HoldsEveryValue<std::uint8_t, typed::Bounded<unsigned, 0, 256>>);
@@ -277,6 +284,25 @@ TEST(Typed, ValueFeaturesOnFields) {
               std::string::npos)
         << help;
     EXPECT_NE(help.find("[env: VUR_TEST_FLY_HEIGHT"), std::string::npos) << help;
+}
+
+TEST(Typed, NegatableFlagField) {
+    const struct {
+        std::vector<std::string> words;
+        bool color;
+    } cases[] = {{{}, false}, {{"--color"}, true}, {{"--no-color"}, false}, {{"--color", "--no-color"}, false},
+                 {{"--no-color", "--color"}, true}};
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), {"easel", "paint"});
+        SCOPED_TRACE(show(words));
+        const auto parsed = typed::parse<Easel>(vur::cmdline::Words(words));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(std::get<Paint>(*parsed).color, c.color);
+    }
+    const vur::cmdline::Tree tree = typed::tree_of<Easel>();
+    const vur::cmdline::Context context{&tree, "easel", {}};
+    EXPECT_NE(vur::cmdline::render_help(context, tree.find_subcommand(0, "paint")).find("--[no-]color"), std::string::npos);
 }
 
 // A notes tool's settings on typed fields: globals given on either side of

@@ -195,6 +195,7 @@ struct Extras {
     std::string_view help_heading{};   ///< the help section it is listed in
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
+    bool negatable = false;            ///< a bool flag that `--no-<name>` sets false too
     /// The member's initializer is the default (clap's `default_value_t`):
     /// `unsigned level = 3;` reads 3 when not given, and help shows it.
     bool default_from_initializer = false;

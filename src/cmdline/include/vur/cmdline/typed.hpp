@@ -136,6 +136,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
     if (!e.long_help.empty()) arg.long_help(e.long_help);
     if (e.hide) arg.hide();
+    if (e.negatable) arg.negatable();
     arg.conflicts_with_all(conflicts);
     return arg;
 }
