@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "validate.hpp"
+#include "vur/cmdline/argument_files.hpp"
 #include "values.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
@@ -1122,13 +1123,8 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     return r;
 }
 
-namespace {
-
-// Both public forms: the environment `env`, or the process's when null.
-Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                    std::pmr::memory_resource* memory) {
-    // Checked once, until the tree changes (a change clears the mark).
-    tree.verify();
+Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, const Environment* env,
+                                               std::pmr::memory_resource* memory) {
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1136,6 +1132,18 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
         return Unexpected(std::move(*e));
     }
     return out;
+}
+
+namespace {
+
+// Both public forms: the environment `env`, or the process's when null.
+Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                    std::pmr::memory_resource* memory) {
+    // Checked once, until the tree changes (a change clears the mark).
+    tree.verify();
+    if (const detail::ArgumentFileOps* files = tree.settings(tree.command(0)).argument_files) [[unlikely]]
+        return files->match(tree, words, env, nullptr, memory);
+    return detail::match_words(tree, words, env, memory);
 }
 
 } // namespace

@@ -449,7 +449,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // or group of its command (or its own holder), required with a condition,
 // global with required, a global positional, an alias or a subcommand's
 // flag taken twice, propagate_version without a version, an argument on a
-// multicall root, a default that its own value
+// multicall root, argument files below the root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed, an environment variable name no
@@ -465,6 +465,8 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
+        if (cmd != 0 && tree.settings(c).argument_files != nullptr)
+            scratch.fail("argument files turned on below the root, command", c.name);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
             scratch.fail("propagate_version without a version to propagate, command", c.name);
         check_args(tree, cmd, scratch);

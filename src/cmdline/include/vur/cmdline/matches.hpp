@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,7 @@ enum class ValueSource : std::uint8_t {
 };
 
 namespace detail {
+struct ArgumentFileMatch;
 struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
@@ -222,11 +224,13 @@ private:
     friend class ArgMatches;
     friend class Matcher;
     friend class Validator;
+    friend struct detail::ArgumentFileMatch;
     const Tree* tree_;
     const Environment* env_; // where variables are read while matching; null for the process's
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
+    std::shared_ptr<const void> kept_; // the words read from argument files, which values refer to
 };
 
 /// Matches `words` (element 0 being the program's name) against the tree.

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,12 @@ enum class Reason : std::uint8_t {
     ReadValueMissing,        ///< no value for the field `word` (its id)
     ReadSubcommandMissing,   ///< no subcommand where the model needs one
     ReadSubcommandUnknown,   ///< the subcommand `word` names no alternative of the model
+    /// Argument files (argument_files.hpp); `word` is the file's path as written.
+    ArgumentFileUnreadable,  ///< the file `word` cannot be read
+    ArgumentFileTooDeep,     ///< the file `word` is named more than max_argument_file_depth files deep
+    ArgumentFileCycle,       ///< the file `word` names itself, directly or through others
+    ArgumentFileOpenQuote,   ///< the file `word` ends inside a quote
+    ArgumentFilesTooMany,    ///< the file `word` is one more than max_argument_files to read
 };
 
 /// The kind of refusal a reason is: what a caller tells apart.
@@ -74,6 +81,11 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::ReadValueMissing: return ParseErrorKind::RequiredArgumentMissing;
     case Reason::ReadSubcommandMissing: return ParseErrorKind::SubcommandMissing;
     case Reason::ReadSubcommandUnknown: return ParseErrorKind::UnrecognizedSubcommand;
+    case Reason::ArgumentFileUnreadable:
+    case Reason::ArgumentFileTooDeep:
+    case Reason::ArgumentFileCycle:
+    case Reason::ArgumentFileOpenQuote:
+    case Reason::ArgumentFilesTooMany: return ParseErrorKind::ArgumentFileRefused;
     }
     return ParseErrorKind::UnexpectedArgument;
 }
@@ -123,6 +135,9 @@ struct Refusal {
     /// values; like the words, it must outlive the refusal. None for a
     /// refusal made without a match: help names variables without values.
     std::optional<Environment> env;
+    /// The words read from argument files, when the match read any: kept
+    /// with the refusal, whose words may be theirs.
+    std::shared_ptr<const void> kept;
     /// Conflict, Exclusive: which of the arguments named took their value
     /// from their environment variable, not the command line: bit 0 `other`,
     /// bit 1 `arg`, bit 2 + i `partners[i]` (the first 62).

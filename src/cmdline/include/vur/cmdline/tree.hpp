@@ -374,6 +374,14 @@ enum class CommandRole : std::uint8_t {
     HelpOfSiblings ///< the generated `help` subcommand
 };
 
+namespace detail {
+// What matching does for argument files (argument_files.cpp). A tree refers
+// to it only when its root turns them on (CommandSetters::argument_files),
+// so that a program that never does carries none of it.
+struct ArgumentFileOps;
+extern const ArgumentFileOps argument_file_ops;
+} // namespace detail
+
 /// The rarer texts and settings of a command, in a record beside its node
 /// (CommandNode::settings). Read through Tree::settings.
 struct CommandSettings {
@@ -397,6 +405,9 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+    /// The root's: what replaces a word "@path" by the words of that file;
+    /// null when argument files are off.
+    const detail::ArgumentFileOps* argument_files = nullptr;
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -840,6 +851,13 @@ public:
         return set([&](CommandNode& n) { n.propagate_version = on; });
     }
 
+    /// The root's: a word "@path" of the command line is replaced by the
+    /// words of the file at `path` (argument_files.hpp), as GCC reads
+    /// response files, before anything is matched; "--" ends it. On a
+    /// subcommand it is a defect.
+    constexpr Self& argument_files(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.argument_files = on ? &detail::argument_file_ops : nullptr; });
+    }
     /// A unique prefix of a subcommand's name or alias selects it, here and below.
     constexpr Self& infer_subcommands(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.infer_subcommands = on; });
