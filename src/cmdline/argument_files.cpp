@@ -10,7 +10,7 @@ namespace vur::cmdline {
 namespace detail {
 // What gives a match the words it must keep alive.
 struct ArgumentFileMatch {
-    static void keep(Matches& m, std::shared_ptr<const void> words) { m.kept_ = std::move(words); }
+    static void keep(Matches& m, std::unique_ptr<const Kept> words) { m.kept_ = std::move(words); }
 };
 } // namespace detail
 
@@ -31,7 +31,7 @@ bool read_process_file(const void*, std::string_view path, std::string& contents
 
 // The words of the line once every file is read: those read from files are
 // one after another in `text`, which nothing changes once `words` refers to it.
-struct Expanded {
+struct Expanded : detail::Kept {
     std::string text;
     std::vector<std::string_view> words;
 };
@@ -163,12 +163,12 @@ bool names_a_file(Words words) {
 Expected<Matches, Refusal> match_expanding(const Tree& tree, Words words, const Environment* env,
                                            const FileReader* files, std::pmr::memory_resource* memory) {
     if (!names_a_file(words)) return detail::match_words(tree, words, env, memory);
-    auto expanded = std::make_shared<Expanded>();
+    auto expanded = std::make_unique<Expanded>();
     if (auto r = expand(words, files != nullptr ? *files : FileReader::process(), *expanded))
         return Unexpected(std::move(*r));
     auto matched = detail::match_words(tree, Words(std::span<const std::string_view>(expanded->words)), env, memory);
     if (matched) detail::ArgumentFileMatch::keep(*matched, std::move(expanded));
-    else matched.error().kept = std::move(expanded);
+    else matched.error().kept = std::shared_ptr<const Expanded>(std::move(expanded));
     return matched;
 }
 

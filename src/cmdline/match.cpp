@@ -1123,8 +1123,19 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     return r;
 }
 
-Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, const Environment* env,
-                                               std::pmr::memory_resource* memory) {
+namespace {
+
+// Both public forms: the environment `env`, or the process's when null.
+// With `files`, a root that takes argument files has them read first,
+// which then comes back here without.
+Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
+                                    std::pmr::memory_resource* memory, bool files = true) {
+    if (files) {
+        // Checked once, until the tree changes (a change clears the mark).
+        tree.verify();
+        if (const detail::ArgumentFileOps* ops = tree.settings(tree.command(0)).argument_files) [[unlikely]]
+            return ops->match(tree, words, env, nullptr, memory);
+    }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1134,19 +1145,12 @@ Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, co
     return out;
 }
 
-namespace {
-
-// Both public forms: the environment `env`, or the process's when null.
-Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                    std::pmr::memory_resource* memory) {
-    // Checked once, until the tree changes (a change clears the mark).
-    tree.verify();
-    if (const detail::ArgumentFileOps* files = tree.settings(tree.command(0)).argument_files) [[unlikely]]
-        return files->match(tree, words, env, nullptr, memory);
-    return detail::match_words(tree, words, env, memory);
-}
-
 } // namespace
+
+Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, const Environment* env,
+                                               std::pmr::memory_resource* memory) {
+    return match_in(tree, words, env, memory, false);
+}
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "vur/cmdline/argument_files.hpp"
 #include "vur/cmdline/help.hpp"
 #include "vur/cmdline/listed_commands.hpp"
 #include "vur/cmdline/text.hpp"
@@ -246,6 +247,10 @@ void append_command(std::string& out, const Context& ctx, Index command, std::st
     const std::string_view about = tree.settings(c).long_about.empty() ? c.about : tree.settings(c).long_about;
     if (!about.empty()) {
         append_text(out, about);
+        out += "\n\n";
+    }
+    if (command == 0 && tree.settings(c).argument_files != nullptr) {
+        append_text(out, argument_files_note);
         out += "\n\n";
     }
     // Usage shows the tree's texts escaped already, but for the path it is

@@ -197,6 +197,18 @@ TEST(MarkdownReference, ShowsHostileNamesAboutsAndValuesAsTyped) {
     EXPECT_TRUE(has(md, "# `tool`\n\nTop \\| \\<i\\>x\\</i\\>\n")) << md;
 }
 
+// A program that reads argument files says so under its about; one that
+// does not, says nothing of them.
+TEST(MarkdownReference, DescribesArgumentFilesWhereTheRootTakesThem) {
+    for (bool on : {true, false}) {
+        Tree tree;
+        tree.root("tool").about("Fetch").argument_files(on);
+        const std::string md = vur::cmdline::markdown_reference(tree);
+        EXPECT_EQ(has(md, "Fetch\n\nA word @FILE is replaced by the words of the file FILE"), on) << md;
+        EXPECT_EQ(markup_fault(md), "") << md;
+    }
+}
+
 // vur's own reference, as tools/vur_reference writes it: every command its
 // help lists has a section, and it reads as Markdown without a fault.
 TEST(MarkdownReference, OfVurHasASectionForEveryListedCommandAndNoFault) {

@@ -39,6 +39,13 @@ inline constexpr std::size_t max_argument_file_depth = 10;
 /// many times.
 inline constexpr std::size_t max_argument_files = 10000;
 
+/// What the manual page and the Markdown reference of a program that takes
+/// argument files say of them, after its description.
+inline constexpr std::string_view argument_files_note =
+    "A word @FILE is replaced by the words of the file FILE: blanks separate them, single and double quotes "
+    "group them, and a backslash takes the character after it as it is. A file may name other files, up to "
+    "ten deep. After -- no word is replaced.";
+
 /// Where argument files are read.
 class FileReader {
 public:
