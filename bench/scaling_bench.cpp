@@ -185,6 +185,35 @@ void BM_environment(benchmark::State& state) {
     run(state, s, &env);
 }
 
+// A chain of n commands, each declaring one global flag, and the line that
+// goes down to the last and gives every flag there: each level holds its
+// view of the globals above it.
+void BM_globals_in_depth(benchmark::State& state) {
+    const std::size_t n = size_of(state);
+    std::vector<std::string> ids(n);
+    for (std::size_t i = 0; i < n; ++i) ids[i] = "g" + std::to_string(i);
+    Tree tree;
+    std::vector<std::string_view> words{"p"};
+    auto cmd = tree.root("p");
+    for (std::size_t i = 0; i < n; ++i) {
+        cmd.arg(Arg(ids[i]).long_name(ids[i]).flag().global());
+        if (i + 1 < n) {
+            cmd = cmd.subcommand(ids[i + 1]);
+            words.push_back(ids[i + 1]);
+        }
+    }
+    std::vector<std::string> flags;
+    flags.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) flags.push_back("--" + ids[i]);
+    for (const std::string& f : flags) words.push_back(f);
+    const std::span<const std::string_view> line(words);
+    for (auto _ : state) {
+        auto m = vur::cmdline::match(tree, vur::cmdline::Words(line));
+        if (!m) state.SkipWithError("the line was refused");
+        benchmark::DoNotOptimize(m);
+    }
+}
+
 constexpr int n = 1'000;
 BENCHMARK(BM_flags)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_flags_one_alias)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
@@ -197,6 +226,7 @@ BENCHMARK(BM_conditional_defaults)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicros
 BENCHMARK(BM_required)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_group_members)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_environment)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_globals_in_depth)->Arg(n / 10)->Arg(n)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

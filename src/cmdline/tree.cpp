@@ -1,6 +1,8 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <string_view>
+#include <unordered_set>
 
 #include "vur/cmdline/tree.hpp"
 
@@ -82,6 +84,23 @@ void TextStore::release() noexcept {
         last_->~Block();
         memory_->deallocate(last_, header_bytes + size, alignof(std::max_align_t));
         last_ = previous;
+    }
+}
+
+void for_each_unshadowed_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&)) {
+    // The ids of the commands from `cmd` up to the one whose globals are
+    // looked at: a global one of them declares too is theirs, not inherited.
+    std::unordered_set<std::string_view> below;
+    const auto add_own = [&](Index q) { tree.for_each_own_arg(q, [&](Index, const ArgNode& a) { below.insert(a.id); }); };
+    add_own(cmd);
+    for (Index p = tree.command(cmd).parent; p != none; p = tree.command(p).parent) {
+        const CommandNode& c = tree.command(p);
+        if (!c.declares_globals && !c.inherits_globals) return;
+        if (c.declares_globals)
+            tree.for_each_own_arg(p, [&](Index a, const ArgNode& arg) {
+                if (arg.global && !below.contains(arg.id)) call(f, a, arg);
+            });
+        add_own(p);
     }
 }
 

@@ -1148,6 +1148,38 @@ TEST(EngineTree, RareSettingsLiveBesideTheNode) {
     }
 }
 
+// A command's own id hides the global of that id from above, for it and
+// what is below it, whether few arguments are in play or enough for the
+// lookup to go through a table of the ids below.
+TEST(EngineTree, NearerIdHidesGlobalWhateverTheSize) {
+    for (const std::size_t n : {std::size_t{2}, std::size_t{40}}) {
+        std::vector<std::string> ids, own;
+        for (std::size_t i = 0; i < n; ++i) {
+            ids.push_back("g" + std::to_string(i));
+            own.push_back("own" + std::to_string(i));
+        }
+        vur::cmdline::Tree tree;
+        auto root = tree.root("p");
+        for (const std::string& id : ids) root.arg(id).long_name(id).flag().global();
+        auto mid = root.subcommand("mid");
+        for (const std::string& id : own) mid.arg(id).long_name(id).flag();
+        mid.arg("g1").long_name("mine").flag(); // hides the root's g1 below
+        auto leaf = mid.subcommand("leaf");
+        std::vector<std::string_view> inherited;
+        tree.for_each_inherited_global(tree.find_subcommand(tree.find_subcommand(0, "mid"), "leaf"),
+                                       [&](vur::cmdline::Index, const vur::cmdline::ArgNode& a) { inherited.push_back(a.id); });
+        std::vector<std::string_view> expected(ids.begin(), ids.end());
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(inherited, expected) << n;
+        (void)leaf;
+        const std::array<std::string_view, 4> given{"p", "mid", "leaf", "--g0"}, hiding{"p", "mid", "leaf", "--g1"};
+        EXPECT_TRUE(vur::cmdline::match(tree, vur::cmdline::Words(std::span(given)))) << n;
+        auto hidden = vur::cmdline::match(tree, vur::cmdline::Words(std::span(hiding)));
+        ASSERT_FALSE(hidden) << n;
+        EXPECT_EQ(hidden.error().kind(), Kind::UnexpectedArgument) << n;
+    }
+}
+
 // A record's texts are copied as the node's are.
 TEST(EngineTree, KeepsCopiesOfRecordTexts) {
     vur::cmdline::Tree tree;

@@ -1148,6 +1148,12 @@ struct TreeSize {
 
 class Tree;
 
+namespace detail {
+// The globals `cmd` inherits, as Tree::for_each_inherited_global gives them,
+// the ids below looked up in a table (tree.cpp): for a long path.
+void for_each_unshadowed_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&));
+} // namespace detail
+
 /// A handle on an argument or a group already in the tree.
 ///
 /// Relations (requirements and conflicts) are set on handles only: each is a
@@ -1554,6 +1560,17 @@ public:
     /// The global arguments `cmd` inherits from the commands above it, nearest first,
     /// those a nearer command declares an id of left out.
     template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
+        // Whether a nearer command declares a global's id is looked up in a
+        // table of the ids below once a walk for each would cost more.
+        if (!std::is_constant_evaluated()) {
+            if (inherited_walk_is_long(cmd)) {
+                void* g = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+                detail::for_each_unshadowed_global(*this, cmd, g, [](void* g, Index a, const ArgNode& arg) {
+                    (*static_cast<std::remove_reference_t<F>*>(g))(a, arg);
+                });
+                return;
+            }
+        }
         for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
             if (!commands_[p].declares_globals && !commands_[p].inherits_globals) return;
             if (!commands_[p].declares_globals) continue;
@@ -1564,6 +1581,20 @@ public:
                 if (!shadowed) f(a, args_[a]);
             }
         }
+    }
+    /// Whether finding the globals `cmd` inherits, each looked for among the
+    /// arguments of every command below its own, would cost more than a
+    /// table of those arguments' ids.
+    constexpr bool inherited_walk_is_long(Index cmd) const noexcept {
+        std::size_t below = 0, globals = 0;
+        for (Index q = cmd; q != none; q = commands_[q].parent) {
+            if (q != cmd && !commands_[q].declares_globals && !commands_[q].inherits_globals) break;
+            for (Index a = commands_[q].first_arg; a != none; a = args_[a].next) {
+                ++below;
+                globals += args_[a].global ? 1 : 0;
+            }
+        }
+        return below * globals > 256;
     }
     /// Every subcommand of `cmd`, in order, the generated `help` one last.
     template <class F> constexpr void for_each_sub(Index cmd, F&& f) const {
