@@ -1,16 +1,30 @@
 #include "vur/cmdline/argument_files.hpp"
 
+#include <atomic>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace vur::cmdline {
 
 namespace detail {
+// The words of the line once every file is read: those read from files are
+// one after another in `text`, which nothing changes once `words` refers to
+// it. Held by the match or the refusal made of them, and their copies.
+struct Kept {
+    std::atomic<std::size_t> holders{1};
+    std::string text;
+    std::vector<std::string_view> words;
+};
+
+void KeptWords::hold(Kept* words) noexcept { words->holders.fetch_add(1, std::memory_order_relaxed); }
+void KeptWords::drop(Kept* words) noexcept {
+    if (words->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete words;
+}
+
 // What gives a match the words it must keep alive.
 struct ArgumentFileMatch {
-    static void keep(Matches& m, std::unique_ptr<const Kept> words) { m.kept_ = std::move(words); }
+    static void keep(Matches& m, KeptWords words) { m.kept_ = std::move(words); }
 };
 } // namespace detail
 
@@ -29,12 +43,7 @@ bool read_process_file(const void*, std::string_view path, std::string& contents
     return ok;
 }
 
-// The words of the line once every file is read: those read from files are
-// one after another in `text`, which nothing changes once `words` refers to it.
-struct Expanded : detail::Kept {
-    std::string text;
-    std::vector<std::string_view> words;
-};
+using Expanded = detail::Kept;
 
 // A word of the line as it is, or one read from a file (at `offset` in `text`).
 struct Piece {
@@ -88,9 +97,10 @@ bool next_word(Frame& f, std::string& out, bool& open_quote) {
 Refusal refused(Reason reason, Words words, std::string_view path) {
     Refusal r = Refusal::of(reason, 0, words.empty() ? std::string_view() : words[0]);
     // The path may be a file's word, gone with the file: the refusal keeps its own.
-    auto kept = std::make_shared<const std::string>(path);
-    r.word = *kept;
-    r.kept = std::move(kept);
+    auto* kept = new detail::Kept;
+    kept->text = path;
+    r.word = kept->text;
+    r.kept = detail::KeptWords(kept);
     return r;
 }
 
@@ -163,12 +173,13 @@ bool names_a_file(Words words) {
 Expected<Matches, Refusal> match_expanding(const Tree& tree, Words words, const Environment* env,
                                            const FileReader* files, std::pmr::memory_resource* memory) {
     if (!names_a_file(words)) return detail::match_words(tree, words, env, memory);
-    auto expanded = std::make_unique<Expanded>();
+    auto* expanded = new Expanded;
+    detail::KeptWords kept(expanded);
     if (auto r = expand(words, files != nullptr ? *files : FileReader::process(), *expanded))
         return Unexpected(std::move(*r));
     auto matched = detail::match_words(tree, Words(std::span<const std::string_view>(expanded->words)), env, memory);
-    if (matched) detail::ArgumentFileMatch::keep(*matched, std::move(expanded));
-    else matched.error().kept = std::shared_ptr<const Expanded>(std::move(expanded));
+    if (matched) detail::ArgumentFileMatch::keep(*matched, std::move(kept));
+    else matched.error().kept = std::move(kept);
     return matched;
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <string_view>
@@ -33,10 +32,6 @@ enum class ValueSource : std::uint8_t {
 
 namespace detail {
 struct ArgumentFileMatch;
-// What a match keeps alive for its values: the words read from argument files.
-struct Kept {
-    virtual ~Kept() = default;
-};
 struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
@@ -234,7 +229,7 @@ private:
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
-    std::unique_ptr<const detail::Kept> kept_; // the words read from argument files, which values refer to
+    detail::KeptWords kept_; // the words read from argument files, which values refer to
 };
 
 /// Matches `words` (element 0 being the program's name) against the tree.

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +20,37 @@
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline {
+
+namespace detail {
+// The words a match read from argument files (argument_files.cpp), which
+// its values and refusals may refer to.
+struct Kept;
+// Holds them, counted: a copy holds them too, and the last one dropped frees
+// them. Taking and dropping a hold are out of line, so that the many places
+// a refusal or a match is moved or dropped test a pointer and no more.
+class KeptWords {
+public:
+    KeptWords() noexcept = default;
+    explicit KeptWords(Kept* words) noexcept : words_(words) {}
+    KeptWords(const KeptWords& o) noexcept : words_(o.words_) {
+        if (words_ != nullptr) hold(words_);
+    }
+    KeptWords(KeptWords&& o) noexcept : words_(std::exchange(o.words_, nullptr)) {}
+    KeptWords& operator=(KeptWords o) noexcept {
+        std::swap(words_, o.words_);
+        return *this;
+    }
+    ~KeptWords() {
+        if (words_ != nullptr) [[unlikely]]
+            drop(words_);
+    }
+
+private:
+    static void hold(Kept* words) noexcept;
+    static void drop(Kept* words) noexcept;
+    Kept* words_ = nullptr;
+};
+} // namespace detail
 
 /// What was wrong, or asked for, in a command line: each names the facts of
 /// the Refusal it fills in.
@@ -137,7 +168,7 @@ struct Refusal {
     std::optional<Environment> env;
     /// The words read from argument files, when the match read any: kept
     /// with the refusal, whose words may be theirs.
-    std::shared_ptr<const void> kept;
+    detail::KeptWords kept;
     /// Conflict, Exclusive: which of the arguments named took their value
     /// from their environment variable, not the command line: bit 0 `other`,
     /// bit 1 `arg`, bit 2 + i `partners[i]` (the first 62).
