@@ -43,6 +43,20 @@ TEST(CompletionScript, NamesTheCallersSwitchAndProgram) {
 
 constexpr Shell shells[] = {Shell::Bash, Shell::Zsh, Shell::Fish};
 
+// A word @FILE is completed with file names where the root reads argument
+// files, and only there (the shells' own tests, tests/e2e, run it).
+TEST(CompletionScript, CompletesArgumentFilesWhereTheRootReadsThem) {
+    for (bool on : {true, false}) {
+        vur::cmdline::Tree tree;
+        tree.root("tool").argument_files(on).subcommand("fetch");
+        for (Shell shell : shells) {
+            const auto script = vur::cmdline::completion_script(tree, shell, "tool", "TOOL_COMPLETE");
+            ASSERT_TRUE(script.has_value());
+            EXPECT_EQ(script->find("names an argument file") != std::string::npos, on) << *script;
+        }
+    }
+}
+
 // The names are written into the script as code: one that is not a plain
 // command name or variable name is refused, in every shell.
 // The variable asks only when it says something: unset, empty and "0" are
