@@ -18,6 +18,7 @@
 
 #include "convention_table.hpp"
 #include "vur/cmdline/check.hpp"
+#include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/format.hpp"
 
 namespace {
@@ -151,6 +152,26 @@ TEST(ArgumentFileConventions, ACheckedTreeFindsTheDefectToo) {
     const auto found = vur::cmdline::find_defect(t);
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->id, "run");
+}
+
+// A constant grammar takes them too: its image refers to the expansion, and
+// its lines never take the common path, which reads the words as given.
+constexpr void constant_tool(Tree& t) {
+    auto root = t.root("tool").argument_files();
+    root.arg("verbose").short_name('v').flag();
+    root.subcommand("run").arg("rest").one_or_more();
+}
+
+TEST(ArgumentFileConventions, AConstantGrammarReadsThemOffTheCommonPath) {
+    static_assert(!vur::cmdline::fast::layout_of<&constant_tool>.commands[0].common);
+    static_assert(!vur::cmdline::fast::layout_of<&constant_tool>.commands[1].common);
+    const Tree t = vur::cmdline::build_checked<&constant_tool>(nullptr);
+    const std::vector<File> own = {{"line", "-v run a 'b c'"}};
+    const std::string_view words[] = {"tool", "@line"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 Environment(std::span<const std::string_view>()), FileReader(own));
+    ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+    EXPECT_EQ(dump(*m), "verbose [run] rest=[a,b c]");
 }
 
 // The path a refusal names is escaped as every outside word is.
