@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vur/cmdline/check.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
@@ -186,31 +187,45 @@ void BM_environment(benchmark::State& state) {
 }
 
 // A chain of n commands, each declaring one global flag, and the line that
-// goes down to the last and gives every flag there: each level holds its
-// view of the globals above it.
-void BM_globals_in_depth(benchmark::State& state) {
-    const std::size_t n = size_of(state);
-    std::vector<std::string> ids(n);
-    for (std::size_t i = 0; i < n; ++i) ids[i] = "g" + std::to_string(i);
-    Tree tree;
+// goes down to the last and gives every flag there.
+struct Chain {
+    std::vector<std::string> ids, flags;
     std::vector<std::string_view> words{"p"};
-    auto cmd = tree.root("p");
-    for (std::size_t i = 0; i < n; ++i) {
-        cmd.arg(Arg(ids[i]).long_name(ids[i]).flag().global());
-        if (i + 1 < n) {
-            cmd = cmd.subcommand(ids[i + 1]);
-            words.push_back(ids[i + 1]);
+    Tree tree;
+
+    explicit Chain(std::size_t n) : ids(n) {
+        for (std::size_t i = 0; i < n; ++i) ids[i] = "g" + std::to_string(i);
+        auto cmd = tree.root("p");
+        for (std::size_t i = 0; i < n; ++i) {
+            cmd.arg(Arg(ids[i]).long_name(ids[i]).flag().global());
+            if (i + 1 < n) {
+                cmd = cmd.subcommand(ids[i + 1]);
+                words.push_back(ids[i + 1]);
+            }
         }
+        flags.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) flags.push_back("--" + ids[i]);
+        for (const std::string& f : flags) words.push_back(f);
     }
-    std::vector<std::string> flags;
-    flags.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) flags.push_back("--" + ids[i]);
-    for (const std::string& f : flags) words.push_back(f);
-    const std::span<const std::string_view> line(words);
+};
+
+void BM_globals_in_depth(benchmark::State& state) {
+    const Chain c(size_of(state));
+    const std::span<const std::string_view> line(c.words);
     for (auto _ : state) {
-        auto m = vur::cmdline::match(tree, vur::cmdline::Words(line));
+        auto m = vur::cmdline::match(c.tree, vur::cmdline::Words(line));
         if (!m) state.SkipWithError("the line was refused");
         benchmark::DoNotOptimize(m);
+    }
+}
+
+// The tree check of the same chain: each command against what it inherits.
+void BM_check_globals_in_depth(benchmark::State& state) {
+    const Chain c(size_of(state));
+    for (auto _ : state) {
+        auto defect = vur::cmdline::find_defect(c.tree);
+        if (defect) state.SkipWithError("the tree is defective");
+        benchmark::DoNotOptimize(defect);
     }
 }
 
@@ -226,7 +241,8 @@ BENCHMARK(BM_conditional_defaults)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicros
 BENCHMARK(BM_required)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_group_members)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_environment)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_globals_in_depth)->Arg(n / 10)->Arg(n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_globals_in_depth)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_check_globals_in_depth)->Arg(n)->Arg(10 * n)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

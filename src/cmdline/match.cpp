@@ -163,6 +163,26 @@ private:
         std::array<Index, 256> shorts;
     };
     std::unique_ptr<NameIndex> names_;
+    // The global arguments the commands entered so far hand down, held once
+    // for the whole path: a level that needs none of them by id (see
+    // enter_level) gets a slot of one only when its words give it, and the
+    // level the line ends in gets them all once the words are read.
+    struct GlobalScope {
+        struct Entry {
+            Index arg = none;
+            Index copy_level = none, copy = none; // its slot in the level that gave it last
+            bool live = true;                     // not hidden by a nearer command's own id
+        };
+        std::vector<Entry> entries;
+        std::unordered_map<std::string_view, Index> longs, ids;
+        std::array<Index, 256> shorts;
+        std::size_t involved = 0; // live entries whose settings name other ids
+    };
+    std::unique_ptr<GlobalScope> scope_;
+    void hand_down_globals(Index cmd);
+    bool names_other_ids(const ArgNode& a) const;
+    Index global_slot(Index entry);
+    void complete_globals();
     std::size_t searched_ = 0; // slots looked at by the walks of this level (names, overrides)
     const NameIndex* name_index();
     LevelIndex& level_index();
@@ -404,7 +424,10 @@ std::optional<Refusal> Matcher::finish() {
     // A global given on the line is every level's before any is validated;
     // the environment and defaults then fill the rest, and what holds at the
     // end is shared again.
-    if (globals_) Validator::share_globals(out_, false);
+    if (globals_) {
+        complete_globals();
+        Validator::share_globals(out_, false);
+    }
     for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program(), l == clash_level_ ? &clash_ : nullptr)) return e;
@@ -420,13 +443,25 @@ void Matcher::enter_level(Index cmd) {
     const CommandNode& c = t_.command(cmd);
     lv.related = c.related;
     t_.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { out_.slots_.push_back(Slot{a}); });
-    // The globals inherited after the command's own (and generated) arguments.
+    // The globals inherited after the command's own (and generated) arguments:
+    // every one where the command's settings may name them, else only those
+    // the words give (find_slot_long, find_slot_short) and, for the level the
+    // line ends in, the rest once it is read (complete_globals), so that a
+    // path of many levels holds each global once where it is not needed.
     if (c.inherits_globals) [[unlikely]] {
         globals_ = true;
-        t_.for_each_inherited_global(cmd, [&](Index a, const ArgNode& node) {
-            out_.slots_.push_back(Slot{a});
-            lv.related |= node.related();
-        });
+        hand_down_globals(cmd);
+        bool needs_all = c.related || c.first_group != none || c.arg_required_else_help ||
+                         t_.settings(c).infer_long_args || scope_->involved != 0;
+        t_.for_each_own_arg(cmd, [&](Index, const ArgNode& a) { needs_all = needs_all || names_other_ids(a); });
+        if (needs_all) {
+            t_.for_each_inherited_global(cmd, [&](Index a, const ArgNode& node) {
+                out_.slots_.push_back(Slot{a});
+                lv.related |= node.related();
+            });
+        } else {
+            lv.partial = true;
+        }
     }
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
@@ -469,13 +504,17 @@ void Matcher::enter_level(Index cmd) {
 Index Matcher::find_slot_long(std::string_view name) {
     const NameIndex* index = names_ ? names_.get() : name_index();
     if (index != nullptr) {
-        const auto it = index->longs.find(name);
-        return it == index->longs.end() ? none : it->second;
+        if (const auto it = index->longs.find(name); it != index->longs.end()) return it->second;
+        if (level().partial) [[unlikely]]
+            if (const auto it = scope_->longs.find(name); it != scope_->longs.end()) return global_slot(it->second);
+        return none;
     }
     const Level& lv = level();
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         if (!arg_of(s).long_name.empty() && arg_of(s).long_name == name) return s;
     if (lv.related) return find_slot_alias(RelationKind::Alias, name);
+    if (lv.partial) [[unlikely]]
+        if (const auto it = scope_->longs.find(name); it != scope_->longs.end()) return global_slot(it->second);
     return none;
 }
 
@@ -483,12 +522,103 @@ Index Matcher::find_slot_short(char c) {
     // 0 stands for "no short name": a NUL in a word must not pick such an argument.
     if (c == 0) return none;
     const NameIndex* index = names_ ? names_.get() : name_index();
-    if (index != nullptr) return index->shorts[static_cast<unsigned char>(c)];
-    const Level& lv = level();
-    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
-        if (arg_of(s).short_name == c) return s;
-    if (lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
-    return none;
+    Index found = none;
+    if (index != nullptr) {
+        found = index->shorts[static_cast<unsigned char>(c)];
+    } else {
+        const Level& lv = level();
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count && found == none; ++s)
+            if (arg_of(s).short_name == c) found = s;
+        if (found == none && lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
+    }
+    if (found == none && level().partial) [[unlikely]]
+        if (const Index e = scope_->shorts[static_cast<unsigned char>(c)]; e != none) return global_slot(e);
+    return found;
+}
+
+// Entering `cmd`: the globals of the level above join the scope, and those
+// the command declares an id of leave it, for the command and all below.
+void Matcher::hand_down_globals(Index cmd) {
+    if (!scope_) {
+        scope_ = std::make_unique<GlobalScope>();
+        scope_->shorts.fill(none);
+    }
+    GlobalScope& g = *scope_;
+    const auto leave = [&](Index e) {
+        GlobalScope::Entry& entry = g.entries[e];
+        if (!entry.live) return;
+        entry.live = false;
+        const ArgNode& a = t_.arg(entry.arg);
+        if (!a.long_name.empty()) g.longs.erase(a.long_name);
+        if (a.short_name != 0) g.shorts[static_cast<unsigned char>(a.short_name)] = none;
+        g.ids.erase(a.id);
+        g.involved -= names_other_ids(a) || a.related() ? 1 : 0;
+    };
+    // Called before the level of `cmd` is added: the last one is its parent's.
+    if (!out_.levels_.empty()) {
+        const Level& up = out_.levels_.back();
+        Index s = up.first_slot;
+        t_.for_each_own_arg(up.command, [&](Index a, const ArgNode& node) {
+            ++s;
+            if (!node.global) return;
+            if (const auto it = g.ids.find(node.id); it != g.ids.end()) leave(it->second);
+            const auto e = static_cast<Index>(g.entries.size());
+            g.entries.push_back({a});
+            g.ids.emplace(node.id, e);
+            if (!node.long_name.empty()) g.longs.emplace(node.long_name, e);
+            if (node.short_name != 0) g.shorts[static_cast<unsigned char>(node.short_name)] = e;
+            g.involved += names_other_ids(node) || node.related() ? 1 : 0;
+        });
+    }
+    t_.for_each_own_arg(cmd, [&](Index, const ArgNode& a) {
+        if (const auto it = g.ids.find(a.id); it != g.ids.end()) leave(it->second);
+    });
+}
+
+// Whether an argument's settings name other arguments by id, which then
+// must have their slots in every level where it has one.
+bool Matcher::names_other_ids(const ArgNode& a) const {
+    if (!a.conflicts.empty()) return true;
+    if (!a.extended()) return false;
+    const ValueSettings& v = t_.values(a);
+    return v.has_overrides() || !v.defaults_if.empty();
+}
+
+// The current level's slot of the global of scope entry `e`, made when the
+// level's words first give it.
+Index Matcher::global_slot(Index e) {
+    GlobalScope::Entry& entry = scope_->entries[e];
+    const auto here = static_cast<Index>(out_.levels_.size() - 1);
+    if (entry.copy_level == here) return entry.copy;
+    Level& lv = level();
+    entry.copy_level = here;
+    entry.copy = static_cast<Index>(out_.slots_.size()); // the level's slots end the list
+    out_.slots_.push_back(Slot{entry.arg});
+    ++lv.slot_count;
+    if (names_) {
+        const ArgNode& a = t_.arg(entry.arg);
+        if (!a.long_name.empty()) names_->longs.emplace(a.long_name, entry.copy);
+        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = entry.copy;
+    }
+    return entry.copy;
+}
+
+// The level the line ends in holds every global it inherits, as its
+// validation and its reads need them.
+void Matcher::complete_globals() {
+    Index l = static_cast<Index>(out_.levels_.size() - 1);
+    if (out_.levels_[l].command == none) l = out_.levels_[l].parent_level;
+    Level& lv = out_.levels_[l];
+    if (!lv.partial) return;
+    lv.partial = false;
+    t_.for_each_inherited_global(lv.command, [&](Index a, const ArgNode& node) {
+        if (const auto it = scope_->ids.find(node.id); it != scope_->ids.end()) {
+            const GlobalScope::Entry& entry = scope_->entries[it->second];
+            if (entry.arg == a && entry.copy_level == l) return;
+        }
+        out_.slots_.push_back(Slot{a});
+        ++lv.slot_count;
+    });
 }
 
 Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
@@ -893,6 +1023,10 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
         // "--name=value" is reported as "--name", and "--=x" as "--", as clap reports them.
         Refusal r = unexpected(!lexeme.has_value ? word : word.substr(0, name.size() + 2));
         r.unknown_long = true;
+        // Every name the command takes is a candidate, the globals it holds
+        // no slot of too.
+        if (level().partial) [[unlikely]]
+            complete_globals();
         Suggester names(name);
         const Level& lv = level();
         for (Index o = lv.first_slot; o < lv.first_slot + lv.slot_count; ++o)

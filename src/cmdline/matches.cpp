@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "vur/cmdline/defect.hpp"
 
@@ -9,6 +10,11 @@ namespace vur::cmdline {
 
 using detail::Level;
 using detail::Slot;
+
+struct Matches::ReadAbove {
+    std::unordered_set<std::uint64_t> read; // level << 32 | slot
+};
+void Matches::free(ReadAbove* r) noexcept { delete r; }
 
 const Tree& ArgMatches::tree() const noexcept { return *m_->tree_; }
 detail::Level& ArgMatches::level() const noexcept { return m_->levels_[level_]; }
@@ -51,7 +57,29 @@ Index ArgMatches::slot_of(std::string_view id) const noexcept {
         if (t.arg(slots[at].arg).id == id) return found(at);
     for (Index at = 0; at < lv.read_at && at < lv.slot_count; ++at)
         if (t.arg(slots[at].arg).id == id) return found(at);
+    return inherited_slot_of(id);
+}
+
+// A global the level inherits but holds no slot of (a level that needed it
+// by none of its settings and was not given it): its value is that of the
+// nearest level above holding one, the values of a global being one along
+// the path. A nearer own argument of that id hides it.
+Index ArgMatches::inherited_slot_of(std::string_view id) const noexcept {
+    const Level& lv = level();
+    const Tree& t = *m_->tree_;
+    if (lv.command == none || !t.command(lv.command).inherits_globals) return none;
+    for (Index l = level_; l-- > 0;) {
+        const Level& up = m_->levels_[l];
+        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s)
+            if (t.arg(m_->slots_[s].arg).id == id) return t.arg(m_->slots_[s].arg).global ? s : none;
+        if (!t.command(up.command).inherits_globals) break;
+    }
     return none;
+}
+
+bool ArgMatches::holds_slot(Index s) const noexcept {
+    const Level& lv = level();
+    return s >= lv.first_slot && s < lv.first_slot + lv.slot_count;
 }
 
 const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) {
@@ -72,7 +100,14 @@ const detail::Slot* ArgMatches::take(std::string_view id, const KindInfo& kind) 
             what += ", the argument";
             defect(what, id);
         }
-        if (slot.removed || (!kind.flag && slot.first == none)) return nullptr;
+        if (!kind.flag && slot.first == none) return nullptr;
+        // A slot of a level above is that level's to read: reading it here
+        // leaves it there.
+        if (!holds_slot(s)) {
+            if (!m_->read_above_) m_->read_above_.reset(new Matches::ReadAbove);
+            return m_->read_above_->read.insert(std::uint64_t{level_} << 32 | s).second ? &slot : nullptr;
+        }
+        if (slot.removed) return nullptr;
         slot.removed = true;
         return &slot;
     }
@@ -123,7 +158,7 @@ Refusal ArgMatches::no_value(std::string_view id) const {
     bool declared = false;
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
         declared |= m_->tree_->arg(m_->slots_[s].arg).id == id;
-    if (!declared) defect("reading an undeclared argument id", id);
+    if (!declared && inherited_slot_of(id) == none) defect("reading an undeclared argument id", id);
     return reading(Reason::ReadValueMissing, id);
 }
 Refusal ArgMatches::no_subcommand() const { return reading(Reason::ReadSubcommandMissing, {}); }

@@ -24,21 +24,18 @@ void bucket(const std::vector<std::pair<Index, Index>>& pairs, Index keys, std::
 
 } // namespace
 
-LevelIndex::LevelIndex(const Tree& t, const detail::Level& lv)
+LevelIndex::LevelIndex(const Tree& t, const std::pmr::vector<detail::Slot>& slots, const detail::Level& lv)
     : cmd_(lv.command), first_(lv.first_slot), end_(lv.first_slot + lv.slot_count) {
     const Index n = end_ - first_;
     // The level's slots are the command's own arguments, then the globals it
-    // inherits, in the order matching laid them out.
+    // inherits, as matching laid them out.
     std::vector<Index> slot_args;
     slot_args.reserve(n);
     slots_.reserve(n);
-    Index s = first_;
-    const auto take_slot = [&](Index arg, const ArgNode& a) {
-        slots_.emplace(a.id, s++);
-        slot_args.push_back(arg);
-    };
-    t.for_each_own_arg(cmd_, take_slot);
-    if (t.command(cmd_).inherits_globals) t.for_each_inherited_global(cmd_, take_slot);
+    for (Index s = first_; s < end_; ++s) {
+        slots_.emplace(t.arg(slots[s].arg).id, s);
+        slot_args.push_back(slots[s].arg);
+    }
     for (Index g = t.command(cmd_).first_group; g != none; g = t.group(g).next) {
         groups_.emplace(t.group(g).id, static_cast<Index>(group_nodes_.size()));
         group_nodes_.push_back(g);
@@ -512,7 +509,7 @@ Refusal conflict_of(const LevelView& v, const Tree& t, const std::pmr::vector<de
 
 LevelIndex& Validator::level_index(Matches& m, Index level, std::unique_ptr<LevelIndex>& index) {
     if (!index) {
-        index = std::make_unique<LevelIndex>(*m.tree_, m.levels_[level]);
+        index = std::make_unique<LevelIndex>(*m.tree_, m.slots_, m.levels_[level]);
         index->count_given(m.slots_);
     }
     return *index;
@@ -558,35 +555,35 @@ void Validator::share_globals(Matches& m, bool ranked) {
         to.occurrences = from.occurrences;
         to.source = from.source;
     };
-    // Each pair of a level and the one below that inherits from it, applying
-    // `f(upper slot, lower slot)`. The lower level's inherited slots come
-    // after its own, in the order the upper level holds them (the upper's
-    // own globals, then what it inherited itself), less those shadowed.
-    const auto pairs = [&](Index l, auto&& f) {
-        const detail::Level& up = levels[l];
-        if (up.command == none || up.sub_level == none) return;
-        const detail::Level& down = levels[up.sub_level];
-        if (down.command == none || !t.command(down.command).inherits_globals) return;
-        Index d = down.first_slot;
-        const Index d_end = down.first_slot + down.slot_count;
-        for (Index s = up.first_slot; s < up.first_slot + up.slot_count; ++s) {
-            if (!t.arg(m.slots_[s].arg).global) continue;
-            // Both lists are in the same order: one forward walk matches them.
-            Index e = d;
-            while (e < d_end && m.slots_[e].arg != m.slots_[s].arg) ++e;
-            if (e == d_end) continue; // shadowed below by an id of its own
-            f(m.slots_[s], m.slots_[e]);
-            d = e + 1;
-        }
+    // Every slot a global has along the path, level after level: the
+    // deepest of the highest rank is copied into the others. A global held
+    // by a few levels only (a level that needs it by none of its settings
+    // holds it only when given there) is shared the same way, so each slot
+    // is looked at twice, however deep the path.
+    struct Best {
+        Index slot = none;
+        int rank = 0;
     };
-    for (Index l = 0; l < levels.size(); ++l)
-        pairs(l, [&](detail::Slot& up, detail::Slot& down) {
-            if (rank(up) > rank(down)) copy(up, down);
-        });
-    for (Index l = static_cast<Index>(levels.size()); l-- > 0;)
-        pairs(l, [&](detail::Slot& up, detail::Slot& down) {
-            if (rank(down) != 0 || ranked) copy(down, up);
-        });
+    std::unordered_map<Index, Best> best; // by argument
+    for (const detail::Level& lv : levels) {
+        if (lv.command == none) continue;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+            const detail::Slot& slot = m.slots_[s];
+            if (!t.arg(slot.arg).global) continue;
+            Best& b = best[slot.arg];
+            const int r = rank(slot);
+            if (b.slot == none || r >= b.rank) b = {s, r};
+        }
+    }
+    for (const detail::Level& lv : levels) {
+        if (lv.command == none) continue;
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+            detail::Slot& slot = m.slots_[s];
+            if (!t.arg(slot.arg).global) continue;
+            const Best& b = best[slot.arg];
+            if (b.slot != s && b.rank != 0) copy(m.slots_[b.slot], slot);
+        }
+    }
 }
 
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program,
@@ -693,7 +690,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     const Index cmd = lv.command;
     const CommandNode& c = t.command(cmd);
     const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
-    const LevelIndex x(t, lv);
+    const LevelIndex x(t, m.slots_, lv);
     LevelView v(t, m.slots_, m.values_, x);
     v.count_groups();
     // Conflicts of values matching did not see together, the first argument

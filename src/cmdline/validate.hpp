@@ -50,7 +50,7 @@ struct RelationOps {
 // relation once, whatever the number of arguments.
 class LevelIndex {
 public:
-    LevelIndex(const Tree& t, const detail::Level& lv);
+    LevelIndex(const Tree& t, const std::pmr::vector<detail::Slot>& slots, const detail::Level& lv);
 
     // One name a conflict resolves to: a slot, or else a group.
     struct Target {

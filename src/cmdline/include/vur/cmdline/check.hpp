@@ -40,11 +40,184 @@ struct SubWord {
     }
 };
 
+// Names the commands above hand down (their global arguments' ids, long
+// names and aliases, short names), as a walk down the tree sees them: added
+// when it leaves a command for its subcommands, taken off as it comes back
+// (last in, first out), and hidden below a command that declares the id
+// itself. Chained by hash, so that each command is checked against what it
+// inherits without going through it: the check stays n log n however deep
+// the globals go.
+class NameScope {
+public:
+    struct Entry {
+        std::string_view key;
+        Index arg;
+        Index prev;     // the entry before it in its chain
+        bool alias;     // a long alias, not the argument's name
+        bool hidden;    // a nearer command declares the argument's id
+    };
+    constexpr void reset(std::size_t entries) {
+        std::size_t n = 16;
+        while (n < 2 * entries) n *= 2;
+        heads_.assign(n, none);
+        entries_.clear();
+    }
+    constexpr void push(std::string_view key, Index arg, bool alias = false) {
+        Index& head = heads_[hash(key)];
+        entries_.push_back({key, arg, head, alias, false});
+        head = static_cast<Index>(entries_.size() - 1);
+    }
+    constexpr void pop() {
+        heads_[hash(entries_.back().key)] = entries_.back().prev;
+        entries_.pop_back();
+    }
+    constexpr std::size_t size() const noexcept { return entries_.size(); }
+    // The visible entry of `key`, or none.
+    constexpr Index find(std::string_view key) const {
+        if (heads_.empty()) return none;
+        for (Index e = heads_[hash(key)]; e != none; e = entries_[e].prev)
+            if (!entries_[e].hidden && entries_[e].key == key) return e;
+        return none;
+    }
+    // The visible entry of `key` that argument `arg` holds, or none.
+    constexpr Index find_of(std::string_view key, Index arg) const {
+        if (heads_.empty()) return none;
+        for (Index e = heads_[hash(key)]; e != none; e = entries_[e].prev)
+            if (!entries_[e].hidden && entries_[e].arg == arg && entries_[e].key == key) return e;
+        return none;
+    }
+    constexpr const Entry& operator[](Index e) const { return entries_[e]; }
+    constexpr void hide(Index e, bool on) { entries_[e].hidden = on; }
+
+private:
+    constexpr std::size_t hash(std::string_view key) const noexcept {
+        std::uint32_t h = 2166136261u; // FNV-1a: names of one scope often differ in a byte or two
+        for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return h & (heads_.size() - 1);
+    }
+    std::vector<Entry> entries_;
+    std::vector<Index> heads_;
+};
+
+// The globals a command inherits, for the check: by id, by long name or
+// alias, by short name, and those whose settings name other ids (checked in
+// every command that inherits them, since the names must be there too).
+struct InheritedScope {
+    NameScope ids, longs, shorts;
+    std::vector<Index> naming; // args, in the order handed down
+    std::vector<bool> naming_off; // parallel to `naming`: hidden
+    struct Hidden {
+        NameScope* table;
+        Index entry;
+        Index naming; // its place in `naming` when it was hidden there, else none
+    };
+    std::vector<Hidden> hidden; // what the commands on the path hide, theirs last
+    struct Mark {
+        std::size_t ids, longs, shorts, naming, hidden;
+    };
+    std::vector<Mark> marks; // per command on the path: the sizes when it was entered
+
+    constexpr void reset(std::size_t globals) {
+        any = globals != 0;
+        active = false;
+        if (!any) return; // nothing is handed down: the walk keeps no scope
+        ids.reset(globals);
+        longs.reset(2 * globals);
+        shorts.reset(globals);
+        naming.clear();
+        naming_off.clear();
+        hidden.clear();
+        marks.clear();
+    }
+    bool active = false; // the command checked inherits globals (a generated help subcommand does not)
+    bool any = false;    // the tree declares a global
+
+    // What the command checked inherits: the entry of a long name or alias,
+    // of a short name or short alias, or none; whether it inherits an id.
+    constexpr Index long_of(std::string_view name) const { return active ? longs.find(name) : none; }
+    constexpr Index short_of(char name) const { return active ? shorts.find(detail::letter(name)) : none; }
+    constexpr bool has(std::string_view id) const { return active && ids.find(id) != none; }
+    template <class F> constexpr void for_each_naming(F&& f) const {
+        if (!active) return;
+        for (std::size_t i = 0; i < naming.size(); ++i)
+            if (!naming_off[i]) f(naming[i]);
+    }
+
+    // Walking down into `cmd`: the globals whose id it declares are hidden
+    // from it and what is below it.
+    constexpr void enter(const Tree& tree, Index cmd) {
+        if (!any) return;
+        marks.push_back({ids.size(), longs.size(), shorts.size(), naming.size(), hidden.size()});
+        active = tree.command(cmd).inherits_globals;
+        if (!active) return;
+        tree.for_each_own_arg(cmd, [&](Index, const ArgNode& own) {
+            const Index e = ids.find(own.id);
+            if (e == none) return;
+            const Index a = ids[e].arg;
+            hide(ids, e);
+            for_each_name(tree, tree.arg(a), [&](NameScope& table, std::string_view key, bool) {
+                if (const Index n = table.find_of(key, a); n != none) hide(table, n);
+            });
+            for (std::size_t i = 0; i < naming.size(); ++i)
+                if (naming[i] == a && !naming_off[i]) {
+                    naming_off[i] = true;
+                    hidden.push_back({nullptr, none, static_cast<Index>(i)});
+                }
+        });
+    }
+    // Leaving `cmd` for its subcommands: its globals join what they inherit.
+    constexpr void hand_down(const Tree& tree, Index cmd) {
+        if (!any) return;
+        tree.for_each_own_arg(cmd, [&](Index a, const ArgNode& arg) {
+            if (!arg.global) return;
+            ids.push(arg.id, a);
+            for_each_name(tree, arg, [&](NameScope& table, std::string_view key, bool alias) { table.push(key, a, alias); });
+            const bool names_ids = arg.first_relation != none || !arg.conflicts.empty() ||
+                                   (arg.extended() && (tree.values(arg).has_overrides() || !tree.values(arg).defaults_if.empty()));
+            if (names_ids) {
+                naming.push_back(a);
+                naming_off.push_back(false);
+            }
+        });
+    }
+    // Back above `cmd`: what it handed down and hid is as it was.
+    constexpr void leave() {
+        if (!any) return;
+        const Mark m = marks.back();
+        marks.pop_back();
+        while (ids.size() > m.ids) ids.pop();
+        while (longs.size() > m.longs) longs.pop();
+        while (shorts.size() > m.shorts) shorts.pop();
+        naming.resize(m.naming);
+        naming_off.resize(m.naming);
+        for (std::size_t i = m.hidden; i < hidden.size(); ++i) {
+            if (hidden[i].table != nullptr) hidden[i].table->hide(hidden[i].entry, false);
+            else if (hidden[i].naming < naming_off.size()) naming_off[hidden[i].naming] = false;
+        }
+        hidden.resize(m.hidden);
+    }
+
+private:
+    constexpr void hide(NameScope& table, Index e) {
+        table.hide(e, true);
+        hidden.push_back({&table, e, none});
+    }
+    // Each name of `arg` with the table it goes in, and whether it is an alias.
+    template <class F> constexpr void for_each_name(const Tree& tree, const ArgNode& arg, F&& f) {
+        if (!arg.long_name.empty()) f(longs, arg.long_name, false);
+        if (arg.short_name != 0) f(shorts, detail::letter(arg.short_name), false);
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) f(longs, r.id, true);
+            else if (r.kind == RelationKind::ShortAlias) f(shorts, r.id, true);
+        });
+    }
+};
+
 struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
-    std::vector<Index> own_args; // of the command checked, sorted: the rest are inherited globals
     std::vector<SubWord> sub_words;
     std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
+    InheritedScope inherited;
     // The first defect found in constant evaluation, where checking goes on
     // so that the caller can name it (see build_checked).
     std::string_view defect_what, defect_id, defect_where;
@@ -166,7 +339,16 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
     bool list_follower_seen = false; // the one positional a list may have after it
-    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
+    const InheritedScope& up = s.inherited;
+    // A name inherited: the generated help and version say how to free theirs.
+    const auto inherited_name = [&](const ArgNode& arg, NameScope::Entry holder) {
+        s.fail(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
+                                   : "duplicate short name of",
+               arg.informational() ? tree.arg(holder.arg).id : arg.id);
+    };
+    // The command's own arguments; an inherited one was checked where it is
+    // declared, and its names are met through the scope.
+    tree.for_each_own_arg(cmd, [&](Index a, const ArgNode& arg) {
         if (arg.id.empty()) s.fail("an argument without an id in command", c.name);
         s.ids.push_back(arg.id);
         if (!arg.long_name.empty()) s.long_names.push_back(arg.long_name);
@@ -179,6 +361,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                                            : "duplicate short name of",
                        tree.arg(holder).id);
             holder = a;
+            if (up.active)
+                if (const Index e = up.short_of(arg.short_name); e != none) inherited_name(arg, up.shorts[e]);
         }
         if (arg.long_name.starts_with('-')) s.fail("a long name written with its dashes, argument", arg.id);
         // Neither can be given as meant: '=' ends the name in "--name=x", and
@@ -200,6 +384,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
                 if (holder != none) s.fail("duplicate short name of", tree.arg(holder).id);
                 holder = a;
+                if (up.active && up.short_of(r.id[0]) != none) s.fail("duplicate short name of", arg.id);
             }
         });
         if (arg.action == Action::Version && c.version.empty() && tree.settings(c).long_version.empty())
@@ -252,7 +437,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();
         }
     });
-    tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
         if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::ShortAlias) s.short_holder[static_cast<unsigned char>(r.id[0])] = none;
@@ -261,35 +446,51 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     if (const auto* twin = repeated(s.ids)) s.fail("duplicate argument id", *twin);
     if (const auto* twin = repeated(s.long_names)) {
         std::string_view mine, generated;
-        tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.long_name == *twin) (arg.informational() ? generated : mine) = arg.id;
         });
         if (!generated.empty() && !mine.empty()) s.fail("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
         s.fail("duplicate long name", *twin);
     }
-    s.own_args.clear();
-    tree.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { s.own_args.push_back(a); });
-    std::sort(s.own_args.begin(), s.own_args.end());
-    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
+    // A name of the command's own that one it inherits has.
+    if (up.active) tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
+        const auto clash = [&](std::string_view name) {
+            const Index e = up.long_of(name);
+            if (e == none) return;
+            if (arg.informational() && !up.longs[e].alias) inherited_name(arg, up.longs[e]);
+            s.fail("duplicate long name", name);
+        };
+        if (!arg.long_name.empty()) clash(arg.long_name);
+        tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
+            if (r.kind == RelationKind::Alias) clash(r.id);
+        });
+    });
+    const auto declared = [&](std::string_view id) {
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (up.active && up.has(id));
+    };
+    const auto names_declared = [&](const ArgNode& arg, bool inherited) {
         for (std::string_view id : arg.conflicts)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) {
-                if (!std::binary_search(s.own_args.begin(), s.own_args.end(), a)) fail_inherited(tree, cmd, s, arg);
+            if (!declared(id)) {
+                if (inherited) fail_inherited(tree, cmd, s, arg);
                 s.fail("a conflict with an undeclared argument", id);
             }
         if (!arg.extended()) return;
         const ValueSettings& v = tree.values(arg);
         for (std::string_view id : v.overrides)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), id)) s.fail("an override of an undeclared argument", id);
-        if (!v.override_id.empty() && !std::binary_search(s.ids.begin(), s.ids.end(), v.override_id))
-            s.fail("an override of an undeclared argument", v.override_id);
+            if (!declared(id)) s.fail("an override of an undeclared argument", id);
+        if (!v.override_id.empty() && !declared(v.override_id)) s.fail("an override of an undeclared argument", v.override_id);
         for (const DefaultIf& c : v.defaults_if)
-            if (!std::binary_search(s.ids.begin(), s.ids.end(), c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
-    });
+            if (!declared(c.arg)) s.fail("a default depending on an undeclared argument", c.arg);
+    };
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) { names_declared(arg, false); });
+    if (up.active) up.for_each_naming([&](Index a) { names_declared(tree.arg(a), true); });
 }
 
 // After check_args: s.ids holds the command's argument ids, sorted.
 constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
-    const auto declared = [&](std::string_view id) { return std::binary_search(s.ids.begin(), s.ids.end(), id); };
+    const auto declared = [&](std::string_view id) {
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (s.inherited.active && s.inherited.has(id));
+    };
     s.group_ids.clear();
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
@@ -309,7 +510,7 @@ constexpr void check_groups(const Tree& tree, Index cmd, CheckScratch& s) {
 // holder; `required` is unconditional, so it does not go with a condition.
 constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
     const auto declared = [&](std::string_view id) {
-        return std::binary_search(s.ids.begin(), s.ids.end(), id) ||
+        return std::binary_search(s.ids.begin(), s.ids.end(), id) || (s.inherited.active && s.inherited.has(id)) ||
                std::binary_search(s.group_ids.begin(), s.group_ids.end(), id);
     };
     const auto check = [&](std::string_view holder, const RelationNode& r, const ArgNode* inherited = nullptr) {
@@ -340,8 +541,7 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
             s.fail("an argument whose requirement depends on itself", holder);
         }
     };
-    tree.for_each_arg(cmd, [&](Index a, const ArgNode& arg) {
-        const bool inherited = !std::binary_search(s.own_args.begin(), s.own_args.end(), a);
+    const auto relations_of = [&](const ArgNode& arg, bool inherited) {
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (is_alias(r.kind)) return; // names, checked with the others
             if (r.kind == RelationKind::InGroup) {
@@ -361,7 +561,9 @@ constexpr void check_relations(const Tree& tree, Index cmd, CheckScratch& s) {
                            : "an argument both required and required_unless_present",
                        arg.id);
         });
-    });
+    };
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) { relations_of(arg, false); });
+    if (s.inherited.active) s.inherited.for_each_naming([&](Index a) { relations_of(tree.arg(a), true); });
     for (Index g = tree.command(cmd).first_group; g != none; g = tree.group(g).next) {
         const GroupNode& group = tree.group(g);
         tree.for_each_relation(group.first_relation, [&](const RelationNode& r) {
@@ -411,7 +613,22 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     });
     if (flags) {
         if (const auto* twin = repeated(s.long_names)) s.fail("a long flag of two subcommands", *twin);
-        tree.for_each_arg(cmd, [&](Index, const ArgNode& arg) {
+        // An inherited name: found through the scope, from each flag.
+        if (s.inherited.active) tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+            const CommandSettings& flag = tree.settings(sub);
+            const InheritedScope& up = s.inherited;
+            if (flag.short_flag != 0)
+                if (const Index e = up.short_of(flag.short_flag); e != none)
+                    s.fail(up.shorts[e].alias ? "a short flag of a subcommand that an argument's alias is, argument"
+                                              : "a short flag of a subcommand that an argument has, argument",
+                           tree.arg(up.shorts[e].arg).id);
+            if (!flag.long_flag.empty())
+                if (const Index e = up.long_of(flag.long_flag); e != none)
+                    s.fail(up.longs[e].alias ? "a long flag of a subcommand that an argument's alias is, argument"
+                                             : "a long flag of a subcommand that an argument has, argument",
+                           tree.arg(up.longs[e].arg).id);
+        });
+        tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
                 s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
@@ -459,9 +676,8 @@ namespace detail {
 constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
     if (tree.command_count() == 0) scratch.fail("an empty tree without a root", "");
     if (tree.has_second_root()) scratch.fail("a second root command", tree.command(tree.second_root()).name);
-    // Every command is in the flat array: a loop over it rather than a walk
-    // down the tree, whose depth is the program's to choose.
-    for (Index cmd = 0; cmd < tree.command_count(); ++cmd) {
+    if (tree.command_count() == 0) return;
+    const auto check = [&](Index cmd) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
@@ -473,6 +689,38 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         check_groups(tree, cmd, scratch);
         check_relations(tree, cmd, scratch);
         check_subcommands(tree, cmd, scratch);
+    };
+    // A walk down the tree with its path in the scope, not on the call
+    // stack, whose depth is the program's to choose: each command is checked
+    // with the globals it inherits at hand.
+    std::size_t globals = 0;
+    for (Index cmd = 0; cmd < tree.command_count(); ++cmd)
+        if (tree.command(cmd).declares_globals)
+            tree.for_each_own_arg(cmd, [&](Index, const ArgNode& a) { globals += a.global ? 1 : 0; });
+    InheritedScope& up = scratch.inherited;
+    up.reset(globals);
+    Index cmd = 0;
+    up.enter(tree, cmd);
+    check(cmd);
+    for (;;) {
+        if (tree.command(cmd).first_sub != none) {
+            up.hand_down(tree, cmd);
+            cmd = tree.command(cmd).first_sub;
+            up.enter(tree, cmd);
+            check(cmd);
+            continue;
+        }
+        for (;;) {
+            up.leave();
+            if (cmd == 0) return;
+            if (tree.command(cmd).next_sibling != none) {
+                cmd = tree.command(cmd).next_sibling;
+                up.enter(tree, cmd);
+                check(cmd);
+                break;
+            }
+            cmd = tree.command(cmd).parent;
+        }
     }
 }
 } // namespace detail

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,7 @@ struct Level {
     bool sub_removed = false;
     bool external_removed = false;
     bool related = false; // some argument or group of the command declares a relation
+    bool partial = false; // holds only the inherited globals its words gave: the rest are read above it
     Index read_at = 0; // where the next read looks first: after the last one found, as reads go in order
 };
 } // namespace detail
@@ -189,6 +191,8 @@ private:
     // The slot of `id` in this level, or none: looked for from where the
     // last one was found, so reading every argument in order is linear.
     Index slot_of(std::string_view id) const noexcept;
+    Index inherited_slot_of(std::string_view id) const noexcept;
+    bool holds_slot(Index s) const noexcept; // whether slot `s` is this level's own
     Index shown_command() const noexcept;
     Refusal reading(Reason reason, std::string_view word) const;
     Matches* m_;
@@ -214,7 +218,7 @@ class Matches {
 public:
     /// An empty match of `tree`, storing into `memory`; made by match().
     Matches(const Tree& tree, std::pmr::memory_resource* memory, const Environment* env = nullptr)
-        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory) {}
+        : tree_(&tree), env_(env), levels_(memory), slots_(memory), values_(memory), read_above_(nullptr, &free) {}
 
     ArgMatches root() noexcept { return {*this, 0}; }    ///< the root command's part
     const Tree& tree() const noexcept { return *tree_; } ///< the tree matched
@@ -229,6 +233,11 @@ private:
     std::pmr::vector<detail::Level> levels_;
     std::pmr::vector<detail::Slot> slots_;
     std::pmr::vector<detail::Value> values_;
+    // The slots of levels above that a level read as its inherited globals':
+    // each read once at each level, as its own are. Made at the first such read.
+    struct ReadAbove;
+    static void free(ReadAbove* r) noexcept;
+    std::unique_ptr<ReadAbove, void (*)(ReadAbove*) noexcept> read_above_;
     detail::KeptWords kept_; // the words read from argument files, which values refer to
 };
 
