@@ -201,7 +201,7 @@ bool FileReader::read_listed(const void* self, std::string_view path, std::strin
 Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env, const FileReader& files,
                                  std::pmr::memory_resource* memory) {
     tree.verify();
-    if (tree.settings(tree.command(0)).argument_files == nullptr) return detail::match_words(tree, words, &env, memory);
+    if (!tree.settings(tree.command(0)).argument_files) return detail::match_words(tree, words, &env, memory);
     return match_expanding(tree, words, &env, &files, memory);
 }
 

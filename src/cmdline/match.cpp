@@ -1267,7 +1267,7 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
     if (files) {
         // Checked once, until the tree changes (a change clears the mark).
         tree.verify();
-        if (const detail::ArgumentFileOps* ops = tree.settings(tree.command(0)).argument_files) [[unlikely]]
+        if (const detail::ArgumentFileOps* ops = tree.settings(tree.command(0)).argument_file_ops) [[unlikely]]
             return ops->match(tree, words, env, nullptr, memory);
     }
     Matches out(tree, memory, env);

@@ -671,7 +671,7 @@ Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell she
     if (!safe_env_switch(env_switch)) return Unexpected(ScriptFault::UnsafeEnvSwitch);
     const std::vector<Entry> entries = collect(tree);
     // A root that takes argument files: a word "@FILE" is completed with file names.
-    const bool files_named = tree.settings(tree.command(0)).argument_files != nullptr;
+    const bool files_named = tree.settings(tree.command(0)).argument_files;
     switch (shell) {
     case Shell::Bash: return bash_script(entries, bin_name, env_switch, files_named);
     case Shell::Zsh: return zsh_script(entries, bin_name, env_switch, files_named);

@@ -219,7 +219,7 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     out += ".SH DESCRIPTION\n";
     append_paragraphs(out, tree.settings(root).long_about.empty() ? root.about : tree.settings(root).long_about);
     append_paragraphs(out, info.description);
-    if (root.settings != none && tree.settings(root).argument_files != nullptr) append_paragraphs(out, argument_files_note);
+    if (root.settings != none && tree.settings(root).argument_files) append_paragraphs(out, argument_files_note);
 
     out += ".SH OPTIONS\n";
     append_arguments(out, tree, 0);

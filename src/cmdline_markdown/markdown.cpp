@@ -249,7 +249,7 @@ void append_command(std::string& out, const Context& ctx, Index command, std::st
         append_text(out, about);
         out += "\n\n";
     }
-    if (command == 0 && tree.settings(c).argument_files != nullptr) {
+    if (command == 0 && tree.settings(c).argument_files) {
         append_text(out, argument_files_note);
         out += "\n\n";
     }

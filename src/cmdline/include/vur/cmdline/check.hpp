@@ -681,7 +681,7 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
-        if (cmd != 0 && tree.settings(c).argument_files != nullptr)
+        if (cmd != 0 && tree.settings(c).argument_files)
             scratch.fail("argument files turned on below the root, command", c.name);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
             scratch.fail("propagate_version without a version to propagate, command", c.name);

@@ -405,9 +405,11 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
-    /// The root's: what replaces a word "@path" by the words of that file;
-    /// null when argument files are off.
-    const detail::ArgumentFileOps* argument_files = nullptr;
+    bool argument_files = false; ///< the root's: a word "@path" stands for the words of that file
+    /// What reads them, set with the flag. A constant grammar's image tests
+    /// the flag: whether an address is null is no constant where null checks
+    /// are kept, as the sanitizers keep them.
+    const detail::ArgumentFileOps* argument_file_ops = nullptr;
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -856,7 +858,10 @@ public:
     /// response files, before anything is matched; "--" ends it. On a
     /// subcommand it is a defect.
     constexpr Self& argument_files(bool on = true) noexcept {
-        return set_settings([&](CommandSettings& c) { c.argument_files = on ? &detail::argument_file_ops : nullptr; });
+        return set_settings([&](CommandSettings& c) {
+            c.argument_files = on;
+            c.argument_file_ops = on ? &detail::argument_file_ops : nullptr;
+        });
     }
     /// A unique prefix of a subcommand's name or alias selects it, here and below.
     constexpr Self& infer_subcommands(bool on = true) noexcept {
