@@ -516,7 +516,10 @@ private:
         case 7: c.disable_version_flag(in_.bit()); break;
         case 8: c.disable_help_subcommand(in_.bit()); break;
         case 9: c.args_override_self(in_.bit()); break;
-        case 10: c.allow_external_subcommands(in_.bit()); break;
+        case 10:
+            c.allow_external_subcommands(in_.bit());
+            if (in_.bit()) c.external_subcommand_kind<cl::Text>();
+            break;
         case 11: c.long_about(text()); break;
         case 12: c.before_help(text()); break;
         case 13: c.before_long_help(text()); break;
@@ -727,8 +730,15 @@ struct Reader {
     // command it stands under, it finds nothing, and refuses its own name.
     void external(cl::ArgMatches& m, std::string_view name, Index under) const {
         require(t.find_subcommand(under, name) == cl::none, "an external subcommand named as a subcommand", name);
-        for (std::string_view w : m.remove_external_values()) (void)w;
-        require(!m.has_external_values() && m.remove_external_values().empty(), "external words read twice", name);
+        // Read as the kind the command gives them: Text ones are UTF-8.
+        if (t.settings(t.command(under)).external_kind == &cl::kind_of<cl::Text>) {
+            for (std::string_view w : m.remove_external_values<cl::Text>())
+                require(vur::invariants::valid_utf8(w), "an external word read as text not UTF-8", name);
+            require(!m.has_external_values() && m.remove_external_values<cl::Text>().empty(), "external words read twice", name);
+        } else {
+            for (std::string_view w : m.remove_external_values()) (void)w;
+            require(!m.has_external_values() && m.remove_external_values().empty(), "external words read twice", name);
+        }
         t.for_each_sub(under, [&](Index s, const cl::CommandNode&) {
             t.for_each_arg(s, [&](Index, const cl::ArgNode& a) {
                 require(!m.given(a.id) && !m.value_source(a.id).has_value(), "an external subcommand holds", a.id);

@@ -214,39 +214,95 @@ def render(version, escape_runs, context_runs, variation_bases, variation_sets):
         "#pragma once",
         "",
         "#include <array>",
+        "#include <cstddef>",
         "#include <cstdint>",
         "",
         "namespace vur::cmdline {",
         "",
         "enum class Escape : std::uint8_t { Never, Rendering, Everywhere, Context };",
         "",
-        "// A run of code points of one kind, in one 32-bit word: its first code",
-        "// point and its kind. The kind holds up to the next run's first code point.",
-        "struct EscapeRun {",
-        "    std::uint32_t bits;",
-        "    constexpr EscapeRun(std::uint32_t first, Escape where) noexcept",
-        "        : bits(first << 2 | static_cast<std::uint32_t>(where)) {}",
-        "    constexpr std::uint32_t first() const noexcept { return bits >> 2; }",
-        "    constexpr Escape where() const noexcept { return static_cast<Escape>(bits & 3); }",
+        "// An entry of a table by code point as the lists below give it.",
+        "template <class V>",
+        "struct CodePointEntry {",
+        "    std::uint32_t cp;",
+        "    V value;",
         "};",
         "",
-        "// A run of code points with one value of up to 8 bits, packed the same way.",
-        "struct ValueRun {",
-        "    std::uint32_t bits;",
-        "    constexpr ValueRun(std::uint32_t first, std::uint32_t value) noexcept : bits(first << 8 | value) {}",
-        "    constexpr std::uint32_t first() const noexcept { return bits >> 8; }",
-        "    constexpr std::uint8_t value() const noexcept { return static_cast<std::uint8_t>(bits & 0xFF); }",
+        "// Code points in ascending order, each with a value of `Bits` bits, kept",
+        "// in two or three bytes an entry: the code point's low 16 bits, beside",
+        "// the index of each plane's first entry, and the values packed. Made at",
+        "// compile time from a list of entries. As a table of runs (a first entry",
+        "// at 0, each value holding up to the next entry), value_at gives what",
+        "// holds a code point.",
+        "template <class V, std::size_t N, unsigned Bits>",
+        "class CodePointTable {",
+        "    static_assert(N > 0 && N < 0x10000 && (Bits == 2 || Bits == 4 || Bits == 8));",
+        "",
+        "public:",
+        "    // Planes 0 to 16, then the one past U+10FFFF, where a table of runs ends.",
+        "    static constexpr std::size_t planes = 18;",
+        "",
+        "    consteval explicit CodePointTable(const std::array<CodePointEntry<V>, N>& entries) {",
+        "        std::size_t plane = 0;",
+        "        for (std::size_t i = 0; i < N; ++i) {",
+        "            const std::uint32_t cp = entries[i].cp;",
+        "            const auto value = static_cast<unsigned>(entries[i].value);",
+        "            if ((i != 0 && cp <= entries[i - 1].cp) || cp >> 16 >= planes || value >> Bits != 0)",
+        "                throw \"code points out of order or out of range, or a value too wide\";",
+        "            while (plane <= cp >> 16) plane_start_[plane++] = static_cast<std::uint16_t>(i);",
+        "            low_[i] = static_cast<std::uint16_t>(cp & 0xFFFF);",
+        "            values_[i * Bits / 8] |= static_cast<std::uint8_t>(value << i * Bits % 8);",
+        "        }",
+        "        while (plane <= planes) plane_start_[plane++] = static_cast<std::uint16_t>(N);",
+        "    }",
+        "",
+        "    constexpr std::size_t size() const noexcept { return N; }",
+        "    constexpr std::uint32_t code_point(std::size_t i) const noexcept {",
+        "        std::size_t plane = planes - 1;",
+        "        while (plane_start_[plane] > i) --plane;",
+        "        return static_cast<std::uint32_t>(plane) << 16 | low_[i];",
+        "    }",
+        "    constexpr V value(std::size_t i) const noexcept {",
+        "        return static_cast<V>(values_[i * Bits / 8] >> i * Bits % 8 & ((1u << Bits) - 1));",
+        "    }",
+        "    // The last entry at or before cp, or size() when there is none.",
+        "    constexpr std::size_t at_or_before(std::uint32_t cp) const noexcept {",
+        "        const bool past = cp >> 16 >= planes;",
+        "        const std::size_t plane = past ? planes - 1 : cp >> 16;",
+        "        const std::uint32_t low = past ? 0xFFFF : cp & 0xFFFF;",
+        "        // The plane's first entry past low, by halving; the one before it",
+        "        // is at or before cp, in this plane or an earlier one.",
+        "        std::size_t lo = plane_start_[plane], hi = plane_start_[plane + 1];",
+        "        while (lo < hi) {",
+        "            const std::size_t mid = lo + (hi - lo) / 2;",
+        "            if (low_[mid] <= low) lo = mid + 1;",
+        "            else hi = mid;",
+        "        }",
+        "        return lo == 0 ? N : lo - 1;",
+        "    }",
+        "    // The entry of cp itself, or size().",
+        "    constexpr std::size_t find(std::uint32_t cp) const noexcept {",
+        "        const std::size_t i = at_or_before(cp);",
+        "        return i != N && code_point(i) == cp ? i : N;",
+        "    }",
+        "    constexpr V value_at(std::uint32_t cp) const noexcept { return value(at_or_before(cp)); }",
+        "",
+        "private:",
+        "    std::array<std::uint16_t, planes + 1> plane_start_{}; // [planes]: size()",
+        "    std::array<std::uint16_t, N> low_{};",
+        "    std::array<std::uint8_t, (N * Bits + 7) / 8> values_{};",
         "};",
         "",
         f'inline constexpr char unicode_tables_version[] = "{version}";',
         "",
-        "// From code point 0 to past the last one, sorted; neighbours differ in kind.",
-        f"inline constexpr std::array<EscapeRun, {len(escape_runs)}> escape_runs{{{{",
+        "// Runs of a kind each, from code point 0 to past the last one; neighbours",
+        "// differ in kind.",
+        f"inline constexpr CodePointTable<Escape, {len(escape_runs)}, 2> escape_runs{{std::array<CodePointEntry<Escape>, {len(escape_runs)}>{{{{",
     ]
     for first, where in escape_runs:
         out.append(f"    {{0x{first:04X}, Escape::{names[where]}}},")
     out += [
-        "}};",
+        "}}};",
         "",
         "// What a code point is to a joiner, variation selector or tag beside it.",
         "namespace context {",
@@ -256,13 +312,14 @@ def render(version, escape_runs, context_runs, variation_bases, variation_sets):
     out += [
         "} // namespace context",
         "",
-        "// Bits of namespace context, from code point 0 to past the last one, sorted.",
-        f"inline constexpr std::array<ValueRun, {len(context_runs)}> context_runs{{{{",
+        "// Runs of bits of namespace context, from code point 0 to past the last one.",
+        f"inline constexpr CodePointTable<std::uint8_t, {len(context_runs)}, 8> context_runs{{",
+        f"    std::array<CodePointEntry<std::uint8_t>, {len(context_runs)}>{{{{",
     ]
     for first, value in context_runs:
-        out.append(f"    {{0x{first:04X}, 0x{value:02X}}},")
+        out.append(f"        {{0x{first:04X}, 0x{value:02X}}},")
     out += [
-        "}};",
+        "    }}};",
         "",
         "// The selectors a base takes: bit i stands for the i-th of U+FE00..FE0F,",
         "// then U+180B, U+180C, U+180D and U+180F.",
@@ -272,13 +329,14 @@ def render(version, escape_runs, context_runs, variation_bases, variation_sets):
     out += [
         "}};",
         "",
-        "// Every base of a variation sequence, sorted, each in one 32-bit word: the",
-        "// code point above 8 bits, below them an index into variation_sets.",
-        f"inline constexpr std::array<std::uint32_t, {len(variation_bases)}> variation_bases{{{{",
+        "// Every base of a variation sequence, with the index of its selectors in",
+        "// variation_sets.",
+        f"inline constexpr CodePointTable<std::uint8_t, {len(variation_bases)}, 4> variation_bases{{",
+        f"    std::array<CodePointEntry<std::uint8_t>, {len(variation_bases)}>{{{{",
     ]
     for base, index in variation_bases:
-        out.append(f"    0x{base:04X} << 8 | {index},")
-    out += ["}};", "", "} // namespace vur::cmdline", ""]
+        out.append(f"        {{0x{base:04X}, {index}}},")
+    out += ["    }}};", "", "} // namespace vur::cmdline", ""]
     return "\n".join(out)
 
 
@@ -341,8 +399,8 @@ def main(argv):
     )
     masks = {b: sum(1 << VARIATION_SELECTORS.index(s) for s in sel) for b, sel in bases.items()}
     variation_sets = sorted(set(masks.values()))
-    if len(variation_sets) > 256:
-        sys.exit("too many sets of variation selectors for a run's byte")
+    if len(variation_sets) > 16:
+        sys.exit("too many sets of variation selectors for an entry's four bits")
     variation_bases = [(b, variation_sets.index(masks[b])) for b in sorted(masks)]
 
     with open(output, "w", encoding="utf-8", newline="\n") as f:

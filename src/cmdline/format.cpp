@@ -137,6 +137,20 @@ private:
             possible_values(m);
             break;
         case Reason::InvalidValue:
+            // A word of an external subcommand, which no argument holds.
+            if (r_.arg == none) [[unlikely]] {
+                if (r_.fault == ValueFault::InvalidUtf8) {
+                    m += "invalid UTF-8 was detected in one or more arguments";
+                    break;
+                }
+                m += "invalid value '";
+                outside(m, Tone::Invalid, r_.word);
+                m += "' for the words of '";
+                outside(m, Tone::Literal, r_.tip_word);
+                m += "': ";
+                m += fault_text(r_.fault);
+                break;
+            }
             m += "invalid value '";
             outside(m, Tone::Invalid, r_.word);
             m += "' for '";

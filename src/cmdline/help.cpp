@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "order.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -208,7 +210,7 @@ constexpr std::size_t repeated_names = 8;
 // "--long", else "-s".
 std::string option_name(const ArgNode& a) {
     if (a.long_name.empty()) return {'-', a.short_name};
-    std::string s = "--";
+    std::string s = a.negatable ? "--[no-]" : "--";
     append_shown(s, a.long_name);
     return s;
 }
@@ -421,7 +423,7 @@ struct UsageArgs {
         for (std::uint32_t i = 0; i < args.size(); ++i) by_id.emplace_back(t.arg(args[i]).id, i);
         // Equal ids (none in a checked tree) by place: the first is the one
         // find_arg names, a command's own before an inherited one.
-        std::ranges::sort(by_id);
+        detail::sort_stably(by_id, std::less<>());
     }
     std::uint8_t mark(std::size_t i) const { return marks.empty() ? 0 : marks[i]; }
     // The place of the argument `id`, or args.size().
@@ -787,7 +789,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         if (t.listed(sub)) subs.emplace_back(order, sub);
     });
     // Ties (an explicit order equal to another's place) go by name.
-    std::ranges::stable_sort(subs, [&](const auto& x, const auto& y) {
+    detail::sort_stably(subs, [&](const auto& x, const auto& y) {
         if (x.first != y.first) return x.first < y.first;
         return t.command(x.second).name < t.command(y.second).name;
     });
@@ -830,7 +832,7 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
         if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
     });
-    std::ranges::stable_sort(placed, [](const Placed& x, const Placed& y) {
+    detail::sort_stably(placed, [](const Placed& x, const Placed& y) {
         if (x.order != y.order) return x.order < y.order;
         return x.key < y.key;
     });

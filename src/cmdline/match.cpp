@@ -74,6 +74,7 @@ private:
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
+    Result negation(Index slot, const Lexeme& lexeme);
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
     Result positional(std::string_view word);
     void pause_list();
@@ -387,9 +388,19 @@ std::optional<Refusal> Matcher::subcommand_word(std::string_view word) {
         Level ext;
         ext.parent_level = static_cast<Index>(out_.levels_.size() - 1);
         Index last = none;
+        const KindInfo* kind = t_.settings(c).external_kind;
         for (std::size_t i = pos_; i < w_.size(); ++i) {
+            std::uint64_t bits = 0;
+            if (kind != nullptr) [[unlikely]]
+                if (const ValueFault fault = kind->convert(w_[i], bits); fault != ValueFault::None) {
+                    Refusal r = refusal(Reason::InvalidValue);
+                    r.word = w_[i];
+                    r.fault = fault;
+                    r.tip_word = word; // the external subcommand, whose word it is
+                    return r;
+                }
             const auto v = static_cast<Index>(out_.values_.size());
-            out_.values_.push_back({w_[i], 0, none});
+            out_.values_.push_back({w_[i], bits, none});
             if (last == none) ext.external_first = v;
             else out_.values_[last].next = v;
             last = v;
@@ -776,7 +787,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
-        if (!t_.command(cmd_).args_override_self && !(a.extended() && t_.values(a).overridden_by(a.id))) {
+        if (!t_.command(cmd_).args_override_self && !a.negatable && !(a.extended() && t_.values(a).overridden_by(a.id))) {
             repeated_ = s;
             return std::nullopt;
         }
@@ -865,6 +876,9 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 
 // A value of an argument with settings of its own: split at its delimiter,
 // each piece held to its range and possible values.
+// Each value says which occurrence it came from, for a reader that keeps
+// occurrences apart: told here, among the value settings, so that an
+// argument without them pays nothing for it.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
     const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
@@ -873,6 +887,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
         push_value(s, piece, bits);
+        out_.values_.back().occurrence = slot_at(s).occurrences;
         if (cut == std::string_view::npos) return std::nullopt;
         at = cut + 1;
     }
@@ -1003,6 +1018,11 @@ bool Matcher::any_given() {
 std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme& lexeme) {
     const std::string_view name = lexeme.name;
     Index s = name.empty() ? none : find_slot_long(name);
+    // "--no-name" of a negatable flag "--name" (no argument has that name:
+    // the tree's check).
+    if (s == none && name.size() > 3 && name.starts_with("no-")) [[unlikely]]
+        if (const Index f = find_slot_long(name.substr(3)); f != none && arg_of(f).negatable)
+            return negation(f, lexeme);
     // Not a name of the command's: a prefix of one, then a subcommand
     // chosen as a flag (by a prefix too, where subcommands are inferred).
     if (s == none && !name.empty()) {
@@ -1058,6 +1078,21 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     }
     if (lexeme.has_value) return add_checked(s, lexeme.value);
     return take_option_value(s);
+}
+
+// "--no-name": the flag is given, and false; a later "--name" makes it true
+// again, as a later negation makes it false (occur replaces the values).
+[[gnu::cold]] std::optional<Refusal> Matcher::negation(Index s, const Lexeme& lexeme) {
+    if (lexeme.has_value) {
+        Refusal r = about_arg(Reason::ValueForFlag, s);
+        r.word = lexeme.value;
+        return r;
+    }
+    if (auto e = occur(s)) return e;
+    Slot& slot = slot_at(s);
+    slot.first = slot.last = none;
+    push_value(s, "false", 0);
+    return std::nullopt;
 }
 
 // A flag that may take a value (num_args(0, 1)): "--flag=false", or a

@@ -38,11 +38,23 @@ bool ArgMatches::has_external_values() const noexcept {
     return lv.command == none && !lv.external_removed;
 }
 
-ValueList<Text> ArgMatches::remove_external_values() noexcept {
+Index ArgMatches::take_external(const KindInfo& kind) noexcept {
     Level& lv = level();
-    if (lv.command != none || lv.external_removed) return {};
+    if (lv.command != none || lv.external_removed) return none;
+    const Tree& t = *m_->tree_;
+    const CommandNode& above = t.command(m_->levels_[lv.parent_level].command);
+    const KindInfo* declared = t.settings(above).external_kind;
+    if (declared == nullptr) declared = &kind_of<Raw>;
+    if (declared != &kind && declared->id != kind.id) [[unlikely]] {
+        std::string what = "reading as ";
+        what += kind.name;
+        what += " the words of an external subcommand, which are ";
+        what += declared->name;
+        what += ", the subcommand";
+        defect(what, m_->levels_[lv.parent_level].sub_name);
+    }
     lv.external_removed = true;
-    return ValueList<Text>(values(), lv.external_first);
+    return lv.external_first;
 }
 
 Index ArgMatches::slot_of(std::string_view id) const noexcept {

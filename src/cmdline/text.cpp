@@ -1,8 +1,7 @@
 #include "vur/cmdline/text.hpp"
 
-#include <algorithm>
 #include <charconv>
-#include <iterator>
+#include <cstddef>
 
 #include "vur/cmdline/unicode_tables.hpp"
 
@@ -10,11 +9,7 @@ namespace vur::cmdline {
 
 Escape escape_of(std::uint32_t cp) noexcept {
     if (cp >= 0x20 && cp < 0x7F) return Escape::Never;
-    // The first run starting after cp; the run before it holds cp (the first
-    // run starts at 0, the last past every code point).
-    const auto it = std::upper_bound(escape_runs.begin(), escape_runs.end(), cp,
-                                     [](std::uint32_t value, EscapeRun run) { return value < run.first(); });
-    return std::prev(it)->where();
+    return escape_runs.value_at(cp);
 }
 
 void append_code_point_escape(std::string& out, std::uint32_t cp) {
@@ -31,11 +26,7 @@ constexpr std::uint32_t zwnj = 0x200C, zwj = 0x200D, backslash = 0x5C;
 constexpr std::uint32_t black_flag = 0x1F3F4, cancel_tag = 0xE007F;
 constexpr std::uint32_t emoji_selector = 0xFE0F, keycap = 0x20E3;
 
-std::uint8_t context_of(std::uint32_t cp) noexcept {
-    const auto it = std::upper_bound(context_runs.begin(), context_runs.end(), cp,
-                                     [](std::uint32_t value, ValueRun run) { return value < run.first(); });
-    return std::prev(it)->value();
-}
+std::uint8_t context_of(std::uint32_t cp) noexcept { return context_runs.value_at(cp); }
 
 bool is_ideographic_selector(std::uint32_t cp) noexcept { return cp >= 0xE0100 && cp <= 0xE01EF; }
 
@@ -57,9 +48,9 @@ bool takes_selector(std::uint32_t base, std::uint32_t selector) noexcept {
     if (is_ideographic_selector(selector)) return (context_of(base) & context::ideograph) != 0;
     const int bit = selector_bit(selector);
     if (bit < 0) return false;
-    const auto it = std::lower_bound(variation_bases.begin(), variation_bases.end(), base << 8);
-    if (it == variation_bases.end() || *it >> 8 != base) return false;
-    return (variation_sets[*it & 0xFF] >> bit & 1) != 0;
+    const std::size_t at = variation_bases.find(base);
+    if (at == variation_bases.size()) return false;
+    return (variation_sets[variation_bases.value(at)] >> bit & 1) != 0;
 }
 
 struct CodePoint {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ struct Entry {
     std::vector<Step> steps;        // followed: every name and alias
     std::vector<Option> options;    // offered: visible options and the built-ins
     std::vector<Option> valued;     // every option that takes a value, hidden ones too
+    std::vector<std::unique_ptr<std::string>> negations; // "no-<name>" of its negatable flags, which options refer to
 };
 
 bool is_alnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
@@ -115,6 +117,11 @@ std::vector<Entry> collect(const Tree& tree) {
             o.words = std::max<std::size_t>(tree.arity(a).min, 1);
             if (o.takes_value) e.valued.push_back(o);
             if (!a.hidden) e.options.push_back(o);
+            // "--no-<name>" is a name of its own to offer, with no help (the flag's says what "--name" does).
+            if (a.negatable && !a.hidden && !o.long_name.empty()) {
+                e.negations.push_back(std::make_unique<std::string>("no-" + std::string(o.long_name)));
+                e.options.push_back(Option{*e.negations.back(), '\0', {}, {}, false, false, {}});
+            }
             // Aliases are names too: every one takes the values, visible ones are offered.
             tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
                 if (!is_alias(r.kind)) return;

@@ -120,7 +120,7 @@ std::string option_tag(const Tree& tree, const ArgNode& a) {
     if (a.short_name != 0) s += bold(std::string{'-', a.short_name});
     if (!a.long_name.empty()) {
         if (!s.empty()) s += ", ";
-        s += bold("--" + std::string(a.long_name));
+        s += bold((a.negatable ? "--[no-]" : "--") + std::string(a.long_name));
     }
     // What follows the name in help: " <VALUE>", "...".
     // arg_display shows the name as help does, escaped: the part after it
@@ -128,7 +128,7 @@ std::string option_tag(const Tree& tree, const ArgNode& a) {
     const std::string display = arg_display(tree, a);
     std::string shown_name;
     append_printable(shown_name, a.long_name);
-    const std::size_t name = a.long_name.empty() ? 2 : shown_name.size() + 2;
+    const std::size_t name = a.long_name.empty() ? 2 : shown_name.size() + (a.negatable ? 7 : 2);
     s += escaped(std::string_view(display).substr(name));
     return s;
 }

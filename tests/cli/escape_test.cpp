@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vur/cmdline/unicode_tables.hpp"
 
@@ -97,31 +100,69 @@ INSTANTIATE_TEST_SUITE_P(Rows, EscapeTest, testing::ValuesIn(rows),
                          });
 
 TEST(EscapeTable, RunsCoverEveryCodePointInOrder) {
-    ASSERT_FALSE(escape_runs.empty());
-    EXPECT_EQ(escape_runs.front().first(), 0u);
-    EXPECT_EQ(escape_runs.back().first(), 0x110000u);
-    EXPECT_EQ(escape_runs.back().where(), vur::cmdline::Escape::Never);
+    ASSERT_NE(escape_runs.size(), 0u);
+    const std::size_t last = escape_runs.size() - 1;
+    EXPECT_EQ(escape_runs.code_point(0), 0u);
+    EXPECT_EQ(escape_runs.code_point(last), 0x110000u);
+    EXPECT_EQ(escape_runs.value(last), vur::cmdline::Escape::Never);
     for (std::size_t i = 1; i < escape_runs.size(); ++i) {
-        EXPECT_GT(escape_runs[i].first(), escape_runs[i - 1].first()) << "run " << i;
+        EXPECT_GT(escape_runs.code_point(i), escape_runs.code_point(i - 1)) << "run " << i;
         // Neighbours of one kind would have been one run.
-        EXPECT_NE(escape_runs[i].where(), escape_runs[i - 1].where()) << "run " << i;
+        EXPECT_NE(escape_runs.value(i), escape_runs.value(i - 1)) << "run " << i;
     }
 }
 
 TEST(EscapeTable, ContextRunsAndVariationBasesAreSorted) {
     using vur::cmdline::context_runs;
     using vur::cmdline::variation_bases;
-    ASSERT_FALSE(context_runs.empty());
-    EXPECT_EQ(context_runs.front().first(), 0u);
-    EXPECT_EQ(context_runs.back().value(), 0u);
+    ASSERT_NE(context_runs.size(), 0u);
+    EXPECT_EQ(context_runs.code_point(0), 0u);
+    EXPECT_EQ(context_runs.value(context_runs.size() - 1), 0u);
     for (std::size_t i = 1; i < context_runs.size(); ++i) {
-        EXPECT_GT(context_runs[i].first(), context_runs[i - 1].first()) << "run " << i;
-        EXPECT_NE(context_runs[i].value(), context_runs[i - 1].value()) << "run " << i;
+        EXPECT_GT(context_runs.code_point(i), context_runs.code_point(i - 1)) << "run " << i;
+        EXPECT_NE(context_runs.value(i), context_runs.value(i - 1)) << "run " << i;
     }
     for (std::size_t i = 0; i < variation_bases.size(); ++i)
-        EXPECT_LT(variation_bases[i] & 0xFF, vur::cmdline::variation_sets.size()) << "base " << i;
+        EXPECT_LT(variation_bases.value(i), vur::cmdline::variation_sets.size()) << "base " << i;
     for (std::size_t i = 1; i < variation_bases.size(); ++i)
-        EXPECT_GT(variation_bases[i] >> 8, variation_bases[i - 1] >> 8) << "base " << i;
+        EXPECT_GT(variation_bases.code_point(i), variation_bases.code_point(i - 1)) << "base " << i;
+}
+
+// The tables keep 16 bits of each code point and the start of each plane:
+// a lookup is checked against a search of the whole code points, at every
+// entry, on either side of it, and at each plane's first and last code
+// point, where a run that starts in an earlier plane holds what comes first.
+template <class Table>
+void expect_lookups_match_a_search(const Table& table, const char* name) {
+    std::vector<std::uint32_t> whole;
+    for (std::size_t i = 0; i < table.size(); ++i) whole.push_back(table.code_point(i));
+    const auto search = [&](std::uint32_t cp) {
+        const auto past = std::upper_bound(whole.begin(), whole.end(), cp);
+        return past == whole.begin() ? table.size() : static_cast<std::size_t>(past - whole.begin()) - 1;
+    };
+    std::vector<std::uint32_t> points;
+    for (std::uint32_t plane = 0; plane <= 0x12; ++plane) {
+        points.push_back(plane << 16);
+        points.push_back((plane << 16) + 0xFFFF);
+    }
+    points.push_back(0xFFFFFFFFu);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::uint32_t cp = table.code_point(i);
+        points.insert(points.end(), {cp, cp + 1});
+        if (cp != 0) points.push_back(cp - 1);
+    }
+    for (std::uint32_t cp : points) {
+        const std::size_t expected = search(cp);
+        EXPECT_EQ(table.at_or_before(cp), expected) << name << " at U+" << std::hex << cp;
+        const bool exact = expected != table.size() && whole[expected] == cp;
+        EXPECT_EQ(table.find(cp), exact ? expected : table.size()) << name << " at U+" << std::hex << cp;
+    }
+}
+
+TEST(EscapeTable, LookupsAgreeWithASearchOfTheWholeCodePoints) {
+    expect_lookups_match_a_search(escape_runs, "escape_runs");
+    expect_lookups_match_a_search(vur::cmdline::context_runs, "context_runs");
+    expect_lookups_match_a_search(vur::cmdline::variation_bases, "variation_bases");
 }
 
 } // namespace

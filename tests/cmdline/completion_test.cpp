@@ -57,6 +57,19 @@ TEST(CompletionScript, CompletesArgumentFilesWhereTheRootReadsThem) {
     }
 }
 
+// A negatable flag is offered by both its names, in every shell.
+TEST(CompletionScript, OffersANegationBesideItsFlag) {
+    vur::cmdline::Tree tree;
+    tree.root("tool").arg("color").long_name("color").flag().negatable();
+    for (const Shell shell : shells) {
+        const auto made = vur::cmdline::completion_script(tree, shell, "tool", "TOOL_COMPLETE");
+        ASSERT_TRUE(made.has_value());
+        SCOPED_TRACE(*made);
+        EXPECT_NE(made->find("color"), std::string::npos);
+        EXPECT_NE(made->find("no-color"), std::string::npos);
+    }
+}
+
 // The names are written into the script as code: one that is not a plain
 // command name or variable name is refused, in every shell.
 // The variable asks only when it says something: unset, empty and "0" are

@@ -187,6 +187,22 @@ constexpr Build cargo = [](Tree& t) {
     root.subcommand("build");
 };
 
+// Negatable flags: one said so itself, then a command whose flags all are
+// (its subcommands' too), with one that says otherwise.
+constexpr Build negatable = [](Tree& t) {
+    auto root = t.root("ls");
+    root.arg(Arg("color").long_name("color").flag().negatable().help("Colour the names"));
+    root.arg(Arg("quiet").short_name('q').long_name("quiet").flag());
+};
+constexpr Build negatable_command = [](Tree& t) {
+    auto root = t.root("tool");
+    root.negatable_flags();
+    root.arg("fast").long_name("fast").flag();
+    root.arg(Arg("slow").long_name("slow").flag().negatable(false));
+    root.arg("level").long_name("level");
+    root.subcommand("run").arg("dry-run").long_name("dry-run").flag();
+};
+
 constexpr std::string_view self_only[] = {"me"};
 constexpr std::string_view a_twice[] = {"a", "a"};
 
@@ -386,6 +402,32 @@ constexpr Case cases[] = {
      {}, true},
     {"nor the help subcommand's", cargo, "cargo -- help", refused(Kind::UnexpectedArgument), "subcommand 'help' exists"},
     {"the built-in one", cargo, "cargo build", accepted, "[build]"},
+
+    // "--no-name" sets a negatable flag false; the later of the two wins.
+    {"a negation", negatable, "ls --no-color", accepted, ""},
+    {"the flag", negatable, "ls --color", accepted, "color"},
+    {"the later wins: negation", negatable, "ls --color --no-color", accepted, ""},
+    {"the later wins: the flag", negatable, "ls --no-color --color -q", accepted, "color quiet"},
+    {"a negation takes no value", negatable, "ls --no-color=yes", refused(Kind::ValueRejected),
+     "unexpected value 'yes' for '--[no-]color' found"},
+    {"a flag not negatable", negatable, "ls --no-quiet", refused(Kind::UnexpectedArgument),
+     "unexpected argument '--no-quiet' found"},
+    {"help shows both names", negatable, "ls -h", refused(Kind::HelpRequested), "      --[no-]color  Colour the names\n"},
+    {"a command's flags all negatable", negatable_command, "tool --no-fast", accepted, ""},
+    {"unless one says otherwise", negatable_command, "tool --no-slow", refused(Kind::UnexpectedArgument),
+     "unexpected argument '--no-slow' found"},
+    {"and its subcommands' flags", negatable_command, "tool --fast run --no-dry-run", accepted, "fast [run]"},
+    {"an option is no flag to negate", negatable_command, "tool --no-level", refused(Kind::UnexpectedArgument),
+     "'--no-level'"},
+    {"a negatable option", [](Tree& t) { t.root("p").arg(Arg("n").long_name("n").negatable()); }, "p", defect,
+     "a negatable argument that is no SetTrue flag with a long name 'n'"},
+    {"a negation another argument is named",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("color").long_name("color").flag().negatable());
+         root.arg(Arg("plain").long_name("no-color").flag());
+     },
+     "p", defect, "a negation '--no-<name>' that another argument's name is, argument 'color'"},
 
     // Mistakes in a tree are the program's: it stops before matching.
     {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,

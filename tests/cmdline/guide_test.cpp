@@ -14,8 +14,11 @@
 
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/manpage.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/typed.hpp"
 #include "vur/cmdline/words.hpp"
 
 namespace {
@@ -388,6 +391,152 @@ TEST(GuideMulticall, TheProgramsNameChoosesTheSubcommand) {
     EXPECT_EQ(sub->name, "true");
     EXPECT_TRUE(*sub->matches.remove_one<cl::Flag>("quiet"));
     EXPECT_NE(refusal(t, "zzz").find("unrecognized subcommand 'zzz'"), std::string::npos);
+}
+
+// ---- typed fields and the builder, setting for setting --------------------------------
+
+namespace typed = cl::typed;
+
+// The members a row's field is made of, and a flag its conflicts can name.
+struct Row {
+    std::optional<std::string> text;
+    std::vector<std::string> list;
+    unsigned number = 3, times = 0;
+    bool flag = false;
+};
+// A command of one row's field and the flag.
+template <class Make> struct One : typed::Subcommand<"One", "one", "One setting">, Row {
+    static constexpr auto fields = typed::field_list(Make{}(), typed::option<&Row::flag>({.short_name = 'f'}));
+};
+// The same field without its settings.
+template <class Make> struct Bare {
+    constexpr auto operator()() const {
+        auto field = Make{}();
+        field.extras = {};
+        return field;
+    }
+};
+
+// What a tree shows and makes of `line`: its help, long help and manual
+// page, and the row read from the line, or the refusal.
+template <class Make> std::string outcome(const cl::Tree& tree, std::string_view line) {
+    const cl::Context context{&tree, "one", {}};
+    std::string out = cl::render_help(context, 0, cl::HelpForm::Short) + cl::render_help(context, 0, cl::HelpForm::Long) +
+                      cl::manual_page(tree, {.name = "one"});
+    const Line words(line.empty() ? "one" : "one " + std::string(line));
+    auto m = cl::match(tree, cl::Words(std::span(words.words)));
+    if (!m) return out + cl::format(m.error(), tree).message;
+    cl::ArgMatches root = m->root();
+    auto row = typed::extract<One<Make>>(root);
+    if (!row) return out + cl::format(row.error(), tree).message;
+    const Row& r = *row;
+    out += "text=" + r.text.value_or("-") + " number=" + std::to_string(r.number) + " flag=" + (r.flag ? "yes" : "no");
+    for (const std::string& item : r.list) out += " " + item;
+    return out;
+}
+
+// The typed field `Make` makes, and the field `Base` makes (by default the
+// same field bare) with the builder's setting `set` applied to its
+// argument, give the same program: the same help, manual page and reading
+// of `line`.
+template <class Make, class Base, class Set> void row_from(Make, Base, Set set, std::string_view line) {
+    const cl::Tree typed_tree = typed::tree_of<One<Make>>();
+    cl::Tree builder_tree;
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<One<Base>>);
+    typed::declare_fields<One<Base>>(root);
+    set(root.mut_arg(decltype(Make{}())::id));
+    ASSERT_FALSE(cl::find_defect(builder_tree));
+    EXPECT_EQ(outcome<Make>(typed_tree, line), outcome<Make>(builder_tree, line)) << line;
+}
+template <class Make, class Set> void row(Make make, Set set, std::string_view line) {
+    row_from(make, Bare<Make>{}, set, line);
+}
+
+// A subcommand whose description `Make` gives, under a root of its own.
+template <class Make> struct Sub : typed::Subcommand<"Sub", "sub">, Row {
+    static constexpr typed::SubcommandText text = Make{}();
+    static constexpr auto fields = typed::field_list(typed::option<&Row::text>());
+};
+template <class Make> using Top = typed::Program<"top", "Top", "", Sub<Make>>;
+struct NoText {
+    constexpr typed::SubcommandText operator()() const { return {}; }
+};
+
+// The typed description `Make` makes and the bare one with the builder's
+// setting `set` applied to the subcommand give the same program: the same
+// help of either command, manual page and reading of `line`.
+template <class Make, class Set> void command_row(Make, Set set, std::string_view line) {
+    const cl::Tree typed_tree = typed::tree_of<Top<Make>>();
+    cl::Tree builder_tree;
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<Top<NoText>>);
+    root.subcommand_required().arg_required_else_help();
+    cl::CommandRef sub = root.subcommand(typed::detail::command_v<Sub<NoText>>);
+    typed::declare_fields<Sub<NoText>>(sub);
+    set(sub);
+    ASSERT_FALSE(cl::find_defect(builder_tree));
+    const auto outcome = [&](const cl::Tree& tree) {
+        const cl::Context context{&tree, "top", {}};
+        std::string out = cl::render_help(context, 0, cl::HelpForm::Long) + cl::manual_page(tree, {.name = "top"});
+        if (const cl::Index at = tree.find_subcommand(0, "sub"); at != cl::none)
+            out += cl::render_help(context, at, cl::HelpForm::Short) + cl::render_help(context, at, cl::HelpForm::Long);
+        const Line words("top " + std::string(line));
+        auto m = cl::match(tree, cl::Words(std::span(words.words)));
+        if (!m) return out + cl::format(m.error(), tree).message;
+        cl::ArgMatches matches = m->root();
+        auto top = typed::extract<Top<Make>>(matches);
+        if (!top) return out + cl::format(top.error(), tree).message;
+        const Row& row = std::get<0>(*top); // Sub's own static `text` is its description
+        return out + "text=" + row.text.value_or("-");
+    };
+    EXPECT_EQ(outcome(typed_tree), outcome(builder_tree)) << line;
+}
+
+using cl::CommandRef;
+using typed::Bounded;
+using typed::Counter;
+using typed::SubcommandText;
+
+using cl::ArgRef;
+using typed::option;
+using typed::positional;
+
+TEST(GuideTypedFields, EachSettingIsTheBuilders) {
+    // typed field                                                  builder setting                           a line
+    row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
+    row([] { return option<&Row::text>({.long_help = "At length"}); },   [](ArgRef a) { a.long_help("At length"); },  "--help");
+    row([] { return option<&Row::text>({.short_name = 't'}); },          [](ArgRef a) { a.short_name('t'); },         "-t x");
+    row([] { return option<&Row::text>({.value_name = "WORDS"}); },      [](ArgRef a) { a.value_name("WORDS"); },     "--text");
+    row([] { return option<&Row::text>({.long_name = "words"}); },       [](ArgRef a) { a.long_name("words"); },      "--words x");
+    row([] { return option<&Row::text>({.alias = "txt"}); },             [](ArgRef a) { a.alias("txt"); },            "--txt x");
+    row([] { return option<&Row::text>({.visible_alias = "txt"}); },     [](ArgRef a) { a.visible_alias("txt"); },    "--txt x");
+    row([] { return option<&Row::text>({.default_value = "none"}); },    [](ArgRef a) { a.default_value("none"); },   "");
+    row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT"}); },    [](ArgRef a) { a.env("GUIDE_ROW_TEXT"); },   "");
+    row([] { return option<&Row::text>({.conflicts_with = "flag"}); },   [](ArgRef a) { a.conflicts_with("flag"); },  "--text x -f");
+    row([] { return option<&Row::text>({.required = true}); },           [](ArgRef a) { a.required(); },              "");
+    row([] { return option<&Row::text>({.default_missing = "-"}); },     [](ArgRef a) { a.num_args(0, 1).default_missing_value("-"); }, "--text");
+    row([] { return option<&Row::text>({.global = true}); },             [](ArgRef a) { a.global(); },                "--text x");
+    row([] { return option<&Row::text>({.require_equals = true}); },     [](ArgRef a) { a.require_equals(); },        "--text x");
+    row([] { return option<&Row::text>({.help_heading = "Looks"}); },    [](ArgRef a) { a.help_heading("Looks"); },   "-h");
+    row([] { return option<&Row::text>({.hide = true}); },               [](ArgRef a) { a.hide(); },                  "--text x");
+    row([] { return option<&Row::list>({.delimiter = ','}); },           [](ArgRef a) { a.value_delimiter(','); },    "--list a,b");
+    row([] { return option<&Row::list>({.min_values = 1, .max_values = 2}); }, [](ArgRef a) { a.num_args(1, 2); }, "--list a b c");
+    row([] { return positional<&Row::list>({.trailing = true}); },       [](ArgRef a) { a.trailing(); },              "a -f b");
+    row([] { return positional<&Row::list>({.required = true}); },       [](ArgRef a) { a.required(); },              "");
+    row([] { return option<&Row::number>({.default_from_initializer = true}); },
+        [](ArgRef a) { a.default_value("3").required(false); }, "");
+    // a kind of the field's own, beside the bare field of its type
+    row_from([] { return option<&Row::number, Bounded<unsigned, 1, 5>>(); }, [] { return option<&Row::number>(); },
+             [](ArgRef a) { a.kind<Bounded<unsigned, 1, 5>>(); }, "--number 9");
+    row_from([] { return option<&Row::times, Counter>({.short_name = 'v'}); },
+             [] { return option<&Row::times>({.short_name = 'v'}); },
+             [](ArgRef a) { a.kind<Counter>().required(false); }, "-vvv");
+    // a command's description                                                builder setting                   a line
+    command_row([] { return SubcommandText{.about = "Says what"}; },                 [](CommandRef c) { c.about("Says what"); },      "sub");
+    command_row([] { return SubcommandText{.about = "", .long_about = "At length"}; }, [](CommandRef c) { c.long_about("At length"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .version = "1.2"}; },        [](CommandRef c) { c.version("1.2"); },          "sub -V");
+    command_row([] { return SubcommandText{.about = "", .hidden = true}; },          [](CommandRef c) { c.hide(); },                  "sub --text x");
+    command_row([] { return SubcommandText{.about = "", .hidden_alias = "uno"}; },   [](CommandRef c) { c.hidden_alias("uno"); },     "uno --text x");
+    command_row([] { return SubcommandText{.about = "", .visible_alias = "uno"}; },  [](CommandRef c) { c.visible_alias("uno"); },    "uno --text x");
 }
 
 } // namespace

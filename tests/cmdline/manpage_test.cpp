@@ -43,6 +43,7 @@ void build(Tree& tree) {
     fetch.arg("output").long_name("output").short_name('o').value_name("FILE").kind<vur::cmdline::Path>().help("Where to");
     fetch.arg("token").long_name("secret-token").hide().help("Never shown");
     fetch.arg("depth").long_name("depth").default_value("1");
+    fetch.arg("cache").long_name("cache").flag().negatable().help("Keep a copy");
     auto remote = root.subcommand("remote").about("Manage remotes");
     remote.subcommand("add").about("Add a remote").arg("name").required();
     remote.subcommand("purge").about("Purge every remote").hide();
@@ -80,6 +81,7 @@ TEST(ManualPage, DescribesArgumentsAndOptionsAsHelpDoes) {
         ".TP\n<url>\nWhere from\n",
         ".TP\n\\fB\\-o\\fR, \\fB\\-\\-output\\fR <FILE>\nWhere to\n",
         ".TP\n\\fB\\-\\-depth\\fR <depth>\n[default: 1]\n",
+        ".TP\n\\fB\\-\\-[no\\-]cache\\fR\nKeep a copy\n",
         ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\nSay more\n",
         ".TP\n\\fB\\-V\\fR, \\fB\\-\\-version\\fR\nPrint version\n",
     };

@@ -61,6 +61,28 @@ TEST(EngineReading, EachValueIsReadOnce) {
 }
 
 
+// Each occurrence's values stay apart for a reader that asks: every value
+// of an argument with value settings says which occurrence gave it, a piece
+// of a split value the occurrence of the word; others say nothing.
+TEST(EngineReading, ValuesTellWhichOccurrenceGaveThem) {
+    vur::cmdline::Tree t;
+    auto root = t.root("plot");
+    root.arg("point").long_name("point").action(Action::Append).num_args(1, vur::cmdline::open_count).value_delimiter(',');
+    root.arg("tag").long_name("tag").action(Action::Append);
+    const std::vector<std::string> argv{"plot", "--point", "1", "2", "--tag", "a", "--point", "3,4", "--point=5", "--tag=b"};
+    auto m = match_shown(t, vur::cmdline::Words(std::span<const std::string>(argv)));
+    ASSERT_TRUE(m.has_value()) << m.error().message;
+    const auto read = [&](std::string_view id) {
+        std::string out;
+        const auto values = m->root().remove_many<Text>(id);
+        for (auto at = values.begin(); at != values.end(); ++at)
+            out += std::string(*at) + "@" + std::to_string(at.occurrence()) + " ";
+        return out;
+    };
+    EXPECT_EQ(read("point"), "1@1 2@1 3@2 4@2 5@3 ");
+    EXPECT_EQ(read("tag"), "a@0 b@0 ");
+}
+
 TEST(EngineReading, GivenTellsExplicitFromDefault) {
     struct Case {
         std::vector<std::string> argv;

@@ -301,6 +301,63 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
 }
 
 
+// The words of an external subcommand are taken as given (Raw) unless the
+// command names their kind: then each is converted, and one its kind
+// refuses is refused as a value is.
+TEST(EngineExternal, WordsReadAsTheKindTheCommandNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto hub = [](vur::cmdline::Tree& t, int kind) {
+        auto root = t.root("hub").allow_external_subcommands();
+        if (kind == 1) root.external_subcommand_kind<Text>();
+        if (kind == 2) root.external_subcommand_kind<U32>();
+    };
+    const struct {
+        int kind; // 0: none named, 1: Text, 2: U32
+        std::vector<std::string_view> argv;
+        std::string_view words; // read back, or the refusal's text
+        bool accepted;
+    } cases[] = {
+        {0, {"hub", "run", "\xff", ""}, "\xef\xbf\xbd|", true},
+        {1, {"hub", "run", "caf\xc3\xa9"}, "caf\u00e9", true},
+        {1, {"hub", "run", "ok", "\xff"}, "error: invalid UTF-8 was detected in one or more arguments", false},
+        {2, {"hub", "run", "1", "42"}, "1|42", true},
+        {2, {"hub", "run", "1", "x\x1b"}, "error: invalid value 'x\\u{1b}' for the words of 'run': invalid digit found in string", false},
+    };
+    for (const auto& c : cases) {
+        vur::cmdline::Tree t;
+        hub(t, c.kind);
+        auto m = match_shown(t, vur::cmdline::Words(std::span(c.argv)));
+        if (!c.accepted) {
+            ASSERT_FALSE(m.has_value());
+            EXPECT_EQ(m.error().kind, Kind::ValueRejected);
+            EXPECT_TRUE(m.error().message.starts_with(c.words)) << m.error().message;
+            expect_clean_text(m.error().message);
+            continue;
+        }
+        ASSERT_TRUE(m.has_value()) << m.error().message;
+        auto sub = m->root().remove_subcommand();
+        ASSERT_TRUE(sub && sub->external);
+        std::string joined;
+        const auto put = [&](std::string_view w) { joined += (joined.empty() ? "" : "|") + printable(w); };
+        if (c.kind == 0)
+            for (std::string_view w : sub->matches.remove_external_values()) put(w);
+        if (c.kind == 1)
+            for (std::string_view w : sub->matches.remove_external_values<Text>()) put(w);
+        if (c.kind == 2)
+            for (std::uint32_t n : sub->matches.remove_external_values<U32>()) put(std::to_string(n));
+        EXPECT_EQ(joined, c.words);
+    }
+    // Read as another kind than they are: the program's mistake.
+    vur::cmdline::Tree t;
+    hub(t, 0);
+    const std::vector<std::string_view> line{"hub", "run", "x"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span(line)));
+    ASSERT_TRUE(m.has_value());
+    auto sub = m->root().remove_subcommand();
+    EXPECT_DEATH((void)sub->matches.remove_external_values<Text>(),
+                 "reading as text the words of an external subcommand, which are raw, the subcommand 'run'");
+}
+
 // A program that dispatches on the subcommand's name reads a built-in
 // one's arguments only where the name is the built-in one's: no word the
 // user types makes an external subcommand carry that name, and reading an

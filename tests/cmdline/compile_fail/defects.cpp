@@ -15,6 +15,8 @@
 #include "vur/cli/cli.hpp"
 #endif
 #if DEFECT == 13 || DEFECT == 15 || DEFECT >= 18
+#include <vector>
+
 #include "vur/cmdline/typed.hpp"
 #endif
 
@@ -138,6 +140,31 @@ struct Level : vur::cmdline::typed::Subcommand<"Level", "level", "Sets the level
 #endif
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Level>(words).has_value(); }
+#elif DEFECT == 22 // a list whose initializer would be its default
+struct Tags : vur::cmdline::typed::Subcommand<"Tags", "tags", "Tags"> {
+    std::vector<unsigned> sizes = {1, 2};
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Tags::sizes>({.default_from_initializer = true}));
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Tags>(words).has_value(); }
+#elif DEFECT == 23 // subcommands inside a flattened struct
+struct Stop : vur::cmdline::typed::Subcommand<"Stop", "stop", "Stops"> {};
+struct Common : vur::cmdline::typed::Args<"Common"> {
+    std::optional<std::variant<Stop>> then;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::nested<&Common::then>());
+};
+struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
+    Common common;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
+#elif DEFECT == 24 // an enum field that names no kind
+enum class Shade { Light, Dark };
+struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
+    Shade shade = Shade::Light;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Paint::shade>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Paint>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

@@ -258,6 +258,15 @@ constexpr const std::string_view* repeated(std::vector<std::string_view>& words)
     return twin == words.end() ? nullptr : &*twin;
 }
 
+// How `name` sorts against "no-" followed by `flag`, without making that text.
+constexpr int negation_order(std::string_view name, std::string_view flag) noexcept {
+    constexpr std::string_view no = "no-";
+    const std::string_view head = name.substr(0, name.size() < 3 ? name.size() : 3);
+    if (head != no) return head < no ? -1 : 1;
+    const std::string_view rest = name.substr(3);
+    return rest == flag ? 0 : rest < flag ? -1 : 1;
+}
+
 constexpr bool holds_blank(std::string_view word) noexcept {
     return word.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
 }
@@ -420,6 +429,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             s.fail("an environment variable name that is empty or holds '=' or NUL, argument", arg.id);
         if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
+        if (arg.negatable && (arg.action != Action::SetTrue || arg.long_name.empty()))
+            s.fail("a negatable argument that is no SetTrue flag with a long name", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
         if (arg.positional()) {
@@ -452,6 +463,15 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (!generated.empty() && !mine.empty()) s.fail("a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by", mine);
         s.fail("duplicate long name", *twin);
     }
+    // "--no-<name>" of a negatable flag is no other name of the command
+    // (the names are sorted: one search each).
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
+        if (!arg.negatable || arg.long_name.empty()) return;
+        const auto it = std::lower_bound(s.long_names.begin(), s.long_names.end(), arg.long_name,
+                                         [](std::string_view name, std::string_view flag) { return negation_order(name, flag) < 0; });
+        if (it != s.long_names.end() && negation_order(*it, arg.long_name) == 0)
+            s.fail("a negation '--no-<name>' that another argument's name is, argument", arg.id);
+    });
     // A name of the command's own that one it inherits has.
     if (up.active) tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
         const auto clash = [&](std::string_view name) {

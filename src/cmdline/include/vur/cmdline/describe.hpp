@@ -14,9 +14,11 @@
 //
 // Names follow from one another at compile time: a field's id is its
 // member's name unless one is given (`option<"id">(&Add::member, ...)`), the
-// command name is the type's name in kebab case unless one is given, the
+// command name is the type's name (given to `Subcommand`, or read from the
+// code for `Subcommand<>`) in kebab case unless one is given, the
 // long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
-// by the one case rule of case.hpp; the value name is the id in upper case.
+// by the one case rule of case.hpp (or in the case the struct's `rename_all`
+// names); the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -24,8 +26,12 @@
 //   T                             required, unless it has a default
 //   std::optional<T>              may be left out
 //   std::vector<T>                one or more values, each read as T
+//   std::optional<std::vector<T>> empty when not given, else its values
+//   std::optional<std::optional<T>> not given, given bare, or given a value
+//   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
 //   std::optional<variant>        a group of subcommands, none required
+//   a described struct, flattened its fields, the command's own arguments
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
@@ -35,6 +41,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -51,6 +58,8 @@
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline::typed {
+
+using cmdline::Case;
 
 /// A string usable as a template argument; the storage of derived names.
 template <std::size_t N> struct Lit {
@@ -93,14 +102,34 @@ template <auto Member, std::size_t N> consteval Lit<N> member_of() {
 template <auto Member>
 inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
 
+/// `S` in the case `C` (case.hpp).
+template <Lit S, Case C> constexpr auto renamed() {
+    Lit<2 * sizeof(S.s)> out;
+    out.len = cmdline::detail::renamed(S.view(), C, out.s);
+    return out;
+}
+
+/// The name of the class `T` (spelling.hpp); empty when it cannot be read.
+template <class T> inline constexpr std::string_view type_view = spelling::type_name<T>();
+template <class T, std::size_t N> consteval Lit<N> type_of() {
+    Lit<N> out;
+    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = type_view<T>[i];
+    out.len = N - 1;
+    return out;
+}
+template <class T> inline constexpr Lit<type_view<T>.size() + 1> type_lit = type_of<T, type_view<T>.size() + 1>();
+
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
+template <Lit S, Case C> inline constexpr auto renamed_lit = renamed<S, C>();
 } // namespace derived
 
 /// `S` in capitals, as a value name is shown: "dry_run" is "DRY_RUN".
 template <Lit S> inline constexpr std::string_view upper_v = derived::upper_lit<S>.view();
 /// `S` in kebab case (case.hpp): "dry_run" is "dry-run", "HTTPServer" "http-server".
 template <Lit S> inline constexpr std::string_view kebab_v = derived::kebab_lit<S>.view();
+/// `S` in the case `C` (case.hpp): "dry_run" is "dryRun" in Case::Camel.
+template <Lit S, Case C> inline constexpr std::string_view renamed_v = derived::renamed_lit<S, C>.view();
 
 // ---- subcommands ----------------------------------------------------------------
 
@@ -121,7 +150,10 @@ struct SubcommandText {
 /// the root, the program's name).
 /// `About`, when given, is what help says of the command, for a struct that
 /// carries its own description and needs nothing else of `SubcommandText`.
-template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
+/// An empty `Variant` (`Subcommand<>`, or `Subcommand<"", "", "About">`)
+/// names the command after the type that describes itself with it, as
+/// clap's derive names a subcommand after its variant.
+template <Lit Variant = "", Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand; ///< how a description finds its base
     static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
     /// The command's name: `Name`, or the type's name in kebab case.
@@ -135,7 +167,8 @@ template <Lit Variant, Lit Name = "", Lit About = ""> struct Subcommand {
 enum class Form : unsigned char {
     Positional, ///< a value by its place
     Option,     ///< `--name`, or a flag
-    Nested      ///< a group of subcommands
+    Nested,     ///< a group of subcommands
+    Flatten     ///< a described struct whose fields are the command's own arguments
 };
 
 /// The settings of a field beside its name, given as designated initialisers:
@@ -162,6 +195,10 @@ struct Extras {
     std::string_view help_heading{};   ///< the help section it is listed in
     std::string_view long_help{};      ///< what the long help (--help) says instead of `help`
     bool hide = false;                 ///< accepted, never shown
+    bool negatable = false;            ///< a bool flag that `--no-<name>` sets false too
+    /// The member's initializer is the default (clap's `default_value_t`):
+    /// `unsigned level = 3;` reads 3 when not given, and help shows it.
+    bool default_from_initializer = false;
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one
@@ -171,6 +208,7 @@ template <Lit Id, Form F, class Owner, class T, class Kind = void> struct Field 
     using value_type = T;     ///< the member's type
     using kind_type = Kind;   ///< its own kind, or void
     static constexpr std::string_view id = Id.view();           ///< the argument's id
+    static constexpr auto id_lit = Id;                          ///< the id, as a template argument
     static constexpr std::string_view long_name = kebab_v<Id>;  ///< `--long-name`, without the dashes
     static constexpr std::string_view value_name = upper_v<Id>; ///< shown as `<VALUE_NAME>`
     static constexpr Form form = F;                             ///< what it is on the command line
@@ -196,7 +234,15 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
     return {m, {}};
 }
 
-// The same three, named after the member itself, as clap's derive names an
+/// A field holding a described struct whose fields join the command's own
+/// arguments, as clap's `#[command(flatten)]`: a set of options several
+/// commands share, declared once. The struct's description may make its
+/// fields a group (`GroupSettings`).
+template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Flatten, Owner, T> flatten(T Owner::*m) {
+    return {m, {}};
+}
+
+// The same four, named after the member itself, as clap's derive names an
 // argument after its field: `option<&Add::dry_run>({...})` is
 // `option<"dry_run">(&Add::dry_run, {...})`, so the name is written once.
 
@@ -235,6 +281,12 @@ template <auto Member>
 constexpr MemberField<Member, Form::Nested> nested() {
     return {Member, {}};
 }
+/// A flattened struct named after its member.
+template <auto Member>
+    requires named_member<Member>
+constexpr MemberField<Member, Form::Flatten> flatten() {
+    return {Member, {}};
+}
 
 /// A command's fields, in order: a plain aggregate of one slot per field.
 /// std::tuple would do, but its constructors are costly to instantiate, and
@@ -261,9 +313,20 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
     return f(static_cast<const Slot<I, T>&>(fields).value...);
 }
 
-/// f(id, member) over every field of `object`, in order: for a program's own
-/// uses of its descriptions, such as showing a command.
+/// f(id, member) over every field of `object`, in order, a flattened
+/// struct's fields in its place: for a program's own uses of its
+/// descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
+
+/// The group a flattened struct's fields form, as clap's `#[group(...)]` on
+/// a struct deriving `Args`: given as the struct's (or its description's)
+/// `static constexpr typed::GroupSettings group{...};`. The group's id is
+/// the type's name (`Subcommand`'s first argument); a struct without a
+/// `group` forms none.
+struct GroupSettings {
+    bool required = false; ///< one of its fields must be given
+    bool multiple = true;  ///< its fields may be given together; false: one at most
+};
 
 /// Every described type specialises this with a `Subcommand` base, a `text`
 /// and a `fields` list (which a command without arguments may leave out).
@@ -272,7 +335,8 @@ template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 template <class T> struct Describe;
 
 namespace detail {
-template <class T, bool = requires { T::fields; }> struct own_fields {};
+// A static member only: a data member of the same name is the program's own.
+template <class T, bool = requires { requires !std::is_member_pointer_v<decltype(&T::fields)>; }> struct own_fields {};
 template <class T> struct own_fields<T, true> {
     static constexpr const auto& fields = T::fields;
 };
@@ -280,7 +344,7 @@ template <class T> struct own_fields<T, true> {
 
 /// What a struct that carries its description says of itself.
 template <class T> constexpr const SubcommandText& own_text() {
-    if constexpr (requires { T::text; }) return T::text;
+    if constexpr (requires { { &T::text } -> std::convertible_to<const SubcommandText*>; }) return T::text;
     else return T::subcommand_type::about_text;
 }
 /// A struct may carry its own description instead: deriving from its
@@ -296,7 +360,17 @@ template <class T>
     requires requires { typename T::subcommand_type; }
 struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
     static constexpr const SubcommandText& text = own_text<T>(); ///< its own `text`, or its base's
+    /// The type's name, as its base gives it or as the type is named.
+    static constexpr std::string_view variant =
+        T::subcommand_type::variant.empty() ? derived::type_view<T> : T::subcommand_type::variant;
+    /// The command's name, as its base gives it or the type's name in kebab case.
+    static constexpr std::string_view name =
+        T::subcommand_type::name.empty() ? kebab_v<derived::type_lit<T>> : T::subcommand_type::name;
 };
+
+/// The base of a struct described for flattening into commands (clap's
+/// `#[derive(Args)]`): its name, which is the id of the group it may form.
+template <Lit Name> using Args = Subcommand<Name>;
 
 /// The empty list of fields.
 inline constexpr auto no_fields = field_list();
@@ -307,6 +381,51 @@ template <class T> constexpr const auto& fields_of() {
 }
 /// How many fields `T`'s description lists.
 template <class T> inline constexpr std::size_t field_count = std::remove_cvref_t<decltype(fields_of<T>())>::size;
+
+/// The type's name as the program shows it: its description's, or the
+/// name the type is declared with.
+template <class T> constexpr std::string_view variant_of() {
+    constexpr std::string_view given = [] {
+        if constexpr (requires { std::string_view(Describe<T>::variant); }) return std::string_view(Describe<T>::variant);
+        else return std::string_view();
+    }();
+    static_assert(!given.empty() || !derived::type_view<T>.empty(),
+                  "a described type whose name the compiler's spelling does not give: name it, Subcommand<\"Name\">");
+    return given.empty() ? derived::type_view<T> : given;
+}
+/// The name of `T`'s command: its description's, or the type's name in
+/// kebab case.
+template <class T> constexpr std::string_view command_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::name); })
+        if (!std::string_view(Describe<T>::name).empty()) return Describe<T>::name;
+    variant_of<T>(); // the check that the type's name is known
+    return kebab_v<derived::type_lit<T>>;
+}
+
+/// The case `T`'s fields' long names are spelled in: its description's
+/// `rename_all` (`static constexpr auto rename_all = typed::Case::Snake;`,
+/// clap's `#[command(rename_all = "snake_case")]`), else kebab case.
+template <class T> constexpr Case rename_of() {
+    if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
+    else if constexpr (requires { { &T::rename_all } -> std::convertible_to<const Case*>; }) return T::rename_all;
+    else return Case::Kebab;
+}
+/// Whether `T`'s description makes its fields a group.
+template <class T> constexpr bool has_group() {
+    return requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; } ||
+           requires { { &T::group } -> std::convertible_to<const GroupSettings*>; };
+}
+/// The settings of the group `T`'s fields form (has_group).
+template <class T> constexpr GroupSettings group_of() {
+    if constexpr (requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; })
+        return Describe<T>::group;
+    else if constexpr (requires { { &T::group } -> std::convertible_to<const GroupSettings*>; }) return T::group;
+    else return {};
+}
+/// The long name of field `F` without the dashes: its member's name (or its
+/// id) in its struct's case.
+template <class F>
+inline constexpr std::string_view long_name_of = renamed_v<F::id_lit, rename_of<typename F::owner_type>()>;
 
 
 /// The engine's kinds, which a field may name, under the vocabulary's roof.
@@ -340,6 +459,23 @@ template <class T>
 struct FieldKind<T> {
     using kind = Integer<T>; ///< the kind it is read with
 };
+namespace detail {
+// What an enum without a kind reads as, so that the field's one complaint
+// is that it has none.
+template <class E> struct no_kind {
+    static constexpr bool no_kind_given = true;
+    using type = E;
+    static constexpr std::string_view name = "enum";
+    static constexpr ValueFault convert(std::string_view, type&) noexcept { return ValueFault::None; }
+};
+} // namespace detail
+/// An enum has no kind of its own: its field names one (a ValueEnum), or
+/// the program specialises FieldKind for it.
+template <class T>
+    requires std::is_enum_v<T>
+struct FieldKind<T> {
+    using kind = detail::no_kind<T>; ///< none, which the field's check reports
+};
 /// A path type (std::filesystem::path, or one like it), known by its
 /// separator so that this header need not include `<filesystem>`.
 template <class T>
@@ -358,6 +494,41 @@ template <class K, class T = typename K::type> constexpr T highest_value() {
     if constexpr (requires { K::highest; }) return K::highest;
     else return std::numeric_limits<T>::max();
 }
+// The text `v` is written as, which kind `K` reads back as `v`: an
+// integer in decimal, a text as it is, an enumerator by the name of its
+// kind's possible values that reads as it. Writes to `out` when given;
+// returns the length, 0 when there is no such text.
+template <class K, class V> constexpr std::size_t text_of(const V& v, char* out) {
+    std::size_t n = 0;
+    const auto put = [&](char c) {
+        if (out != nullptr) out[n] = c;
+        ++n;
+    };
+    if constexpr (std::is_enum_v<V> && requires { K::possible; }) {
+        for (const PossibleValue& p : K::possible) {
+            typename K::type read{};
+            if (K::convert(p.name, read) == ValueFault::None && read == v) {
+                for (const char c : p.name) put(c);
+                break;
+            }
+        }
+    } else if constexpr (plain_integer<V>) {
+        using U = std::make_unsigned_t<V>;
+        U u = v < 0 ? static_cast<U>(U{0} - static_cast<U>(v)) : static_cast<U>(v);
+        char digits[24]{};
+        std::size_t k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0) put('-');
+        while (k != 0) put(digits[--k]);
+    } else if constexpr (requires { std::string_view(v); }) {
+        for (const char c : std::string_view(v)) put(c);
+    }
+    return n;
+}
+
 template <class M, class K> constexpr bool holds_every_value() {
     using T = typename K::type;
     if constexpr (std::is_same_v<M, T>) return true;
@@ -383,17 +554,43 @@ template <class T> struct is_list : std::false_type {};
 /// A std::vector.
 template <class T> struct is_list<std::vector<T>> : std::true_type {};
 
-/// The type one value is read into: T of std::optional<T> and std::vector<T>.
+/// What a member's type makes of its argument, beside the kind of its values.
+enum class Shape : unsigned char {
+    Single,           ///< `T`: one value
+    Optional,         ///< `std::optional<T>`: one value, or none
+    List,             ///< `std::vector<T>`: the values of every occurrence
+    OptionalList,     ///< `std::optional<std::vector<T>>`: empty when not given, else its values
+    OptionalOptional, ///< `std::optional<std::optional<T>>`: not given, given bare, or given a value
+    Groups            ///< `std::vector<std::vector<T>>`: the values of each occurrence apart
+};
+/// The shape of a member of type `T`.
+template <class T> constexpr Shape shape_of() {
+    if constexpr (is_optional<T>::value) {
+        if constexpr (is_list<typename T::value_type>::value) return Shape::OptionalList;
+        else if constexpr (is_optional<typename T::value_type>::value) return Shape::OptionalOptional;
+        else return Shape::Optional;
+    } else if constexpr (is_list<T>::value) {
+        if constexpr (is_list<typename T::value_type>::value) return Shape::Groups;
+        else return Shape::List;
+    } else {
+        return Shape::Single;
+    }
+}
+/// Whether the shape `S` holds the values of several occurrences.
+constexpr bool appends(Shape s) { return s == Shape::List || s == Shape::OptionalList || s == Shape::Groups; }
+
+/// The type one value is read into: T of std::optional<T>, std::vector<T>
+/// and the shapes made of them.
 template <class T> struct element {
     using type = T; ///< the type itself
 };
 /// The value of an optional.
 template <class T> struct element<std::optional<T>> {
-    using type = T; ///< what it holds
+    using type = typename element<T>::type; ///< what it holds
 };
 /// An element of a list.
 template <class T> struct element<std::vector<T>> {
-    using type = T; ///< what it holds
+    using type = typename element<T>::type; ///< what it holds
 };
 /// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;
@@ -409,10 +606,17 @@ template <class T> struct field_kind<T, void> {
 /// The kind field `F` is read with.
 template <class F> using field_kind_t = typename field_kind<typename F::value_type, typename F::kind_type>::type;
 
+namespace detail {
+template <class Field, class T, class F> constexpr void visit_field(const Field& field, T& object, F& f) {
+    if constexpr (Field::form == Form::Flatten) for_each_field(object.*(field.member), f);
+    else f(Field::id, object.*(field.member));
+}
+} // namespace detail
+
+// A flattened struct's fields are visited in its place, as the command's own.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f) {
-    typed::apply(
-        [&]<class... Fields>(const Fields&... field) { (f(Fields::id, object.*(field.member)), ...); },
-        fields_of<std::remove_const_t<T>>());
+    typed::apply([&]<class... Fields>(const Fields&... field) { (detail::visit_field(field, object, f), ...); },
+                 fields_of<std::remove_const_t<T>>());
 }
 
 } // namespace vur::cmdline::typed

@@ -37,6 +37,7 @@ struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
+    std::uint32_t occurrence = 0; // which of its argument's occurrences gave it (an argument with value settings)
 };
 struct Slot {
     Index arg = none;
@@ -93,6 +94,12 @@ public:
         }
         /// Whether both are at the same value.
         bool operator==(const iterator& o) const { return i_ == o.i_; }
+        /// Which occurrence of its argument the value here came from,
+        /// counting from 1 (`--tag a b --tag c`: 1, 1, 2), for a reading
+        /// that keeps each occurrence's values apart. Told for values the
+        /// line gives an argument with value settings (a count of values, a
+        /// delimiter, ...); 0 for others.
+        std::uint32_t occurrence() const { return values_[i_].occurrence; }
 
     private:
         const detail::Value* values_ = nullptr;
@@ -139,8 +146,13 @@ public:
     /// (allow_external_subcommands) whose words are not read yet.
     bool has_external_values() const noexcept;
     /// The words after an external subcommand's name, in this part of
-    /// the match; empty in another part, or when they were read before.
-    ValueList<Text> remove_external_values() noexcept;
+    /// the match, read as `K`: Raw (as given) unless the command names a kind
+    /// for them (external_subcommand_kind), and reading them as another is a
+    /// defect. Empty in another part, or when they were read before.
+    template <ValueKind K = Raw> ValueList<K> remove_external_values() noexcept {
+        const Index first = take_external(kind_of<K>);
+        return first == none ? ValueList<K>() : ValueList<K>(values(), first);
+    }
 
     /// The one value of `id` (a flag: whether it was given), or nothing when
     /// none is stored or it was read before.
@@ -187,6 +199,10 @@ private:
     // always has one) or was read before.
     const detail::Slot* take(std::string_view id, const KindInfo& kind);
     const detail::Value* values() const noexcept;
+    // The first word of the external subcommand of this part, marked as read;
+    // none when there is none to read. Read as another kind than the command
+    // gives its words, a defect.
+    Index take_external(const KindInfo& kind) noexcept;
     detail::Level& level() const noexcept;
     // The slot of `id` in this level, or none: looked for from where the
     // last one was found, so reading every argument in order is linear.

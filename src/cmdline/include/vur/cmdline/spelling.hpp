@@ -1,6 +1,7 @@
 // How the compiler spells a constant template argument, read at compile
 // time from __PRETTY_FUNCTION__: the name of the member a pointer points
-// to, or of an enumerator, without writing it a second time as a string.
+// to, of an enumerator, or of a class, without writing it a second time as
+// a string.
 // GCC writes "[with auto V = &ns::Add::dry_run]", clang "[V = &ns::Add::dry_run]".
 #pragma once
 
@@ -43,6 +44,30 @@ template <auto V> consteval std::string_view name() {
     const std::size_t colons = a.rfind("::");
     std::string_view last = colons == std::string_view::npos ? a : a.substr(colons + 2);
     if (!last.empty() && last[0] == '&') last.remove_prefix(1);
+    return identifier(last) ? last : std::string_view();
+}
+
+/// The last name of the class `T`, without its namespaces, enclosing
+/// classes or template arguments: "Add" of `ns::Add`, "Target" of
+/// `Target<true>`; empty when that is not an identifier (a lambda's type).
+template <class T> consteval std::string_view type_name() {
+    const std::string_view p = type_text<T>();
+    const std::size_t at = p.find("T = ");
+    if (at == std::string_view::npos) return {};
+    std::string_view a = p.substr(at + 4);
+    a = a.substr(0, a.find_first_of(";]"));
+    if (!a.empty() && a.back() == '>') {
+        std::size_t depth = 0;
+        for (std::size_t i = a.size(); i-- > 0;) {
+            if (a[i] == '>') ++depth;
+            else if (a[i] == '<' && --depth == 0) {
+                a = a.substr(0, i);
+                break;
+            }
+        }
+    }
+    const std::size_t colons = a.rfind("::");
+    const std::string_view last = colons == std::string_view::npos ? a : a.substr(colons + 2);
     return identifier(last) ? last : std::string_view();
 }
 

@@ -289,6 +289,14 @@ struct ArgNode {
     bool hidden : 1 = false;      ///< accepted, never shown in help, usage or completion
     bool exclusive : 1 = false;   ///< given, no other argument may be
     bool global : 1 = false;      ///< accepted, shown and read in every subcommand below too
+    bool negatable : 1 = false;   ///< a flag that "--no-<long name>" sets false, the later of the two winning
+    bool negation_chosen : 1 = false; ///< `negatable` was said of the argument itself, whatever its command says
+
+    /// Whether its command's negatable_flags makes it negatable: a SetTrue
+    /// flag with a long name, of which the program said nothing itself.
+    constexpr bool negatable_by_command() const noexcept {
+        return action == Action::SetTrue && !long_name.empty() && !negation_chosen;
+    }
 
     /// Whether it is a positional: neither a long nor a short name.
     constexpr bool positional() const noexcept { return long_name.empty() && short_name == 0; }
@@ -397,6 +405,7 @@ struct CommandSettings {
     std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
     std::string_view override_usage;   ///< the usage shown instead of the one made from the arguments
     std::string_view override_help;    ///< the help shown instead of the one made from the tree
+    const KindInfo* external_kind = nullptr; ///< what an external subcommand's words are read as; null: Raw
     std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
     /// What the next arguments added get as display order: -1 their place,
     /// -2 the order after all others (they sort by name), else this number and on.
@@ -405,7 +414,8 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
-    bool argument_files = false; ///< the root's: a word "@path" stands for the words of that file
+    bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
+    bool argument_files = false;       ///< the root's: a word "@path" stands for the words of that file
     /// What reads them, set with the flag. A constant grammar's image tests
     /// the flag: whether an address is null is no constant where null checks
     /// are kept, as the sanitizers keep them.
@@ -600,6 +610,14 @@ public:
     /// Declared once, accepted before or after any subcommand below, listed in
     /// their help, and read with the same value from every command on the way.
     constexpr Self& global(bool on = true) noexcept { return set([&](ArgNode& n) { n.global = on; }); }
+    /// A SetTrue flag with a long name that "--no-<long name>" sets false
+    /// too; of the two, the later on the line wins. Help shows "--[no-]name".
+    constexpr Self& negatable(bool on = true) noexcept {
+        return set([&](ArgNode& n) {
+            n.negatable = on;
+            n.negation_chosen = true;
+        });
+    }
 
     /// Values per occurrence: exactly `n`, or `min` to `max` (`open_count`
     /// for no bound). None on an argument without a kind of its own makes it
@@ -819,6 +837,12 @@ public:
     constexpr Self& allow_external_subcommands(bool on = true) noexcept {
         return set([&](CommandNode& n) { n.external_subcommands = on; });
     }
+    /// The words after an external subcommand's name are read as `K` (Text:
+    /// valid UTF-8), each refused as a value is when `K` refuses it; without
+    /// this they are taken as given (Raw).
+    template <ValueKind K> constexpr Self& external_subcommand_kind() noexcept {
+        return set_settings([](CommandSettings& c) { c.external_kind = &kind_of<K>; });
+    }
 
     /// What the long help (--help) says of it in place of `about`.
     constexpr Self& long_about(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.long_about = text; }); }
@@ -870,6 +894,11 @@ public:
     /// A unique prefix of a long name or alias selects the option, here and below.
     constexpr Self& infer_long_args(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.infer_long_args = on; });
+    }
+    /// Every SetTrue flag with a long name is negatable (ArgSetters::negatable),
+    /// here and below, unless the flag says otherwise itself.
+    constexpr Self& negatable_flags(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.negatable_flags = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
@@ -1417,6 +1446,8 @@ public:
     constexpr CommandRef& infer_subcommands(bool on = true);
     /// As CommandSetters::infer_long_args, for the subcommands already added too.
     constexpr CommandRef& infer_long_args(bool on = true);
+    /// As CommandSetters::negatable_flags, for the arguments and subcommands already added too.
+    constexpr CommandRef& negatable_flags(bool on = true);
     /// No -h, --help, here and in every subcommand, those already added too.
     constexpr CommandRef& disable_help_flag(bool on = true);
     /// No -V, --version, here and in every subcommand, those already added too.
@@ -1737,6 +1768,10 @@ private:
     template <class Record, class Node> constexpr Record& edit_record(Node& n);
     // Copies the node's texts into the tree's storage, at run time.
     constexpr void keep_texts(ArgNode& n) noexcept;
+    // `n`, of command `cmd`, is negatable when the command's flags are and it says nothing itself.
+    constexpr void negate_by_command(Index cmd, ArgNode& n) noexcept {
+        if (cmd != none && n.negatable_by_command() && settings(commands_[cmd]).negatable_flags) n.negatable = true;
+    }
     constexpr void keep_texts(GroupNode& n) noexcept;
     constexpr void keep_texts(CommandNode& n) noexcept;
     constexpr void keep_texts(AliasNode& n) noexcept;
@@ -1788,6 +1823,7 @@ private:
     const detail::RelationOps* relation_ops_ = nullptr;
     const detail::ValueOps* value_ops_ = nullptr;
     Index second_root_ = none;
+    bool negatable_flags_ = false; // some command has negatable_flags: arguments made flags look at their command
     // Written by const matches (mark_verified), read and written atomically
     // outside constant evaluation.
     alignas(std::atomic_ref<bool>::required_alignment) mutable bool verified_ = false;
@@ -1849,6 +1885,12 @@ template <class Record, class Node> constexpr Record& Tree::edit_record(Node& n)
 template <class Node, template <class> class Setters>
 constexpr void NodeRef<Node, Setters>::keep_texts() const noexcept {
     tree_->keep_texts(node());
+    // An argument made a flag through its handle, in a command whose flags
+    // are negatable (only a tree with such a command looks).
+    if constexpr (std::is_same_v<Node, ArgNode>) {
+        if (tree_->negatable_flags_ && node().negatable_by_command() && !node().negatable)
+            tree_->negate_by_command(const_cast<NodeRef*>(this)->owner(), node());
+    }
 }
 constexpr void CommandRef::keep_texts() const noexcept { tree_->keep_texts(node()); }
 
@@ -2014,6 +2056,7 @@ constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings
     changed();
     const Index s = commands_.push_back(node);
     if (node.settings != none) commands_[s].settings = settings_.push_back(settings);
+    if (node.settings != none && settings.negatable_flags) negatable_flags_ = true;
     keep_texts(commands_[s]);
     CommandNode& c = commands_[s];
     c.parent = parent;
@@ -2034,6 +2077,7 @@ constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings
         const CommandSettings above = this->settings(p);
         if (above.infer_subcommands) edit_record<CommandSettings>(c).infer_subcommands = true;
         if (above.infer_long_args) edit_record<CommandSettings>(c).infer_long_args = true;
+        if (above.negatable_flags) edit_record<CommandSettings>(c).negatable_flags = true;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;
             if (c.version.empty() && this->settings(c).long_version.empty()) {
@@ -2076,6 +2120,7 @@ constexpr ArgRef CommandRef::arg(const Arg& arg) {
     }
     tree_->keep_texts(tree_->args_[a]);
     tree_->link_arg(index_, a);
+    if (tree_->negatable_flags_) tree_->negate_by_command(index_, tree_->args_[a]);
     if (arg.node().global) tree_->mark_globals(index_);
     if (arg.node().exclusive) node().related = true;
     // What the command gives the arguments added from now on.
@@ -2184,6 +2229,17 @@ constexpr CommandRef& CommandRef::infer_long_args(bool on) {
     tree_->for_each_descendant(index_, [&](Index c) {
         CommandNode& n = tree_->edit<CommandNode>()[c];
         if (on || n.settings != none) tree_->edit_record<CommandSettings>(n).infer_long_args = on;
+    });
+    return *this;
+}
+
+constexpr CommandRef& CommandRef::negatable_flags(bool on) {
+    if (on) tree_->negatable_flags_ = true;
+    tree_->for_each_descendant(index_, [&](Index c) {
+        CommandNode& n = tree_->edit<CommandNode>()[c];
+        if (on || n.settings != none) tree_->edit_record<CommandSettings>(n).negatable_flags = on;
+        for (Index a = n.first_arg; a != none; a = tree_->args_[a].next)
+            if (tree_->args_[a].negatable_by_command()) tree_->edit<ArgNode>()[a].negatable = on;
     });
     return *this;
 }

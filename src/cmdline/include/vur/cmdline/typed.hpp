@@ -20,6 +20,7 @@
 // one function per field.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory_resource>
 #include <optional>
@@ -74,35 +75,57 @@ namespace vur::cmdline::typed {
 
 namespace detail {
 
+// Declaring a field and both paths writing it go through this check, so
+// that none takes a member without a kind nor cuts a value short.
+template <class V, class K> constexpr void check_member() {
+    static_assert(!requires { K::no_kind_given; }, "an enum field without a kind: give it one, as "
+                                          "option<&T::member, ValueEnum<E::a, E::b>>(), or specialise FieldKind<E>");
+    static_assert(HoldsEveryValue<element_t<V>, K>,
+                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
+}
+
 // Everything about an argument is known at compile time, so each one is a
 // constant that building copies in one go.
-template <class F> constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts) {
+template <class F>
+constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflicts, std::string_view initial = {}) {
     using T = typename F::value_type;
     using K = field_kind_t<F>;
+    check_member<T, K>();
     const Extras& e = field.extras;
+    constexpr Shape shape = shape_of<T>();
     Arg arg(F::id);
     arg.value_name(e.value_name.empty() ? F::value_name : e.value_name);
-    if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? F::long_name : e.long_name);
+    if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? long_name_of<F> : e.long_name);
     if (e.short_name != 0) arg.short_name(e.short_name);
-    if constexpr (is_list<T>::value) {
+    if constexpr (appends(shape)) {
         arg.kind<K>().action(Action::Append);
         // One or more values per occurrence unless the field says how many.
+        // Groups are read occurrence by occurrence, which the full match
+        // tells of an argument with value settings and the common path does
+        // not: a count of their own is such a setting, and keeps them off it.
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
+        else if (shape == Shape::Groups) arg.num_args(1, open_count);
         else arg.one_or_more();
         if (e.trailing) arg.trailing();
         if (e.required) arg.required();
-    } else if constexpr (is_optional<T>::value) {
+    } else if constexpr (shape == Shape::OptionalOptional) {
+        // Given bare, it holds an empty value.
+        arg.kind<K>();
+        if (e.max_values == 0) arg.num_args(0, 1);
+        if (e.required) arg.required();
+    } else if constexpr (shape == Shape::Optional) {
         arg.kind<K>();
         if (field.extras.required) arg.required();
     } else {
         arg.kind<K>();
-        if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty());
+        if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty() && initial.empty());
     }
     if (!e.default_value.empty()) arg.default_value(e.default_value);
+    else if (!initial.empty()) arg.default_value(initial);
     if (!e.env.empty()) arg.env(e.env);
     if (!e.help.empty()) arg.help(e.help);
     if (e.delimiter != 0) arg.value_delimiter(e.delimiter);
-    if constexpr (!is_list<T>::value)
+    if constexpr (!appends(shape))
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
     if (!e.default_missing.empty()) {
         if (e.max_values == 0) arg.num_args(0, 1);
@@ -113,6 +136,7 @@ template <class F> constexpr Arg make_arg(const F& field, std::span<const std::s
     if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
     if (!e.long_help.empty()) arg.long_help(e.long_help);
     if (e.hide) arg.hide();
+    if (e.negatable) arg.negatable();
     arg.conflicts_with_all(conflicts);
     return arg;
 }
@@ -121,12 +145,50 @@ template <class T, std::size_t I> inline constexpr auto field_v = typed::get<I>(
 template <class T, std::size_t I> using field_t = std::remove_cvref_t<decltype(field_v<T, I>)>;
 template <class T, std::size_t I>
 inline constexpr std::string_view conflicts_v[] = {field_v<T, I>.extras.conflicts_with};
+
+// The text of member I's initializer, for a field whose default it is.
+// Made and destroyed in a function: GCC 12 does not take a temporary with
+// a destructor in a template argument.
+template <class T> constexpr bool make_and_drop() {
+    [[maybe_unused]] T made{};
+    return true;
+}
+template <class T, std::size_t I> constexpr bool made_at_compile_time() {
+    return requires { typename std::bool_constant<make_and_drop<T>()>; };
+}
+template <class T, std::size_t I> consteval std::size_t initial_size() {
+    using F = field_t<T, I>;
+    static_assert(shape_of<typename F::value_type>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
+                  "a default from the member's initializer on a field of more than one value, or on a flag");
+    static_assert(made_at_compile_time<T, I>(),
+                  "a default from the member's initializer in a struct that cannot be made at compile time");
+    T made{}; // not const: GCC 12 refuses to destroy a const std::string member at compile time
+    return text_of<field_kind_t<F>>(made.*(field_v<T, I>.member), nullptr);
+}
+template <class T, std::size_t I> inline constexpr auto initial_chars = [] {
+    std::array<char, initial_size<T, I>()> text{};
+    T made{}; // not const: GCC 12 refuses to destroy a const std::string member at compile time
+    text_of<field_kind_t<field_t<T, I>>>(made.*(field_v<T, I>.member), text.data());
+    return text;
+}();
+template <class T, std::size_t I> constexpr std::string_view initial_text() {
+    if constexpr (field_v<T, I>.extras.default_from_initializer) {
+        static_assert(initial_size<T, I>() != 0,
+                      "a default from the member's initializer that no text of its kind reads as (an empty text, "
+                      "or an enumerator without a name)");
+        return {initial_chars<T, I>.data(), initial_chars<T, I>.size()};
+    } else {
+        return {};
+    }
+}
+
 template <class T, std::size_t I>
-inline constexpr Arg arg_v =
-    make_arg(field_v<T, I>, std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1));
+inline constexpr Arg arg_v = make_arg(field_v<T, I>,
+                                      std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1),
+                                      initial_text<T, I>());
 
 template <class T> constexpr Command make_command() {
-    Command command(Describe<T>::name);
+    Command command(command_name_of<T>());
     command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
     if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
     return command;
@@ -135,47 +197,73 @@ template <class T> inline constexpr Command command_v = make_command<T>();
 
 } // namespace detail
 
-template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command);
+// `Update`: declared for update_from, where nothing is required, since the
+// value updated already holds what the line leaves out.
+template <Alternatives Variant, bool Update = false> constexpr void declare_subcommands(CommandRef command);
+template <class T, bool Update = false> constexpr void declare_fields(CommandRef command);
 
 namespace detail {
+// The ids of a flattened struct's fields, the members of its group.
+template <class T>
+inline constexpr auto field_ids = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<std::string_view, sizeof...(I)>{field_t<T, I>::id...};
+}(std::make_index_sequence<field_count<T>>{});
+template <class T> constexpr bool only_arguments() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return ((field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional) && ...);
+    }(std::make_index_sequence<field_count<T>>{});
+}
+
 // One field, and one alternative, each a function of its own rather than a
 // lambda inside a pack expansion: clang 19 crashes instantiating the latter.
-template <class T, std::size_t I> constexpr void declare_field(CommandRef command) {
+template <class T, std::size_t I, bool Update> constexpr void declare_field(CommandRef command) {
     using F = field_t<T, I>;
     if constexpr (F::form == Form::Nested) {
-        declare_subcommands<element_t<typename F::value_type>>(command);
-        if constexpr (!is_optional<typename F::value_type>::value) command.subcommand_required().arg_required_else_help();
+        declare_subcommands<element_t<typename F::value_type>, Update>(command);
+        if constexpr (!is_optional<typename F::value_type>::value && !Update)
+            command.subcommand_required().arg_required_else_help();
+    } else if constexpr (F::form == Form::Flatten) {
+        using Inner = typename F::value_type;
+        static_assert(only_arguments<Inner>(),
+                      "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
+                      "belong to the command that flattens it");
+        declare_fields<Inner, Update>(command);
+        if constexpr (has_group<Inner>())
+            command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
+                .required(group_of<Inner>().required && !Update)
+                .multiple(group_of<Inner>().multiple);
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
         // Aliases are nodes of the tree, given once the argument is in it.
         if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
         if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
+        if constexpr (Update) arg.required(false);
     }
 }
 } // namespace detail
 
 /// The arguments of `T`'s fields, and the subcommands of a nested field, in
 /// `command`.
-template <class T> constexpr void declare_fields(CommandRef command) {
+template <class T, bool Update> constexpr void declare_fields(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::declare_field<T, I>(command), ...);
+        (detail::declare_field<T, I, Update>(command), ...);
     }(std::make_index_sequence<field_count<T>>{});
 }
 
 namespace detail {
-template <class Variant, std::size_t I> constexpr void declare_alternative(CommandRef command) {
+template <class Variant, std::size_t I, bool Update> constexpr void declare_alternative(CommandRef command) {
     using T = std::variant_alternative_t<I, Variant>;
     CommandRef sub = command.subcommand(command_v<T>);
-    declare_fields<T>(sub);
+    declare_fields<T, Update>(sub);
     if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
     if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
 }
 } // namespace detail
 
 /// One subcommand of `command` per alternative of `Variant`, in order.
-template <Alternatives Variant> constexpr void declare_subcommands(CommandRef command) {
+template <Alternatives Variant, bool Update> constexpr void declare_subcommands(CommandRef command) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        (detail::declare_alternative<Variant, I>(command), ...);
+        (detail::declare_alternative<Variant, I, Update>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 }
 
@@ -191,11 +279,23 @@ template <class Root> constexpr void declare_program(Tree& tree) {
     }
 }
 
+/// The program's tree for update_from: `Root`'s, with nothing required.
+template <class Root> constexpr void declare_update(Tree& tree) {
+    CommandRef root = tree.root(detail::command_v<Root>);
+    if constexpr (Alternatives<Root>) declare_subcommands<Root, true>(root);
+    else declare_fields<Root, true>(root);
+}
+
 /// The program's tree, made and checked at compile time (build_checked):
 /// making it costs nothing, and help, completion and manual pages can be
 /// made from it.
 template <class Root> Tree tree_of(std::pmr::memory_resource* memory = nullptr) {
     return build_checked<&declare_program<Root>>(memory);
+}
+/// The tree update_from matches against, for formatting its refusals:
+/// `Root`'s, with no argument, group or subcommand required.
+template <class Root> Tree tree_for_update(std::pmr::memory_resource* memory = nullptr) {
+    return build_checked<&declare_update<Root>>(memory);
 }
 
 // ---- reading a match -------------------------------------------------------------
@@ -223,28 +323,42 @@ struct Alternative {
 std::optional<Refusal> read_fields(ArgMatches& m, std::span<const FieldEntry> fields, void* object);
 std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternative> alternatives, void* variant);
 
-// Both paths write a member through this check, so that neither cuts a
-// value short.
-template <class V, class K> constexpr void check_member() {
-    static_assert(HoldsEveryValue<element_t<V>, K>,
-                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
-}
-
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
     check_member<V, K>();
     V& out = *static_cast<V*>(p);
-    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+    using E = element_t<V>;
+    constexpr Shape shape = shape_of<V>();
+    if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         // A flag always reads as a value; an optional one holds it only
         // when the line or the environment gave it.
         const std::optional<ValueSource> source = m.value_source(id);
         const auto v = m.remove_one<K>(id);
-        if (v && source && *source != ValueSource::Default) out = typename V::value_type(*v);
-    } else if constexpr (is_optional<V>::value) {
-        if (auto v = m.remove_one<K>(id)) out = typename V::value_type(*v);
-    } else if constexpr (is_list<V>::value) {
+        if (v && source && *source != ValueSource::Default) out = E(*v);
+    } else if constexpr (shape == Shape::Optional) {
+        if (auto v = m.remove_one<K>(id)) out = E(*v);
+    } else if constexpr (shape == Shape::OptionalOptional) {
+        if (auto v = m.remove_one<K>(id)) out.emplace(E(*v));
+        else if (m.given(id)) out.emplace(); // given without a value
+    } else if constexpr (shape == Shape::List || shape == Shape::OptionalList) {
+        // An optional list is empty only when nothing gave it a value.
+        if (shape == Shape::List || m.value_source(id)) {
+            const auto values = m.remove_many<K>(id);
+            auto& list = [&]() -> std::vector<E>& {
+                if constexpr (shape == Shape::List) return out;
+                else return out.emplace();
+            }();
+            list.reserve(values.size());
+            for (auto v : values) list.push_back(E(v));
+        }
+    } else if constexpr (shape == Shape::Groups) {
+        // Its count of values makes each value tell its occurrence (make_arg).
         const auto values = m.remove_many<K>(id);
-        out.reserve(values.size());
-        for (auto v : values) out.push_back(typename V::value_type(v));
+        std::uint32_t occurrence = 0;
+        for (auto at = values.begin(); at != values.end(); ++at) {
+            if (out.empty() || at.occurrence() != occurrence) out.emplace_back();
+            occurrence = at.occurrence();
+            out.back().push_back(E(*at));
+        }
     } else {
         auto v = m.remove_one<K>(id);
         if (!v) return m.no_value(id);
@@ -254,9 +368,11 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
 }
 
 template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string_view, void* p);
+template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p);
 
 template <class F> constexpr ReadMember reader_of() {
     if constexpr (F::form == Form::Nested) return &read_nested<typename F::value_type>;
+    else if constexpr (F::form == Form::Flatten) return &read_flattened<typename F::value_type>;
     else return &read_member<typename F::value_type, field_kind_t<F>>;
 }
 
@@ -278,8 +394,8 @@ template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
 template <class Variant>
 inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<Alternative, sizeof...(I)>{
-        Alternative{Describe<std::variant_alternative_t<I, Variant>>::variant,
-                    Describe<std::variant_alternative_t<I, Variant>>::name,
+        Alternative{variant_of<std::variant_alternative_t<I, Variant>>(),
+                    command_name_of<std::variant_alternative_t<I, Variant>>(),
                     field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>}...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
@@ -312,6 +428,77 @@ template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string
     }
     return std::nullopt;
 }
+// A flattened struct's fields, read from the command's own arguments.
+template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p) {
+    return read_fields(m, field_entries<V>, p);
+}
+} // namespace detail
+
+// ---- updating a value -------------------------------------------------------------
+
+// update_from's tables, made only for a program that updates: each field
+// changed only when the line gives it, read as extraction reads it.
+namespace detail {
+
+template <class V, class K> std::optional<Refusal> update_member(ArgMatches& m, std::string_view id, void* p) {
+    if (!m.given(id)) return std::nullopt;
+    V fresh{};
+    if (auto refusal = read_member<V, K>(m, id, &fresh)) return refusal;
+    *static_cast<V*>(p) = std::move(fresh);
+    return std::nullopt;
+}
+template <class V> std::optional<Refusal> update_nested(ArgMatches& m, std::string_view, void* p);
+template <class V> std::optional<Refusal> update_flattened(ArgMatches& m, std::string_view, void* p);
+
+template <class F> constexpr ReadMember updater_of() {
+    if constexpr (F::form == Form::Nested) return &update_nested<typename F::value_type>;
+    else if constexpr (F::form == Form::Flatten) return &update_flattened<typename F::value_type>;
+    else return &update_member<typename F::value_type, field_kind_t<F>>;
+}
+template <class T>
+inline constexpr auto update_entries = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<FieldEntry, sizeof...(I)>{
+        FieldEntry{field_t<T, I>::id, updater_of<field_t<T, I>>(), &member_at<field_v<T, I>.member, T>}...};
+}(std::make_index_sequence<field_count<T>>{});
+
+template <class Variant, std::size_t I> void* alternative_at(void* v) { return &std::get<I>(*static_cast<Variant*>(v)); }
+// Per alternative: its fields to update, and where it lies in the variant.
+struct AlternativeUpdate {
+    std::span<const FieldEntry> fields;
+    void* (*at)(void* variant);
+};
+template <class Variant>
+inline constexpr auto updates = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<AlternativeUpdate, sizeof...(I)>{
+        AlternativeUpdate{update_entries<std::variant_alternative_t<I, Variant>>, &alternative_at<Variant, I>}...};
+}(std::make_index_sequence<std::variant_size_v<Variant>>{});
+
+// The subcommand the line names, if any: the variant's alternative updated
+// when it is the one the variant holds, else made afresh from the line.
+template <class Variant> std::optional<Refusal> update_alternative(ArgMatches& m, Variant& variant) {
+    const std::optional<std::string_view> name = m.subcommand_name();
+    if (!name) return std::nullopt;
+    const std::size_t held = variant.index();
+    // A name of the tree's is never an external subcommand's.
+    if (held < alternatives<Variant>.size() && alternatives<Variant>[held].subcommand == *name) {
+        auto sub = m.remove_subcommand();
+        return read_fields(sub->matches, updates<Variant>[held].fields, updates<Variant>[held].at(&variant));
+    }
+    return read_alternative(m, alternatives<Variant>, &variant);
+}
+template <class V> std::optional<Refusal> update_nested(ArgMatches& m, std::string_view id, void* p) {
+    if constexpr (is_optional<V>::value) {
+        V& out = *static_cast<V*>(p);
+        if (!out) return read_nested<V>(m, id, p);
+        return update_alternative(m, *out);
+    } else {
+        return update_alternative(m, *static_cast<V*>(p));
+    }
+}
+template <class V> std::optional<Refusal> update_flattened(ArgMatches& m, std::string_view, void* p) {
+    return read_fields(m, update_entries<V>, p);
+}
+
 } // namespace detail
 
 // ---- the common path ---------------------------------------------------------------
@@ -325,25 +512,44 @@ namespace detail {
 template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
     check_member<V, K>();
     const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
+    constexpr Shape shape = shape_of<V>();
     // A flag not given (written as false) leaves an optional member empty.
-    if constexpr (is_optional<V>::value && kind_of<K>.flag) {
+    if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         if (bits != 0) out.emplace(v);
-    } else if constexpr (is_optional<V>::value) out.emplace(v);
-    else if constexpr (is_list<V>::value) out.emplace_back(v);
-    else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
+    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(v);
+    else if constexpr (shape == Shape::List) out.emplace_back(v);
+    else if constexpr (shape == Shape::OptionalList) {
+        if (!out) out.emplace();
+        out->emplace_back(v);
+    } else if constexpr (shape == Shape::Groups) {
+        // Never on the common path (make_arg); one group if it were.
+        if (out.empty()) out.emplace_back();
+        out.back().emplace_back(v);
+    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
     else out = V(v);
 }
+// The way from a command's object to the struct a field is a member of:
+// the object itself, or through the flattened members on the way.
+struct Here {
+    static void* at(void* object) { return object; }
+};
+template <class Before, class Outer, std::size_t I> struct Then {
+    static void* at(void* object) { return &(static_cast<Outer*>(Before::at(object))->*(field_v<Outer, I>.member)); }
+};
+
 // The field's own entry: finds the member and goes on to the shared code.
-template <class T, std::size_t I> void write_field(void* object, std::string_view text, std::uint64_t bits) {
+template <class T, std::size_t I, class Path>
+void write_field(void* object, std::string_view text, std::uint64_t bits) {
     using F = field_t<T, I>;
-    write_value<typename F::value_type, field_kind_t<F>>(static_cast<T*>(object)->*(field_v<T, I>.member), text, bits);
+    write_value<typename F::value_type, field_kind_t<F>>(static_cast<T*>(Path::at(object))->*(field_v<T, I>.member),
+                                                         text, bits);
 }
-template <class T, std::size_t I> void reserve_field(void* object, std::size_t n) {
-    auto& out = static_cast<T*>(object)->*(field_v<T, I>.member);
+template <class T, std::size_t I, class Path> void reserve_field(void* object, std::size_t n) {
+    auto& out = static_cast<T*>(Path::at(object))->*(field_v<T, I>.member);
     out.reserve(out.size() + n);
 }
-template <class T, std::size_t I> constexpr void (*reserver_of())(void*, std::size_t) {
-    if constexpr (is_list<typename field_t<T, I>::value_type>::value) return &reserve_field<T, I>;
+template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(void*, std::size_t) {
+    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I, Path>;
     else return nullptr;
 }
 
@@ -418,13 +624,20 @@ template <auto Build> constexpr const ArgNode& own_arg(Index cmd, Index j) {
     return image.args[a];
 }
 
-template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
+template <auto Build, class T, class Path, std::size_t... I>
+constexpr void sink_list(SinkTables<Build>& out, Index cmd, Index& j, std::index_sequence<I...>);
+
+template <auto Build, class T, std::size_t I, class Path>
+constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
     using F = field_t<T, I>;
     using V = typename F::value_type;
     if constexpr (F::form == Form::Nested) {
         using Variant = element_t<V>;
         sink_alternatives<Build, Variant, NestedEnters<T, I>>(out, cmd,
                                                               std::make_index_sequence<std::variant_size_v<Variant>>{});
+    } else if constexpr (F::form == Form::Flatten) {
+        // Its fields are the command's next arguments, reached through it.
+        sink_list<Build, V, Then<Path, T, I>>(out, cmd, j, std::make_index_sequence<field_count<V>>{});
     } else {
         const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
         if (j >= c.slot_count) {
@@ -435,15 +648,23 @@ template <auto Build, class T, std::size_t I> constexpr void sink_field(SinkTabl
         const ArgNode& arg = own_arg<Build>(cmd, j);
         if (arg.id != F::id) out.agrees = false;
         if (arg.kind->id != kind_of<field_kind_t<F>>.id) out.kinds_agree = false;
-        out.slots[c.first_slot + j] = {&write_field<T, I>, reserver_of<T, I>()};
-        if (fresh_flag<T, I>() && j < fast::max_slots) out.fresh[cmd] |= std::uint64_t{1} << j;
+        out.slots[c.first_slot + j] = {&write_field<T, I, Path>, reserver_of<T, I, Path>()};
+        // A flattened struct's member is as fresh as its owner makes it,
+        // which only its own initializer says: none is assumed.
+        if (std::is_same_v<Path, Here> && fresh_flag<T, I>() && j < fast::max_slots)
+            out.fresh[cmd] |= std::uint64_t{1} << j;
         ++j;
     }
 }
+template <auto Build, class T, class Path, std::size_t... I>
+constexpr void sink_list(SinkTables<Build>& out, Index cmd, Index& j, std::index_sequence<I...>) {
+    (sink_field<Build, T, I, Path>(out, cmd, j), ...);
+    static_cast<void>(cmd); // a struct without fields
+}
 template <auto Build, class T, std::size_t... I>
-constexpr void sink_each_field(SinkTables<Build>& out, Index cmd, std::index_sequence<I...>) {
+constexpr void sink_each_field(SinkTables<Build>& out, Index cmd, std::index_sequence<I...> fields) {
     Index j = 0;
-    (sink_field<Build, T, I>(out, cmd, j), ...);
+    sink_list<Build, T, Here>(out, cmd, j, fields);
     // The command's other arguments are the generated help and version.
     const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
     for (Index k = j; k < c.slot_count; ++k)
@@ -501,6 +722,25 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
     auto value = extract<Root>(root);
     if (!value) value.error().program = words.empty() ? std::string_view() : words[0];
     return value;
+}
+
+/// Parses `words` again into `value`, changing only what they give, as
+/// clap's `update_from`: a field the line gives takes its value (a list its
+/// new values), one it leaves out keeps its own; a subcommand named is
+/// updated when `value` holds it already, else made afresh. Matched against
+/// `tree_for_update<Root>()`, where nothing is required; nothing when the
+/// update is made, else the refusal (format it against that tree), with
+/// `value` then partly updated. The refusal refers to the words.
+template <class Root> std::optional<Refusal> update_from(Root& value, Words words) {
+    const Tree tree = tree_for_update<Root>();
+    auto matched = match(tree, words);
+    if (!matched) return std::move(matched.error());
+    ArgMatches root = matched->root();
+    std::optional<Refusal> refusal;
+    if constexpr (Alternatives<Root>) refusal = detail::update_alternative(root, value);
+    else refusal = detail::read_fields(root, detail::update_entries<Root>, &value);
+    if (refusal) refusal->program = words.empty() ? std::string_view() : words[0];
+    return refusal;
 }
 
 /// The one call of a program: parses its argument vector into a `Root`, or

@@ -86,6 +86,7 @@ concept ValueKind = requires(std::string_view word, typename K::type& out) {
 enum class Representation : std::uint8_t {
     Own, ///< a kind of the program's own, known by its tag
     Text, Path, Flag, Counter, Boolish,
+    Raw,     ///< any word as given
     Integer, ///< an integer type's whole range
     Bounded, ///< an integer within bounds of its own, in the tag
     Enum,    ///< an enum type's values and their names, in the tag
@@ -245,6 +246,20 @@ struct Path {
     static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
         out = word;
         return word.empty() ? ValueFault::EmptyPath : ValueFault::None;
+    }
+};
+
+/// Any word as given, empty or not valid UTF-8 too: what the words of an
+/// external subcommand are unless the command names a kind for them.
+struct Raw {
+    using type = std::string_view; ///< the word itself
+    static constexpr std::string_view name = "raw"; ///< the kind's name
+    using id_owner = Raw; ///< the kind whose `id` this is (a kind made from another names itself)
+    static constexpr KindId id{Representation::Raw}; ///< what tells it from other kinds
+    /// `word` as it is; never refused.
+    static constexpr ValueFault convert(std::string_view word, type& out) noexcept {
+        out = word;
+        return ValueFault::None;
     }
 };
 
