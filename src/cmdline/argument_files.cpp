@@ -94,8 +94,14 @@ bool next_word(Frame& f, std::string& out, bool& open_quote) {
     return true;
 }
 
-Refusal refused(Reason reason, Words words, std::string_view path) {
-    Refusal r = Refusal::of(reason, 0, words.empty() ? std::string_view() : words[0]);
+// Where the words start: after the program's name, unless the root says
+// they hold none (no_binary_name).
+std::size_t first_word(const Tree& tree) noexcept { return tree.settings(tree.command(0)).no_binary_name ? 0 : 1; }
+
+Refusal refused(Reason reason, const Tree& tree, Words words, std::string_view path) {
+    const std::string_view program =
+        first_word(tree) == 0 ? tree.command(0).name : words.empty() ? std::string_view() : words[0];
+    Refusal r = Refusal::of(reason, 0, program);
     // The path may be a file's word, gone with the file: the refusal keeps its own.
     auto* kept = new detail::Kept;
     kept->text = path;
@@ -109,7 +115,7 @@ Refusal refused(Reason reason, Words words, std::string_view path) {
 // too deep or in a cycle, leaves a quote open, or is one too many. The
 // files being read form a stack of their own: how deep they nest is the
 // user's to choose, the thread's stack is not.
-std::optional<Refusal> expand(Words words, const FileReader& files, Expanded& out) {
+std::optional<Refusal> expand(const Tree& tree, Words words, const FileReader& files, Expanded& out) {
     std::vector<Piece> pieces;
     pieces.reserve(words.size());
     std::vector<Frame> stack;
@@ -118,18 +124,19 @@ std::optional<Refusal> expand(Words words, const FileReader& files, Expanded& ou
     std::string word;
     // Opens the file `path` atop the stack, or says why not.
     const auto open = [&](std::string_view path) -> std::optional<Refusal> {
-        if (stack.size() == max_argument_file_depth) return refused(Reason::ArgumentFileTooDeep, words, path);
+        if (stack.size() == max_argument_file_depth) return refused(Reason::ArgumentFileTooDeep, tree, words, path);
         for (const Frame& f : stack)
-            if (f.path == path) return refused(Reason::ArgumentFileCycle, words, path);
-        if (reads == max_argument_files) return refused(Reason::ArgumentFilesTooMany, words, path);
+            if (f.path == path) return refused(Reason::ArgumentFileCycle, tree, words, path);
+        if (reads == max_argument_files) return refused(Reason::ArgumentFilesTooMany, tree, words, path);
         ++reads;
         Frame f{std::string(path), {}, 0};
-        if (!files.read(path, f.contents)) return refused(Reason::ArgumentFileUnreadable, words, path);
+        if (!files.read(path, f.contents)) return refused(Reason::ArgumentFileUnreadable, tree, words, path);
         stack.push_back(std::move(f));
         return std::nullopt;
     };
-    if (!words.empty()) pieces.push_back({words[0]});
-    for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::size_t first = first_word(tree);
+    for (std::size_t i = 0; i < first && i < words.size(); ++i) pieces.push_back({words[i]});
+    for (std::size_t i = first; i < words.size(); ++i) {
         const std::string_view given = words[i];
         if (ended || given.size() < 2 || given[0] != '@') {
             ended |= given == "--";
@@ -144,7 +151,7 @@ std::optional<Refusal> expand(Words words, const FileReader& files, Expanded& ou
                 stack.pop_back();
                 continue;
             }
-            if (open_quote) return refused(Reason::ArgumentFileOpenQuote, words, stack.back().path);
+            if (open_quote) return refused(Reason::ArgumentFileOpenQuote, tree, words, stack.back().path);
             if (!ended && word.size() >= 2 && word[0] == '@') {
                 if (auto r = open(std::string_view(word).substr(1))) return r;
                 continue;
@@ -161,8 +168,8 @@ std::optional<Refusal> expand(Words words, const FileReader& files, Expanded& ou
 }
 
 // Whether any word would be replaced: one starting with '@' before "--".
-bool names_a_file(Words words) {
-    for (std::size_t i = 1; i < words.size(); ++i) {
+bool names_a_file(const Tree& tree, Words words) {
+    for (std::size_t i = first_word(tree); i < words.size(); ++i) {
         const std::string_view w = words[i];
         if (w == "--") return false;
         if (w.size() >= 2 && w[0] == '@') return true;
@@ -172,10 +179,10 @@ bool names_a_file(Words words) {
 
 Expected<Matches, Refusal> match_expanding(const Tree& tree, Words words, const Environment* env,
                                            const FileReader* files, std::pmr::memory_resource* memory) {
-    if (!names_a_file(words)) return detail::match_words(tree, words, env, memory);
+    if (!names_a_file(tree, words)) return detail::match_words(tree, words, env, memory);
     auto* expanded = new Expanded;
     detail::KeptWords kept(expanded);
-    if (auto r = expand(words, files != nullptr ? *files : FileReader::process(), *expanded))
+    if (auto r = expand(tree, words, files != nullptr ? *files : FileReader::process(), *expanded))
         return Unexpected(std::move(*r));
     auto matched = detail::match_words(tree, Words(std::span<const std::string_view>(expanded->words)), env, memory);
     if (matched) detail::ArgumentFileMatch::keep(*matched, std::move(kept));

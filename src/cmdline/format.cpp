@@ -283,6 +283,7 @@ private:
                 if (!std::exchange(first, false)) m += ", ";
                 tree_text(m, Tone::Valid, {}, sub.name);
                 t_.for_each_alias(s, [&](const AliasNode& alias) {
+                    if (alias.form != AliasForm::Name) return;
                     m += ", ";
                     tree_text(m, Tone::Valid, {}, alias.name);
                 });

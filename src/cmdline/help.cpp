@@ -456,6 +456,19 @@ std::string group_display(const Tree& tree, Index cmd, const GroupNode& group) {
 }
 
 namespace {
+// A positional as usage shows it: as help does, but one that only "--"
+// reaches as `[-- <NAME>]`, or `-- <NAME>` when it must be given.
+std::string usage_display(const Tree& t, const ArgNode& a) {
+    if (!a.extended() || !t.values(a).last) [[likely]]
+        return arg_display(t, a);
+    ArgNode named = a;
+    named.required = true;
+    std::string s = a.required ? "-- " : "[-- ";
+    s += arg_display(t, named);
+    if (!a.required) s += ']';
+    return s;
+}
+
 void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_required, bool& options, bool positionals = true,
                       std::vector<std::uint8_t>* shown = nullptr);
 
@@ -582,9 +595,9 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
         if (!node.required && (at.mark(place) & UsageArgs::pulled) != 0) {
             ArgNode needed = node;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, node));
+            append(usage_display(t, node));
         }
     });
 }
@@ -619,7 +632,7 @@ std::string render_usage(const Context& ctx, Index cmd, std::string_view path) {
                 ArgNode optional = node;
                 optional.required = false;
                 u += ' ';
-                u += arg_display(t, optional);
+                u += usage_display(t, optional);
             });
         }
         u += " <";
@@ -683,9 +696,9 @@ std::string render_usage_in_play(const Context& ctx, Index cmd, std::span<const 
         if (given[i] != 0 && !a.required) {
             ArgNode needed = a;
             needed.required = true;
-            append(arg_display(t, needed));
+            append(usage_display(t, needed));
         } else {
-            append(arg_display(t, a));
+            append(usage_display(t, a));
         }
     }
     if (c.subcommand_required || c.multicall) {
@@ -799,13 +812,16 @@ std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
         Row row{shown(s.name), shown_lines(either(s.about, t.settings(s).long_about)), {}};
         if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
         if (!t.settings(s).long_flag.empty()) row.left += ", --" + shown(t.settings(s).long_flag);
+        // Short flag aliases, then long ones, then names, as clap lists them.
         std::string names;
         std::size_t listed = 0;
-        t.for_each_alias(sub, [&](const AliasNode& alias) {
-            if (alias.hidden) return;
-            if (listed++ != 0) names += ", ";
-            append_shown(names, alias.name);
-        });
+        for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
+            t.for_each_alias(sub, [&](const AliasNode& alias) {
+                if (alias.hidden || alias.form != form) return;
+                if (listed++ != 0) names += ", ";
+                names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
+                append_shown(names, alias.name);
+            });
         if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
         commands.push_back(std::move(row));
     }

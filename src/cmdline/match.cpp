@@ -71,6 +71,7 @@ private:
     Result finish();
     Result read_words();
     void note_in_play(Refusal& r);
+    bool deferred(const Refusal& e, std::size_t at);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -112,12 +113,19 @@ private:
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
+    bool last_positional(Index s);
+    Index missing_positional(Index s);
+    void to_last_positional();
     bool has_positionals();
     Index list_follower(Index slot);
     bool names_visible_subcommand(std::string_view word);
     void tip_subcommand_argument(Refusal& r, std::string_view name);
     bool negative_positional(std::string_view word);
-    std::string_view program() const { return w_.empty() ? std::string_view() : w_[0]; }
+    std::string_view program() const {
+        if (no_binary_name_) [[unlikely]]
+            return t_.command(0).name;
+        return w_.empty() ? std::string_view() : w_[0];
+    }
 
     Refusal refusal(Reason reason) const { return Refusal::of(reason, cmd_, program()); }
     Refusal unexpected(std::string_view word) const {
@@ -142,7 +150,9 @@ private:
     Words w_;
     Matches& out_;
     Index cmd_ = 0;
-    std::size_t pos_ = 1;         // the next word not yet read
+    // The words hold no program name first (the root's no_binary_name).
+    bool no_binary_name_ = t_.settings(t_.command(0)).no_binary_name;
+    std::size_t pos_ = no_binary_name_ ? 0 : 1; // the next word not yet read
     Index positional_cursor_ = 0; // next slot offset to look at for positionals
     Index list_slot_ = none;      // the positional list that has begun (ListOpen, Trailing, maybe OptionsEnded)
     Mode mode_ = Mode::Open;
@@ -152,7 +162,12 @@ private:
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
+    Index last_slot_ = none;   // after "--", the positional only "--" reaches, which takes every word
     Index seen_ = 0;           // arguments that have occurred so far
+    bool entered_ = false;     // the word being read entered a subcommand
+    // Refusals of a level told once the subcommand entered after them is
+    // matched and validated: the level's index, and the refusal.
+    std::vector<std::pair<Index, Refusal>> parked_;
     std::optional<Refusal> clash_; // the first conflict among the words, refused once all are read
     Index clash_level_ = none;
     bool conflicts_given_ = false; // an argument of this level that lists conflicts was given
@@ -206,37 +221,63 @@ std::optional<Refusal> Matcher::read_words() {
         if (auto e = plain_word(applet_name(program()))) return e;
     // A value refused, or an option given again, is told when the next word
     // begins, as clap tells them, unless that word is unknown: then it is.
+    // "--" is no such word: the one after it is. A subcommand's name neither:
+    // the subcommand's own words and checks come first (parked_).
     std::optional<Refusal> pending;
     while (pos_ < w_.size()) {
+        const std::size_t at = pos_;
         const std::string_view next = w_[pos_++];
+        const Mode before = mode_;
+        const auto level_at = static_cast<Index>(out_.levels_.size() - 1);
+        entered_ = false;
         std::optional<Refusal> e = word(next);
         if (pending) [[unlikely]] {
+            if (!e && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && next == "--") continue;
             // Only the next word itself, not one it read on to.
             const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
                                  e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
-            if (unknown) return e;
-            return pending;
+            if (unknown || (e && entered_)) return e;
+            if (!e && entered_) {
+                parked_.emplace_back(level_at, std::move(*pending));
+                pending.reset();
+            } else {
+                return pending;
+            }
         }
         if (e) {
-            // A value judged when the next word begins: one that was a word
-            // of its own (one attached with '=' is judged at once).
-            // Only for an argument that takes one value: one that takes more
-            // would have taken the next word too, which is left unread.
-            if ((e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible) && pos_ < w_.size() &&
-                e->arg != none && !t_.many(t_.arg(e->arg)) && e->word.data() == w_[pos_ - 1].data() &&
-                e->word.size() == w_[pos_ - 1].size()) {
+            // Given again, an argument is refused before its value is judged.
+            if (repeated_ != none && e->arg == slot_at(repeated_).arg &&
+                (e->reason == Reason::InvalidValue || e->reason == Reason::NotPossible)) [[unlikely]]
+                e.reset();
+            else if (deferred(*e, at)) {
                 pending = std::move(e);
                 continue;
+            } else {
+                return e;
             }
-            return e;
         }
         if (repeated_ != none) [[unlikely]] {
-            pending = about_arg(Reason::Repeated, repeated_);
+            Refusal r = about_arg(Reason::Repeated, repeated_);
             repeated_ = none;
+            // Given with its value in the one word, at once, as clap does.
+            if (pos_ == at + 1) return r;
+            pending = std::move(r);
         }
     }
     if (pending) return pending;
     return finish();
+}
+
+// Whether refusal `e`, of the word at `at` and what it read on, waits for
+// the next word: a value that was a word of its own (one attached with '='
+// is judged at once), of an argument that takes one value (one that takes
+// more would have taken the next word too, which is left unread); or the
+// count of values that were words of their own.
+bool Matcher::deferred(const Refusal& e, std::size_t at) {
+    if (pos_ >= w_.size() || e.arg == none) return false;
+    if (e.reason == Reason::InvalidValue || e.reason == Reason::NotPossible)
+        return !t_.many(t_.arg(e.arg)) && e.word.data() == w_[pos_ - 1].data() && e.word.size() == w_[pos_ - 1].size();
+    return (e.reason == Reason::TooFewValues || e.reason == Reason::WrongValueCount) && pos_ > at + 1;
 }
 
 // The arguments the refused command was given on the line, in the order
@@ -266,7 +307,10 @@ std::optional<Refusal> Matcher::word(std::string_view word) {
     }
     const Lexeme lexeme = lex(word);
     switch (lexeme.shape) {
-    case Shape::Escape: mode_ = Mode::OptionsEnded; return std::nullopt;
+    case Shape::Escape:
+        mode_ = Mode::OptionsEnded;
+        to_last_positional();
+        return std::nullopt;
     case Shape::Long: pause_list(); return long_option(word, lexeme);
     case Shape::Short:
         if (negative_positional(word)) return plain_word(word);
@@ -321,7 +365,11 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     if (mode_ == Mode::OptionsEnded && list_slot_ == none && next_positional_slot() == none &&
         t_.find_subcommand(cmd_, word) == none) {
         if (c.external_subcommands) return subcommand_word(word);
-        if (c.first_sub != none && !has_positionals()) return unknown_subcommand(word);
+        // As before "--": like a subcommand, or where the command takes no positionals.
+        if (c.first_sub != none) {
+            Refusal r = unknown_subcommand(word);
+            if (r.tip != Tip::None || !has_positionals()) return r;
+        }
     }
     return positional(word);
 }
@@ -335,7 +383,9 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         bool match = sub.name.starts_with(prefix);
-        t_.for_each_alias(s, [&](const AliasNode& alias) { match |= alias.name.starts_with(prefix); });
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            match |= alias.form == AliasForm::Name && alias.name.starts_with(prefix);
+        });
         if (!match) return;
         ++matches;
         found = s;
@@ -349,6 +399,7 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
 }
 
 std::optional<Refusal> Matcher::enter_subcommand(Index sub) {
+    entered_ = true;
     if (t_.command(sub).role == CommandRole::HelpOfSiblings) return help_of_siblings();
     level().sub_level = static_cast<Index>(out_.levels_.size());
     level().sub_name = t_.command(sub).name;
@@ -439,9 +490,12 @@ std::optional<Refusal> Matcher::finish() {
         complete_globals();
         Validator::share_globals(out_, false);
     }
-    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;) {
+        for (auto& [level, r] : parked_)
+            if (level == l) return std::move(r);
         if (out_.levels_[l].command != none)
             if (auto e = Validator::finish_level(out_, l, program(), l == clash_level_ ? &clash_ : nullptr)) return e;
+    }
     if (globals_) Validator::share_globals(out_, true);
     return std::nullopt;
 }
@@ -485,6 +539,7 @@ void Matcher::enter_level(Index cmd) {
     list_slot_ = none;
     paused_list_ = none;
     follower_ = none;
+    last_slot_ = none;
     mode_ = Mode::Open;
 }
 
@@ -674,11 +729,53 @@ Index Matcher::next_positional_slot() {
         const Index s = lv.first_slot + k;
         if (arg_of(s).positional()) {
             positional_cursor_ = k; // slots before k hold no positional still open
+            // One that only "--" reaches (the final one) takes nothing before it.
+            if (mode_ != Mode::OptionsEnded && last_positional(s)) [[unlikely]]
+                return none;
             return s;
         }
     }
     positional_cursor_ = lv.slot_count;
     return none;
+}
+
+// With allow_missing_positional: where `s` is the second-to-last positional
+// and its word the line's last, or one an option follows, that word is the
+// last positional's (the cursor then stands on it).
+Index Matcher::missing_positional(Index s) {
+    if (mode_ == Mode::OptionsEnded) return s;
+    const bool alone = pos_ >= w_.size() || (w_[pos_] != "--" && option_like(w_[pos_]));
+    if (!alone) return s;
+    const Level& lv = level();
+    Index next = none;
+    for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o) {
+        if (!arg_of(o).positional()) continue;
+        if (next != none) return s; // not the second-to-last
+        next = o;
+    }
+    if (next == none || last_positional(next)) return s;
+    positional_cursor_ = next - lv.first_slot;
+    return next;
+}
+
+// Whether slot `s` is a positional that only "--" reaches.
+bool Matcher::last_positional(Index s) { return arg_of(s).extended() && t_.values(arg_of(s)).last; }
+
+// After "--", every word goes to the positional that only "--" reaches,
+// where the command has one (its final positional): the positionals before
+// it, and a list that has begun, take no more.
+void Matcher::to_last_positional() {
+    const Level& lv = level();
+    for (Index k = lv.slot_count; k-- > positional_cursor_;) {
+        const Index s = lv.first_slot + k;
+        if (!arg_of(s).positional()) continue;
+        if (!last_positional(s) && !t_.settings(t_.command(cmd_)).allow_missing_positional) return;
+        if (k < positional_cursor_ || (k == positional_cursor_ && list_slot_ == s)) return; // at it already
+        positional_cursor_ = k;
+        list_slot_ = paused_list_ = follower_ = none;
+        last_slot_ = s;
+        return;
+    }
 }
 
 // The positional after list `s`, which the check allows only as the last,
@@ -687,7 +784,7 @@ Index Matcher::list_follower(Index s) {
     if (arg_of(s).extended() && !t_.values(arg_of(s)).terminator.empty()) return none;
     const Level& lv = level();
     for (Index o = s + 1; o < lv.first_slot + lv.slot_count; ++o)
-        if (arg_of(o).positional()) return o;
+        if (arg_of(o).positional()) return last_positional(o) ? none : o;
     return none;
 }
 
@@ -706,7 +803,9 @@ bool Matcher::has_positionals() {
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
         if (!t_.listed(s)) return;
         found |= sub.name == word;
-        t_.for_each_alias(s, [&](const AliasNode& alias) { found |= !alias.hidden && alias.name == word; });
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            found |= !alias.hidden && alias.form == AliasForm::Name && alias.name == word;
+        });
     });
     return found;
 }
@@ -957,9 +1056,14 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
     Refusal r = about_arg(Reason::MissingValue, s);
     if (reading_on_ || pos_ >= w_.size()) return r;
     reading_on_ = true;
-    std::optional<Refusal> next = word(w_[pos_++]);
+    // "--" is read past, as the next word is after a refusal pending.
+    const Mode before = mode_;
+    const std::string_view first = w_[pos_++];
+    std::optional<Refusal> next = word(first);
+    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && first == "--" && pos_ < w_.size())
+        next = word(w_[pos_++]);
     reading_on_ = false;
-    if (next && next->reason == Reason::UnexpectedWord) return next;
+    if (next && (next->reason == Reason::UnexpectedWord || next->reason == Reason::UnknownSubcommand)) return next;
     return r;
 }
 
@@ -991,7 +1095,11 @@ Index Matcher::flag_subcommand(std::string_view name) {
     Index found = none;
     std::size_t matches = 0;
     t_.for_each_sub(cmd_, [&](Index s, const CommandNode& sub) {
-        if (t_.settings(sub).long_flag.empty() || !t_.settings(sub).long_flag.starts_with(name)) return;
+        bool match = !t_.settings(sub).long_flag.empty() && t_.settings(sub).long_flag.starts_with(name);
+        t_.for_each_alias(s, [&](const AliasNode& alias) {
+            match |= alias.form == AliasForm::LongFlag && alias.name.starts_with(name);
+        });
+        if (!match) return;
         ++matches;
         found = s;
     });
@@ -1155,13 +1263,14 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
                 if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
             }
+            // The flag is given before what follows it in the cluster is read.
+            if (repeated_ == s) [[unlikely]]
+                return about_arg(Reason::Repeated, s);
             if (i + 1 < letters.size() && letters[i + 1] == '=') {
                 Refusal r = about_arg(Reason::ValueForFlag, s);
                 r.word = letters.substr(i + 2);
                 return r;
             }
-            if (repeated_ == s) [[unlikely]]
-                return about_arg(Reason::Repeated, s);
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
@@ -1196,6 +1305,9 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // Past the last positional, a word for a list an option ended
         // would be that list given twice.
         if (s == none && paused_list_ != none) return about_arg(Reason::Repeated, paused_list_);
+        // Every word after "--" is the last positional's: one more is it given again.
+        if (s == none && last_slot_ != none) [[unlikely]]
+            return about_arg(Reason::Repeated, last_slot_);
         if (s == none) {
             Refusal r = unexpected(word);
             if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
@@ -1204,6 +1316,8 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
             }
             return r;
         }
+        if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
+            s = missing_positional(s);
         ++positional_cursor_;
         follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }
@@ -1232,15 +1346,19 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
         ValueCount n = t_.arity(a);
-        // An appending positional takes every word, each one more occurrence.
-        if (a.action == Action::Append && !t_.values(a).counted) n.max = open_count;
-        if (n.exceeded(slot_at(s).occurrences)) {
+        // An appending positional of one value at a time takes every word,
+        // each one more occurrence.
+        if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+        // A fixed count of several takes the words that follow too: the
+        // count is checked once they end, as clap checks it.
+        const bool collects = n.fixed() && n.max > 1;
+        if (!collects && n.exceeded(slot_at(s).occurrences)) {
             Refusal r = about_arg(Reason::ValueForFlag, s);
             r.word = word;
             return r;
         }
         if (auto e = add_value(s, word)) return e;
-        if (n.fixed() && n.reached(slot_at(s).occurrences)) {
+        if (!collects && n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {

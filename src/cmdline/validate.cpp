@@ -223,10 +223,12 @@ public:
     }
 
     // Whether the absent required argument in slot `a` may stay absent: it
-    // conflicts with something given, or shares a group that takes one
-    // member with one.
+    // conflicts with something given (an override is a conflict here, as
+    // clap holds it), or shares a group that takes one member with one.
     bool excused(Index a) const {
         if (has_partner(a)) return true;
+        for (Index o : x_.overrides_of(a))
+            if (o != a && present(o)) return true;
         for (Index k : x_.groups_of(a)) {
             const GroupNode& group = t_.group(x_.group_node(k));
             if (!group.multiple && present_members(k) != 0) return true;
@@ -476,14 +478,18 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     return std::nullopt;
 }
 
-// A given positional's values are its occurrences: fewer than it takes (not
+// A given positional's values are its occurrences: fewer than it takes, or
+// other than a fixed count of several, which takes every word it can (not
 // counted for a value from the environment).
 [[gnu::noinline]] std::optional<Refusal> Validator::check_count(Matches& m, Index level, Index s,
                                                                std::string_view program) {
     const detail::Slot& slot = m.slots_[s];
     const ArgNode& a = m.tree_->arg(slot.arg);
     const ValueCount n = m.tree_->arity(a);
-    if (!a.positional() || slot.source != ValueSource::CommandLine || slot.occurrences >= n.min) return std::nullopt;
+    const bool exact = n.fixed() && n.max > 1 && a.action != Action::Append;
+    if (!a.positional() || slot.source != ValueSource::CommandLine ||
+        (exact ? slot.occurrences == n.min : slot.occurrences >= n.min))
+        return std::nullopt;
     Refusal r = Refusal::of(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, m.levels_[level].command,
                             program);
     r.arg = slot.arg;

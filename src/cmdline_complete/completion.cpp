@@ -101,7 +101,8 @@ std::vector<Entry> collect(const Tree& tree) {
             if (tree.listed(s)) e.subs.push_back({sub.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});
             e.steps.push_back({sub.name, s});
             tree.for_each_alias(s, [&](const AliasNode& a) {
-                if (!plain(a.name)) return;
+                // Flag aliases are offered as the flags choosing subcommands are: not at all.
+                if (a.form != AliasForm::Name || !plain(a.name)) return;
                 e.steps.push_back({a.name, s});
                 // A visible alias is offered as the name is; a hidden one only leads on.
                 if (!a.hidden && tree.listed(s)) e.subs.push_back({a.name, sub.about.empty() ? tree.settings(sub).long_about : sub.about});

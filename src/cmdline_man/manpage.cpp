@@ -188,7 +188,7 @@ void append_command(std::string& out, const Context& ctx, Index command, std::st
     out += ".PP\n" + usage_line(ctx, command, path) + '\n';
     std::string aliases;
     tree.for_each_alias(command, [&](const AliasNode& alias) {
-        if (alias.hidden) return;
+        if (alias.hidden || alias.form != AliasForm::Name) return;
         aliases += aliases.empty() ? "Aliases: " : ", ";
         aliases += bold(alias.name);
     });

@@ -51,6 +51,13 @@ struct Remote {
     std::variant<RemoteAdd, RemoteRemove> command;
     friend bool operator==(const Remote&, const Remote&) = default;
 };
+// A program whose last positional only "--" reaches: a setting that
+// changes matching, which the common path leaves to the full one.
+struct Launch {
+    std::string program;
+    std::vector<std::string> rest;
+    friend bool operator==(const Launch&, const Launch&) = default;
+};
 struct Tool {
     bool verbose = false;
     std::optional<std::int64_t> offset;
@@ -98,6 +105,12 @@ template <> struct typed::Describe<Tool> : typed::Subcommand<"Tool", "tool"> {
     static constexpr auto fields =
         typed::field_list(typed::option<"verbose">(&Tool::verbose, {.short_name = 'v'}),
                           typed::option<"offset">(&Tool::offset), typed::nested<"command">(&Tool::command));
+};
+
+template <> struct typed::Describe<Launch> : typed::Subcommand<"Launch", "launch"> {
+    static constexpr typed::SubcommandText text{"Start a program"};
+    static constexpr auto fields = typed::field_list(typed::positional<"program">(&Launch::program),
+                                                     typed::positional<"rest">(&Launch::rest, {.last = true}));
 };
 
 namespace {
@@ -204,6 +217,19 @@ TEST(CommonPath, FillsEveryField) {
               (Tool{false, {}, Commit{{"a", "y", "b"}, false, false, {"x"}}}));
     EXPECT_EQ(read({"exec", "ls", "a", "-l", "--", "x"}), (Tool{false, {}, Exec{"ls", {"a", "-l", "--", "x"}}}));
     EXPECT_EQ(read({"remote", "rm", "o"}), (Tool{false, {}, Remote{RemoteRemove{"o"}}}));
+}
+
+TEST(CommonPath, DeclinesALastPositional) {
+    const auto run = [](std::vector<std::string> words) {
+        words.insert(words.begin(), "launch");
+        const vur::cmdline::Words view{std::span<const std::string>(words)};
+        Launch common{};
+        EXPECT_FALSE(typed::read_common<&typed::declare_program<Launch>>(view, common));
+        return typed::parse<Launch>(view);
+    };
+    EXPECT_EQ(run({"ls"}), (Launch{"ls", {}}));
+    EXPECT_EQ(run({"ls", "--", "-l", "x"}), (Launch{"ls", {"-l", "x"}}));
+    EXPECT_FALSE(run({"ls", "x"})); // before "--", no word is the last positional's
 }
 
 } // namespace

@@ -42,6 +42,13 @@ void plain(Tree& t) {
     root.arg("name").long_name("name");
     root.arg("rest").one_or_more();
 }
+// The words hold no program name first: the first one may name a file too.
+void nameless(Tree& t) {
+    auto root = t.root("tool").argument_files().no_binary_name();
+    root.arg("verbose").short_name('v').flag();
+    root.arg("name").long_name("name");
+    root.arg("rest").one_or_more();
+}
 // Argument files asked of a subcommand: a defect.
 void below_root(Tree& t) { t.root("tool").subcommand("run").argument_files(); }
 
@@ -99,6 +106,9 @@ constexpr Case rows[] = {
     {"-- in a file ends expansion", tool, "tool @dashes @words", accepted, "rest=[@words,@words]"},
     {"ten files deep are read", tool, "tool @d3", accepted, "rest=deep"},
     {"without the setting, @ is a word", plain, "tool @words", accepted, "rest=@words"},
+    {"without a program name, the first word names a file too", nameless, "@opts x", accepted, "verbose name=n rest=x"},
+    {"without a program name, the refusal names the root", nameless, "@missing", refused(Kind::ArgumentFileRefused),
+     "error: cannot read the argument file 'missing'"},
     {"a file that cannot be read", tool, "tool @missing", refused(Kind::ArgumentFileRefused),
      "error: cannot read the argument file 'missing'\n\nFor more information, try '--help'.", {}, true},
     {"a file eleven deep", tool, "tool @d1", refused(Kind::ArgumentFileRefused),

@@ -314,6 +314,17 @@ constexpr Build pacman = [](Tree& t) {
     root.subcommand("query").about("Query the database").short_flag('Q');
 };
 
+// Flag subcommands with more flags: hidden and visible, short and long.
+constexpr Build pacman_aliases = [](Tree& t) {
+    auto root = t.root("pm");
+    auto sync = root.subcommand("sync").about("Synchronize packages").short_flag('S').long_flag("sync");
+    sync.short_flag_alias('Y').visible_short_flag_alias('U');
+    sync.long_flag_alias("refresh-all").visible_long_flag_alias("update").visible_alias("up");
+    sync.arg(Arg("refresh").short_name('y').flag());
+    sync.arg(Arg("package").value_name("PACKAGE"));
+    root.subcommand("query").short_flag('Q');
+};
+
 // One program, several names: each applet a subcommand, and one that lists
 // them again for "box-of-tools true".
 constexpr Build multicall = [](Tree& t) {
@@ -438,6 +449,22 @@ constexpr Case cases[] = {
          root.arg(Arg("x").long_name("x").required()).conflicts_with("y");
          root.arg(Arg("y").long_name("y").flag());
      }, "p --y", accepted, "y"},
+    // An override is a conflict here, whichever side names it.
+    {"a required argument excused by what overrides it", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("name").long_name("name").required());
+         root.arg(Arg("input").short_name('R').flag().overrides_with("name"));
+     }, "p -R", accepted, "input"},
+    {"a requirement excused by what it overrides", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("out").long_name("out").flag()).requires_arg("dry");
+         root.arg(Arg("dry").long_name("dry").overrides_with("out"));
+     }, "p --out", accepted, "out"},
+    {"and still required when that is not given", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("name").long_name("name").required());
+         root.arg(Arg("input").short_name('R').flag().overrides_with("name"));
+     }, "p", refused(Kind::RequiredArgumentMissing), "--name <name>"},
 
     // Global arguments: before or after the subcommand, one value everywhere.
     {"global before the subcommand", globals, "git -v commit", accepted,
@@ -618,6 +645,21 @@ constexpr Case cases[] = {
          root.subcommand("sync").long_flag("sync");
          root.subcommand("remove").long_flag("remove");
      }, "pm --sy", accepted, "[sync]"},
+    // Flag aliases choose it as its flags do; help lists the visible ones.
+    {"a hidden short flag alias", pacman_aliases, "pm -Y", accepted, "[sync]"},
+    {"a visible one, the letters after it its own", pacman_aliases, "pm -Uy foo", accepted, "[sync] refresh package=foo"},
+    {"a hidden long flag alias", pacman_aliases, "pm --refresh-all", accepted, "[sync]"},
+    {"a visible one", pacman_aliases, "pm --update foo", accepted, "[sync] package=foo"},
+    {"a flag alias is no name", pacman_aliases, "pm update", refused(Kind::UnrecognizedSubcommand),
+     "error: unrecognized subcommand 'update'\n"},
+    {"flag aliases listed before names", pacman_aliases, "pm -h", refused(Kind::HelpRequested),
+     "  sync, -S, --sync  Synchronize packages [aliases: -U, --update, up]\n"},
+    {"a long flag alias by prefix where inferred", [](Tree& t) {
+         auto root = t.root("pm");
+         root.infer_subcommands();
+         root.subcommand("sync").long_flag("sync").long_flag_alias("update");
+         root.subcommand("remove").long_flag("remove");
+     }, "pm --upd", accepted, "[sync]"},
     {"not where not", pacman, "pacman --syn", refused(Kind::UnexpectedArgument), "unexpected argument '--syn' found"},
     {"not the parent's letters after it", pacman, "pacman -Sv", refused(Kind::UnexpectedArgument),
      "error: unexpected argument '-v' found\n\nUsage: pacman {sync|--sync|-S} [OPTIONS] [PACKAGE]\n"},
@@ -683,6 +725,30 @@ constexpr Case cases[] = {
          root.subcommand("s").short_flag('S');
      },
      "p", defect, "a short flag of a subcommand that an argument's alias is, argument 'quick'"},
+    {"a short flag alias of another subcommand's flag",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.subcommand("a").short_flag('S');
+         root.subcommand("b").short_flag_alias('S');
+     },
+     "p", defect, "a short flag of two subcommands 'b'"},
+    {"a long flag alias an argument has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("sync").long_name("sync").flag());
+         root.subcommand("s").long_flag_alias("sync");
+     },
+     "p", defect, "a long flag of a subcommand that an argument has, argument 'sync'"},
+    {"a short flag alias a global above has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("verbose").short_name('v').flag().global());
+         auto mid = root.subcommand("mid");
+         mid.subcommand("s").short_flag_alias('v');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'verbose'"},
+    {"a long flag alias with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag_alias("--s"); }, "p", defect,
+     "a long flag written with its dashes, subcommand 's'"},
     {"a long flag with dashes", [](Tree& t) { t.root("p").subcommand("s").long_flag("--s"); }, "p", defect,
      "a long flag written with its dashes, subcommand 's'"},
     {"an argument on a multicall root",

@@ -179,6 +179,31 @@ constexpr Build cmd_with_positional = [](Tree& t) {
     root.subcommand("subcmd");
 };
 
+// allow_missing_positional: an optional positional before a required one
+// (with a default), and a list after two optional ones.
+constexpr Build missing_first = [](Tree& t) {
+    auto root = t.root("prog");
+    root.allow_missing_positional();
+    root.arg(Arg("arg1").default_value("something"));
+    root.arg(Arg("arg2").required());
+    root.arg(Arg("v").short_name('v').flag());
+};
+constexpr Build missing_list = [](Tree& t) {
+    auto root = t.root("prog");
+    root.allow_missing_positional();
+    root.arg(Arg("foo"));
+    root.arg(Arg("bar"));
+    root.arg(Arg("baz").num_args(1, vur::cmdline::open_count));
+};
+
+// Lines read from a prompt: no program name comes first.
+constexpr Build prompt = [](Tree& t) {
+    auto root = t.root("repl");
+    root.no_binary_name();
+    root.arg(Arg("quiet").short_name('q').flag());
+    root.subcommand("get").arg(Arg("key").required());
+};
+
 // External subcommands beside a built-in one.
 constexpr Build cargo = [](Tree& t) {
     auto root = t.root("cargo");
@@ -388,6 +413,43 @@ constexpr Case cases[] = {
      "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"an unknown subcommand without positionals", cmd, "cmd zzz", refused(Kind::UnrecognizedSubcommand),
      "error: unrecognized subcommand 'zzz'\n"},
+    // After "--" as before it: a word no positional takes is a subcommand
+    // mistyped where it is like one.
+    {"after --, a word too many like a subcommand", cmd_with_positional, "cmd -- a subcmdd",
+     refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
+    {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'zzz' found\n"},
+
+    // allow_missing_positional: the second-to-last positional's word, when it
+    // is the last, is the last positional's; after "--" every word is.
+    {"the optional one left out", missing_first, "prog other", accepted, "arg1=something arg2=other"},
+    {"an option after the word", missing_first, "prog other -v", accepted, "arg1=something arg2=other v"},
+    {"both given", missing_first, "prog a b", accepted, "arg1=a arg2=b"},
+    {"a word too many still", missing_first, "prog a b c", refused(Kind::UnexpectedArgument),
+     "unexpected argument 'c' found"},
+    {"usage as declared", missing_first, "prog --help", refused(Kind::HelpRequested), "Usage: prog [OPTIONS] [arg1] <arg2>\n"},
+    {"each in its place", missing_list, "prog foo bar baz1 baz2", accepted, "foo=foo bar=bar baz=[baz1,baz2]"},
+    {"after --, the last one", missing_list, "prog -- baz1 baz2 baz3", accepted, "baz=[baz1,baz2,baz3]"},
+    {"not without the setting", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a"));
+         root.arg(Arg("b").required());
+     }, "p", defect, "a required positional after an optional one 'b'"},
+
+    // no_binary_name: the first word is an argument; the root names the program.
+    {"no program name first", prompt, "get k", accepted, "[get] key=k"},
+    {"an option first", prompt, "-q get k", accepted, "quiet [get] key=k"},
+    {"refusals name the root", prompt, "-x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-x' found\n\nUsage: repl [OPTIONS] [COMMAND]\n"},
+    {"and so does a subcommand's", prompt, "get", refused(Kind::RequiredArgumentMissing), "Usage: repl get <key>\n"},
+    {"help too", prompt, "-h", refused(Kind::HelpRequested), "Usage: repl [OPTIONS] [COMMAND]\n"},
+    {"not on a subcommand", [](Tree& t) { t.root("p").subcommand("s").no_binary_name(); }, "p", defect,
+     "no_binary_name on a subcommand, command 's'"},
+    {"nor on a multicall root", [](Tree& t) {
+         auto root = t.root("box");
+         root.multicall().no_binary_name();
+         root.subcommand("true");
+     }, "box", defect, "no_binary_name on a multicall command"},
 
     // External subcommands.
     {"an external subcommand after --", cargo, "cargo -- install foo", accepted, "[install external] foo"},

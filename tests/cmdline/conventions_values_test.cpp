@@ -61,6 +61,24 @@ constexpr Build fixed_positional = [](Tree& t) {
     auto root = t.root("pt");
     root.arg(Arg("point").value_names(a_b).required());
 };
+constexpr Build fixed_before_last = [](Tree& t) {
+    auto root = t.root("fb");
+    root.arg(Arg("point").value_names(a_b).required());
+    root.arg(Arg("last").required());
+};
+constexpr Build appended_one = [](Tree& t) { t.root("ao").arg(Arg("p").action(Action::Append).num_args(1)); };
+// A positional that only "--" reaches, after one that any word fills.
+constexpr Build after_dashes = [](Tree& t) {
+    auto root = t.root("lp");
+    root.arg(Arg("a"));
+    root.arg(Arg("rest").last());
+    root.arg(Arg("f").short_name('f').flag());
+};
+constexpr Build after_dashes_needed = [](Tree& t) {
+    auto root = t.root("lr");
+    root.arg(Arg("a"));
+    root.arg(Arg("rest").value_name("REST").action(Action::Append).last().required());
+};
 constexpr Build optional_list = [](Tree& t) { t.root("ls").arg(Arg("file").value_name("FILE").num_args(1, open_count)); };
 
 // Positional lists as clap fills them: appended with a delimiter, a list
@@ -119,6 +137,13 @@ constexpr Build overrides = [](Tree& t) {
     root.arg(Arg("size").long_name("size").value_names(w_h).overrides_with("size"));
     root.arg(Arg("mode").long_name("mode").overrides_with("name"));
     root.arg(Arg("once").long_name("once"));
+};
+constexpr PossibleValue modes[] = {PossibleValue("fast"), PossibleValue("slow")};
+constexpr Build parked = [](Tree& t) {
+    auto root = t.root("pk");
+    root.arg(Arg("once").long_name("once"));
+    root.arg(Arg("mode").long_name("mode").possible_values(modes));
+    root.subcommand("run").arg(Arg("x").long_name("x").required());
 };
 constexpr Build override_self = [](Tree& t) {
     auto root = t.root("os");
@@ -321,6 +346,9 @@ constexpr Case cases[] = {
     {"an option stops the values", counts, "img --size 3 --rgb 1 2 3", refused(Kind::ValueRejected),
      "2 values required for '--size <W> <H>' but 1 was provided"},
     {"extra words are not taken", counts, "img --size 3 4 5", accepted, "size=[3,4] files=5"},
+    {"too few, then an unknown word", counts, "img --size 3 --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found"},
+    {"too few, then a known one", counts, "img --size 3 --off", refused(Kind::ValueRejected), "2 values required"},
     {"below a minimum", counts, "img --rgb 1 2", refused(Kind::ValueRejected),
      "error: 3 values required by '--rgb <C> <C> <C>...'; only 2 were provided"},
     {"a minimum met, more taken", counts, "img --rgb 1 2 3 4", accepted, "rgb=[1,2,3,4]"},
@@ -352,8 +380,41 @@ constexpr Case cases[] = {
     {"a fixed positional", fixed_positional, "pt 1 2", accepted, "point=[1,2]"},
     {"a fixed positional short", fixed_positional, "pt 1", refused(Kind::ValueRejected),
      "error: 2 values required for '<A> <B>' but 1 was provided\n\nUsage: pt <A> <B>"},
-    {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::UnexpectedArgument),
-     "unexpected argument '3' found"},
+    // A fixed count of several takes every word it can, and is checked once
+    // they end, as clap checks it.
+    {"and then no more", fixed_positional, "pt 1 2 3", refused(Kind::ValueRejected),
+     "error: 2 values required for '<A> <B>' but 3 were provided\n"},
+    {"none more after --", fixed_positional, "pt 1 2 -- --", refused(Kind::ValueRejected),
+     "error: 2 values required for '<A> <B>' but 3 were provided\n"},
+    {"a fixed count before the last positional leaves it the last word", fixed_before_last, "fb 1 2 3 4",
+     refused(Kind::ValueRejected), "error: 2 values required for '<A> <B>' but 3 were provided\n"},
+    {"and is filled as it should", fixed_before_last, "fb 1 2 3", accepted, "point=[1,2] last=3"},
+    {"an appended positional of one value a time takes each word", appended_one, "ao a b c", accepted, "p=[a,b,c]"},
+    // last(): only the words after "--", and every one of them.
+    {"before --, not the last positional", after_dashes, "lp x y", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'y' found\n"},
+    {"after --, the last positional", after_dashes, "lp x -- y", accepted, "a=x rest=y"},
+    {"after --, the ones before it skipped", after_dashes, "lp -- y", accepted, "rest=y"},
+    {"after --, every word its own", after_dashes, "lp -- x y", refused(Kind::ConflictingArguments),
+     "the argument '[rest]' cannot be used multiple times"},
+    {"in usage after --", after_dashes, "lp --help", refused(Kind::HelpRequested),
+     "Usage: lp [OPTIONS] [a] [-- <rest>]\n\nArguments:\n  [a]\n  [rest]\n"},
+    {"a list of them, options too", after_dashes_needed, "lr x -- y z -f", accepted, "a=x rest=[y,z,-f]"},
+    {"a required one after an optional one", after_dashes_needed, "lr x", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <REST>...\n\nUsage: lr <a> -- <REST>...\n"},
+    {"its usage when required", after_dashes_needed, "lr -h", refused(Kind::HelpRequested), "Usage: lr [a] -- <REST>...\n"},
+    {"one with a name", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").last()); }, "p", defect,
+     "a last positional with a name, argument 'x'"},
+    {"one before another positional", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").last());
+         root.arg(Arg("y"));
+     }, "p", defect, "a positional after the last one, argument 'y'"},
+    {"a required one beside subcommands", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("x").last().required());
+         root.subcommand("s");
+     }, "p", defect, "a required last positional beside subcommands"},
     {"an optional list positional", optional_list, "ls --help", refused(Kind::HelpRequested), "Usage: ls [FILE]...\n"},
     {"an appended positional split at commas", appended_positional, "ap a,b c d,e", accepted, "p=[a,b,c,d,e]"},
     {"a positional list of one occurrence", paused_list, "pl v v", accepted, "in=[v,v]"},
@@ -414,6 +475,26 @@ constexpr Case cases[] = {
      refused(Kind::ConflictingArguments), "the argument '--once <once>' cannot be used multiple times"},
     {"given again, then itself without a value before an unknown word", overrides, "ov --once a --once b --once --bogus",
      refused(Kind::ConflictingArguments), "the argument '--once <once>' cannot be used multiple times"},
+    {"given again with its value in the word, refused at once", overrides, "ov --once a --once=b -z",
+     refused(Kind::ConflictingArguments), "the argument '--once <once>' cannot be used multiple times"},
+    {"given again, '--' is not the next word", overrides, "ov --once a --once b -- x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'x' found"},
+    {"without its value before '--', the word after it", overrides, "ov --once -- x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'x' found"},
+    {"a flag given again in a cluster, before its '='", flags, "fl -q -q=x", refused(Kind::ConflictingArguments),
+     "the argument '-q' cannot be used multiple times"},
+    // A subcommand's name is not the next word either: what the subcommand
+    // lacks, or its help, comes first; then the repetition.
+    {"given again, then a subcommand lacking", parked, "pk --once a --once b run", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  --x <x>\n"},
+    {"given again, then a subcommand satisfied", parked, "pk --once a --once b run --x 1",
+     refused(Kind::ConflictingArguments), "the argument '--once <once>' cannot be used multiple times"},
+    {"given again, then the help subcommand", parked, "pk --once a --once b help", refused(Kind::HelpRequested),
+     "Usage: pk [OPTIONS] [COMMAND]"},
+    {"a value refused, then a subcommand lacking", parked, "pk --mode m run", refused(Kind::RequiredArgumentMissing),
+     "--x <x>"},
+    {"a value refused, then a subcommand satisfied", parked, "pk --mode m run --x 1", refused(Kind::ValueRejected),
+     "error: invalid value 'm' for '--mode <mode>'"},
     {"a flag given again with a value", overrides, "ov --color --color=x", refused(Kind::ValueRejected),
      "error: unexpected value 'x' for '--color' found; no more were expected"},
     {"a flag given again where arguments override themselves", override_self, "os -qq --level", refused(Kind::ValueRejected),
@@ -439,6 +520,12 @@ constexpr Case cases[] = {
      "error: unexpected argument '--bogus' found"},
     {"a refused value, then a known option", choices, "sp --speed wrap --color auto", refused(Kind::ValueRejected),
      "error: invalid value 'wrap' for '--speed <SPEED>'"},
+    {"a refused positional, '--', then a word too many", choices, "sp nevr -- x", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument 'x' found"},
+    {"given again, its value refused: the repetition first", choices, "sp --speed fast --speed=wrap",
+     refused(Kind::ConflictingArguments), "the argument '--speed <SPEED>' cannot be used multiple times"},
+    {"and with the value a word of its own", choices, "sp --speed=fast --speed wrap", refused(Kind::ConflictingArguments),
+     "the argument '--speed <SPEED>' cannot be used multiple times"},
     {"a refused positional, then a word too many", choices, "sp nevr x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
     {"an attached value refused at once", choices, "sp --speed=wrap --bogus", refused(Kind::ValueRejected),

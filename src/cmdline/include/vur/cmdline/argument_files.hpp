@@ -8,7 +8,8 @@
 // file that names itself, directly or through others, is refused, as is a
 // file that cannot be read, one that leaves a quote open, and a line that
 // reads more than `max_argument_files` files. After "--", on the line or in
-// a file, no word is expanded. Element 0, the program's name, never is.
+// a file, no word is expanded. Element 0, the program's name, never is
+// (but for a root with no_binary_name, whose words hold none).
 //
 // Where files are read is the caller's to choose (FileReader): the
 // process's file system, as `run` and `match` read them, files held in

@@ -325,8 +325,9 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
     if ((v.ignore_case || v.hide_possible_values) && !arg.takes_value())
         s.fail("a possible-values setting on an argument that takes no value", arg.id);
     if (!v.possible.empty() && !arg.takes_value()) s.fail("possible values on an argument that takes none", arg.id);
+    if (v.last && !arg.positional()) s.fail("a last positional with a name, argument", arg.id);
     if (!arg.takes_value() && (v.require_equals || v.allow_hyphen || v.delimiter != 0 ||
-                               !v.terminator.empty() || v.has_default_missing))
+                               !v.terminator.empty() || v.has_default_missing || v.last))
         s.fail("a value setting on an argument that takes no value", arg.id);
     if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : v.defaults_if)
@@ -348,6 +349,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool optional_positional_seen = false;
     bool list_positional_seen = false;
     bool list_follower_seen = false; // the one positional a list may have after it
+    bool last_positional_seen = false; // one that only "--" reaches, which must be the final one
     const InheritedScope& up = s.inherited;
     // A name inherited: the generated help and version say how to free theirs.
     const auto inherited_name = [&](const ArgNode& arg, NameScope::Entry holder) {
@@ -433,7 +435,13 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             s.fail("a negatable argument that is no SetTrue flag with a long name", arg.id);
         if (arg.global && arg.required) s.fail("an argument both global and required", arg.id);
         if (arg.global && arg.positional()) s.fail("a global positional", arg.id);
-        if (arg.positional()) {
+        if (arg.positional() && last_positional_seen) s.fail("a positional after the last one, argument", arg.id);
+        if (arg.positional() && tree.values(arg).last) {
+            // Only "--" reaches it: it follows any other positional, required or not.
+            last_positional_seen = true;
+            if (arg.required && c.first_sub != none && !c.subcommand_negates_reqs)
+                s.fail("a required last positional beside subcommands, without subcommand_negates_reqs, argument", arg.id);
+        } else if (arg.positional()) {
             if (arg.kind->flag) s.fail("a positional of flag kind", arg.id);
             // After a list, one positional may come, required and of one
             // value: the list leaves it the last word (`cp SRC... DEST`).
@@ -442,7 +450,8 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                     s.fail("a positional after a list positional", arg.id);
                 list_follower_seen = true;
             }
-            if (arg.required && optional_positional_seen) s.fail("a required positional after an optional one", arg.id);
+            if (arg.required && optional_positional_seen && !tree.settings(c).allow_missing_positional)
+                s.fail("a required positional after an optional one", arg.id);
             if (!arg.required) optional_positional_seen = true;
             // A list that a terminator ends may have a positional after it.
             if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();
@@ -604,6 +613,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         if (holds_blank(sub.name)) s.fail("a subcommand name holding whitespace", sub.name);
         s.sub_words.push_back({sub.name, sub_index, false});
         tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+            if (alias.form != AliasForm::Name) return; // a flag: with the flags below
             // An empty word would select it.
             if (alias.name.empty()) s.fail("an empty alias of subcommand", sub.name);
             if (alias.name.starts_with('-')) s.fail("an alias starting with '-'", alias.name);
@@ -617,36 +627,52 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     bool flags = false;
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
         const CommandSettings& flag = tree.settings(sub);
-        if (flag.short_flag == 0 && flag.long_flag.empty()) return;
-        flags = true;
-        if (flag.short_flag != 0) {
-            if (!typable_short(flag.short_flag)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
-            Index& holder = s.short_holder[static_cast<unsigned char>(flag.short_flag)];
+        const auto short_flag = [&](char c) {
+            flags = true;
+            if (!typable_short(c)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
+            Index& holder = s.short_holder[static_cast<unsigned char>(c)];
             if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
-        }
-        if (!flag.long_flag.empty()) {
-            if (flag.long_flag.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
-            if (flag.long_flag.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
-            s.long_names.push_back(flag.long_flag);
-        }
+        };
+        const auto long_flag = [&](std::string_view name) {
+            flags = true;
+            if (name.empty()) s.fail("an empty long flag of subcommand", sub.name);
+            if (name.starts_with('-')) s.fail("a long flag written with its dashes, subcommand", sub.name);
+            if (name.find('=') != std::string_view::npos) s.fail("a long flag holding '=', subcommand", sub.name);
+            s.long_names.push_back(name);
+        };
+        if (flag.short_flag != 0) short_flag(flag.short_flag);
+        if (!flag.long_flag.empty()) long_flag(flag.long_flag);
+        // Its flag aliases are flags like the first.
+        tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+            if (alias.form == AliasForm::ShortFlag) short_flag(alias.name[0]);
+            else if (alias.form == AliasForm::LongFlag) long_flag(alias.name);
+        });
     });
     if (flags) {
         if (const auto* twin = repeated(s.long_names)) s.fail("a long flag of two subcommands", *twin);
         // An inherited name: found through the scope, from each flag.
-        if (s.inherited.active) tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+        if (s.inherited.active) tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
             const CommandSettings& flag = tree.settings(sub);
             const InheritedScope& up = s.inherited;
-            if (flag.short_flag != 0)
-                if (const Index e = up.short_of(flag.short_flag); e != none)
+            const auto short_flag = [&](char c) {
+                if (const Index e = up.short_of(c); e != none)
                     s.fail(up.shorts[e].alias ? "a short flag of a subcommand that an argument's alias is, argument"
                                               : "a short flag of a subcommand that an argument has, argument",
                            tree.arg(up.shorts[e].arg).id);
-            if (!flag.long_flag.empty())
-                if (const Index e = up.long_of(flag.long_flag); e != none)
+            };
+            const auto long_flag = [&](std::string_view name) {
+                if (const Index e = up.long_of(name); e != none)
                     s.fail(up.longs[e].alias ? "a long flag of a subcommand that an argument's alias is, argument"
                                              : "a long flag of a subcommand that an argument has, argument",
                            tree.arg(up.longs[e].arg).id);
+            };
+            if (flag.short_flag != 0) short_flag(flag.short_flag);
+            if (!flag.long_flag.empty()) long_flag(flag.long_flag);
+            tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+                if (alias.form == AliasForm::ShortFlag) short_flag(alias.name[0]);
+                else if (alias.form == AliasForm::LongFlag) long_flag(alias.name);
+            });
         });
         tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
             if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
@@ -661,9 +687,12 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
                     s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
             });
         });
-        tree.for_each_sub(cmd, [&](Index, const CommandNode& sub) {
+        tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
             const char flag = tree.settings(sub).short_flag;
             if (flag != 0) s.short_holder[static_cast<unsigned char>(flag)] = none;
+            tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
+                if (alias.form == AliasForm::ShortFlag) s.short_holder[static_cast<unsigned char>(alias.name[0])] = none;
+            });
         });
     }
     // Sorted, the words of a run lead to the run's first subcommand unless
@@ -701,6 +730,9 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         const CommandNode& c = tree.command(cmd);
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
+        // The program's name chooses a multicall root's subcommand: a line without one has none to choose.
+        if (tree.settings(c).no_binary_name && (c.multicall || cmd != 0))
+            scratch.fail(c.multicall ? "no_binary_name on a multicall command" : "no_binary_name on a subcommand, command", c.name);
         if (cmd != 0 && tree.settings(c).argument_files)
             scratch.fail("argument files turned on below the root, command", c.name);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())

@@ -199,6 +199,7 @@ struct Extras {
     /// The member's initializer is the default (clap's `default_value_t`):
     /// `unsigned level = 3;` reads 3 when not given, and help shows it.
     bool default_from_initializer = false;
+    bool last = false;                 ///< a positional given only after `--`, which it takes every word after
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

@@ -189,7 +189,7 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
     if (c.role != CommandRole::Run || c.external_subcommands || settings.infer_subcommands || settings.infer_long_args ||
         c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
         c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||
-        c.first_group != none)
+        c.first_group != none || settings.no_binary_name || settings.allow_missing_positional)
         return false;
     std::size_t count = 0;
     bool list_seen = false; // a positional after a list takes the list's last word: the full path's
@@ -214,9 +214,12 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
     }
     if (count > max_slots) return false;
     // Subcommands chosen as flags are looked for among the options.
-    for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling)
+    for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling) {
         if (settings_of(image, image.commands[s]).short_flag != 0 || !settings_of(image, image.commands[s]).long_flag.empty())
             return false;
+        for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
+            if (image.aliases[a].form != AliasForm::Name) return false;
+    }
     return true;
 }
 
@@ -229,7 +232,8 @@ template <class I> constexpr Size measure(const I& image) {
         for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling) {
             ++size.children;
             ++words;
-            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next) ++words;
+            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
+                words += image.aliases[a].form == AliasForm::Name;
         }
         for (Index a = c.first_arg; a != none; a = image.args[a].next) {
             ++size.slots;
@@ -272,7 +276,8 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
         for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling) {
             out.children[child++] = s;
             ++words;
-            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next) ++words;
+            for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
+                words += image.aliases[a].form == AliasForm::Name;
         }
         fc.child_count = child - fc.first_child;
         fc.sub_table = bucket;
@@ -282,7 +287,8 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
         for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling, ++ordinal) {
             add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.commands[s].name, ordinal);
             for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
-                add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.aliases[a].name, ordinal);
+                if (image.aliases[a].form == AliasForm::Name)
+                    add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.aliases[a].name, ordinal);
         }
 
         // Arguments, in order.

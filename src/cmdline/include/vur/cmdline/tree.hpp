@@ -214,6 +214,7 @@ struct ValueSettings {
     bool hide_possible_values = false; ///< help does not list them
     bool ignore_case = false;          ///< possible values match either case
     bool has_env = false;              ///< env was set, even to a name no variable has
+    bool last = false;                 ///< a positional given only after "--", which it is the one to take
     /// The bounds themselves, when `ranged`.
     ///@{
     std::int64_t range_min = 0, range_max = 0;
@@ -367,11 +368,20 @@ inline constexpr std::array<char, 256> letters = [] {
 constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
 } // namespace detail
 
+/// How an alias of a command is typed: as a word, or as a flag of its
+/// parent's for a subcommand chosen like one (short_flag, long_flag).
+enum class AliasForm : std::uint8_t {
+    Name,      ///< a word in the subcommand's place
+    ShortFlag, ///< "-c", `name` its one character
+    LongFlag,  ///< "--name"
+};
+
 /// Another name of a command.
 struct AliasNode {
     std::string_view name; ///< the other name
     Index next = none; ///< the next alias of the same command
     bool hidden = true; ///< accepted, never shown; a visible alias is shown beside the name
+    AliasForm form = AliasForm::Name; ///< a word, or a flag
 };
 
 /// What choosing a command does: run (the program's own commands), or show
@@ -415,6 +425,8 @@ struct CommandSettings {
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
     bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
+    bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
+    bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
     bool argument_files = false;       ///< the root's: a word "@path" stands for the words of that file
     /// What reads them, set with the flag. A constant grammar's image tests
     /// the flag: whether an address is null is no constant where null checks
@@ -688,6 +700,12 @@ public:
     constexpr Self& allow_hyphen_values(bool on = true) noexcept {
         return set_values([&](ValueSettings& v) { v.allow_hyphen = on; });
     }
+    /// A positional, the command's final one, that only the words after
+    /// "--" fill: every word after it goes here, and none before it does.
+    /// Usage shows it as `[-- <NAME>]`.
+    constexpr Self& last(bool on = true) noexcept {
+        return set_values([&](ValueSettings& v) { v.last = on; });
+    }
 
     /// The environment variable that gives the value when the command line
     /// does not; a flag reads it as yes or no. A name no variable can have
@@ -899,6 +917,19 @@ public:
     /// here and below, unless the flag says otherwise itself.
     constexpr Self& negatable_flags(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.negatable_flags = on; });
+    }
+    /// On the root: the words matched hold no program name first, every
+    /// one is an argument (a line read from a prompt or a file). Usage and
+    /// refusals name the program by the root's name.
+    constexpr Self& no_binary_name(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.no_binary_name = on; });
+    }
+    /// The second-to-last positional may be left out: a word for it that is
+    /// the line's last (or that an option follows) fills the last positional
+    /// instead (`prog [FROM] <TO>`), and after "--" the words go to the last
+    /// one. A required positional may then follow an optional one.
+    constexpr Self& allow_missing_positional(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
@@ -1407,6 +1438,45 @@ public:
     template <class R> requires temporary_list<R> CommandRef& aliases(R&&) = delete;
     template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
+    /// Another short flag that chooses this subcommand as its short_flag
+    /// does: accepted, never shown.
+    constexpr CommandRef& short_flag_alias(char c) { return add_alias(detail::letter(c), true, AliasForm::ShortFlag); }
+    /// Another short flag, shown in help beside its names (`[aliases: -x]`).
+    constexpr CommandRef& visible_short_flag_alias(char c) {
+        return add_alias(detail::letter(c), false, AliasForm::ShortFlag);
+    }
+    /// Other short flags, each as short_flag_alias.
+    constexpr CommandRef& short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) short_flag_alias(c);
+        return *this;
+    }
+    /// Other short flags, each as visible_short_flag_alias.
+    constexpr CommandRef& visible_short_flag_aliases(std::span<const char> cs) {
+        for (char c : cs) visible_short_flag_alias(c);
+        return *this;
+    }
+    /// Another long flag (without the dashes) that chooses this subcommand
+    /// as its long_flag does: accepted, never shown.
+    constexpr CommandRef& long_flag_alias(std::string_view name) { return add_alias(name, true, AliasForm::LongFlag); }
+    /// Another long flag, shown in help beside its names (`[aliases: --name]`).
+    constexpr CommandRef& visible_long_flag_alias(std::string_view name) {
+        return add_alias(name, false, AliasForm::LongFlag);
+    }
+    /// Other long flags, each as long_flag_alias.
+    constexpr CommandRef& long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) long_flag_alias(n);
+        return *this;
+    }
+    /// Other long flags, each as visible_long_flag_alias.
+    constexpr CommandRef& visible_long_flag_aliases(std::span<const std::string_view> names) {
+        for (std::string_view n : names) visible_long_flag_alias(n);
+        return *this;
+    }
+    template <class S> requires temporary_string<S> CommandRef& long_flag_alias(S&&) = delete;
+    template <class S> requires temporary_string<S> CommandRef& visible_long_flag_alias(S&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& long_flag_aliases(R&&) = delete;
+    template <class R> requires temporary_list<R> CommandRef& visible_long_flag_aliases(R&&) = delete;
+
     /// Adds the group `id` to this command; the handle sets it.
     constexpr GroupRef group(std::string_view id) { return group(Group(id)); }
     /// Appends a group made as a value.
@@ -1467,7 +1537,7 @@ public:
     template <class Record> constexpr Record& record() const;
 
 private:
-    constexpr CommandRef& add_alias(std::string_view name, bool hidden);
+    constexpr CommandRef& add_alias(std::string_view name, bool hidden, AliasForm form = AliasForm::Name);
     Tree* tree_;
     Index index_;
 };
@@ -1687,7 +1757,7 @@ public:
             const CommandNode& sub = commands_[s];
             if (sub.name == word) return s;
             for (Index a = sub.first_alias; a != none; a = aliases_[a].next)
-                if (aliases_[a].name == word) return s;
+                if (aliases_[a].form == AliasForm::Name && aliases_[a].name == word) return s;
         }
         return none;
     }
@@ -1696,6 +1766,12 @@ public:
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandSettings& sub = settings(commands_[s]);
             if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
+            for (Index a = commands_[s].first_alias; a != none; a = aliases_[a].next) {
+                const AliasNode& alias = aliases_[a];
+                if (c != 0 ? alias.form == AliasForm::ShortFlag && alias.name[0] == c
+                           : alias.form == AliasForm::LongFlag && alias.name == name)
+                    return s;
+            }
         }
         return none;
     }
@@ -2185,9 +2261,9 @@ constexpr CommandRef CommandRef::subcommand(const Command& command) {
     return {*tree_, tree_->add_command(command.node(), command.held_record<CommandSettings>(), index_)};
 }
 
-constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden) {
+constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden, AliasForm form) {
     auto& aliases = tree_->edit<AliasNode>();
-    const Index a = aliases.push_back({name, none, hidden});
+    const Index a = aliases.push_back({name, none, hidden, form});
     tree_->keep_texts(aliases[a]);
     detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;

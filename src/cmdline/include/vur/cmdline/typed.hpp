@@ -124,6 +124,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     else if (!initial.empty()) arg.default_value(initial);
     if (!e.env.empty()) arg.env(e.env);
     if (!e.help.empty()) arg.help(e.help);
+    if (e.last) arg.last();
     if (e.delimiter != 0) arg.value_delimiter(e.delimiter);
     if constexpr (!appends(shape))
         if (e.max_values != 0) arg.num_args(e.min_values, e.max_values);
