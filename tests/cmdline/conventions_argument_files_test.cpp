@@ -49,6 +49,11 @@ void nameless(Tree& t) {
     root.arg("name").long_name("name");
     root.arg("rest").one_or_more();
 }
+// Subcommands of its own and of others (external ones).
+void hub(Tree& t) {
+    auto root = t.root("hub").argument_files().allow_external_subcommands();
+    root.subcommand("sync").arg("fast").long_name("fast").flag();
+}
 // Argument files asked of a subcommand: a defect.
 void below_root(Tree& t) { t.root("tool").subcommand("run").argument_files(); }
 
@@ -72,6 +77,8 @@ const std::vector<File>& files() {
             {"fan", "@fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2"},
             {"twice", "@words @words"},
             {"tail", "trailing\\"},
+            {"sync", "sync --fast"},
+            {"ext", "lint 'a b' --x"},
         };
         // fan2 names fan3 a thousand times: 11 000 files to read in all.
         static std::string fan2;
@@ -105,6 +112,8 @@ constexpr Case rows[] = {
     {"-- ends expansion on the line", tool, "tool @words -- @words", accepted, "rest=[x,y,z,w,@words]"},
     {"-- in a file ends expansion", tool, "tool @dashes @words", accepted, "rest=[@words,@words]"},
     {"ten files deep are read", tool, "tool @d3", accepted, "rest=deep"},
+    {"a file may choose the subcommand", hub, "hub @sync", accepted, "[sync] fast"},
+    {"an external subcommand's words from a file", hub, "hub @ext c", accepted, "[lint external] a b --x c"},
     {"without the setting, @ is a word", plain, "tool @words", accepted, "rest=@words"},
     {"without a program name, the first word names a file too", nameless, "@opts x", accepted, "verbose name=n rest=x"},
     {"without a program name, the refusal names the root", nameless, "@missing", refused(Kind::ArgumentFileRefused),
