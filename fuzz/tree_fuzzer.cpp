@@ -273,6 +273,19 @@ public:
 
 private:
     std::string_view text() { return draw_text(in_, own_, hostile_); }
+    // A help template: placeholders, stray braces and texts, in any order.
+    std::string_view help_template() {
+        static constexpr std::string_view parts[] = {
+            "{name}", "{bin}", "{version}", "{author}", "{author-with-newline}", "{author-section}", "{about}",
+            "{about-with-newline}", "{about-section}", "{usage-heading}", "{usage}", "{all-args}", "{options}",
+            "{positionals}", "{subcommands}", "{tab}", "{before-help}", "{after-help}", "{", "}", "{x", "\n"};
+        std::string layout;
+        for (std::size_t n = in_.below(12); n > 0; --n) {
+            const std::size_t pick = in_.below(std::size(parts) + 1);
+            layout += pick < std::size(parts) ? parts[pick] : text();
+        }
+        return own_.keep(layout);
+    }
     // A fresh id or name most of the time (`stem` and a number), else any text.
     std::string_view id_text(std::string_view stem) {
         const std::uint8_t b = in_.byte();
@@ -505,7 +518,7 @@ private:
 
     void set_command() {
         cl::CommandRef& c = cmd().ref;
-        switch (in_.below(43)) {
+        switch (in_.below(49)) {
         case 0: c.about(text()); break;
         case 1: c.version(text()); break;
         case 2: c.long_version(text()); break;
@@ -550,6 +563,12 @@ private:
         case 38: c.about(text()).long_about(text()).after_help(text()); break;
         case 40: c.override_usage(text()); break;
         case 41: c.override_help(text()); break;
+        case 43: c.help_template(help_template()); break;
+        case 44: c.author(text()); break;
+        case 45: c.display_name(text()); break;
+        case 46: c.bin_name(text()); break;
+        case 47: c.flatten_help(in_.bit()); break;
+        case 48: c.help_expected(in_.bit()); break;
         case 42: {
             // One of the command's own arguments, or its generated help or
             // version, changed in place from now on; mut_arg stops on an id
@@ -604,7 +623,8 @@ std::string fingerprint(const cl::Tree& t) {
         const cl::CommandSettings& o = t.settings(c);
         for (std::string_view s : {c.name, c.about, c.version, o.long_about, o.before_help, o.before_long_help,
                                    o.after_help, o.after_long_help, o.next_heading, o.long_version, o.long_flag,
-                                   o.subcommand_heading, o.subcommand_value_name, o.override_usage, o.override_help})
+                                   o.subcommand_heading, o.subcommand_value_name, o.override_usage, o.override_help,
+                                   o.help_template, o.author, o.display_name, o.bin_name})
             put(s);
     }
     for (Index i = 0; i < n.args; ++i) {
@@ -646,8 +666,14 @@ void check_refusal(const cl::Refusal& r, const cl::Tree& t, const cl::Style& sty
     for (const cl::Style s : {cl::Style{style.width, false}, cl::Style{style.width, true}}) {
         const cl::ParseError e = cl::format(r, t, s);
         require(e.kind == r.kind(), "a refusal formatted as another kind");
-        require(!e.message.empty(), "an empty refusal");
+        // Help laid out by a template may place nothing that is there.
+        const bool templated = (r.reason == cl::Reason::HelpRequested || r.reason == cl::Reason::HelpOnEmpty) &&
+                               !t.settings(t.command(r.command)).help_template.empty();
+        require(!e.message.empty() || templated, "an empty refusal");
         require(shows_safely(e.message, s.color), "a refusal shows a control character", e.message);
+        const cl::ParseError kind_only = cl::format(r, t, s, {.error_context = false});
+        require(kind_only.kind == r.kind(), "a refusal by its kind formatted as another kind");
+        require(!kind_only.message.empty() || templated, "an empty refusal by its kind");
     }
 }
 
@@ -822,10 +848,11 @@ struct Reader {
 
 void check_texts(const cl::Tree& t, std::string_view bin, const cl::Style& style) {
     const cl::Context ctx{&t, bin, style};
-    t.for_each_command([&](Index c, const cl::CommandNode&) {
+    t.for_each_command([&](Index c, const cl::CommandNode& node) {
         for (const cl::HelpForm form : {cl::HelpForm::Short, cl::HelpForm::Long}) {
             const std::string help = cl::render_help(ctx, c, form);
-            require(!help.empty(), "an empty help");
+            // A template may place nothing that is there ("{author}" without one).
+            require(!help.empty() || !t.settings(node).help_template.empty(), "an empty help");
             require(shows_safely(help, style.color), "help shows a control character", help);
             const std::string version = cl::render_version(ctx, c, form);
             require(shows_safely(version, style.color), "a version shows a control character", version);

@@ -489,4 +489,49 @@ ParseError format(const Refusal& refusal, const Tree& tree, const Style& style) 
     return Writer(refusal, tree, style).write();
 }
 
+// As clap's ErrorKind names each kind, one reason after another mapped to
+// the kind clap gives it.
+std::string_view kind_text(Reason reason) noexcept {
+    switch (reason) {
+    case Reason::HelpRequested:
+    case Reason::HelpOnEmpty:
+    case Reason::VersionRequested: return {};
+    case Reason::UnknownSubcommand:
+    case Reason::ReadSubcommandUnknown: return "unrecognized subcommand";
+    case Reason::UnexpectedWord: return "unexpected argument found";
+    case Reason::MissingValue:
+    case Reason::NotPossible: return "one of the values isn't valid for an argument";
+    case Reason::InvalidValue: return "invalid value for one of the arguments";
+    case Reason::NoEquals: return "equal is needed when assigning values to one of the arguments";
+    case Reason::ValueForFlag: return "unexpected value for an argument found";
+    case Reason::TooFewValues: return "more values required for an argument";
+    case Reason::WrongValueCount: return "too many or too few values for an argument";
+    case Reason::Repeated:
+    case Reason::Conflict:
+    case Reason::Exclusive:
+    case Reason::SubcommandConflict: return "an argument cannot be used with one or more of the other specified arguments";
+    case Reason::RequiredMissing:
+    case Reason::RequiredGroupMissing:
+    case Reason::ReadValueMissing: return "one or more required arguments were not provided";
+    case Reason::SubcommandMissing:
+    case Reason::ReadSubcommandMissing: return "a subcommand is required but one was not provided";
+    // clap reads no argument files: these words are the engine's own.
+    case Reason::ArgumentFileUnreadable:
+    case Reason::ArgumentFileTooDeep:
+    case Reason::ArgumentFileCycle:
+    case Reason::ArgumentFileOpenQuote:
+    case Reason::ArgumentFilesTooMany: return "an argument file could not be expanded";
+    }
+    return {};
+}
+
+ParseError format(const Refusal& refusal, const Tree& tree, const Style& style, const FormatOptions& options) {
+    if (options.error_context || is_informational(refusal.kind())) return format(refusal, tree, style);
+    std::string m;
+    append_styled(m, style, Tone::Error, "error:");
+    m += ' ';
+    m += kind_text(refusal.reason);
+    return {refusal.kind(), std::move(m)};
+}
+
 } // namespace vur::cmdline

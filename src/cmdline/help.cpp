@@ -1,5 +1,7 @@
 #include "vur/cmdline/help.hpp"
 
+#include "help_parts.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -116,8 +118,16 @@ enum class Layout : std::uint8_t { Beside, Below, Long };
 void append_rows(std::string& out, const Context& ctx, std::string_view header, const std::vector<Row>& rows,
                  std::size_t left_width, Layout layout = Layout::Beside) {
     if (rows.empty()) return;
-    out += "\n\n";
-    append_styled(out, ctx.style, Tone::Header, header);
+    // Without a header, the rows alone, from the first one's start.
+    const bool headed = !header.empty();
+    if (headed) {
+        out += "\n\n";
+        append_styled(out, ctx.style, Tone::Header, header);
+    }
+    bool first_row = true;
+    const auto row_start = [&](std::string_view between) {
+        out += std::exchange(first_row, false) && !headed ? std::string_view("  ") : between;
+    };
     const std::size_t width = ctx.style.width;
     const std::size_t help_col = 2 + left_width + 2;
     if (layout == Layout::Long) {
@@ -125,7 +135,7 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
         // indent even without help), the fragments after an indented blank line.
         bool first = true;
         for (const Row& r : rows) {
-            out += std::exchange(first, false) ? "\n  " : "\n\n  ";
+            row_start(std::exchange(first, false) ? "\n  " : "\n\n  ");
             append_styled(out, ctx.style, Tone::Literal, r.left);
             out += "\n          ";
             append_wrapped(out, r.right, 10, 10, width);
@@ -144,7 +154,7 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
             next_line |= help > width - help_col;
         }
     for (const Row& r : rows) {
-        out += "\n  ";
+        row_start("\n  ");
         append_styled(out, ctx.style, Tone::Literal, r.left);
         std::string help(r.right);
         if (!r.extra.empty()) {
@@ -164,17 +174,32 @@ void append_rows(std::string& out, const Context& ctx, std::string_view header, 
 
 } // namespace
 
+namespace {
+// The nearest command at or above `cmd` with a bin name, or none.
+Index bin_named(const Tree& t, Index cmd) {
+    for (Index i = cmd; i != none; i = t.command(i).parent)
+        if (t.command(i).settings != none && !t.settings(t.command(i)).bin_name.empty()) [[unlikely]]
+            return i;
+    return none;
+}
+} // namespace
+
 std::string command_path(const Context& ctx, Index cmd) {
     // Written from its end while walking up, in a string sized by a first
     // walk: no list of the commands on the way is kept. Only the root's name
     // (a multicall program's) may be empty, and then leaves no space.
-    const auto name_of = [&](Index i) { return i == 0 ? ctx.bin_name : ctx.tree->command(i).name; };
+    // The nearest command with a bin name stands for the path down to it.
+    const Index top = bin_named(*ctx.tree, cmd);
+    const Index stop = top == none ? none : ctx.tree->command(top).parent;
+    const auto name_of = [&](Index i) {
+        return i == top ? ctx.tree->settings(ctx.tree->command(i)).bin_name : i == 0 ? ctx.bin_name : ctx.tree->command(i).name;
+    };
     std::size_t size = 0;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+    for (Index i = cmd; i != stop; i = ctx.tree->command(i).parent)
         if (!name_of(i).empty()) size += name_of(i).size() + 1;
     std::string path(size == 0 ? 0 : size - 1, ' ');
     std::size_t end = path.size();
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent) {
+    for (Index i = cmd; i != stop; i = ctx.tree->command(i).parent) {
         const std::string_view name = name_of(i);
         if (name.empty()) continue;
         end -= name.size();
@@ -185,7 +210,7 @@ std::string command_path(const Context& ctx, Index cmd) {
         return path;
     // A name to escape: the shown names joined from the root down.
     std::vector<std::string> names;
-    for (Index i = cmd; i != none; i = ctx.tree->command(i).parent)
+    for (Index i = cmd; i != stop; i = ctx.tree->command(i).parent)
         if (!name_of(i).empty()) names.push_back(shown(name_of(i)));
     path.clear();
     for (auto it = names.rbegin(); it != names.rend(); ++it) {
@@ -477,8 +502,13 @@ void append_arguments(std::string& u, const Context& ctx, Index cmd, bool only_r
 // as clap writes a subcommand's usage.
 std::string usage_path(const Context& ctx, Index cmd) {
     const Tree& t = *ctx.tree;
+    // From the root down, or from the nearest command with a bin name.
+    const Index top = bin_named(t, cmd);
     std::vector<Index> chain;
-    for (Index i = cmd; i != none; i = t.command(i).parent) chain.push_back(i);
+    for (Index i = cmd; i != none; i = t.command(i).parent) {
+        chain.push_back(i);
+        if (i == top) break;
+    }
     std::ranges::reverse(chain);
     std::string u = command_path(ctx, chain.front());
     for (std::size_t i = 1; i < chain.size(); ++i) {
@@ -717,8 +747,7 @@ std::string render_version(const Context& ctx, Index cmd) { return render_versio
 std::string render_version(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
-    std::string v = shown(c.name);
-    for (Index p = c.parent; p != none; p = t.command(p).parent) v = shown(t.command(p).name) + '-' + v;
+    std::string v = version_name(t, cmd);
     v += ' ';
     const bool long_form = form == HelpForm::Long;
     append_printable_lines(v, (long_form ? t.settings(c).long_version : c.version).empty()
@@ -738,189 +767,359 @@ bool has_long_help(const Tree& t, Index cmd) {
     return found;
 }
 
+
+std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx, cmd, HelpForm::Short); }
+
 namespace {
 
-// Where an argument is listed, and in which order: its display order, else
-// its place among the command's arguments; the generated help and version
-// after all. Ties go by the short name (lower case first), else the long
-// name, else after those by id.
-struct Placed {
-    Index arg;
-    std::int32_t order;
-    std::string key;
+const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
+
+// The rows of one command's help, by section, as the default layout, a
+// help template and a flattened parent show them.
+class HelpRows {
+public:
+    HelpRows(const Context& ctx, Index cmd, HelpForm form)
+        : ctx_(ctx), t_(*ctx.tree), cmd_(cmd), c_(t_.command(cmd)), long_form_(form == HelpForm::Long),
+          has_long_(has_long_help(t_, cmd)) {
+        for (Index i = cmd; i != none && !next_line_asked_; i = t_.command(i).parent)
+            next_line_asked_ = t_.settings(t_.command(i)).next_line_help;
+        // The arguments shown, in their display order, else as declared, the
+        // generated help and version after all; headings in the order first used.
+        std::int32_t position = 0;
+        t_.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
+            const bool generated = a == c_.help_arg || a == c_.version_arg;
+            const std::int32_t order =
+                generated ? generated_order : t_.layout(node).display_order >= 0 ? t_.layout(node).display_order : position;
+            ++position;
+            if (node.hidden) return;
+            // An argument whose section is shown below its names is shown in either help.
+            if (!t_.layout(node).next_line_help && (long_form_ ? t_.layout(node).hide_long_help : t_.layout(node).hide_short_help))
+                return;
+            if (!t_.layout(node).help_heading.empty() && std::ranges::find(headings_, t_.layout(node).help_heading) == headings_.end())
+                headings_.push_back(t_.layout(node).help_heading);
+            if (node.positional()) positionals_.push_back(a);
+            placed_.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
+        });
+        detail::sort_stably(placed_, [](const Placed& x, const Placed& y) {
+            if (x.order != y.order) return x.order < y.order;
+            return x.key < y.key;
+        });
+    }
+
+    // The listed subcommands, in their display order, else as declared, the
+    // help one last; ties (an order equal to another's place) by name.
+    std::vector<Index> subcommands() const {
+        std::vector<std::pair<std::int32_t, Index>> subs;
+        std::int32_t position = 0;
+        t_.for_each_sub(cmd_, [&](Index sub, const CommandNode& s) {
+            const std::int32_t order =
+                sub == c_.help_sub ? generated_order : t_.settings(s).display_order >= 0 ? t_.settings(s).display_order : position;
+            ++position;
+            if (t_.listed(sub)) subs.emplace_back(order, sub);
+        });
+        detail::sort_stably(subs, [&](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first < y.first;
+            if ((x.second == c_.help_sub) != (y.second == c_.help_sub)) return y.second == c_.help_sub;
+            return t_.command(x.second).name < t_.command(y.second).name;
+        });
+        std::vector<Index> out;
+        for (const auto& s : subs) out.push_back(s.second);
+        return out;
+    }
+
+    std::vector<Row> subcommand_rows() const {
+        std::vector<Row> rows;
+        for (const Index sub : subcommands()) {
+            const CommandNode& s = t_.command(sub);
+            Row row{shown(s.name), shown_lines(either(s.about, t_.settings(s).long_about)), {}};
+            if (t_.settings(s).short_flag != 0) row.left += std::string(", -") + t_.settings(s).short_flag;
+            if (!t_.settings(s).long_flag.empty()) row.left += ", --" + shown(t_.settings(s).long_flag);
+            // Short flag aliases, then long ones, then names, as clap lists them.
+            std::string names;
+            std::size_t listed = 0;
+            for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
+                t_.for_each_alias(sub, [&](const AliasNode& alias) {
+                    if (alias.hidden || alias.form != form) return;
+                    if (listed++ != 0) names += ", ";
+                    names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
+                    append_shown(names, alias.name);
+                });
+            if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+
+    Row row_of(Index a) const {
+        const ArgNode& node = t_.arg(a);
+        Row r;
+        if (a == c_.help_arg && has_long_)
+            r.right = long_form_ ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
+        else
+            r.right = shown_lines(long_form_ ? either(t_.layout(node).long_help, node.help) : either(node.help, t_.layout(node).long_help));
+        const bool value_help = long_form_ && lists_value_help(t_, node);
+        r.extra = arg_fragments(t_, node, ctx_.env, node.first_relation != none ? alias_display(t_, node) : std::string(),
+                                !value_help);
+        if (value_help) r.extra += (r.extra.empty() ? "" : "\n\n") + value_help_list(t_, node);
+        if (node.positional() || node.long_name.empty()) r.left = arg_display(t_, node);
+        else
+            r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
+                     arg_display(t_, node);
+        return r;
+    }
+
+    // Which rows a section takes.
+    enum class Rows : std::uint8_t {
+        Arguments,      // the positionals without a heading, as declared
+        Options,        // the options without a heading
+        Heading,        // those under `heading`, either sort
+        AllOptions,     // every option
+        AllPositionals  // every positional, as declared
+    };
+    // The rows of a section; `below` tells whether one asks for its help below.
+    std::vector<Row> section(Rows which, bool& below, std::string_view heading = {}) const {
+        std::vector<Row> rows;
+        const auto add = [&](Index a) {
+            rows.push_back(row_of(a));
+            below |= t_.layout(t_.arg(a)).next_line_help;
+        };
+        if (which == Rows::Arguments || which == Rows::AllPositionals) {
+            for (const Index a : positionals_)
+                if (which == Rows::AllPositionals || t_.layout(t_.arg(a)).help_heading.empty()) add(a);
+            return rows;
+        }
+        for (const Placed& p : placed_) {
+            const ArgNode& node = t_.arg(p.arg);
+            const bool taken = which == Rows::Heading ? t_.layout(node).help_heading == heading
+                                                      : !node.positional() && (which == Rows::AllOptions || t_.layout(node).help_heading.empty());
+            if (taken) add(p.arg);
+        }
+        return rows;
+    }
+
+    Layout layout(bool below) const { return long_form_ ? Layout::Long : below || next_line_asked_ ? Layout::Below : Layout::Beside; }
+    Layout command_layout() const { return next_line_asked_ ? Layout::Below : Layout::Beside; }
+    const std::vector<std::string_view>& headings() const { return headings_; }
+    // A flattened command's subcommands stand for its Commands section.
+    bool flattened() const { return t_.settings(c_).flat_ops != nullptr && t_.lists_subcommands(cmd_); }
+
+private:
+    struct Placed {
+        Index arg;
+        std::int32_t order;
+        std::string key;
+    };
+    // Ties go by the short name (lower case first), else the long name.
+    static std::string sort_key(const ArgNode& a) {
+        if (a.short_name != 0) {
+            const char c = a.short_name;
+            const bool upper = c >= 'A' && c <= 'Z';
+            std::string key(1, upper ? static_cast<char>(c - 'A' + 'a') : c);
+            if (upper) key += '\x01';
+            return key;
+        }
+        if (!a.long_name.empty()) return std::string(a.long_name);
+        return "\x7f" + std::string(a.id);
+    }
+    static constexpr std::int32_t generated_order = 999;
+
+    const Context& ctx_;
+    const Tree& t_;
+    Index cmd_;
+    const CommandNode& c_;
+    bool long_form_, has_long_;
+    bool next_line_asked_ = false;
+    std::vector<std::string_view> headings_;
+    std::vector<Placed> placed_;     // every argument shown, sorted
+    std::vector<Index> positionals_; // the positionals shown, as declared
 };
 
-std::string sort_key(const ArgNode& a) {
-    if (a.short_name != 0) {
-        const char c = a.short_name;
-        const bool upper = c >= 'A' && c <= 'Z';
-        std::string key(1, upper ? static_cast<char>(c - 'A' + 'a') : c);
-        if (upper) key += '\x01';
-        return key;
-    }
-    if (!a.long_name.empty()) return std::string(a.long_name);
-    return "\x7f" + std::string(a.id);
+// Each section sizes its own column, as clap's does.
+std::size_t width_of(const std::vector<Row>& rows) {
+    std::size_t w = 0;
+    for (const Row& r : rows) w = std::max(w, columns(r.left));
+    return w;
 }
-
-constexpr std::int32_t generated_order = 999;
 
 } // namespace
 
-std::string render_help(const Context& ctx, Index cmd) { return render_help(ctx, cmd, HelpForm::Short); }
+void append_help_text(std::string& out, const Context& ctx, std::string_view text) {
+    append_wrapped(out, shown_lines(text), 0, 0, ctx.style.width);
+}
+
+// Only a help template asks for one sort of rows alone: a function of its
+// own, which a program without templates does not carry.
+void append_help_rows(std::string& out, const Context& ctx, Index cmd, HelpForm form, HelpPart part) {
+    const HelpRows rows(ctx, cmd, form);
+    bool below = false;
+    switch (part) {
+    case HelpPart::Options: {
+        const std::vector<Row> options = rows.section(HelpRows::Rows::AllOptions, below);
+        append_rows(out, ctx, {}, options, width_of(options), rows.layout(below));
+        return;
+    }
+    case HelpPart::Positionals: {
+        const std::vector<Row> positionals = rows.section(HelpRows::Rows::AllPositionals, below);
+        append_rows(out, ctx, {}, positionals, width_of(positionals), rows.layout(below));
+        return;
+    }
+    case HelpPart::Subcommands: {
+        const std::vector<Row> commands = rows.subcommand_rows();
+        append_rows(out, ctx, {}, commands, width_of(commands), rows.command_layout());
+        return;
+    }
+    case HelpPart::AllArgs: append_all_args(out, ctx, cmd, form); return;
+    }
+}
+
+void append_all_args(std::string& out, const Context& ctx, Index cmd, HelpForm form) {
+    const HelpRows rows(ctx, cmd, form);
+    bool below = false;
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    if (!rows.flattened()) {
+        const std::vector<Row> commands = rows.subcommand_rows();
+        const std::string commands_header =
+            t.settings(c).subcommand_heading.empty() ? std::string("Commands:") : shown(t.settings(c).subcommand_heading) + ":";
+        append_rows(out, ctx, commands_header, commands, width_of(commands), rows.command_layout());
+    }
+    const std::vector<Row> positionals = rows.section(HelpRows::Rows::Arguments, below);
+    append_rows(out, ctx, "Arguments:", positionals, width_of(positionals), rows.layout(below));
+    below = false;
+    const std::vector<Row> options = rows.section(HelpRows::Rows::Options, below);
+    append_rows(out, ctx, "Options:", options, width_of(options), rows.layout(below));
+    for (const std::string_view heading : rows.headings()) {
+        below = false;
+        const std::vector<Row> headed = rows.section(HelpRows::Rows::Heading, below, heading);
+        append_rows(out, ctx, shown(heading) + ":", headed, width_of(headed), rows.layout(below));
+    }
+    if (rows.flattened()) [[unlikely]]
+        t.settings(c).flat_ops->sections(out, ctx, cmd, form);
+}
 
 std::string render_help(const Context& ctx, Index cmd, HelpForm form) {
     const Tree& t = *ctx.tree;
     const CommandNode& c = t.command(cmd);
     if (const std::string_view given = t.settings(c).override_help; !given.empty()) [[unlikely]]
         return shown_lines(given);
+    if (const detail::TemplateOps* ops = t.settings(c).template_ops; ops != nullptr) [[unlikely]]
+        return ops->render(ctx, cmd, form);
     // The long form asked for is laid out long (each help below its name),
     // as clap's render_long_help; --help asks for it only where it says more.
-    const bool has_long = has_long_help(t, cmd);
     const bool long_form = form == HelpForm::Long;
-    const auto either = [](std::string_view first, std::string_view second) { return first.empty() ? second : first; };
     std::string out;
     const std::string_view before = long_form ? either(t.settings(c).before_long_help, t.settings(c).before_help) : t.settings(c).before_help;
     if (!before.empty()) {
-        append_wrapped(out, shown_lines(before), 0, 0, ctx.style.width);
+        append_help_text(out, ctx, before);
         out += "\n\n";
     }
     const std::string_view about = long_form ? either(t.settings(c).long_about, c.about) : c.about;
     if (!about.empty()) {
-        append_wrapped(out, shown_lines(about), 0, 0, ctx.style.width);
+        append_help_text(out, ctx, about);
         out += "\n\n";
     }
     append_styled(out, ctx.style, Tone::Header, "Usage:");
     out += ' ';
-    append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
-
-    // Subcommands in their display order, else as declared, the help one last.
-    std::vector<std::pair<std::int32_t, Index>> subs;
-    std::int32_t position = 0;
-    t.for_each_sub(cmd, [&](Index sub, const CommandNode& s) {
-        const std::int32_t order = sub == c.help_sub ? generated_order : t.settings(s).display_order >= 0 ? t.settings(s).display_order : position;
-        ++position;
-        if (t.listed(sub)) subs.emplace_back(order, sub);
-    });
-    // Ties (an explicit order equal to another's place) go by name.
-    detail::sort_stably(subs, [&](const auto& x, const auto& y) {
-        if (x.first != y.first) return x.first < y.first;
-        return t.command(x.second).name < t.command(y.second).name;
-    });
-    std::vector<Row> commands;
-    for (const auto& [order, sub] : subs) {
-        const CommandNode& s = t.command(sub);
-        Row row{shown(s.name), shown_lines(either(s.about, t.settings(s).long_about)), {}};
-        if (t.settings(s).short_flag != 0) row.left += std::string(", -") + t.settings(s).short_flag;
-        if (!t.settings(s).long_flag.empty()) row.left += ", --" + shown(t.settings(s).long_flag);
-        // Short flag aliases, then long ones, then names, as clap lists them.
-        std::string names;
-        std::size_t listed = 0;
-        for (const AliasForm form : {AliasForm::ShortFlag, AliasForm::LongFlag, AliasForm::Name})
-            t.for_each_alias(sub, [&](const AliasNode& alias) {
-                if (alias.hidden || alias.form != form) return;
-                if (listed++ != 0) names += ", ";
-                names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
-                append_shown(names, alias.name);
-            });
-        if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
-        commands.push_back(std::move(row));
-    }
-    std::size_t command_width = 0;
-    for (const Row& r : commands) command_width = std::max(command_width, columns(r.left));
-
-    // The arguments shown, by section: Arguments and Options, then one per
-    // heading in the order headings are first used.
-    std::vector<std::string_view> headings;
-    std::vector<Placed> placed;
-    std::vector<Index> listed_positionals; // of the Arguments section, as declared
-    position = 0;
-    bool next_line_asked = false;
-    for (Index i = cmd; i != none && !next_line_asked; i = t.command(i).parent) next_line_asked = t.settings(t.command(i)).next_line_help;
-    t.for_each_arg(cmd, [&](Index a, const ArgNode& node) {
-        const bool generated = a == c.help_arg || a == c.version_arg;
-        const std::int32_t order = generated ? generated_order : t.layout(node).display_order >= 0 ? t.layout(node).display_order : position;
-        ++position;
-        if (node.hidden) return;
-        // An argument whose section is shown below its names is shown in either help.
-        if (!t.layout(node).next_line_help && (long_form ? t.layout(node).hide_long_help : t.layout(node).hide_short_help)) return;
-        if (!t.layout(node).help_heading.empty() && std::ranges::find(headings, t.layout(node).help_heading) == headings.end())
-            headings.push_back(t.layout(node).help_heading);
-        placed.push_back({a, order, node.positional() ? std::string() : sort_key(node)});
-        if (node.positional() && t.layout(node).help_heading.empty()) listed_positionals.push_back(a);
-    });
-    detail::sort_stably(placed, [](const Placed& x, const Placed& y) {
-        if (x.order != y.order) return x.order < y.order;
-        return x.key < y.key;
-    });
-    const auto row_of = [&](Index a) {
-        const ArgNode& node = t.arg(a);
-        Row r;
-        if (a == c.help_arg && has_long)
-            r.right = long_form ? "Print help (see a summary with '-h')" : "Print help (see more with '--help')";
-        else
-            r.right = shown_lines(long_form ? either(t.layout(node).long_help, node.help) : either(node.help, t.layout(node).long_help));
-        const bool value_help = long_form && lists_value_help(t, node);
-        r.extra = arg_fragments(t, node, ctx.env, node.first_relation != none ? alias_display(t, node) : std::string(),
-                                !value_help);
-        if (value_help) r.extra += (r.extra.empty() ? "" : "\n\n") + value_help_list(t, node);
-        if (node.positional() || node.long_name.empty()) r.left = arg_display(t, node);
-        else
-            r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
-                     arg_display(t, node);
-        return r;
-    };
-    // Positionals keep their declared order in the Arguments section.
-    std::vector<Row> positionals;
-    bool positionals_below = false;
-    for (const Index a : listed_positionals) {
-        positionals.push_back(row_of(a));
-        positionals_below |= t.layout(t.arg(a)).next_line_help;
-    }
-    const auto section = [&](std::string_view heading, bool& below) {
-        std::vector<Row> rows;
-        for (const Placed& p : placed) {
-            const ArgNode& node = t.arg(p.arg);
-            if (t.layout(node).help_heading != heading || (heading.empty() && node.positional())) continue;
-            rows.push_back(row_of(p.arg));
-            below |= t.layout(node).next_line_help;
-        }
-        return rows;
-    };
-    bool options_below = false;
-    std::vector<Row> options = section({}, options_below);
-    std::vector<std::vector<Row>> headed(headings.size());
-    std::vector<char> headed_below(headings.size(), 0);
-    for (std::size_t h = 0; h < headings.size(); ++h) {
-        bool below = false;
-        headed[h] = section(headings[h], below);
-        headed_below[h] = below;
-    }
-    // Each section sizes its own column, as clap's does.
-    const auto width_of = [](const std::vector<Row>& rows) {
-        std::size_t w = 0;
-        for (const Row& r : rows) w = std::max(w, columns(r.left));
-        return w;
-    };
-
-    const auto layout = [&](bool below) {
-        return long_form ? Layout::Long : below || next_line_asked ? Layout::Below : Layout::Beside;
-    };
-    const std::string commands_header =
-        t.settings(c).subcommand_heading.empty() ? std::string("Commands:") : shown(t.settings(c).subcommand_heading) + ":";
-    append_rows(out, ctx, commands_header, commands, command_width, next_line_asked ? Layout::Below : Layout::Beside);
-    append_rows(out, ctx, "Arguments:", positionals, width_of(positionals), layout(positionals_below));
-    append_rows(out, ctx, "Options:", options, width_of(options), layout(options_below));
-    for (std::size_t h = 0; h < headings.size(); ++h)
-        append_rows(out, ctx, shown(headings[h]) + ":", headed[h], width_of(headed[h]), layout(headed_below[h] != 0));
+    if (t.settings(c).flat_ops != nullptr && t.lists_subcommands(cmd)) [[unlikely]]
+        t.settings(c).flat_ops->usage(out, ctx, cmd);
+    else
+        append_styled(out, ctx.style, Tone::Literal, render_usage(ctx, cmd));
+    append_all_args(out, ctx, cmd, form);
 
     const std::string_view after = long_form ? either(t.settings(c).after_long_help, t.settings(c).after_help) : t.settings(c).after_help;
     if (!after.empty()) {
         out += "\n\n";
-        append_wrapped(out, shown_lines(after), 0, 0, ctx.style.width);
+        append_help_text(out, ctx, after);
     }
     if (long_form)
         while (!out.empty() && (out.back() == ' ' || out.back() == '\n')) out.pop_back();
     return out;
+}
+
+namespace {
+
+// The commands a flattened `cmd` shows, in the order shown: each listed
+// subcommand, and after a flattened one its own, walked with a stack of
+// its own rather than the call stack.
+std::vector<Index> flat_commands(const Context& ctx, Index cmd, HelpForm form) {
+    std::vector<Index> order;
+    std::vector<std::vector<Index>> stack;
+    stack.push_back(HelpRows(ctx, cmd, form).subcommands());
+    std::ranges::reverse(stack.back());
+    while (!stack.empty()) {
+        if (stack.back().empty()) {
+            stack.pop_back();
+            continue;
+        }
+        const Index sub = stack.back().back();
+        stack.back().pop_back();
+        order.push_back(sub);
+        if (ctx.tree->settings(ctx.tree->command(sub)).flat_ops != nullptr && ctx.tree->lists_subcommands(sub)) {
+            stack.push_back(HelpRows(ctx, sub, form).subcommands());
+            std::ranges::reverse(stack.back());
+        }
+    }
+    return order;
+}
+
+// A usage line of a flattened help: a flattened command's without its
+// subcommand's placeholder, which the lines after it spell out.
+std::string flat_usage(const Context& ctx, Index cmd) {
+    const Tree& t = *ctx.tree;
+    const CommandNode& c = t.command(cmd);
+    if (t.settings(c).flat_ops == nullptr || !t.lists_subcommands(cmd) || !t.settings(c).override_usage.empty())
+        return render_usage(ctx, cmd);
+    std::string u = usage_path(ctx, cmd);
+    bool options = false;
+    append_arguments(u, ctx, cmd, false, options);
+    if (u.starts_with(' ')) u.erase(0, 1);
+    return u;
+}
+
+// The usage of `cmd` without its subcommand's placeholder, then each
+// listed subcommand's, and below a flattened one its own: one line each.
+void append_flat_usage(std::string& out, const Context& ctx, Index cmd) {
+    append_styled(out, ctx.style, Tone::Literal, flat_usage(ctx, cmd));
+    for (const Index sub : flat_commands(ctx, cmd, HelpForm::Short)) {
+        out += "\n       ";
+        append_styled(out, ctx.style, Tone::Literal, flat_usage(ctx, sub));
+    }
+}
+
+// After a flattened command's own sections, one per subcommand (through
+// flattened ones): its path, its about, its options and positionals.
+void append_flat_sections(std::string& out, const Context& ctx, Index cmd, HelpForm form) {
+    const Tree& t = *ctx.tree;
+    for (const Index sub : flat_commands(ctx, cmd, form)) {
+        const CommandNode& s = t.command(sub);
+        out += "\n\n";
+        append_styled(out, ctx.style, Tone::Header, command_path(ctx, sub) + ":");
+        if (const std::string_view about = either(s.about, t.settings(s).long_about); !about.empty()) {
+            out += '\n';
+            append_help_text(out, ctx, about);
+        }
+        const HelpRows rows(ctx, sub, form);
+        bool below = false;
+        std::vector<Row> list = rows.section(HelpRows::Rows::AllOptions, below);
+        for (Row& r : rows.section(HelpRows::Rows::AllPositionals, below)) list.push_back(std::move(r));
+        if (list.empty()) continue;
+        out += '\n';
+        append_rows(out, ctx, {}, list, width_of(list), rows.layout(below));
+    }
+}
+
+} // namespace
+
+// Reached only from a command with flatten_help, through its settings.
+const detail::FlatOps detail::flat_ops{&append_flat_usage, &append_flat_sections};
+
+std::string version_name(const Tree& t, Index cmd, bool display) {
+    const CommandNode& c = t.command(cmd);
+    if (display && !t.settings(c).display_name.empty()) [[unlikely]]
+        return shown(t.settings(c).display_name);
+    std::string v = shown(c.name);
+    for (Index p = c.parent; p != none; p = t.command(p).parent) v = shown(t.command(p).name) + '-' + v;
+    return v;
 }
 
 } // namespace vur::cmdline

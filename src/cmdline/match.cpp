@@ -45,6 +45,7 @@ public:
     }
 
     std::optional<Refusal> run();
+    void salvage();
 
     // The value settings' part of matching, reached through the tree
     // (detail::value_ops), so that only a program with some carries it.
@@ -212,6 +213,18 @@ std::optional<Refusal> Matcher::run() {
     if (e) [[unlikely]]
         note_in_play(*e);
     return e;
+}
+
+// With ignore_errors: the match as it stood at the refusal, each command on
+// the path filled in by the environment and its defaults, unchecked.
+[[gnu::cold]] void Matcher::salvage() {
+    if (globals_) {
+        complete_globals();
+        Validator::share_globals(out_, false);
+    }
+    for (Index l = static_cast<Index>(out_.levels_.size()); l-- > 0;)
+        if (out_.levels_[l].command != none) Validator::fill_level(out_, l, program());
+    if (globals_) Validator::share_globals(out_, true);
 }
 
 std::optional<Refusal> Matcher::read_words() {
@@ -1426,6 +1439,11 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
+        if (tree.settings(tree.command(0)).ignore_errors && e->reason != Reason::HelpRequested &&
+            e->reason != Reason::VersionRequested) [[unlikely]] {
+            m.salvage();
+            return out;
+        }
         e->env = env != nullptr ? *env : Environment::process();
         return Unexpected(std::move(*e));
     }

@@ -592,8 +592,12 @@ void Validator::share_globals(Matches& m, bool ranked) {
     }
 }
 
+void Validator::fill_level(Matches& m, Index level, std::string_view program) {
+    (void)finish_level(m, level, program, nullptr, true);
+}
+
 std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::string_view program,
-                                               std::optional<Refusal>* clash) {
+                                               std::optional<Refusal>* clash, bool lenient) {
     const Tree& t = *m.tree_;
     detail::Level& lv = m.levels_[level];
     const Index cmd = lv.command;
@@ -601,7 +605,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
     // Words that gave the command nothing ("--" alone) count as no words;
     // so does a global given to a command above.
-    if (c.arg_required_else_help && lv.sub_level == none) {
+    if (c.arg_required_else_help && lv.sub_level == none && !lenient) {
         bool given = false;
         for (Index s = first; s < end && !given; ++s) given = m.slots_[s].occurrences != 0 && !m.slots_[s].shared;
         // A value from the environment is given too.
@@ -625,6 +629,12 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         detail::Slot& slot = m.slots_[s];
         const ArgNode& a = t.arg(slot.arg);
         elsewhere |= a.global && slot.occurrences != 0;
+        if (lenient) [[unlikely]] {
+            // Given, or filled in already; an option the fault left without
+            // its value was not given.
+            if (slot.first != none || (slot.occurrences != 0 && !a.takes_value())) continue;
+            slot.occurrences = 0;
+        }
         if (a.extended()) [[unlikely]] {
             // Given: a positional's values are its occurrences, maybe fewer
             // than it takes. Absent: the environment and conditional defaults.
@@ -632,7 +642,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             const detail::ValueOps& ops = *t.value_ops();
             if (auto e = slot.occurrences != 0 ? ops.check_given_count(m, level, s, program)
                                                : ops.fill_absent(m, level, s, program, env_read, filled, ids))
-                return e;
+                if (!lenient) return e;
             if (slot.occurrences != 0) continue;
             if (filled) {
                 // A condition that left it without a default leaves it
@@ -656,6 +666,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             required_absent |= a.required;
         }
     }
+    if (lenient) return std::nullopt;
     if (env_read)
         for (Index s = first; s < end && !elsewhere; ++s)
             elsewhere = m.slots_[s].occurrences != 0 && m.slots_[s].source == ValueSource::Environment;

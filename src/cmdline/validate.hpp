@@ -141,9 +141,14 @@ public:
     // subcommand's).
     // `clash`, when given, is a conflict matching found among the level's
     // words: refused once a missing subcommand has been told, before what
-    // the level requires.
+    // the level requires. `lenient`: fill_level's part only.
     static std::optional<Refusal> finish_level(Matches& m, Index level, std::string_view program,
-                                               std::optional<Refusal>* clash = nullptr);
+                                               std::optional<Refusal>* clash = nullptr, bool lenient = false);
+    // What finish_level fills in, and nothing it checks, for a match that
+    // keeps what it holds despite a refusal (ignore_errors): the environment
+    // and defaults of the arguments absent and still without a value, a
+    // value refused leaving its argument so. Doing it again changes nothing.
+    static void fill_level(Matches& m, Index level, std::string_view program);
 
     // Global arguments given on the command line are shared along the path
     // before any level is validated, so that a relation sees a global

@@ -715,7 +715,9 @@ int refuse(std::string_view what, std::string_view name, std::string_view after,
 int CompleteEnv::answer(const Tree& tree) const {
     const char* requested = environment_request(var);
     const std::string_view shell_name = requested != nullptr ? requested : "";
-    const std::string_view bin = bin_name.empty() ? tree.command(0).name : bin_name;
+    // Unless told, the name the program's usage shows: its bin name, else its own.
+    const std::string_view own = tree.settings(tree.command(0)).bin_name;
+    const std::string_view bin = !bin_name.empty() ? bin_name : own.empty() ? tree.command(0).name : own;
     const std::optional<Shell> shell = shell_named(shell_name);
     if (!shell) {
         std::string named_by = " named by ";

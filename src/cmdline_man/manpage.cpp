@@ -233,6 +233,10 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     append_items(out, "EXIT STATUS", info.exit_status);
     append_items(out, "ENVIRONMENT", info.environment);
     append_items(out, "FILES", info.files);
+    if (const std::string_view author = tree.settings(root).author; !author.empty()) {
+        out += ".SH AUTHORS\n";
+        append_paragraphs(out, author);
+    }
     return out;
 }
 
@@ -240,6 +244,8 @@ bool ManualEnv::asked() const { return environment_request(var) != nullptr; }
 
 int ManualEnv::answer(const Tree& tree) const {
     ManPageInfo named = info;
+    // Unless told, the name the program's usage shows: its bin name, else its own.
+    if (named.name.empty()) named.name = tree.settings(tree.command(0)).bin_name;
     if (named.name.empty()) named.name = tree.command(0).name;
     return write_out(manual_page(tree, named), named.name);
 }

@@ -205,6 +205,18 @@ TEST(ArgumentFileConventions, TheRefusedPathIsEscaped) {
               "error: cannot read the argument file 'bad\\u{1b}[31m\xEF\xBF\xBD'\n\nFor more information, try '--help'.");
 }
 
+// A refusal by its kind alone (without clap's error context) says so too.
+TEST(ArgumentFileConventions, ARefusalByItsKindAlone) {
+    Tree t;
+    tool(t);
+    const std::string_view words[] = {"tool", "@missing"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                 Environment(std::span<const std::string_view>()), FileReader::none());
+    ASSERT_FALSE(m.has_value());
+    EXPECT_EQ(vur::cmdline::format(m.error(), t, vur::cmdline::Style{}, {.error_context = false}).message,
+              "error: an argument file could not be expanded");
+}
+
 // The match and the refusal keep the words read from files, whatever
 // becomes of the reader and the expansion (the sanitizers watch this).
 TEST(ArgumentFileConventions, MatchAndRefusalKeepTheWordsReadFromFiles) {

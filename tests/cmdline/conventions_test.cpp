@@ -196,6 +196,18 @@ constexpr Build missing_list = [](Tree& t) {
     root.arg(Arg("baz").num_args(1, vur::cmdline::open_count));
 };
 
+// ignore_errors: what was matched before a fault is kept.
+constexpr Build lenient = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.ignore_errors();
+    root.arg(Arg("config").short_name('c').long_name("config").value_name("FILE"));
+    root.arg(Arg("stuff").short_name('x').long_name("stuff").value_name("FILE"));
+    root.arg(Arg("f").short_name('f').flag());
+    root.arg(Arg("mode").long_name("mode").default_value("fast"));
+    root.arg(Arg("name").long_name("name").required());
+    root.subcommand("sub").arg(Arg("level").long_name("level").default_value("3"));
+};
+
 // Lines read from a prompt: no program name comes first.
 constexpr Build prompt = [](Tree& t) {
     auto root = t.root("repl");
@@ -435,6 +447,16 @@ constexpr Case cases[] = {
          root.arg(Arg("a"));
          root.arg(Arg("b").required());
      }, "p", defect, "a required positional after an optional one 'b'"},
+
+    // ignore_errors: a refusal gives the match as it stood, filled in by the
+    // defaults; help and version are still answered.
+    {"a value missing at the end", lenient, "cmd -c file -f -x", accepted, "config=file f mode=fast"},
+    {"the words up to an unknown one", lenient, "cmd -c file --bogus -f", accepted, "config=file mode=fast"},
+    {"nothing required", lenient, "cmd -f", accepted, "f mode=fast"},
+    {"a subcommand's defaults too", lenient, "cmd sub --level", accepted, "mode=fast [sub] level=3"},
+    {"help still", lenient, "cmd --help", refused(Kind::HelpRequested), "Usage: cmd [OPTIONS] --name <name> [COMMAND]\n"},
+    {"only on the root", [](Tree& t) { t.root("p").subcommand("s").ignore_errors(); }, "p", defect,
+     "ignore_errors on a subcommand, command 's'"},
 
     // no_binary_name: the first word is an argument; the root names the program.
     {"no program name first", prompt, "get k", accepted, "[get] key=k"},

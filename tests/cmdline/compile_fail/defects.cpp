@@ -79,6 +79,9 @@ constexpr void build(vur::cmdline::Tree& tree) {
     sub.arg("quiet").long_name("quiet").flag().default_value("true");
 #elif DEFECT == 21 // an environment name holding '=': it would read TOKEN
     sub.arg("token").long_name("token").env("TOKEN=prod");
+#elif DEFECT == 25 // an argument without help where every one needs some
+    root.help_expected();
+    root.arg("quiet").long_name("quiet").flag();
 #endif
 }
 

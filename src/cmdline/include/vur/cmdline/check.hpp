@@ -719,18 +719,29 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed, an environment variable name no
-// variable can have. The time it takes grows as
+// variable can have, an argument without help under help_expected. The time it takes grows as
 // n log n in the tree's size, and its stack does not grow with the depth.
 namespace detail {
 constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
     if (tree.command_count() == 0) scratch.fail("an empty tree without a root", "");
     if (tree.has_second_root()) scratch.fail("a second root command", tree.command(tree.second_root()).name);
     if (tree.command_count() == 0) return;
+    // What help_expected asks of each command, from the first that asks:
+    // a command is checked after the one above it.
+    std::vector<unsigned char> help_expected;
     const auto check = [&](Index cmd) {
         const CommandNode& c = tree.command(cmd);
+        if (tree.settings(c).help_expected || (c.parent != none && !help_expected.empty() && help_expected[c.parent] != 0)) {
+            while (help_expected.size() < tree.command_count()) help_expected.push_back(0);
+            help_expected[cmd] = 1;
+            for (Index a = c.first_arg; a != none; a = tree.arg(a).next)
+                if (const ArgNode& arg = tree.arg(a); !arg.hidden && arg.help.empty() && tree.layout(arg).long_help.empty())
+                    scratch.fail_in("no help text, which help_expected asks for, on argument", arg.id, c.name);
+        }
         if (c.multicall && c.first_arg != none)
             scratch.fail("an argument on a multicall command, argument", tree.arg(c.first_arg).id);
         // The program's name chooses a multicall root's subcommand: a line without one has none to choose.
+        if (tree.settings(c).ignore_errors && cmd != 0) scratch.fail("ignore_errors on a subcommand, command", c.name);
         if (tree.settings(c).no_binary_name && (c.multicall || cmd != 0))
             scratch.fail(c.multicall ? "no_binary_name on a multicall command" : "no_binary_name on a subcommand, command", c.name);
         if (cmd != 0 && tree.settings(c).argument_files)

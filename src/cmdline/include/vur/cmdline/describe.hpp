@@ -143,6 +143,11 @@ struct SubcommandText {
     std::string_view version{};      ///< what -V shows; empty: no -V
     std::string_view visible_alias{}; ///< another name, shown in help and completion
     std::string_view long_about{};    ///< what the long help (--help) says of the command instead of `about`
+    std::string_view help_template{}; ///< the layout of its help (CommandSetters::help_template)
+    std::string_view author{};        ///< who wrote it: a help template's `{author}`, the manual's AUTHORS
+    std::string_view display_name{};  ///< its name in -V and a template's `{name}`
+    std::string_view bin_name{};      ///< what usage lines show in place of the path to it
+    bool flatten_help = false;        ///< its help shows each subcommand's usage and arguments too
 };
 
 /// Base of every description: the type's name as the program shows it, and

@@ -189,7 +189,8 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
     if (c.role != CommandRole::Run || c.external_subcommands || settings.infer_subcommands || settings.infer_long_args ||
         c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
         c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||
-        c.first_group != none || settings.no_binary_name || settings.allow_missing_positional)
+        c.first_group != none || settings.no_binary_name || settings.allow_missing_positional ||
+        settings.ignore_errors)
         return false;
     std::size_t count = 0;
     bool list_seen = false; // a positional after a list takes the list's last word: the full path's

@@ -18,6 +18,23 @@ namespace vur::cmdline {
 /// there is one, the usage of the command concerned and a pointer to --help.
 ParseError format(const Refusal& refusal, const Tree& tree, const Style& style = {});
 
+/// How much a refusal's text says.
+struct FormatOptions {
+    /// What was wrong with its context (the words, the arguments, a tip, the
+    /// usage, where to ask for help), as clap writes it with its
+    /// `error-context` feature. Off, "error: " and the kind of refusal
+    /// alone, in clap's words for it without that feature:
+    /// "error: unexpected argument found". Help and version texts are as ever.
+    bool error_context = true;
+};
+/// The text of `refusal` as `options` ask for it.
+ParseError format(const Refusal& refusal, const Tree& tree, const Style& style, const FormatOptions& options);
+
+/// What clap says of a refusal of this reason without its context
+/// ("one or more required arguments were not provided"); empty for help,
+/// help on an empty command and version, which have no such text.
+std::string_view kind_text(Reason reason) noexcept;
+
 /// Why a value kind refused a word, as the refusal says it.
 std::string_view fault_text(ValueFault fault) noexcept;
 

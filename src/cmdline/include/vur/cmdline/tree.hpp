@@ -393,6 +393,14 @@ enum class CommandRole : std::uint8_t {
 };
 
 namespace detail {
+// What help does for a command with a help template (help_template.cpp),
+// referred to by the command's settings once a template is set, so that a
+// program whose commands have none does not carry it.
+struct TemplateOps;
+extern const TemplateOps template_ops;
+// Likewise the flattened help of a command with flatten_help (help.cpp).
+struct FlatOps;
+extern const FlatOps flat_ops;
 // What matching does for argument files (argument_files.cpp). A tree refers
 // to it only when its root turns them on (CommandSetters::argument_files),
 // so that a program that never does carries none of it.
@@ -415,6 +423,12 @@ struct CommandSettings {
     std::string_view subcommand_value_name; ///< in place of "COMMAND" in usage
     std::string_view override_usage;   ///< the usage shown instead of the one made from the arguments
     std::string_view override_help;    ///< the help shown instead of the one made from the tree
+    std::string_view help_template;    ///< the help's layout, with `{usage}` and the like in it
+    std::string_view author;           ///< shown only where a help template asks for it
+    std::string_view display_name;     ///< its name in -V and a template's `{name}`, in place of the path
+    std::string_view bin_name;         ///< in place of the path to it in usage lines
+    const detail::TemplateOps* template_ops = nullptr; ///< set with help_template
+    const detail::FlatOps* flat_ops = nullptr;         ///< set with flatten_help
     const KindInfo* external_kind = nullptr; ///< what an external subcommand's words are read as; null: Raw
     std::int32_t display_order = -1;   ///< where its parent lists it; -1: in declaration order
     /// What the next arguments added get as display order: -1 their place,
@@ -424,9 +438,11 @@ struct CommandSettings {
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
+    bool help_expected = false;        ///< every shown argument here and below has a help text: the check says so
     bool negatable_flags = false;      ///< its SetTrue flags with long names are negatable; here and below
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
     bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
+    bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
     bool argument_files = false;       ///< the root's: a word "@path" stands for the words of that file
     /// What reads them, set with the flag. A constant grammar's image tests
     /// the flag: whether an address is null is no constant where null checks
@@ -931,6 +947,13 @@ public:
     constexpr Self& allow_missing_positional(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.allow_missing_positional = on; });
     }
+    /// On the root: a line the match would refuse gives what it matched
+    /// before the refusal instead, best effort: the words up to the fault,
+    /// the environment and defaults filled in, nothing required or checked.
+    /// Help and version asked for are still answered.
+    constexpr Self& ignore_errors(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
+    }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
     constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
     /// Also chosen as `--name` in its parent's place of options.
@@ -957,13 +980,45 @@ public:
     constexpr Self& override_help(std::string_view text) noexcept {
         return set_settings([&](CommandSettings& c) { c.override_help = text; });
     }
-    /// Arguments added after this call (to a handle) are listed from `order`
-    /// on (those past INT32_MAX at INT32_MAX, by name), or, with
-    /// next_display_order_none, after all others by name.
+    /// The help's layout: its text as written, each placeholder replaced
+    /// with a part of the help: `{name}`, `{bin}`, `{version}`, `{author}`,
+    /// `{author-with-newline}`, `{author-section}`, `{about}`,
+    /// `{about-with-newline}`, `{about-section}`, `{usage-heading}`,
+    /// `{usage}`, `{all-args}` (every section with its heading), `{options}`,
+    /// `{positionals}`, `{subcommands}` (their rows alone), `{tab}`,
+    /// `{before-help}`, `{after-help}`. Any other `{word}` stays as written.
+    /// This command's only; override_help wins over it.
+    constexpr Self& help_template(std::string_view text) noexcept {
+        return set_settings([&](CommandSettings& c) {
+            c.help_template = text;
+            c.template_ops = text.empty() ? nullptr : &detail::template_ops;
+        });
+    }
+    /// Who wrote it: shown where a help template says `{author}`.
+    constexpr Self& author(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.author = text; }); }
+    /// Its name in -V and in a help template's `{name}`, in place of the
+    /// names from the root joined by '-'.
+    constexpr Self& display_name(std::string_view name) noexcept {
+        return set_settings([&](CommandSettings& c) { c.display_name = name; });
+    }
+    /// What usage lines (in help and refusals) show in place of the path to
+    /// it: the program's name for the root, "prog sub" for a subcommand.
+    constexpr Self& bin_name(std::string_view name) noexcept { return set_settings([&](CommandSettings& c) { c.bin_name = name; }); }
+    /// Its help lists after its own sections each subcommand's usage and
+    /// arguments, as one help for the whole command.
+    constexpr Self& flatten_help(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) { c.flat_ops = on ? &detail::flat_ops : nullptr; });
+    }
+    /// Every argument shown in help, here and in every subcommand, must have
+    /// a help text: the tree's check names the first that has none.
+    constexpr Self& help_expected(bool on = true) noexcept { return set_settings([&](CommandSettings& c) { c.help_expected = on; }); }
+    /// Arguments and subcommands added after this call (to a handle) are
+    /// listed from `order` on (those past INT32_MAX at INT32_MAX, by name),
+    /// or, with next_display_order_none, after all others by name.
     constexpr Self& next_display_order(std::int32_t order) noexcept {
         return set_settings([&](CommandSettings& c) { c.next_order = order < 0 ? -1 : order; });
     }
-    /// Arguments added after this call are listed after all others, by name.
+    /// Arguments and subcommands added after this call are listed after all others, by name.
     constexpr Self& next_display_order_none() noexcept { return set_settings([&](CommandSettings& c) { c.next_order = -2; }); }
     /// Once one of its arguments is given, no subcommand may be (and its requirements hold).
     constexpr Self& args_conflicts_with_subcommands(bool on = true) noexcept {
@@ -984,6 +1039,10 @@ public:
     template <class S> requires temporary_string<S> Self& subcommand_value_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& override_usage(S&&) = delete;
     template <class S> requires temporary_string<S> Self& override_help(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& help_template(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& author(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& display_name(S&&) = delete;
+    template <class S> requires temporary_string<S> Self& bin_name(S&&) = delete;
     template <class S> requires temporary_string<S> Self& about(S&&) = delete;
     template <class S> requires temporary_string<S> Self& version(S&&) = delete;
     template <class S> requires temporary_string<S> Self& long_about(S&&) = delete;
@@ -2021,6 +2080,10 @@ constexpr void Tree::keep_texts(CommandNode& n) noexcept {
             c.subcommand_value_name = texts_.keep(c.subcommand_value_name);
             c.override_usage = texts_.keep(c.override_usage);
             c.override_help = texts_.keep(c.override_help);
+            c.help_template = texts_.keep(c.help_template);
+            c.author = texts_.keep(c.author);
+            c.display_name = texts_.keep(c.display_name);
+            c.bin_name = texts_.keep(c.bin_name);
         }
     }
 }
@@ -2153,6 +2216,12 @@ constexpr Index Tree::add_command(const CommandNode& node, const CommandSettings
         const CommandSettings above = this->settings(p);
         if (above.infer_subcommands) edit_record<CommandSettings>(c).infer_subcommands = true;
         if (above.infer_long_args) edit_record<CommandSettings>(c).infer_long_args = true;
+        // The parent's next display order reaches its subcommands too, counted
+        // with its arguments, as the arguments' own orders are (CommandRef::arg).
+        if (above.next_order != -1 && this->settings(c).display_order < 0) {
+            edit_record<CommandSettings>(c).display_order = above.next_order == -2 ? 999 : above.next_order;
+            if (above.next_order >= 0 && above.next_order < INT32_MAX) ++edit_record<CommandSettings>(commands_[parent]).next_order;
+        }
         if (above.negatable_flags) edit_record<CommandSettings>(c).negatable_flags = true;
         if (p.propagate_version && c.role == CommandRole::Run) {
             c.propagate_version = true;

@@ -192,6 +192,11 @@ template <class T> constexpr Command make_command() {
     Command command(command_name_of<T>());
     command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
     if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
+    if (!Describe<T>::text.help_template.empty()) command.help_template(Describe<T>::text.help_template);
+    if (!Describe<T>::text.author.empty()) command.author(Describe<T>::text.author);
+    if (!Describe<T>::text.display_name.empty()) command.display_name(Describe<T>::text.display_name);
+    if (!Describe<T>::text.bin_name.empty()) command.bin_name(Describe<T>::text.bin_name);
+    if (Describe<T>::text.flatten_help) command.flatten_help();
     return command;
 }
 template <class T> inline constexpr Command command_v = make_command<T>();
