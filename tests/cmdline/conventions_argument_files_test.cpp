@@ -54,6 +54,11 @@ void hub(Tree& t) {
     auto root = t.root("hub").argument_files().allow_external_subcommands();
     root.subcommand("sync").arg("fast").long_name("fast").flag();
 }
+// A refusal gives the match as it stood.
+void forgiving(Tree& t) {
+    auto root = t.root("tool").argument_files().ignore_errors();
+    root.arg("verbose").short_name('v').flag();
+}
 // Argument files asked of a subcommand: a defect.
 void below_root(Tree& t) { t.root("tool").subcommand("run").argument_files(); }
 
@@ -74,6 +79,7 @@ const std::vector<File>& files() {
             {"blank", " \n\t "},
             {"at", "@ lone"},
             {"bogus", "--bogus"},
+            {"bogus2", "-v --bogus"},
             {"fan", "@fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2 @fan2"},
             {"twice", "@words @words"},
             {"tail", "trailing\\"},
@@ -114,6 +120,9 @@ constexpr Case rows[] = {
     {"ten files deep are read", tool, "tool @d3", accepted, "rest=deep"},
     {"a file may choose the subcommand", hub, "hub @sync", accepted, "[sync] fast"},
     {"an external subcommand's words from a file", hub, "hub @ext c", accepted, "[lint external] a b --x c"},
+    {"ignore_errors keeps what a file gave before the fault", forgiving, "tool @bogus2", accepted, "verbose"},
+    {"ignore_errors still refuses a file it cannot read", forgiving, "tool @missing", refused(Kind::ArgumentFileRefused),
+     "error: cannot read the argument file 'missing'"},
     {"without the setting, @ is a word", plain, "tool @words", accepted, "rest=@words"},
     {"without a program name, the first word names a file too", nameless, "@opts x", accepted, "verbose name=n rest=x"},
     {"without a program name, the refusal names the root", nameless, "@missing", refused(Kind::ArgumentFileRefused),
