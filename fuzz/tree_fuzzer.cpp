@@ -801,7 +801,16 @@ struct Reader {
             bool grouped = false;
             for (Index g = c.first_group; g != cl::none; g = t.group(g).next)
                 t.for_each_member(command, t.group(g), [&](std::string_view id) { grouped |= id == a.id; });
+            // One tied by an override to an argument given counts as given (clap's rule).
+            bool excused = false;
             if (a.required && !waived && !grouped)
+                t.for_each_arg(command, [&](Index, const cl::ArgNode& b) {
+                    if (&b == &a || b.informational()) return;
+                    if (!t.values(a).overridden_by(b.id) && !t.values(b).overridden_by(a.id)) return;
+                    const auto source = m.value_source(b.id); // present: from the line or the environment
+                    excused |= source && *source != cl::ValueSource::Default;
+                });
+            if (a.required && !waived && !grouped && !excused)
                 require(m.value_source(a.id).has_value(), "an accepted match without a required argument", a.id);
             if (!m.given(a.id)) return;
             const auto apart = [&](std::string_view other) {
