@@ -26,7 +26,8 @@ work=$(mktemp -d)
 trap '"${sudo_cmd[@]}" dpkg -r vur libvur-cli-dev libvur-cmdline-dev >/dev/null; rm -rf "$work"' EXIT
 
 # Installed from a release build: no debug information in the libraries.
-for archive in /usr/lib/libvur_cmdline.a /usr/lib/libvur_cmdline_complete.a /usr/lib/libvur_cmdline_man.a; do
+for archive in /usr/lib/libvur_cmdline.a /usr/lib/libvur_cmdline_complete.a /usr/lib/libvur_cmdline_man.a \
+    /usr/lib/libvur_cmdline_markdown.a; do
   if objdump -h "$archive" | grep -q '\.debug_info'; then
     echo "$archive holds debug information"
     exit 1

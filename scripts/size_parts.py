@@ -19,6 +19,9 @@ PARTS = [
     ("Unicode tables", r"context_runs|variation_bases|variation_sets|escape_runs"),
     ("run-time tree check", r"cmdline::detail::check_|CheckScratch|check_tree|SubWord"),
     ("completion and manual page", r"completion|CompleteEnv|fish_script|bash_script|zsh_script|manual|ManualEnv|sh_quote"),
+    ("Markdown reference", r"markdown|listed_subcommand"),
+    ("argument files", r"argument_file|ArgumentFile|FileReader|KeptWords|match_expanding|names_a_file|next_word|"
+                       r"read_process_file"),
     ("help and usage", r"render_help|render_usage|arg_display|arg_fragments|extended_display|shown_value_name|"
                        r"in_required_group|alias_display|group_display|command_path|range_display|"
                        r"possible_values_display|default_display|append_listed_value|has_long_help|Placed|Row"),

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "vur/cmdline/argument_files.hpp"
 #include "vur/cmdline/help.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -290,9 +291,38 @@ private:
             m += "]";
             break;
         }
+        case Reason::ArgumentFileUnreadable:
+        case Reason::ArgumentFileTooDeep:
+        case Reason::ArgumentFileCycle:
+        case Reason::ArgumentFileOpenQuote:
+        case Reason::ArgumentFilesTooMany: argument_file(m); break;
         case Reason::HelpRequested:
         case Reason::HelpOnEmpty:
         case Reason::VersionRequested: break;
+        }
+    }
+
+    // Out of line, and reached only by a match that reads argument files.
+    [[gnu::noinline]] void argument_file(std::string& m) {
+        if (r_.reason == Reason::ArgumentFilesTooMany) {
+            m += "more than ";
+            number(m, max_argument_files);
+            m += " argument files to read, at '";
+            outside(m, Tone::Invalid, r_.word);
+            m += "'";
+            return;
+        }
+        m += r_.reason == Reason::ArgumentFileUnreadable ? "cannot read the argument file '" : "the argument file '";
+        outside(m, Tone::Invalid, r_.word);
+        switch (r_.reason) {
+        case Reason::ArgumentFileTooDeep:
+            m += "' is named more than ";
+            number(m, max_argument_file_depth);
+            m += " files deep";
+            break;
+        case Reason::ArgumentFileCycle: m += "' names itself"; break;
+        case Reason::ArgumentFileOpenQuote: m += "' ends inside a quote"; break;
+        default: m += "'"; break;
         }
     }
 
@@ -372,7 +402,9 @@ private:
         }
         // A refused value shows no usage, as clap shows none; a refusal with
         // arguments in play shows them; the rest the command's usage.
-        if (r_.reason != Reason::InvalidValue && r_.reason != Reason::NotPossible && r_.reason != Reason::MissingValue) {
+        // Nor does a refused argument file: nothing was matched.
+        if (r_.reason != Reason::InvalidValue && r_.reason != Reason::NotPossible && r_.reason != Reason::MissingValue &&
+            r_.kind() != ParseErrorKind::ArgumentFileRefused) {
             m += "\n\n";
             styled(m, Tone::Header, "Usage:");
             m += ' ';
@@ -483,6 +515,12 @@ std::string_view kind_text(Reason reason) noexcept {
     case Reason::ReadValueMissing: return "one or more required arguments were not provided";
     case Reason::SubcommandMissing:
     case Reason::ReadSubcommandMissing: return "a subcommand is required but one was not provided";
+    // clap reads no argument files: these words are the engine's own.
+    case Reason::ArgumentFileUnreadable:
+    case Reason::ArgumentFileTooDeep:
+    case Reason::ArgumentFileCycle:
+    case Reason::ArgumentFileOpenQuote:
+    case Reason::ArgumentFilesTooMany: return "an argument file could not be expanded";
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "validate.hpp"
+#include "vur/cmdline/argument_files.hpp"
 #include "values.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
@@ -1437,10 +1438,16 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
 namespace {
 
 // Both public forms: the environment `env`, or the process's when null.
+// With `files`, a root that takes argument files has them read first,
+// which then comes back here without.
 Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                    std::pmr::memory_resource* memory) {
-    // Checked once, until the tree changes (a change clears the mark).
-    tree.verify();
+                                    std::pmr::memory_resource* memory, bool files = true) {
+    if (files) {
+        // Checked once, until the tree changes (a change clears the mark).
+        tree.verify();
+        if (const detail::ArgumentFileOps* ops = tree.settings(tree.command(0)).argument_file_ops) [[unlikely]]
+            return ops->match(tree, words, env, nullptr, memory);
+    }
     Matches out(tree, memory, env);
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1456,6 +1463,11 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
 }
 
 } // namespace
+
+Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, const Environment* env,
+                                               std::pmr::memory_resource* memory) {
+    return match_in(tree, words, env, memory, false);
+}
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);

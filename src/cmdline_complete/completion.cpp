@@ -306,7 +306,8 @@ void bash_value_arms(std::string& s, const std::vector<Entry>& entries) {
         }
 }
 
-std::string bash_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
+std::string bash_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch,
+                       bool files_named) {
     const std::string fn = function_name(bin);
     std::string s;
     put(s, {"# bash completion for ", bin, ". Load it with:\n#   source <(", env_switch, "=bash ", bin, ")\n", fn,
@@ -339,8 +340,24 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
              "            done\n";
     s += "            value=\n"
          "        fi\n"
-         "    done\n"
-         "    if [[ -n $value ]]; then\n"
+         "    done\n";
+    if (files_named)
+        // Where '@' breaks words (as it does by default), it is a word of its
+        // own before the name, and what is offered replaces the name alone.
+        s += "    # A word @FILE names an argument file: file names after the '@'.\n"
+             "    w=${COMP_LINE:0:COMP_POINT}\n"
+             "    w=${w%\"$cur\"}\n"
+             "    if [[ $cur == @* ]]; then\n"
+             "        compopt -o filenames 2>/dev/null\n"
+             "        mapfile -t COMPREPLY < <(compgen -f -- \"${cur#@}\")\n"
+             "        COMPREPLY=(\"${COMPREPLY[@]/#/@}\")\n"
+             "        return 0\n"
+             "    elif [[ ${COMP_WORDS[COMP_CWORD - 1]} == @ && ( $w == @ || $w == *[[:space:]]@ ) ]]; then\n"
+             "        compopt -o filenames 2>/dev/null\n"
+             "        mapfile -t COMPREPLY < <(compgen -f -- \"$cur\")\n"
+             "        return 0\n"
+             "    fi\n";
+    s += "    if [[ -n $value ]]; then\n"
          "        [[ $cur == = ]] && cur=\n"
          "    elif [[ $cur == -*=* ]]; then\n"
          "        # --option=value as one word, when '=' is not a word break.\n"
@@ -416,7 +433,8 @@ std::string bash_script(const std::vector<Entry>& entries, std::string_view bin,
 
 void zsh_item(std::string& s, std::string_view word, std::string_view help) { sh_quote(s, {word, ":", one_line(help)}); }
 
-std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
+std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch,
+                      bool files_named) {
     const std::string fn = function_name(bin);
     std::string s;
     put(s, {"#compdef ", bin, "\n# zsh completion for ", bin, ". Load it, after compinit, with:\n#   source <(",
@@ -455,8 +473,15 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
         walk_arms(s, e, {"        (", "|", sh_quote, ") help=1 ;;\n", ") cmd=", " ;;\n"});
     }
     s += "        esac\n"
-         "    done\n"
-         "    if [[ ${words[CURRENT]} == -*=* ]]; then\n"
+         "    done\n";
+    if (files_named)
+        s += "    # A word @FILE names an argument file: file names after the '@'.\n"
+             "    if [[ $PREFIX == @* ]]; then\n"
+             "        IPREFIX+=@ PREFIX=${PREFIX#@}\n"
+             "        _files\n"
+             "        return\n"
+             "    fi\n";
+    s += "    if [[ ${words[CURRENT]} == -*=* ]]; then\n"
          "        # --option=value: the value is completed after the '='.\n"
          "        case ${cmd}:${words[CURRENT]%%=*} in\n";
     for (const Entry& e : entries)
@@ -528,7 +553,8 @@ std::string zsh_script(const std::vector<Entry>& entries, std::string_view bin, 
     return s;
 }
 
-std::string fish_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch) {
+std::string fish_script(const std::vector<Entry>& entries, std::string_view bin, std::string_view env_switch,
+                       bool files_named) {
     const std::string state = "_" + function_name(bin) + "_state";
     const std::string at = "_" + function_name(bin) + "_at";
     std::string s;
@@ -580,6 +606,14 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
          "end\n";
     put(s, {"function ", at, "\n    contains -- (", state, ") $argv\nend\ncomplete -c ", bin, " -f\ncomplete -c ", bin,
             " -n '", at, " path' -F\n"});
+    if (files_named) {
+        // Not after '--', where no word names a file.
+        const std::string file = "_" + function_name(bin) + "_argument_file";
+        put(s, {"# A word @FILE names an argument file: file names after the '@'.\nfunction ", file,
+                "\n    string match -q -- '@*' (commandline -ct); and not ", at,
+                " end\nend\ncomplete -c ", bin, " -n ", file,
+                " -a '(__fish_complete_path (string sub -s 2 -- (commandline -ct)) | string replace -r -- \"^\" @)'\n"});
+    }
     for (const Entry& e : entries) {
         const Num n(e.index);
         const Pieces head = {"complete -c ", bin, " -n '", at, " ", n};
@@ -649,10 +683,12 @@ Expected<std::string, ScriptFault> completion_script(const Tree& tree, Shell she
     if (!safe_bin_name(bin_name)) return Unexpected(ScriptFault::UnsafeBinName);
     if (!safe_env_switch(env_switch)) return Unexpected(ScriptFault::UnsafeEnvSwitch);
     const std::vector<Entry> entries = collect(tree);
+    // A root that takes argument files: a word "@FILE" is completed with file names.
+    const bool files_named = tree.settings(tree.command(0)).argument_files;
     switch (shell) {
-    case Shell::Bash: return bash_script(entries, bin_name, env_switch);
-    case Shell::Zsh: return zsh_script(entries, bin_name, env_switch);
-    case Shell::Fish: return fish_script(entries, bin_name, env_switch);
+    case Shell::Bash: return bash_script(entries, bin_name, env_switch, files_named);
+    case Shell::Zsh: return zsh_script(entries, bin_name, env_switch, files_named);
+    case Shell::Fish: return fish_script(entries, bin_name, env_switch, files_named);
     }
     return {};
 }

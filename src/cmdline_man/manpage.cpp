@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "vur/cmdline/argument_files.hpp"
 #include "vur/cmdline/help.hpp"
+#include "vur/cmdline/listed_commands.hpp"
 #include "vur/cmdline/run.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -178,24 +180,6 @@ void append_arguments(std::string& out, const Tree& tree, Index command) {
     }
 }
 
-// A command's path as its headings show it: in full down to the third
-// subcommand, deeper the program's name, "..." and the last three names (the
-// headings above tell the rest), so that a page grows with the tree's size,
-// not with the square of its depth.
-constexpr std::size_t full_path_words = 4;
-constexpr std::size_t last_names_shown = 3;
-
-std::string shown_path(const std::vector<std::string_view>& names) {
-    std::string path(names.front());
-    const bool cut = names.size() > full_path_words;
-    if (cut) path += " ...";
-    for (std::size_t i = cut ? names.size() - last_names_shown : 1; i < names.size(); ++i) {
-        path += ' ';
-        path += names[i];
-    }
-    return path;
-}
-
 void append_command(std::string& out, const Context& ctx, Index command, std::string_view path) {
     const Tree& tree = *ctx.tree;
     out += ".SS\n" + escaped(path) + '\n';
@@ -210,39 +194,6 @@ void append_command(std::string& out, const Context& ctx, Index command, std::st
     });
     if (!aliases.empty()) out += ".PP\n" + aliases + '\n';
     append_arguments(out, tree, command);
-}
-
-// The subcommands under the root that help lists, depth first. The walk
-// keeps its own stack: a tree's depth is the program's to choose, the
-// thread's stack is not.
-void append_subcommands(std::string& out, const Context& ctx) {
-    const Tree& tree = *ctx.tree;
-    struct Level {
-        Index command;
-        Index next; // the next subcommand to write
-        std::string path;
-    };
-    std::vector<std::string_view> names = {ctx.bin_name};
-    std::vector<Level> levels;
-    levels.push_back({0, tree.command(0).first_sub, std::string(ctx.bin_name)});
-    while (!levels.empty()) {
-        Index sub = levels.back().next;
-        while (sub != none && !tree.listed(sub)) sub = tree.command(sub).next_sibling;
-        if (sub == none) {
-            levels.pop_back();
-            names.pop_back();
-            continue;
-        }
-        levels.back().next = tree.command(sub).next_sibling;
-        names.push_back(tree.command(sub).name);
-        std::string path = shown_path(names);
-        append_command(out, ctx, sub, path);
-        if (tree.lists_subcommands(sub)) {
-            levels.push_back({sub, tree.command(sub).first_sub, std::move(path)});
-        } else {
-            names.pop_back();
-        }
-    }
 }
 
 } // namespace
@@ -268,13 +219,15 @@ std::string manual_page(const Tree& tree, const ManPageInfo& info) {
     out += ".SH DESCRIPTION\n";
     append_paragraphs(out, tree.settings(root).long_about.empty() ? root.about : tree.settings(root).long_about);
     append_paragraphs(out, info.description);
+    if (root.settings != none && tree.settings(root).argument_files) append_paragraphs(out, argument_files_note);
 
     out += ".SH OPTIONS\n";
     append_arguments(out, tree, 0);
 
     if (tree.lists_subcommands(0)) {
         out += ".SH COMMANDS\n";
-        append_subcommands(out, ctx);
+        for_each_listed_subcommand(tree, ctx.bin_name,
+                                   [&](Index sub, std::string_view path) { append_command(out, ctx, sub, path); });
     }
 
     append_items(out, "EXIT STATUS", info.exit_status);

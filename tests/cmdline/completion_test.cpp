@@ -43,6 +43,20 @@ TEST(CompletionScript, NamesTheCallersSwitchAndProgram) {
 
 constexpr Shell shells[] = {Shell::Bash, Shell::Zsh, Shell::Fish};
 
+// A word @FILE is completed with file names where the root reads argument
+// files, and only there (the shells' own tests, tests/e2e, run it).
+TEST(CompletionScript, CompletesArgumentFilesWhereTheRootReadsThem) {
+    for (bool on : {true, false}) {
+        vur::cmdline::Tree tree;
+        tree.root("tool").argument_files(on).subcommand("fetch");
+        for (Shell shell : shells) {
+            const auto script = vur::cmdline::completion_script(tree, shell, "tool", "TOOL_COMPLETE");
+            ASSERT_TRUE(script.has_value());
+            EXPECT_EQ(script->find("names an argument file") != std::string::npos, on) << *script;
+        }
+    }
+}
+
 // A negatable flag is offered by both its names, in every shell.
 TEST(CompletionScript, OffersANegationBesideItsFlag) {
     vur::cmdline::Tree tree;

@@ -112,6 +112,17 @@ TEST(ManualPage, EmptyListsLeaveTheirSectionsOut) {
         EXPECT_FALSE(has(page, section)) << section;
 }
 
+// A program that reads argument files says so in its description; one that
+// does not, says nothing of them.
+TEST(ManualPage, DescribesArgumentFilesWhereTheRootTakesThem) {
+    for (bool on : {true, false}) {
+        Tree tree;
+        tree.root("tool").about("Fetch").argument_files(on);
+        const std::string page = vur::cmdline::manual_page(tree, info());
+        EXPECT_EQ(has(page, ".PP\nA word @FILE is replaced by the words of the file FILE"), on) << page;
+    }
+}
+
 // A usage the program gives in place of the one made from the arguments is
 // shown as given, shorter than the command's path or longer: the path is
 // bolded only where the usage begins with it.

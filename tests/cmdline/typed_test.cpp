@@ -737,6 +737,12 @@ TEST(Typed, UpdateChangesOnlyWhatTheLineGives) {
     EXPECT_EQ(shown.target.name, std::optional<std::string>("x"));
     EXPECT_EQ(shown.target.id, std::optional<unsigned>(4));
     EXPECT_TRUE(shown.output.json);
+    // A root of alternatives: the one held updated in place.
+    Net net = Ping{{}, "example.org", 3};
+    const std::vector<std::string> count{"net", "ping", "--count", "5"};
+    ASSERT_FALSE(typed::update_from(net, vur::cmdline::Words(count)));
+    EXPECT_EQ(std::get<Ping>(net).host, "example.org");
+    EXPECT_EQ(std::get<Ping>(net).count, 5u);
     // A refusal is the engine's, against the tree of the update.
     Shelf value = first;
     const auto bad = line({"add", "--shelf", "9"});

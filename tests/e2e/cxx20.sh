@@ -16,10 +16,11 @@ build_cxx=$1
 rm -rf "$work"
 mkdir -p "$work"
 
-includes=(-I"$src/src/cmdline/include" -I"$src/src/cmdline_complete/include" -I"$src/src/cmdline_man/include")
+includes=(-I"$src/src/cmdline/include" -I"$src/src/cmdline_complete/include" -I"$src/src/cmdline_man/include"
+          -I"$src/src/cmdline_markdown/include")
 {
     echo 'static_assert(__cplusplus == 202002L, "not compiled as C++20");'
-    for header in "$src"/src/cmdline{,_complete,_man}/include/vur/cmdline/*.hpp; do
+    for header in "$src"/src/cmdline{,_complete,_man,_markdown}/include/vur/cmdline/*.hpp; do
         echo "#include <vur/cmdline/${header##*/}>"
     done
 } >"$work/headers.cpp"

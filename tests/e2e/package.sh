@@ -23,10 +23,12 @@ holds() {
 }
 
 holds libvur-cmdline-dev /usr/lib/libvur_cmdline.a /usr/lib/libvur_cmdline_complete.a /usr/lib/libvur_cmdline_man.a \
+    /usr/lib/libvur_cmdline_markdown.a \
     /usr/lib/cmake/vur_cmdline/vur_cmdlineConfig.cmake /usr/lib/cmake/vur_cmdline/vur_cmdlineConfigVersion.cmake \
     /usr/lib/pkgconfig/vur_cmdline.pc /usr/lib/pkgconfig/vur_cmdline_complete.pc /usr/lib/pkgconfig/vur_cmdline_man.pc \
+    /usr/lib/pkgconfig/vur_cmdline_markdown.pc \
     /usr/include/vur/cmdline/expected.hpp /usr/include/vur/cmdline/typed.hpp /usr/include/vur/cmdline/completion.hpp \
-    /usr/include/vur/cmdline/manpage.hpp
+    /usr/include/vur/cmdline/manpage.hpp /usr/include/vur/cmdline/markdown.hpp
 holds libvur-cli-dev /usr/lib/libvur_cli.a /usr/lib/cmake/vur_cli/vur_cliConfig.cmake /usr/lib/pkgconfig/vur_cli.pc \
     /usr/include/vur/cli/cli.hpp
 holds vur /usr/bin/vur /usr/share/man/man1/vur.1 /usr/share/bash-completion/completions/vur \

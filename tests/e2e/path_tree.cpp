@@ -1,6 +1,6 @@
-// A stand-in for vur whose tree has positionals that take file names, for
-// the completion tests in real shells: with VUR_COMPLETE=<shell> it prints
-// the script, as vur does.
+// A stand-in for vur whose tree has positionals that take file names and
+// which reads argument files, for the completion tests in real shells: with
+// VUR_COMPLETE=<shell> it prints the script, as vur does.
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,7 +10,8 @@
 int main() {
     using namespace vur::cmdline;
     Tree tree;
-    CommandRef root = tree.root("vur");
+    // It reads argument files too: a word @FILE is completed with file names.
+    CommandRef root = tree.root("vur").argument_files();
     root.subcommand("open").about("Open a file").arg(Arg("file").value_name("FILE").kind<Path>().required());
     root.subcommand("name").about("Name something").arg(Arg("name").value_name("NAME"));
     const char* shell = std::getenv("VUR_COMPLETE");

@@ -753,7 +753,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
 // or group of its command (or its own holder), required with a condition,
 // global with required, a global positional, an alias or a subcommand's
 // flag taken twice, propagate_version without a version, an argument on a
-// multicall root, a default that its own value
+// multicall root, argument files below the root, a default that its own value
 // kind refuses, a name of the generated help or version, a flag kind paired with
 // a value-taking action, a default on a flag, a group member named twice, a
 // name or alias that could never be typed, an environment variable name no
@@ -782,6 +782,8 @@ constexpr void check_tree_into(const Tree& tree, CheckScratch& scratch) {
         if (tree.settings(c).ignore_errors && cmd != 0) scratch.fail("ignore_errors on a subcommand, command", c.name);
         if (tree.settings(c).no_binary_name && (c.multicall || cmd != 0))
             scratch.fail(c.multicall ? "no_binary_name on a multicall command" : "no_binary_name on a subcommand, command", c.name);
+        if (cmd != 0 && tree.settings(c).argument_files)
+            scratch.fail("argument files turned on below the root, command", c.name);
         if (c.propagate_version && c.version.empty() && tree.settings(c).long_version.empty())
             scratch.fail("propagate_version without a version to propagate, command", c.name);
         check_args(tree, cmd, scratch);

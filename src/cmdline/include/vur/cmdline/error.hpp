@@ -17,6 +17,7 @@ enum class ParseErrorKind : unsigned char {
     HelpRequested,           ///< -h, --help or the help subcommand: the message is the help
     HelpOnEmptyCommand,      ///< nothing given to a command that shows its help then
     VersionRequested,        ///< -V or --version: the message is the version
+    ArgumentFileRefused,     ///< an argument file could not be read, or names files too deep, in a cycle or too many
 };
 
 /// Every kind, in declaration order: for tables and tests that go through them all.
@@ -25,7 +26,7 @@ inline constexpr ParseErrorKind all_parse_error_kinds[] = {
     ParseErrorKind::UnrecognizedSubcommand,  ParseErrorKind::UnexpectedArgument,
     ParseErrorKind::ValueRejected,           ParseErrorKind::ConflictingArguments,
     ParseErrorKind::HelpRequested,           ParseErrorKind::HelpOnEmptyCommand,
-    ParseErrorKind::VersionRequested,
+    ParseErrorKind::VersionRequested,        ParseErrorKind::ArgumentFileRefused,
 };
 
 /// The kind's name as the code spells it, "ValueRejected".
@@ -40,6 +41,7 @@ constexpr std::string_view to_string(ParseErrorKind kind) noexcept {
     case ParseErrorKind::HelpRequested: return "HelpRequested";
     case ParseErrorKind::HelpOnEmptyCommand: return "HelpOnEmptyCommand";
     case ParseErrorKind::VersionRequested: return "VersionRequested";
+    case ParseErrorKind::ArgumentFileRefused: return "ArgumentFileRefused";
     }
     return "Unknown";
 }

@@ -184,6 +184,8 @@ template <class I> constexpr const CommandSettings& settings_of(const I& image, 
 template <class I> constexpr bool common_command(const I& image, Index cmd) {
     const CommandNode& c = image.commands[cmd];
     const CommandSettings& settings = settings_of(image, c);
+    // A word of any command may name an argument file, which the full path reads.
+    if (settings_of(image, image.commands[0]).argument_files) return false;
     if (c.role != CommandRole::Run || c.external_subcommands || settings.infer_subcommands || settings.infer_long_args ||
         c.multicall || c.args_conflicts_with_subcommands || c.subcommand_precedence_over_arg ||
         c.subcommand_negates_reqs || c.related || c.inherits_globals || c.declares_globals || c.args_override_self ||

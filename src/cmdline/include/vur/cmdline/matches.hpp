@@ -33,6 +33,7 @@ enum class ValueSource : std::uint8_t {
 };
 
 namespace detail {
+struct ArgumentFileMatch;
 struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
@@ -295,6 +296,7 @@ private:
     friend class ArgMatches;
     friend class Matcher;
     friend class Validator;
+    friend struct detail::ArgumentFileMatch;
     const Tree* tree_;
     const Environment* env_; // where variables are read while matching; null for the process's
     std::pmr::vector<detail::Level> levels_;
@@ -305,6 +307,7 @@ private:
     struct ReadAbove;
     static void free(ReadAbove* r) noexcept;
     std::unique_ptr<ReadAbove, void (*)(ReadAbove*) noexcept> read_above_;
+    detail::KeptWords kept_; // the words read from argument files, which values refer to
 };
 
 /// Matches `words` (element 0 being the program's name) against the tree.

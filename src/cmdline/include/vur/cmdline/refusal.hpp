@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "vur/cmdline/environment.hpp"
@@ -19,6 +20,37 @@
 #include "vur/cmdline/value_kind.hpp"
 
 namespace vur::cmdline {
+
+namespace detail {
+// The words a match read from argument files (argument_files.cpp), which
+// its values and refusals may refer to.
+struct Kept;
+// Holds them, counted: a copy holds them too, and the last one dropped frees
+// them. Taking and dropping a hold are out of line, so that the many places
+// a refusal or a match is moved or dropped test a pointer and no more.
+class KeptWords {
+public:
+    KeptWords() noexcept = default;
+    explicit KeptWords(Kept* words) noexcept : words_(words) {}
+    KeptWords(const KeptWords& o) noexcept : words_(o.words_) {
+        if (words_ != nullptr) hold(words_);
+    }
+    KeptWords(KeptWords&& o) noexcept : words_(std::exchange(o.words_, nullptr)) {}
+    KeptWords& operator=(KeptWords o) noexcept {
+        std::swap(words_, o.words_);
+        return *this;
+    }
+    ~KeptWords() {
+        if (words_ != nullptr) [[unlikely]]
+            drop(words_);
+    }
+
+private:
+    static void hold(Kept* words) noexcept;
+    static void drop(Kept* words) noexcept;
+    Kept* words_ = nullptr;
+};
+} // namespace detail
 
 /// What was wrong, or asked for, in a command line: each names the facts of
 /// the Refusal it fills in.
@@ -47,6 +79,12 @@ enum class Reason : std::uint8_t {
     ReadValueMissing,        ///< no value for the field `word` (its id)
     ReadSubcommandMissing,   ///< no subcommand where the model needs one
     ReadSubcommandUnknown,   ///< the subcommand `word` names no alternative of the model
+    /// Argument files (argument_files.hpp); `word` is the file's path as written.
+    ArgumentFileUnreadable,  ///< the file `word` cannot be read
+    ArgumentFileTooDeep,     ///< the file `word` is named more than max_argument_file_depth files deep
+    ArgumentFileCycle,       ///< the file `word` names itself, directly or through others
+    ArgumentFileOpenQuote,   ///< the file `word` ends inside a quote
+    ArgumentFilesTooMany,    ///< the file `word` is one more than max_argument_files to read
 };
 
 /// The kind of refusal a reason is: what a caller tells apart.
@@ -74,6 +112,11 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::ReadValueMissing: return ParseErrorKind::RequiredArgumentMissing;
     case Reason::ReadSubcommandMissing: return ParseErrorKind::SubcommandMissing;
     case Reason::ReadSubcommandUnknown: return ParseErrorKind::UnrecognizedSubcommand;
+    case Reason::ArgumentFileUnreadable:
+    case Reason::ArgumentFileTooDeep:
+    case Reason::ArgumentFileCycle:
+    case Reason::ArgumentFileOpenQuote:
+    case Reason::ArgumentFilesTooMany: return ParseErrorKind::ArgumentFileRefused;
     }
     return ParseErrorKind::UnexpectedArgument;
 }
@@ -123,6 +166,9 @@ struct Refusal {
     /// values; like the words, it must outlive the refusal. None for a
     /// refusal made without a match: help names variables without values.
     std::optional<Environment> env;
+    /// The words read from argument files, when the match read any: kept
+    /// with the refusal, whose words may be theirs.
+    detail::KeptWords kept;
     /// Conflict, Exclusive: which of the arguments named took their value
     /// from their environment variable, not the command line: bit 0 `other`,
     /// bit 1 `arg`, bit 2 + i `partners[i]` (the first 62).

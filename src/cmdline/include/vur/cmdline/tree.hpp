@@ -459,6 +459,11 @@ extern const TemplateOps template_ops;
 // Likewise the flattened help of a command with flatten_help (help.cpp).
 struct FlatOps;
 extern const FlatOps flat_ops;
+// What matching does for argument files (argument_files.cpp). A tree refers
+// to it only when its root turns them on (CommandSetters::argument_files),
+// so that a program that never does carries none of it.
+struct ArgumentFileOps;
+extern const ArgumentFileOps argument_file_ops;
 } // namespace detail
 
 /// The rarer texts and settings of a command, in a record beside its node
@@ -496,6 +501,11 @@ struct CommandSettings {
     bool no_binary_name = false;       ///< the root's: element 0 of the words is an argument, not the program's name
     bool allow_missing_positional = false; ///< the second-to-last positional may be left out, its word the last one's
     bool ignore_errors = false;        ///< the root's: a refusal (help and version aside) gives the match as it stood
+    bool argument_files = false;       ///< the root's: a word "@path" stands for the words of that file
+    /// What reads them, set with the flag. A constant grammar's image tests
+    /// the flag: whether an address is null is no constant where null checks
+    /// are kept, as the sanitizers keep them.
+    const detail::ArgumentFileOps* argument_file_ops = nullptr;
 };
 
 /// A command as the tree holds it: what its setters (CommandSetters) said
@@ -1007,6 +1017,16 @@ public:
         return set([&](CommandNode& n) { n.propagate_version = on; });
     }
 
+    /// The root's: a word "@path" of the command line is replaced by the
+    /// words of the file at `path` (argument_files.hpp), as GCC reads
+    /// response files, before anything is matched; "--" ends it. On a
+    /// subcommand it is a defect.
+    constexpr Self& argument_files(bool on = true) noexcept {
+        return set_settings([&](CommandSettings& c) {
+            c.argument_files = on;
+            c.argument_file_ops = on ? &detail::argument_file_ops : nullptr;
+        });
+    }
     /// A unique prefix of a subcommand's name or alias selects it, here and below.
     constexpr Self& infer_subcommands(bool on = true) noexcept {
         return set_settings([&](CommandSettings& c) { c.infer_subcommands = on; });
