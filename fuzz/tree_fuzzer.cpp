@@ -30,6 +30,7 @@
 // stops the run with __builtin_trap, which libFuzzer reports as a crash and
 // keeps the input.
 #include <algorithm>
+#include <functional>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -338,10 +339,16 @@ private:
         auto& l = own_.defaults.emplace_back();
         for (std::size_t n = 1 + in_.below(max_list); n > 0; --n) {
             const std::string_view id = some_id();
-            switch (in_.below(3)) {
+            switch (in_.below(5)) {
             case 0: l.push_back(cl::DefaultIf::equals(id, text(), text())); break;
             case 1: l.push_back(cl::DefaultIf::present(id, text())); break;
-            default: l.push_back(cl::DefaultIf::none_if(id, text())); break;
+            case 2: l.push_back(cl::DefaultIf::none_if(id, text())); break;
+            case 3: {
+                const std::string_view value = text();
+                l.push_back(cl::DefaultIf::equals(id, value, text_list()));
+                break;
+            }
+            default: l.push_back(cl::DefaultIf::present(id, text_list())); break;
             }
         }
         return l;
@@ -398,7 +405,7 @@ private:
         // The argument's command is the current one: its relations name its ids.
         current_ = args_[current_arg_].command;
         cl::ArgRef& a = args_[current_arg_].ref;
-        switch (in_.below(65)) {
+        switch (in_.below(69)) {
         case 0: a.long_name(text()); break;
         case 1: a.short_name(draw_letter(in_)); break;
         case 2: a.value_name(text()); break;
@@ -497,6 +504,10 @@ private:
         case 61: a.kind(cl::kind_of<cl::Text>).action(Action::Append); break;
         case 62: a.num_args(0, 1).default_missing_value(text()); break;
         case 64: a.hide_default_value(in_.bit()); break;
+        case 65: a.default_values(text_list()); break;
+        case 66: a.num_args(0, count()).default_missing_values(text_list()); break;
+        case 67: a.index(static_cast<std::uint16_t>(in_.below(4))); break;
+        case 68: a.default_values_ifs(default_list()); break;
         default: a.allow_hyphen_values().num_args(1, cl::open_count).value_terminator(text()); break;
         }
     }
@@ -637,6 +648,8 @@ std::string fingerprint(const cl::Tree& t) {
         put_all(a.conflicts);
         put_all(vs.value_names);
         put_all(vs.overrides);
+        put_all(vs.default_values);
+        put_all(vs.default_missing_values);
         for (const PossibleValue& v : vs.possible) {
             put(v.name);
             put(v.help_text);
@@ -646,6 +659,7 @@ std::string fingerprint(const cl::Tree& t) {
             put(d.arg);
             put(d.value);
             put(d.default_value);
+            put_all(d.default_values);
         }
     }
     for (Index i = 0; i < n.groups; ++i) {
@@ -697,10 +711,20 @@ struct Reader {
             require(t.values(a).has_env && env_set(env, t.values(a).env), "from a variable not set", a.id);
     }
 
+    // clap's indices: one a value, rising; a flag holds one.
+    void check_indices(cl::ArgMatches& m, const cl::ArgNode& a, std::size_t values) const {
+        const std::vector<std::size_t> at = m.indices_of(a.id);
+        require(std::ranges::adjacent_find(at, std::greater_equal<>()) == at.end(), "indices not rising", a.id);
+        require(m.index_of(a.id) == (at.empty() ? std::nullopt : std::optional<std::size_t>(at.front())),
+                "index_of not the first of indices_of", a.id);
+        if (m.value_source(a.id) == cl::ValueSource::CommandLine) require(at.size() == values, "an index missing", a.id);
+    }
+
     template <class K> void flag(cl::ArgMatches& m, const cl::ArgNode& a) const {
         const auto source = m.value_source(a.id);
         require(source.has_value(), "a flag without a source", a.id);
         check_source(m, a, source);
+        check_indices(m, a, 1);
         const auto value = m.template remove_one<K>(a.id);
         require(value.has_value(), "a flag without a value", a.id);
         if constexpr (std::is_same_v<K, cl::Counter>) {
@@ -715,6 +739,7 @@ struct Reader {
         check_source(m, a, source);
         const auto list = m.template remove_many<K>(a.id);
         require(source.has_value() || list.empty(), "values without a source", a.id);
+        check_indices(m, a, list.size());
         for (const auto v : list) {
             using T = typename K::type;
             if constexpr (std::is_same_v<T, std::string_view>) {
@@ -832,6 +857,16 @@ struct Reader {
         Index command = 0;
         for (;;) {
             relations(level, command);
+            // The ids held are those with a source; any given makes the level's arguments present.
+            const std::vector<std::string_view> ids = level.ids();
+            bool present = false;
+            t.for_each_arg(command, [&](Index, const cl::ArgNode& a) {
+                if (a.informational()) return;
+                const auto source = level.value_source(a.id);
+                present |= source == cl::ValueSource::CommandLine || source == cl::ValueSource::Environment;
+                require(source.has_value() == (std::ranges::count(ids, a.id) == 1), "ids() and value_source disagree", a.id);
+            });
+            require(level.args_present() == present, "args_present and the sources disagree");
             t.for_each_arg(command, [&](Index, const cl::ArgNode& a) { arg(level, a); });
             const auto name = level.subcommand_name();
             auto sub = level.remove_subcommand();
@@ -926,7 +961,7 @@ Vocabulary vocabulary_of(const cl::Tree& t) {
                 for (std::string_view alias : p.aliases) v.values.emplace_back(alias);
             }
             if (!vs.terminator.empty()) v.values.emplace_back(vs.terminator);
-            if (a.has_default) v.values.emplace_back(a.default_value);
+            for (std::string_view d : t.defaults(a)) v.values.emplace_back(d);
             if (vs.has_env) v.vars.emplace_back(vs.env);
         });
     });

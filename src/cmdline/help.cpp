@@ -220,14 +220,18 @@ std::string command_path(const Context& ctx, Index cmd) {
     return path;
 }
 
-std::string default_display(std::string_view value) {
+std::string default_display(std::span<const std::string_view> values) {
     // As a list shows a value: a literal with escapes where it would not
-    // show as one word ("[default: \"\\n\"]").
+    // show as one word ("[default: \"\\n\"]"); several apart by spaces, as clap shows them.
     std::string s = "[default: ";
-    append_listed_value(s, value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i != 0) s += ' ';
+        append_listed_value(s, values[i]);
+    }
     s += ']';
     return s;
 }
+std::string default_display(std::string_view value) { return default_display(std::span<const std::string_view>(&value, 1)); }
 
 namespace {
 constexpr std::size_t repeated_names = 8;
@@ -367,7 +371,7 @@ std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* en
             }
         s += ']';
     }
-    if (a.has_default && !t.layout(a).hide_default_value) s += (s.empty() ? "" : " ") + default_display(a.default_value);
+    if (a.has_default && !t.layout(a).hide_default_value) s += (s.empty() ? "" : " ") + default_display(t.defaults(a));
     if (!aliases.empty()) {
         if (!s.empty()) s += ' ';
         s += aliases;

@@ -93,6 +93,7 @@ private:
     Result add_value(Index slot, std::string_view text);
     Result add_extended(Index slot, std::string_view text);
     void push_value(Index slot, std::string_view text, std::uint64_t bits);
+    void push_at(Index slot, std::string_view text, std::uint64_t bits, Index at);
     void flag_given(Index slot);
     bool hyphen_value(Index slot);
     Result take_option_value(Index slot);
@@ -164,7 +165,7 @@ private:
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index last_slot_ = none;   // after "--", the positional only "--" reaches, which takes every word
-    Index seen_ = 0;           // arguments that have occurred so far
+    Index at_ = 0; // clap's index of the level's last name or value, its command's name 0 (Slot::seen)
     bool entered_ = false;     // the word being read entered a subcommand
     // Refusals of a level told once the subcommand entered after them is
     // matched and validated: the level's index, and the refusal.
@@ -544,6 +545,7 @@ void Matcher::enter_level(Index cmd) {
     lv.slot_count = static_cast<Index>(out_.slots_.size()) - lv.first_slot;
     out_.levels_.push_back(lv);
     positional_cursor_ = 0;
+    at_ = 0;
     index_.reset();
     names_.reset();
     searched_ = 0;
@@ -896,6 +898,8 @@ LevelIndex& Matcher::level_index() {
 std::optional<Refusal> Matcher::occur(Index s) {
     Slot& slot = slot_at(s);
     const ArgNode& a = arg_of(s);
+    // A name takes an index of its own; a positional's word is its value's.
+    at_ += !a.positional();
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
@@ -912,7 +916,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
         return std::nullopt;
     }
     slot.occurrences = 1;
-    slot.seen = seen_++;
+    slot.seen = at_ + a.positional();
     if (index_) index_->given(s, 1);
     // Overrides may apply when this argument names some, or one given
     // before did: a command without them looks at none.
@@ -952,11 +956,14 @@ std::optional<Refusal> Matcher::occur(Index s) {
 }
 
 
-// Inlined: it is the tail of every value's path.
+// Inlined: it is the tail of every value's path. Each value takes the next index.
 [[gnu::always_inline]] inline void Matcher::push_value(Index s, std::string_view word, std::uint64_t bits) {
+    push_at(s, word, bits, ++at_);
+}
+[[gnu::always_inline]] inline void Matcher::push_at(Index s, std::string_view word, std::uint64_t bits, Index at) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none});
+    out_.values_.push_back({word, bits, none, 0, at});
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;
@@ -983,7 +990,7 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 // A flag that reads false when given holds that value (its absence reads
 // true, a default filled in by validation).
 [[gnu::noinline]] void Matcher::flag_given(Index s) {
-    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_value(s, "false", 0);
+    if (arg_of(s).action == Action::SetFalse && slot_at(s).first == none) push_at(s, "false", 0, slot_at(s).seen);
 }
 
 // A value of an argument with settings of its own: split at its delimiter,
@@ -1057,7 +1064,11 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && v.has_default_missing) return add_value(s, v.default_missing);
+    if (taken == 0 && v.has_default_missing) {
+        for (std::string_view text : v.missing_defaults())
+            if (auto e = add_value(s, text)) return e;
+        return std::nullopt;
+    }
     return check_count(s, taken);
 }
 
@@ -1212,7 +1223,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     if (auto e = occur(s)) return e;
     Slot& slot = slot_at(s);
     slot.first = slot.last = none;
-    push_value(s, "false", 0);
+    push_at(s, "false", 0, slot.seen); // a flag's value is counted as the flag
     return std::nullopt;
 }
 
@@ -1234,7 +1245,8 @@ std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_v
         r.fault = ValueFault::NotBoolean;
         return r;
     }
-    push_value(s, value, value == "true" ? 1 : 0);
+    // A flag's value is counted as the flag itself.
+    push_at(s, value, value == "true" ? 1 : 0, slot_at(s).seen);
     return std::nullopt;
 }
 

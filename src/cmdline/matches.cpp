@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "vur/cmdline/defect.hpp"
 
@@ -144,6 +146,142 @@ std::optional<ValueSource> ArgMatches::value_source(std::string_view id) const {
         return std::nullopt;
     }
     defect("reading an undeclared argument id", id);
+}
+
+Index ArgMatches::occurrence_end(Index first) const noexcept {
+    const detail::Value* v = values();
+    // Values from the environment or defaults carry no index: together, one occurrence.
+    for (Index i = first, next = v[i].next; next != none; i = next, next = v[i].next) {
+        if (v[i].at == none && v[next].at == none) continue;
+        if (v[i].at == none || v[next].at == none || v[next].at != v[i].at + 1) return next;
+    }
+    return none;
+}
+
+void ArgMatches::indices(Index s, std::vector<std::size_t>& out) const {
+    // Counted at the level that holds the slot: a global read above is that level's.
+    const Level* held = &level();
+    for (const Level& l : m_->levels_)
+        if (l.command != none && s >= l.first_slot && s < l.first_slot + l.slot_count) held = &l;
+    const Level& lv = *held;
+    const Tree& t = *m_->tree_;
+    const Slot* slots = m_->slots_.data();
+    const detail::Value* v = values();
+    const Slot& slot = slots[s];
+    if (t.arg(slot.arg).informational()) return;
+    // Given, here or at another level of the path: as matching counted.
+    if (slot.occurrences != 0 && slot.source == ValueSource::CommandLine) {
+        if (t.arg(slot.arg).kind->flag) {
+            out.push_back(slot.seen);
+            return;
+        }
+        for (Index i = slot.first; i != none; i = v[i].next)
+            if (v[i].at != none) out.push_back(v[i].at);
+        return;
+    }
+    // The environment's values, then the defaults, take the indices after
+    // the words, in declaration order; a flag always holds one value.
+    const Index first = lv.first_slot, end = lv.first_slot + lv.slot_count;
+    std::size_t at = 0;
+    for (Index o = first; o < end; ++o) {
+        const Slot& given = slots[o];
+        if (given.occurrences == 0 || given.source != ValueSource::CommandLine || given.shared) continue;
+        at = std::max<std::size_t>(at, given.seen);
+        if (given.last != none && v[given.last].at != none) at = std::max<std::size_t>(at, v[given.last].at);
+    }
+    const auto taken = [&](const Slot& o) -> std::size_t {
+        const ArgNode& b = t.arg(o.arg);
+        if (b.informational()) return 0;
+        if (b.kind->flag) return 1;
+        // A global given at another level held its own defaults here first.
+        if (o.shared) return t.defaults(b).size();
+        std::size_t n = 0;
+        for (Index i = o.first; i != none; i = v[i].next) ++n;
+        return n;
+    };
+    for (const bool from_environment : {true, false})
+        for (Index o = first; o < end; ++o) {
+            const Slot& other = slots[o];
+            const bool holds = from_environment
+                                   ? other.occurrences != 0 && other.source == ValueSource::Environment && !other.shared
+                                   : other.occurrences == 0 || other.shared;
+            if (!holds) continue;
+            const std::size_t n = taken(other);
+            if (o == s) {
+                for (std::size_t k = 1; k <= n; ++k) out.push_back(at + k);
+                return;
+            }
+            at += n;
+        }
+}
+
+std::vector<std::size_t> ArgMatches::indices_of(std::string_view id) const {
+    std::vector<std::size_t> out;
+    if (level().command == none) return out;
+    const Index s = slot_of(id);
+    if (s == none) defect("reading an undeclared argument id", id);
+    indices(s, out);
+    return out;
+}
+
+std::optional<std::size_t> ArgMatches::index_of(std::string_view id) const {
+    const std::vector<std::size_t> all = indices_of(id);
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<Index> ArgMatches::held() const {
+    std::vector<Index> out;
+    const Level& lv = level();
+    if (lv.command == none) return out;
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) out.push_back(s);
+    // A level that holds only the globals its words gave reads the rest above.
+    if (!lv.partial) return out;
+    const Tree& t = *m_->tree_;
+    t.for_each_inherited_global(lv.command, [&](Index a, const ArgNode& node) {
+        for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s)
+            if (m_->slots_[s].arg == a) return;
+        if (const Index s = inherited_slot_of(node.id); s != none) out.push_back(s);
+    });
+    return out;
+}
+
+bool ArgMatches::args_present() const {
+    for (Index s : held())
+        if (m_->slots_[s].occurrences != 0) return true;
+    return false;
+}
+
+std::vector<std::string_view> ArgMatches::ids() const {
+    std::vector<std::string_view> out;
+    const Tree& t = *m_->tree_;
+    const std::vector<Index> slots = held();
+    // Given on the command line, as they first occurred; a global given at
+    // another level after them.
+    std::vector<std::pair<Index, Index>> given;
+    for (Index k = 0; k < slots.size(); ++k) {
+        const Slot& slot = m_->slots_[slots[k]];
+        if (slot.occurrences != 0 && slot.source == ValueSource::CommandLine)
+            given.emplace_back(slot.shared || !holds_slot(slots[k]) ? none : slot.seen, k);
+    }
+    std::ranges::sort(given);
+    for (const auto& [seen, k] : given) out.push_back(t.arg(m_->slots_[slots[k]].arg).id);
+    for (Index s : slots) {
+        const Slot& slot = m_->slots_[s];
+        if (slot.occurrences != 0 && slot.source == ValueSource::Environment) out.push_back(t.arg(slot.arg).id);
+    }
+    for (Index s : slots) {
+        const Slot& slot = m_->slots_[s];
+        const ArgNode& a = t.arg(slot.arg);
+        if (slot.occurrences == 0 && !a.informational() && (a.kind->flag || slot.first != none)) out.push_back(a.id);
+    }
+    return out;
+}
+
+std::optional<ArgMatches> ArgMatches::subcommand_matches(std::string_view name) const noexcept {
+    const Level& lv = level();
+    if (lv.sub_level == none || lv.sub_removed || lv.sub_name != name) return std::nullopt;
+    return ArgMatches(*m_, lv.sub_level);
 }
 
 // The command whose usage a refusal made here shows: an external

@@ -73,6 +73,7 @@ std::span<const DefaultIf> TextStore::keep(std::span<const DefaultIf> list) {
         d->arg = keep(d->arg);
         d->value = keep(d->value);
         d->default_value = keep(d->default_value);
+        d->default_values = keep(d->default_values);
     }
     return {copy, list.size()};
 }

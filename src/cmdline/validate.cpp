@@ -467,7 +467,7 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     for (const DefaultIf& c : t.values(a).defaults_if) {
         if (!holds(m, ids, c)) continue;
         filled = true;
-        if (!c.no_default) push_split(m, slot, a, c.default_value);
+        for (std::string_view text : c.defaults()) push_split(m, slot, a, text);
         return std::nullopt;
     }
     // Not given, a flag that reads false when given reads true.
@@ -555,6 +555,8 @@ void Validator::share_globals(Matches& m, bool ranked) {
         return ranked && s.first != none ? 1 : 0;
     };
     const auto copy = [](const detail::Slot& from, detail::Slot& to) {
+        // Where it occurred comes along to a slot that never did (clap's index).
+        if (to.occurrences == 0) to.seen = from.seen;
         to.shared |= to.occurrences == 0 && from.occurrences != 0;
         to.first = from.first;
         to.last = from.last;
@@ -654,8 +656,8 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             continue;
         }
         if (a.has_default && !a.kind->flag) {
-            if (a.extended() && t.values(a).delimiter != 0) [[unlikely]] {
-                push_split(m, slot, a, a.default_value);
+            if (a.extended() && (t.values(a).delimiter != 0 || !t.values(a).default_values.empty())) [[unlikely]] {
+                for (std::string_view text : t.defaults(a)) push_split(m, slot, a, text);
             } else {
                 // Converted when the tree was built, and proven by its check.
                 const auto v = static_cast<Index>(m.values_.size());

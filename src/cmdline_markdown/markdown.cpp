@@ -157,8 +157,14 @@ void append_argument(std::string& out, const Tree& tree, const ArgNode& a) {
     }
     if (a.has_default && !tree.layout(a).hide_default_value) {
         append_item(out, "Default", "  ");
-        if (a.default_value.empty()) out += "empty";
-        else append_code_of(out, a.default_value);
+        // Several apart by spaces, as help shows them.
+        bool first = true;
+        for (std::string_view d : tree.defaults(a)) {
+            if (!first) out += ' ';
+            first = false;
+            if (d.empty()) out += "empty";
+            else append_code_of(out, d);
+        }
         out += '\n';
     }
     std::string aliases;

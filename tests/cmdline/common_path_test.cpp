@@ -219,6 +219,31 @@ TEST(CommonPath, FillsEveryField) {
     EXPECT_EQ(read({"remote", "rm", "o"}), (Tool{false, {}, Remote{RemoteRemove{"o"}}}));
 }
 
+// Several defaults are value settings the common path does not fill: a
+// command that has them is the full path's; a list of one default is a
+// plain default, its own.
+constexpr std::string_view two_addresses[] = {"127.0.0.1", "::1"};
+constexpr std::string_view one_port[] = {"80"};
+struct Two : typed::Subcommand<"Two", "two"> {
+    std::vector<std::string> address;
+    static constexpr auto fields = typed::field_list(typed::option<&Two::address>({.default_values = two_addresses}));
+};
+struct One : typed::Subcommand<"One", "one"> {
+    std::string port;
+    static constexpr auto fields = typed::field_list(typed::option<&One::port>({.default_values = one_port}));
+};
+
+TEST(CommonPath, DeclinesSeveralDefaults) {
+    const std::vector<std::string> words{"prog"};
+    const vur::cmdline::Words view{std::span<const std::string>(words)};
+    Two two{};
+    EXPECT_FALSE(typed::read_common<&typed::declare_program<Two>>(view, two));
+    EXPECT_EQ(typed::parse<Two>(view)->address, (std::vector<std::string>{"127.0.0.1", "::1"}));
+    One one{};
+    EXPECT_TRUE(typed::read_common<&typed::declare_program<One>>(view, one));
+    EXPECT_EQ(one.port, "80");
+}
+
 TEST(CommonPath, DeclinesALastPositional) {
     const auto run = [](std::vector<std::string> words) {
         words.insert(words.begin(), "launch");

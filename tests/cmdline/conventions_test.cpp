@@ -525,6 +525,39 @@ constexpr Case cases[] = {
      "an argument that conflicts with itself 'me'"},
     {"a positional flag", [](Tree& t) { t.root("p").arg(Arg("on").flag()); }, "p", defect,
      "a positional of flag kind 'on'"},
+    // A positional's place said with index, 1-based as clap's.
+    {"places in their order", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").index(1).required());
+         root.arg(Arg("dst").index(2));
+     }, "p a b", accepted, "src=a dst=b"},
+    {"a place said for one, the other's its declaration's", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").required());
+         root.arg(Arg("dst").index(2));
+     }, "p a b", accepted, "src=a dst=b"},
+    {"two at one place", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").index(1));
+         root.arg(Arg("dst").index(1));
+     }, "p", defect, "a positional at the index of another, argument 'dst'"},
+    {"two at one place, the first out of its order", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").index(2));
+         root.arg(Arg("dst").index(2));
+     }, "p", defect, "a positional at the index of another, argument 'src'"},
+    {"a place that leaves a gap", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("src").index(1));
+         root.arg(Arg("dst").index(3));
+     }, "p", defect, "a positional index past the positionals declared, leaving a gap, argument 'dst'"},
+    {"places in another order than declared", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("dst").index(2));
+         root.arg(Arg("src").index(1));
+     }, "p", defect, "a positional declared out of the order of its index, argument 'dst'"},
+    {"a place for a named argument", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").index(1)); }, "p", defect,
+     "an index on an argument with a name 'x'"},
     {"required and defaulted", [](Tree& t) { t.root("p").arg(Arg("x").long_name("x").required().default_value("1")); },
      "p", defect, "an argument both required and defaulted 'x'"},
     {"a subcommand named help", [](Tree& t) { t.root("p").subcommand("help"); }, "p", defect,

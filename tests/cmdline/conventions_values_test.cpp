@@ -225,6 +225,29 @@ constexpr Build conditional_required = [](Tree& t) {
     root.arg(Arg("profile").long_name("profile").default_value("dev"));
     root.arg(Arg("out").long_name("out").required().default_value_ifs(bare_profile));
 };
+// Defaults of several values: plain, conditional, of a bare occurrence; a
+// list of one is a plain default, each piece of a list is split.
+constexpr std::string_view system_paths[] = {"/usr", "/opt"};
+constexpr std::string_view dev_paths[] = {"./a", "./b"};
+constexpr std::string_view loud_levels[] = {"7", "8"};
+constexpr std::string_view one_default[] = {"x"};
+constexpr std::string_view split_defaults[] = {"a,b", "c"};
+constexpr vur::cmdline::DefaultIf by_mode[] = {
+    vur::cmdline::DefaultIf::equals("mode", "dev", dev_paths),
+    vur::cmdline::DefaultIf::present("mode", "./here"),
+};
+constexpr Build several = [](Tree& t) {
+    auto root = t.root("sd");
+    root.arg(Arg("mode").long_name("mode"));
+    root.arg(Arg("path").long_name("path").num_args(1, open_count).default_values(system_paths)
+                 .default_values_ifs(by_mode));
+    root.arg(Arg("level").long_name("level").kind<U32>().num_args(0, open_count).default_missing_values(loud_levels));
+    root.arg(Arg("one").long_name("one").default_values(one_default));
+    root.arg(Arg("split").long_name("split").value_delimiter(',').default_values(split_defaults));
+    root.arg(Arg("none").long_name("none").required().default_values({}));
+};
+constexpr std::string_view bad_numbers[] = {"1", "x"};
+constexpr vur::cmdline::DefaultIf bad_condition[] = {vur::cmdline::DefaultIf::present("mode", bad_numbers)};
 constexpr std::string_view env_all[] = {"EN_LEVEL=3", "EN_TOKEN=s3cret", "EN_QUIET=yes", "EN_VERBOSE=2",
                                         "EN_TAGS=a,b", "EN_NEED="};
 constexpr std::string_view env_need[] = {"EN_NEED=x"};
@@ -654,6 +677,36 @@ constexpr Case cases[] = {
     {"and given", conditional_required, "cr --profile bare --out x", accepted, "profile=bare out=x"},
     {"given beats every default", conditional, "cd --profile release --opt 2", accepted, "profile=release opt=2"},
 
+    // Defaults of several values, each through the value path.
+    {"absent: every default, in order", several, "sd --none n", accepted, "path=[/usr,/opt] one=x split=[a,b,c] none=n"},
+    {"given replaces them all", several, "sd --none n --path /p", accepted, "path=/p one=x split=[a,b,c] none=n"},
+    {"a condition gives several", several, "sd --none n --mode dev", accepted,
+     "mode=dev path=[./a,./b] one=x split=[a,b,c] none=n"},
+    {"or one", several, "sd --none n --mode prod", accepted, "mode=prod path=./here one=x split=[a,b,c] none=n"},
+    {"bare: every missing-value default", several, "sd --none n --level", accepted,
+     "path=[/usr,/opt] level=[7,8] one=x split=[a,b,c] none=n"},
+    {"given, its own values", several, "sd --none n --level 3", accepted,
+     "path=[/usr,/opt] level=3 one=x split=[a,b,c] none=n"},
+    {"an empty list is no default", several, "sd", refused(Kind::RequiredArgumentMissing), "--none <none>"},
+    {"help shows each, apart by spaces", several, "sd --help", refused(Kind::HelpRequested),
+     "      --path <path>...      [default: /usr /opt]\n      --level [<level>...]\n      --one <one>           "
+     "[default: x]\n      --split <split>       [default: a,b c]\n"},
+    {"a default of a list refused",
+     [](Tree& t) { t.root("p").arg(Arg("n").long_name("n").kind<U32>().num_args(1, 2).default_values(bad_numbers)); },
+     "p", defect, "a default that its value kind refuses, argument 'n'"},
+    {"a missing-value default of a list refused",
+     [](Tree& t) {
+         t.root("p").arg(Arg("n").long_name("n").kind<U32>().num_args(0, 2).default_missing_values(bad_numbers));
+     },
+     "p", defect, "a missing-value default that its value kind refuses, argument 'n'"},
+    {"a conditional default of a list refused",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("mode").long_name("mode"));
+         root.arg(Arg("n").long_name("n").kind<U32>().num_args(1, 2).default_values_ifs(bad_condition));
+     },
+     "p", defect, "a conditional default that its value kind refuses, argument 'n'"},
+
     // A caller's enum; case-blind values; a list kept out of help.
     {"an enum by name", enums, "en --speed slow", accepted, "speed=1"},
     {"by alias", enums, "en --speed lazy", accepted, "speed=1"},
@@ -867,6 +920,193 @@ TEST(ValueConventions, ValueSources) {
     ASSERT_TRUE(d.has_value());
     EXPECT_EQ(d->root().value_source("opt"), ValueSource::Default);
     EXPECT_EQ(d->root().value_source("profile"), ValueSource::Default);
+
+    // A bare occurrence's several values were given; several defaults were not.
+    Tree s;
+    several(s);
+    const std::vector<std::string_view> bare_level = {"sd", "--none", "n", "--level"};
+    auto e = vur::cmdline::match(s, vur::cmdline::Words(std::span<const std::string_view>(bare_level)));
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->root().value_source("level"), ValueSource::CommandLine);
+    EXPECT_EQ(e->root().value_source("path"), ValueSource::Default);
+}
+
+// clap's indices, as clap 4 gives them for the same lines (but for a count
+// given more than once, see docs/guide.md): each name, letter
+// of a cluster and value counts, "--" does not; the environment, then the
+// defaults, count on after the words; a subcommand counts from its name.
+constexpr std::string_view ab_defaults[] = {"a", "b"};
+constexpr std::string_view m_defaults[] = {"m1", "m2"};
+constexpr Build indexed = [](Tree& t) {
+    auto root = t.root("myapp");
+    root.arg(Arg("flag").short_name('f').flag());
+    root.arg(Arg("cnt").short_name('v').action(Action::Count));
+    root.arg(Arg("opt").short_name('o').long_name("opt").action(Action::Append));
+    root.arg(Arg("del").short_name('d').value_delimiter(',').action(Action::Append));
+    root.arg(Arg("two").short_name('t').num_args(2));
+    root.arg(Arg("opt0").short_name('z').num_args(0, 1).default_missing_values(m_defaults));
+    root.arg(Arg("dflt").long_name("dflt").num_args(1, open_count).default_values(ab_defaults));
+    root.arg(Arg("envv").long_name("envv").env("IDX_E"));
+    root.arg(Arg("pos").num_args(1, open_count).action(Action::Append));
+    auto sub = root.subcommand("sub");
+    sub.arg(Arg("s").short_name('s'));
+    sub.arg(Arg("sd").long_name("sd").default_value("q"));
+};
+constexpr Build indexed_global = [](Tree& t) {
+    auto root = t.root("myapp");
+    root.arg(Arg("g").long_name("g").flag().global());
+    root.arg(Arg("o").short_name('o'));
+    root.arg(Arg("dflt").long_name("dflt").num_args(1, open_count).default_values(ab_defaults));
+    auto sub = root.subcommand("sub");
+    sub.arg(Arg("s").short_name('s'));
+    sub.arg(Arg("sd").long_name("sd").default_value("q"));
+};
+
+TEST(ValueConventions, IndicesAsClapCountsThem) {
+    struct Row {
+        Build tree;
+        std::string_view line;
+        std::string_view expected; // "id=i,j" for each id asked, by level: "|" then the subcommand's
+    };
+    const Row rows[] = {
+        {indexed, "myapp", "flag=2 cnt=3 opt= dflt=4,5 envv=1 pos="},
+        {indexed, "myapp -f -o val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
+        {indexed, "myapp -f -o=val", "flag=1 cnt=5 opt=3 dflt=6,7 envv=4"},
+        // A count's index is its first occurrence's (clap's, its last: 3).
+        {indexed, "myapp -fvv -oval", "flag=1 cnt=2 opt=5 dflt=7,8 envv=6"},
+        {indexed, "myapp -fvovval", "flag=1 cnt=2 opt=4 dflt=6,7 envv=5"},
+        {indexed, "myapp -d=a,b,c", "del=2,3,4 envv=5 flag=6 cnt=7 dflt=8,9"},
+        {indexed, "myapp --opt=x --opt y -v", "opt=2,4 cnt=5 envv=6 flag=7 dflt=8,9"},
+        {indexed, "myapp p1 -v p2 -- p3", "pos=1,3,4 cnt=2 envv=5 flag=6 dflt=7,8"},
+        {indexed, "myapp -t a b -z", "two=2,3 opt0=5,6 envv=7 flag=8 cnt=9 dflt=10,11"},
+        {indexed, "myapp -z -v", "opt0=2,3 cnt=4 envv=5 flag=6 dflt=7,8"},
+        {indexed, "myapp -zv", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
+        {indexed, "myapp -z=q", "opt0=2 envv=3 flag=4 cnt=5 dflt=6,7"},
+        {indexed, "myapp -fo=x", "flag=1 opt=3 envv=4"},
+        {indexed, "myapp --dflt x", "dflt=2 envv=3 flag=4 cnt=5"},
+        {indexed, "myapp -o v sub -s w", "opt=2 | s=2 sd=3"},
+        {indexed_global, "myapp -o v sub -s w", "o=2 dflt=4,5 | g=4 s=2 sd=3"},
+        {indexed_global, "myapp sub --g -s w", "g=1 dflt=2,3 | g=1 s=3 sd=4"},
+    };
+    constexpr std::string_view env[] = {"IDX_E=ev"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        Tree t;
+        r.tree(t);
+        const std::vector<std::string_view> words = words_of(r.line);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                     vur::cmdline::Environment(env));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        std::string got;
+        std::optional<vur::cmdline::ArgMatches> level = m->root();
+        for (std::string_view part : {r.expected.substr(0, r.expected.find(" | ")),
+                                      r.expected.find(" | ") == std::string_view::npos
+                                          ? std::string_view()
+                                          : r.expected.substr(r.expected.find(" | ") + 3)}) {
+            if (part.empty()) break;
+            if (!got.empty()) {
+                got += " | ";
+                level = level->subcommand_matches("sub");
+                ASSERT_TRUE(level.has_value());
+            }
+            bool first = true;
+            for (std::string_view item : words_of(part)) {
+                const std::string_view id = item.substr(0, item.find('='));
+                if (!first) got += ' ';
+                first = false;
+                got += std::string(id) + '=';
+                const std::vector<std::size_t> at = level->indices_of(id);
+                for (std::size_t i = 0; i < at.size(); ++i) got += (i == 0 ? "" : ",") + std::to_string(at[i]);
+                EXPECT_EQ(level->index_of(id), at.empty() ? std::nullopt : std::optional<std::size_t>(at.front()));
+            }
+        }
+        EXPECT_EQ(got, r.expected);
+    }
+}
+
+// The ids that hold values, in clap's order; whether any was given; the
+// values of each occurrence; the part of the subcommand chosen.
+TEST(ValueConventions, WhatTheMatchHolds) {
+    struct Row {
+        std::string_view line;
+        std::string_view ids;
+        bool present;
+        std::string_view occurrences; // of opt, then of pos: "[a,b][c]"
+    };
+    const Row rows[] = {
+        {"myapp", "envv flag cnt dflt", true, ""},
+        {"myapp -f -o val", "flag opt envv cnt dflt", true, "[val]"},
+        {"myapp p1 -v p2 -- p3", "pos cnt envv flag dflt", true, "[p1][p2,p3]"},
+        {"myapp --opt=x --opt y -v", "opt cnt envv flag dflt", true, "[x][y]"},
+        {"myapp -o a -o b p q", "opt pos envv flag cnt dflt", true, "[a][b][p,q]"},
+    };
+    constexpr std::string_view env[] = {"IDX_E=ev"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        Tree t;
+        indexed(t);
+        const std::vector<std::string_view> words = words_of(r.line);
+        auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)),
+                                     vur::cmdline::Environment(env));
+        ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
+        auto root = m->root();
+        std::string ids;
+        for (std::string_view id : root.ids()) ids += (ids.empty() ? "" : " ") + std::string(id);
+        EXPECT_EQ(ids, r.ids);
+        EXPECT_EQ(root.args_present(), r.present);
+        std::string occurrences;
+        for (std::string_view id : {"opt", "pos"})
+            for (const auto& occurrence : root.remove_occurrences<Text>(id)) {
+                occurrences += '[';
+                for (std::string_view v : occurrence) occurrences += std::string(v) + ',';
+                occurrences.back() = ']';
+            }
+        EXPECT_EQ(occurrences, r.occurrences);
+    }
+    // Nothing given, nothing set: nothing present, though defaults are held.
+    Tree t;
+    indexed(t);
+    const std::vector<std::string_view> bare = {"myapp"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(bare)),
+                                 vur::cmdline::Environment(std::span<const std::string_view>()));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_FALSE(m->root().args_present());
+    EXPECT_EQ(m->root().ids().size(), 3U); // flag cnt dflt
+    EXPECT_FALSE(m->root().subcommand_matches("sub").has_value());
+    // The defaults are one occurrence.
+    const auto defaults = m->root().remove_occurrences<Text>("dflt");
+    ASSERT_EQ(defaults.size(), 1U);
+    EXPECT_EQ(defaults[0].size(), 2U);
+
+    const std::vector<std::string_view> with_sub = {"myapp", "sub", "-s", "w"};
+    auto n = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(with_sub)));
+    ASSERT_TRUE(n.has_value());
+    EXPECT_FALSE(n->root().subcommand_matches("other").has_value());
+    ASSERT_TRUE(n->root().subcommand_matches("sub").has_value());
+    EXPECT_EQ(n->root().subcommand_matches("sub")->remove_one<Text>("s"), "w");
+    EXPECT_TRUE(n->root().remove_subcommand().has_value());
+    EXPECT_FALSE(n->root().subcommand_matches("sub").has_value()); // read before
+}
+
+// A level between the root and the last one reads a global above it: the
+// global is among its ids, makes it present, and has the index it was given.
+TEST(ValueConventions, WhatALevelReadsAbove) {
+    Tree t;
+    auto root = t.root("prog");
+    root.arg(Arg("g").long_name("g").global());
+    root.subcommand("a").subcommand("b");
+    const std::vector<std::string_view> words = {"prog", "--g", "x", "a", "b"};
+    auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    ASSERT_TRUE(m.has_value());
+    const auto a = m->root().subcommand_matches("a");
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->ids(), std::vector<std::string_view>{"g"});
+    EXPECT_TRUE(a->args_present());
+    EXPECT_EQ(a->indices_of("g"), std::vector<std::size_t>{2});
+    const auto b = a->subcommand_matches("b");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->ids(), std::vector<std::string_view>{"g"});
+    EXPECT_EQ(b->index_of("g"), 2U);
 }
 
 // A global's value and its source are the same on the whole path, whichever
@@ -1027,6 +1267,7 @@ TEST(ValueConventions, GeneratorsShowValues) {
         {choices, "man", ".TP\n\\fB\\-\\-speed\\fR <SPEED>\nHow fast [possible values: fast, slow, \"very slow\"]\n", "warp"},
         {counts, "man", ".TP\n\\fB\\-\\-size\\fR <W> <H>\n", {}},
         {sourced, "man", "Compression level [env: EN_LEVEL] [default: 6]\n", "EN_LEVEL="},
+        {several, "man", "\\fB\\-\\-path\\fR <path>...\n[default: /usr /opt]\n", {}},
         {flags, "man", ".TP\n\\fB\\-v\\fR, \\fB\\-\\-verbose\\fR\\&...\n", {}},
     };
     for (const Shown& c : cases) {

@@ -197,6 +197,17 @@ TEST(MarkdownReference, ShowsHostileNamesAboutsAndValuesAsTyped) {
     EXPECT_TRUE(has(md, "# `tool`\n\nTop \\| \\<i\\>x\\</i\\>\n")) << md;
 }
 
+// Several defaults, each in code, apart by spaces as help shows them; an
+// empty one as "empty".
+TEST(MarkdownReference, ShowsEveryDefault) {
+    static constexpr std::string_view paths[] = {"/usr", ""};
+    Tree tree;
+    tree.root("tool").arg("path").long_name("path").num_args(1, vur::cmdline::open_count).default_values(paths);
+    const std::string md = vur::cmdline::markdown_reference(tree);
+    EXPECT_EQ(markup_fault(md), "") << md;
+    EXPECT_TRUE(has(md, "`/usr` empty\n")) << md;
+}
+
 // A program that reads argument files says so under its about; one that
 // does not, says nothing of them.
 TEST(MarkdownReference, DescribesArgumentFilesWhereTheRootTakesThem) {

@@ -412,6 +412,40 @@ TEST(Typed, MembersHoldTheirValues) {
     }
 }
 
+// A list field with several defaults, and several values for a bare
+// occurrence: absent, bare and given.
+struct Hosts : typed::Subcommand<"Hosts", "hosts"> {
+    static constexpr std::string_view local[] = {"localhost", "::1"};
+    static constexpr std::string_view every[] = {"all", "*"};
+    std::vector<std::string> host;
+    std::vector<std::string> only;
+    static constexpr auto fields = typed::field_list(typed::option<&Hosts::host>({.default_values = local}),
+                                                     typed::option<&Hosts::only>({.default_missing_values = every}));
+};
+
+TEST(Typed, SeveralDefaultsOnAListField) {
+    using Strings = std::vector<std::string>;
+    struct Row {
+        std::vector<std::string> words;
+        Strings host, only;
+    };
+    const Row rows[] = {
+        {{}, {"localhost", "::1"}, {}},
+        {{"--host", "h"}, {"h"}, {}},
+        {{"--only"}, {"localhost", "::1"}, {"all", "*"}},
+        {{"--only", "x"}, {"localhost", "::1"}, {"x"}},
+    };
+    const vur::cmdline::Tree tree = typed::tree_of<Hosts>();
+    for (const Row& r : rows) {
+        std::vector<std::string> words = r.words;
+        words.insert(words.begin(), "hosts");
+        const auto hosts = typed::parse<Hosts>(vur::cmdline::Words(words));
+        ASSERT_TRUE(hosts) << show(words) << ": " << vur::cmdline::format(hosts.error(), tree).message;
+        EXPECT_EQ(hosts->host, r.host) << show(words);
+        EXPECT_EQ(hosts->only, r.only) << show(words);
+    }
+}
+
 // The shapes beyond one value or one list: a list that tells "not given"
 // from "given", a value that may be given bare, and lists kept apart per
 // occurrence, as clap's Option<Vec<T>>, Option<Option<T>> and Vec<Vec<T>>.

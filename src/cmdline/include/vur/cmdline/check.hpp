@@ -331,8 +331,43 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
         s.fail("a value setting on an argument that takes no value", arg.id);
     if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : v.defaults_if)
-        if (!c.no_default) check_value(s, arg, v, c.default_value, "a conditional default that its value kind refuses, argument");
+        for (std::string_view text : c.defaults())
+            check_value(s, arg, v, text, "a conditional default that its value kind refuses, argument");
     if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
+}
+
+// A positional whose place (Arg::index) is not the one its declaration
+// gives: which mistake that is, as clap tells them apart. An unsaid place
+// is the declaration's.
+constexpr void fail_place(const Tree& tree, Index cmd, CheckScratch& s, const ArgNode& arg) {
+    const std::size_t place = tree.layout(arg).index;
+    std::size_t positionals = 0;
+    bool taken = false;
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& other) {
+        if (!other.positional()) return;
+        ++positionals;
+        const std::size_t at = tree.layout(other).index != 0 ? tree.layout(other).index : positionals;
+        taken |= &other != &arg && at == place;
+    });
+    if (place > positionals) s.fail("a positional index past the positionals declared, leaving a gap, argument", arg.id);
+    else if (taken) s.fail("a positional at the index of another, argument", arg.id);
+    else s.fail("a positional declared out of the order of its index, argument", arg.id);
+}
+
+// Positionals' places said with Arg::index, 1-based as clap's: declared in
+// that order, each where its declaration puts it; on a named argument, a
+// defect.
+constexpr void check_places(const Tree& tree, Index cmd, CheckScratch& s) {
+    std::size_t ordinal = 0;
+    tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
+        const std::uint16_t place = tree.layout(arg).index;
+        if (!arg.positional()) {
+            if (place != 0) s.fail("an index on an argument with a name", arg.id);
+            return;
+        }
+        ++ordinal;
+        if (place != 0 && place != ordinal) fail_place(tree, cmd, s, arg);
+    });
 }
 
 // A global argument's relation that names an argument or group the
@@ -418,12 +453,14 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 convertible = arg.kind->constant;
             }
             if (!convertible) s.fail("a default of a kind whose conversion is not constexpr, argument", arg.id);
-            else check_value(s, arg, tree.values(arg), arg.default_value, "a default that its value kind refuses, argument");
+            else
+                for (std::string_view text : tree.defaults(arg))
+                    check_value(s, arg, tree.values(arg), text, "a default that its value kind refuses, argument");
         }
         if (arg.extended()) {
             const ValueSettings& v = tree.values(arg);
-            if (v.has_default_missing)
-                check_value(s, arg, v, v.default_missing, "a missing-value default that its value kind refuses, argument");
+            for (std::string_view text : v.missing_defaults())
+                check_value(s, arg, v, text, "a missing-value default that its value kind refuses, argument");
             check_values(s, arg, v);
         }
         // Looked up, such a name would read another variable or none.
@@ -457,6 +494,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
             if (tree.many(arg)) list_positional_seen = tree.values(arg).terminator.empty();
         }
     });
+    check_places(tree, cmd, s);
     tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
         if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {

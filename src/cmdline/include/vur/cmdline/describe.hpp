@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -206,6 +207,8 @@ struct Extras {
     /// `unsigned level = 3;` reads 3 when not given, and help shows it.
     bool default_from_initializer = false;
     bool last = false;                 ///< a positional given only after `--`, which it takes every word after
+    std::span<const std::string_view> default_values{}; ///< several values when it is not given (a list)
+    std::span<const std::string_view> default_missing_values{}; ///< several values of a bare occurrence (a list)
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

@@ -79,6 +79,8 @@ std::string group_display(const Tree& tree, Index command, const GroupNode& grou
 /// How a default is shown: "[default: fast]"; one that would not show, or
 /// not as one word, in quotes: "[default: \"\"]", "[default: \"a b\"]".
 std::string default_display(std::string_view value);
+/// Several defaults, apart by spaces: "[default: a b]"; one is the case above.
+std::string default_display(std::span<const std::string_view> values);
 
 /// An argument's range as refusals state it: "0..=255"; an open start is the
 /// 64-bit extreme ("-9223372036854775808", or 0 for a 64-bit unsigned kind),

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "vur/cmdline/environment.hpp"
@@ -38,12 +39,13 @@ struct Value {
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
     std::uint32_t occurrence = 0; // which of its argument's occurrences gave it (an argument with value settings)
+    Index at = none; // clap's index of a value the words gave (ArgMatches::indices_of)
 };
 struct Slot {
     Index arg = none;
     Index first = none, last = none; // into values
     std::uint32_t occurrences = 0;
-    Index seen = none; // when it first occurred, among its command's arguments
+    Index seen = none; // when it first occurred: clap's index of its name, or a positional's of its first value
     bool removed = false;
     bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
@@ -106,22 +108,25 @@ public:
         Index i_ = none;
     };
     ValueList() = default;
-    /// The values linked from `first` in the match's `values`.
-    ValueList(const detail::Value* values, Index first) : values_(values), first_(first) {}
+    /// The values linked from `first` in the match's `values`, up to `stop`
+    /// (a value of the same list, or none for all).
+    ValueList(const detail::Value* values, Index first, Index stop = none)
+        : values_(values), first_(first), stop_(stop) {}
     iterator begin() const { return {values_, first_}; } ///< the first value
-    iterator end() const { return {values_, none}; }     ///< past the last value
-    bool empty() const noexcept { return first_ == none; } ///< whether none is stored
+    iterator end() const { return {values_, stop_}; }    ///< past the last value
+    bool empty() const noexcept { return first_ == stop_; } ///< whether none is stored
     explicit operator bool() const noexcept { return !empty(); } ///< whether any is stored
     /// How many values, counted (a walk of the list).
     std::size_t size() const {
         std::size_t n = 0;
-        for (Index i = first_; i != none; i = values_[i].next) ++n;
+        for (Index i = first_; i != stop_; i = values_[i].next) ++n;
         return n;
     }
 
 private:
     const detail::Value* values_ = nullptr;
     Index first_ = none;
+    Index stop_ = none;
 };
 
 class Matches;
@@ -169,6 +174,24 @@ public:
         if (s == nullptr) return {};
         return ValueList<K>(values(), s->first);
     }
+    /// The values of `id` grouped by the occurrence that gave them, in
+    /// command-line order (clap's remove_occurrences); the environment's
+    /// value or the defaults are one occurrence. Empty when none is stored
+    /// or they were read before. An occurrence that gave no value (a bare
+    /// optional one without a missing-value default) is not among them.
+    template <ValueKind K>
+        requires(!std::is_same_v<K, Flag> && !std::is_same_v<K, Counter>)
+    std::vector<ValueList<K>> remove_occurrences(std::string_view id) {
+        const detail::Slot* s = take(id, kind_of<K>);
+        std::vector<ValueList<K>> out;
+        if (s == nullptr) return out;
+        for (Index first = s->first; first != none;) {
+            const Index stop = occurrence_end(first);
+            out.emplace_back(values(), first, stop);
+            first = stop;
+        }
+        return out;
+    }
 
     /// Whether the argument was given on the command line (not from the
     /// environment, not defaulted); never, in an external subcommand.
@@ -176,6 +199,29 @@ public:
     /// Where the argument's value came from; nothing when it has none. A flag
     /// always has one (Default when not given).
     std::optional<ValueSource> value_source(std::string_view id) const;
+
+    /// clap's index of each value of `id`, in order: the command's name is
+    /// 0, and each word after it, each letter of a cluster and each value
+    /// (each piece a delimiter makes, each missing-value default) takes the
+    /// next; "--" takes none. A flag's is its name's where it first occurred.
+    /// Values from the environment, then defaults, in declaration order,
+    /// take the indices after the words. Empty when `id` holds no value.
+    /// A subcommand counts from 0 again, its name being 0.
+    std::vector<std::size_t> indices_of(std::string_view id) const;
+    /// The first of indices_of(id); nothing when it holds no value.
+    std::optional<std::size_t> index_of(std::string_view id) const;
+    /// Whether any argument was given on the command line or by the
+    /// environment (a global given at another level of the path too).
+    bool args_present() const;
+    /// The ids of the arguments that hold a value, a default or a flag's
+    /// absence included, in clap's order: given on the command line as
+    /// they first occurred, then from the environment, then defaulted, each
+    /// in declaration order. Help and version arguments are never among them.
+    std::vector<std::string_view> ids() const;
+    /// The part of the match of the subcommand `name` (as declared, or an
+    /// external one as typed) when it is the one chosen; nothing otherwise,
+    /// or when it was read before (remove_subcommand).
+    std::optional<ArgMatches> subcommand_matches(std::string_view name) const noexcept;
 
     /// Refusals for a caller whose typed model finds the match wanting; format
     /// them like any other (format.hpp). In an external subcommand each is
@@ -204,6 +250,13 @@ private:
     // gives its words, a defect.
     Index take_external(const KindInfo& kind) noexcept;
     detail::Level& level() const noexcept;
+    // The value after the last of the occurrence that begins at `first`:
+    // where clap's indices stop following one another, or none.
+    Index occurrence_end(Index first) const noexcept;
+    // Appends the indices of slot `s` (this level's, or one above it reads) to `out`.
+    void indices(Index s, std::vector<std::size_t>& out) const;
+    // The slots the level reads: its own, then the globals it reads above.
+    std::vector<Index> held() const;
     // The slot of `id` in this level, or none: looked for from where the
     // last one was found, so reading every argument in order is linear.
     Index slot_of(std::string_view id) const noexcept;

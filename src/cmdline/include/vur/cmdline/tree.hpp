@@ -205,21 +205,37 @@ template <const auto& Names, const auto& Values> struct Enum {
 struct DefaultIf {
     std::string_view arg; ///< the id of the argument it depends on
     std::string_view value; ///< the value it must hold, unless `when_present`
-    std::string_view default_value; ///< the default when the condition holds
+    std::string_view default_value; ///< the default when the condition holds, unless `default_values`
     bool when_present = false; ///< any value of `arg` will do
     bool no_default = false; ///< holding, the condition leaves no default
+    std::span<const std::string_view> default_values{}; ///< several defaults, in place of `default_value`
 
     /// `fallback` when `arg` holds `value` (clap's `default_value_if` with a value).
     static constexpr DefaultIf equals(std::string_view arg, std::string_view value, std::string_view fallback) noexcept {
         return {arg, value, fallback, false, false};
     }
+    /// The values `fallbacks` when `arg` holds `value`.
+    static constexpr DefaultIf equals(std::string_view arg, std::string_view value,
+                                      std::span<const std::string_view> fallbacks) noexcept {
+        return {arg, value, {}, false, false, fallbacks};
+    }
     /// `fallback` when `arg` holds any value.
     static constexpr DefaultIf present(std::string_view arg, std::string_view fallback) noexcept {
         return {arg, {}, fallback, true, false};
     }
+    /// The values `fallbacks` when `arg` holds any value.
+    static constexpr DefaultIf present(std::string_view arg, std::span<const std::string_view> fallbacks) noexcept {
+        return {arg, {}, {}, true, false, fallbacks};
+    }
     /// No default at all when `arg` holds `value`.
     static constexpr DefaultIf none_if(std::string_view arg, std::string_view value) noexcept {
         return {arg, value, {}, false, true};
+    }
+    /// The defaults a holding condition gives, in order: none, one, or several.
+    constexpr std::span<const std::string_view> defaults() const noexcept {
+        if (no_default) return {};
+        if (!default_values.empty()) return default_values;
+        return {&default_value, 1};
     }
 };
 
@@ -254,10 +270,18 @@ struct ValueSettings {
     std::span<const std::string_view> overrides;   ///< arguments whose earlier occurrence this one discards, and the reverse
     std::string_view override_id;                  ///< one more, set alone
     std::string_view terminator;                   ///< ends a list of values, itself dropped
-    std::string_view default_missing;              ///< the value of a bare occurrence
+    std::string_view default_missing;              ///< the value of a bare occurrence, unless `default_missing_values`
+    std::span<const std::string_view> default_missing_values; ///< several values of a bare occurrence
+    std::span<const std::string_view> default_values; ///< several defaults; the node holds the first
     std::string_view env;                          ///< the variable read when not given
     std::span<const DefaultIf> defaults_if;        ///< tried in order before the plain default
 
+    /// The values a bare occurrence takes, in order: none, one, or several.
+    constexpr std::span<const std::string_view> missing_defaults() const noexcept {
+        if (!has_default_missing) return {};
+        if (!default_missing_values.empty()) return default_missing_values;
+        return {&default_missing, 1};
+    }
     /// Whether it discards an earlier occurrence of another argument (overrides_with).
     constexpr bool has_overrides() const noexcept { return !overrides.empty() || !override_id.empty(); }
     /// Whether a later occurrence of this argument discards an earlier one of `other`.
@@ -290,6 +314,7 @@ struct HelpLayout {
     bool hide_short_help = false;    ///< left out of the short help (-h)
     bool hide_long_help = false;     ///< left out of the long help (--help)
     bool hide_default_value = false; ///< help does not show its default
+    std::uint16_t index = 0;         ///< a positional's place, 1-based, as declared (Arg::index); 0: not said
 };
 
 /// An argument as the tree holds it: what its setters (ArgSetters) said that
@@ -649,8 +674,29 @@ public:
     }
     /// The value when it is not given; its kind must accept it (a tree check).
     constexpr Self& default_value(std::string_view text) noexcept {
+        // Replaces a list set before, which only an argument with value settings can hold.
+        if (static_cast<Self&>(*this).node().values != none) set_values([](ValueSettings& v) { v.default_values = {}; });
         return set([&](ArgNode& n) {
             n.default_value = text;
+            n.has_default = true;
+            convert_default(n);
+        });
+    }
+    /// The values when it is not given, in order; one is default_value, none
+    /// is no default. Each must be accepted by its kind (a tree check).
+    constexpr Self& default_values(std::span<const std::string_view> texts) noexcept {
+        if (texts.size() == 1) return default_value(texts[0]);
+        if (texts.empty()) {
+            if (static_cast<Self&>(*this).node().values != none) set_values([](ValueSettings& v) { v.default_values = {}; });
+            return set([](ArgNode& n) {
+                n.default_value = {};
+                n.has_default = false;
+                convert_default(n);
+            });
+        }
+        set_values([&](ValueSettings& v) { v.default_values = texts; });
+        return set([&](ArgNode& n) {
+            n.default_value = texts[0];
             n.has_default = true;
             convert_default(n);
         });
@@ -743,6 +789,17 @@ public:
         return set_values([&](ValueSettings& v) {
             v.has_default_missing = true;
             v.default_missing = text;
+            v.default_missing_values = {};
+        });
+    }
+    /// The values of an occurrence given without one, in order; one is
+    /// default_missing_value, none is no such default.
+    constexpr Self& default_missing_values(std::span<const std::string_view> texts) noexcept {
+        if (texts.size() == 1) return default_missing_value(texts[0]);
+        return set_values([&](ValueSettings& v) {
+            v.has_default_missing = !texts.empty();
+            v.default_missing = {};
+            v.default_missing_values = texts;
         });
     }
     /// Values only attached with '=': "--color=always", "-c=always".
@@ -787,9 +844,17 @@ public:
     constexpr Self& default_value_ifs(std::span<const DefaultIf> conditions) noexcept {
         return set_values([&](ValueSettings& v) { v.defaults_if = conditions; });
     }
+    /// The same setter under clap's name for conditions of several values
+    /// (DefaultIf::equals and DefaultIf::present with a list).
+    constexpr Self& default_values_ifs(std::span<const DefaultIf> conditions) noexcept {
+        return default_value_ifs(conditions);
+    }
 
     template <class S> requires temporary_string<S> Self& env(S&&) = delete;
     template <class R> requires temporary_list<R> Self& default_value_ifs(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& default_values_ifs(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& default_values(R&&) = delete;
+    template <class R> requires temporary_list<R> Self& default_missing_values(R&&) = delete;
     template <class S> requires temporary_string<S> Self& value_terminator(S&&) = delete;
     template <class S> requires temporary_string<S> Self& default_missing_value(S&&) = delete;
     template <class S> requires temporary_string<S> Self& overrides_with(S&&) = delete;
@@ -802,6 +867,10 @@ public:
     constexpr Self& help_heading(std::string_view heading) noexcept {
         return set_layout([&](HelpLayout& l) { l.help_heading = heading; });
     }
+    /// A positional's place among the command's positionals, 1-based, as
+    /// clap's Arg::index: declared in that order, which the tree check holds
+    /// (two at one place, a gap, or another order is a defect).
+    constexpr Self& index(std::uint16_t place) noexcept { return set_layout([&](HelpLayout& l) { l.index = place; }); }
     /// Its place in its section: lower first, then declaration order.
     constexpr Self& display_order(std::int32_t order) noexcept { return set_layout([&](HelpLayout& l) { l.display_order = order; }); }
     /// Its section of help shows each help text on the line below the names.
@@ -1710,6 +1779,13 @@ public:
     constexpr const ValueSettings& values(const ArgNode& a) const noexcept {
         return a.values != none ? values_[a.values] : detail::no_value_settings;
     }
+    /// The defaults of argument `a`, in order: none, one (on the node), or
+    /// several (in its value settings, the node holding the first).
+    constexpr std::span<const std::string_view> defaults(const ArgNode& a) const noexcept {
+        if (!a.has_default) return {};
+        if (a.values != none && !values_[a.values].default_values.empty()) return values_[a.values].default_values;
+        return {&a.default_value, 1};
+    }
     /// The help layout of argument `a`, likewise.
     constexpr const HelpLayout& layout(const ArgNode& a) const noexcept {
         return a.layout != none ? layouts_[a.layout] : detail::no_help_layout;
@@ -2103,6 +2179,8 @@ constexpr void Tree::keep_texts(ArgNode& n) noexcept {
             v.override_id = texts_.keep(v.override_id);
             v.terminator = texts_.keep(v.terminator);
             v.default_missing = texts_.keep(v.default_missing);
+            v.default_missing_values = texts_.keep(v.default_missing_values);
+            v.default_values = texts_.keep(v.default_values);
             v.env = texts_.keep(v.env);
             v.defaults_if = texts_.keep(v.defaults_if);
         }

@@ -118,10 +118,12 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
         if (field.extras.required) arg.required();
     } else {
         arg.kind<K>();
-        if (!kind_of<K>.flag) arg.required(field.extras.default_value.empty() && initial.empty());
+        if (!kind_of<K>.flag)
+            arg.required(field.extras.default_value.empty() && field.extras.default_values.empty() && initial.empty());
     }
     if (!e.default_value.empty()) arg.default_value(e.default_value);
     else if (!initial.empty()) arg.default_value(initial);
+    if (!e.default_values.empty()) arg.default_values(e.default_values);
     if (!e.env.empty()) arg.env(e.env);
     if (!e.help.empty()) arg.help(e.help);
     if (e.last) arg.last();
@@ -131,6 +133,10 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (!e.default_missing.empty()) {
         if (e.max_values == 0) arg.num_args(0, 1);
         arg.default_missing_value(e.default_missing);
+    }
+    if (!e.default_missing_values.empty()) {
+        if (e.max_values == 0) arg.num_args(0, is_list<T>::value ? open_count : 1);
+        arg.default_missing_values(e.default_missing_values);
     }
     if (e.global) arg.global();
     if (e.require_equals) arg.require_equals();
