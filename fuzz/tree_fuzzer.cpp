@@ -860,10 +860,11 @@ struct Reader {
             // The ids held are those with a source; any given makes the level's arguments present.
             const std::vector<std::string_view> ids = level.ids();
             bool present = false;
+            // A help or version argument holds a value only from its environment variable.
             t.for_each_arg(command, [&](Index, const cl::ArgNode& a) {
-                if (a.informational()) return;
                 const auto source = level.value_source(a.id);
                 present |= source == cl::ValueSource::CommandLine || source == cl::ValueSource::Environment;
+                if (a.informational()) return;
                 require(source.has_value() == (std::ranges::count(ids, a.id) == 1), "ids() and value_source disagree", a.id);
             });
             require(level.args_present() == present, "args_present and the sources disagree");
