@@ -525,6 +525,27 @@ TEST(GuideTypedFields, EachSettingIsTheBuilders) {
     row([] { return positional<&Row::list>({.required = true}); },       [](ArgRef a) { a.required(); },              "");
     row([] { return option<&Row::number>({.default_from_initializer = true}); },
         [](ArgRef a) { a.default_value("3").required(false); }, "");
+    row([] { return option<&Row::text>({.ignore_case = true}); },        [](ArgRef a) { a.ignore_case(); },           "--text X");
+    row([] { return option<&Row::text>({.hide_possible_values = true}); }, [](ArgRef a) { a.hide_possible_values(); }, "-h");
+    row([] { return option<&Row::list>({.terminator = ";"}); },          [](ArgRef a) { a.value_terminator(";"); },   "--list a ; -f");
+    row([] { return option<&Row::text>({.allow_hyphen_values = true}); }, [](ArgRef a) { a.allow_hyphen_values(); },  "--text -x");
+    row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT", .hide_env = true}); },
+        [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env(); }, "-h");
+    row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT", .hide_env_values = true}); },
+        [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env_values(); }, "-h");
+    row([] { return option<&Row::text>({.overrides_with = "flag"}); },   [](ArgRef a) { a.overrides_with("flag"); },  "--text x -f");
+    row([] { return option<&Row::text>({.exclusive = true}); },          [](ArgRef a) { a.exclusive(); },             "--text x -f");
+    row([] { return option<&Row::text>({.hide_short_help = true}); },    [](ArgRef a) { a.hide_short_help(); },       "-h");
+    row([] { return option<&Row::text>({.hide_long_help = true}); },     [](ArgRef a) { a.hide_long_help(); },        "--help");
+    row([] { return option<&Row::text>({.default_value = "none", .hide_default_value = true}); },
+        [](ArgRef a) { a.default_value("none").hide_default_value(); }, "-h");
+    row([] { return option<&Row::text>({.display_order = 5}); },         [](ArgRef a) { a.display_order(5); },        "-h");
+    row([] { return option<&Row::text>({.next_line_help = true}); },     [](ArgRef a) { a.next_line_help(); },        "-h");
+    row([] { return option<&Row::text>({.requires_arg = "flag"}); },     [](ArgRef a) { a.requires_arg("flag"); },    "--text x");
+    row([] { return option<&Row::text>({.required_unless_present = "flag"}); },
+        [](ArgRef a) { a.required_unless_present("flag"); }, "-f");
+    row([] { return option<&Row::text>({.short_alias = 'x'}); },         [](ArgRef a) { a.short_alias('x'); },        "-x y");
+    row([] { return option<&Row::text>({.visible_short_alias = 'x'}); }, [](ArgRef a) { a.visible_short_alias('x'); }, "-x y");
     // a kind of the field's own, beside the bare field of its type
     row_from([] { return option<&Row::number, Bounded<unsigned, 1, 5>>(); }, [] { return option<&Row::number>(); },
              [](ArgRef a) { a.kind<Bounded<unsigned, 1, 5>>(); }, "--number 9");
@@ -538,6 +559,28 @@ TEST(GuideTypedFields, EachSettingIsTheBuilders) {
     command_row([] { return SubcommandText{.about = "", .hidden = true}; },          [](CommandRef c) { c.hide(); },                  "sub --text x");
     command_row([] { return SubcommandText{.about = "", .hidden_alias = "uno"}; },   [](CommandRef c) { c.hidden_alias("uno"); },     "uno --text x");
     command_row([] { return SubcommandText{.about = "", .visible_alias = "uno"}; },  [](CommandRef c) { c.visible_alias("uno"); },    "uno --text x");
+    command_row([] { return SubcommandText{.about = "", .before_help = "First"}; },  [](CommandRef c) { c.before_help("First"); },   "sub --help");
+    command_row([] { return SubcommandText{.about = "", .after_help = "Last"}; },    [](CommandRef c) { c.after_help("Last"); },     "sub --help");
+    command_row([] { return SubcommandText{.about = "", .subcommand_negates_reqs = true}; },
+                [](CommandRef c) { c.subcommand_negates_reqs(); }, "sub");
+    command_row([] { return SubcommandText{.about = "", .args_override_self = true}; },
+                [](CommandRef c) { c.args_override_self(); }, "sub --text a --text b");
+    command_row([] { return SubcommandText{.about = "", .disable_help_flag = true}; },
+                [](CommandRef c) { c.disable_help_flag(); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .version = "1.2", .disable_version_flag = true}; },
+                [](CommandRef c) { c.version("1.2").disable_version_flag(); }, "sub -V");
+    command_row([] { return SubcommandText{.about = "", .version = "1.2", .propagate_version = true}; },
+                [](CommandRef c) { c.version("1.2").propagate_version(); }, "sub -V");
+    command_row([] { return SubcommandText{.about = "", .infer_subcommands = true}; },
+                [](CommandRef c) { c.infer_subcommands(); }, "sub");
+    command_row([] { return SubcommandText{.about = "", .infer_long_args = true}; },
+                [](CommandRef c) { c.infer_long_args(); }, "sub --te x");
+    command_row([] { return SubcommandText{.about = "", .short_flag = 'S'}; },       [](CommandRef c) { c.short_flag('S'); },        "-S --text x");
+    command_row([] { return SubcommandText{.about = "", .long_flag = "go"}; },       [](CommandRef c) { c.long_flag("go"); },        "--go --text x");
+    command_row([] { return SubcommandText{.about = "", .next_line_help = true}; },
+                [](CommandRef c) { c.next_line_help(); }, "sub -h");
+    command_row([] { return SubcommandText{.about = "", .negatable_flags = true}; },
+                [](CommandRef c) { c.negatable_flags(); }, "sub --help");
 }
 
 } // namespace

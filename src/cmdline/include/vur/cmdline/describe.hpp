@@ -149,6 +149,19 @@ struct SubcommandText {
     std::string_view display_name{};  ///< its name in -V and a template's `{name}`
     std::string_view bin_name{};      ///< what usage lines show in place of the path to it
     bool flatten_help = false;        ///< its help shows each subcommand's usage and arguments too
+    std::string_view before_help{};   ///< a text shown before the rest of its help
+    std::string_view after_help{};    ///< a text shown after the rest of its help
+    bool subcommand_negates_reqs = false;  ///< a subcommand given stands in for what it requires
+    bool args_override_self = false;       ///< a repeated argument's later occurrence replaces the earlier one
+    bool disable_help_flag = false;        ///< no -h, --help, here and below
+    bool disable_version_flag = false;     ///< no -V, --version, here and below
+    bool propagate_version = false;        ///< its subcommands take its version
+    bool infer_subcommands = false;        ///< a unique prefix selects a subcommand, here and below
+    bool infer_long_args = false;          ///< a unique prefix selects a long option, here and below
+    char short_flag = 0;                   ///< also chosen as "-S" in its parent's place of options
+    std::string_view long_flag{};          ///< also chosen as "--name" in its parent's place of options
+    bool next_line_help = false;           ///< help below the names, here and below
+    bool negatable_flags = false;          ///< its flags with long names are negatable, here and below
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -209,6 +222,23 @@ struct Extras {
     bool last = false;                 ///< a positional given only after `--`, which it takes every word after
     std::span<const std::string_view> default_values{}; ///< several values when it is not given (a list)
     std::span<const std::string_view> default_missing_values{}; ///< several values of a bare occurrence (a list)
+    bool ignore_case = false;          ///< its possible values match whatever the letters' case
+    bool hide_possible_values = false; ///< help lists none of its possible values
+    std::string_view terminator{};     ///< the word that ends a list of its values (value_terminator)
+    bool allow_hyphen_values = false;  ///< a value may begin with '-'
+    bool hide_env = false;             ///< help does not show its environment variable
+    bool hide_env_values = false;      ///< help shows its variable's name, never its value
+    std::string_view overrides_with{}; ///< the id of an argument a later occurrence of either replaces
+    bool exclusive = false;            ///< given, no other argument of the command may be
+    bool hide_short_help = false;      ///< left out of the short help (-h)
+    bool hide_long_help = false;       ///< left out of the long help (--help)
+    bool hide_default_value = false;   ///< help does not show its default
+    std::int32_t display_order = -1;   ///< where it is listed in its section; -1: in declaration order
+    bool next_line_help = false;       ///< its section shows help below the names
+    std::string_view requires_arg{};   ///< the id of an argument that must be given with it
+    std::string_view required_unless_present{}; ///< required unless the argument of this id is given
+    char short_alias = 0;              ///< another short name, accepted and never shown
+    char visible_short_alias = 0;      ///< another short name, shown in help
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

@@ -145,6 +145,19 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (e.hide) arg.hide();
     if (e.value_hint != ValueHint::Unknown) arg.value_hint(e.value_hint);
     if (e.negatable) arg.negatable();
+    if (e.ignore_case) arg.ignore_case();
+    if (e.hide_possible_values) arg.hide_possible_values();
+    if (!e.terminator.empty()) arg.value_terminator(e.terminator);
+    if (e.allow_hyphen_values) arg.allow_hyphen_values();
+    if (e.hide_env) arg.hide_env();
+    if (e.hide_env_values) arg.hide_env_values();
+    if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
+    if (e.exclusive) arg.exclusive();
+    if (e.hide_short_help) arg.hide_short_help();
+    if (e.hide_long_help) arg.hide_long_help();
+    if (e.hide_default_value) arg.hide_default_value();
+    if (e.display_order >= 0) arg.display_order(e.display_order);
+    if (e.next_line_help) arg.next_line_help();
     arg.conflicts_with_all(conflicts);
     return arg;
 }
@@ -204,6 +217,20 @@ template <class T> constexpr Command make_command() {
     if (!Describe<T>::text.display_name.empty()) command.display_name(Describe<T>::text.display_name);
     if (!Describe<T>::text.bin_name.empty()) command.bin_name(Describe<T>::text.bin_name);
     if (Describe<T>::text.flatten_help) command.flatten_help();
+    const SubcommandText& d = Describe<T>::text;
+    if (!d.before_help.empty()) command.before_help(d.before_help);
+    if (!d.after_help.empty()) command.after_help(d.after_help);
+    if (d.subcommand_negates_reqs) command.subcommand_negates_reqs();
+    if (d.args_override_self) command.args_override_self();
+    if (d.disable_help_flag) command.disable_help_flag();
+    if (d.disable_version_flag) command.disable_version_flag();
+    if (d.propagate_version) command.propagate_version();
+    if (d.infer_subcommands) command.infer_subcommands();
+    if (d.infer_long_args) command.infer_long_args();
+    if (d.short_flag != 0) command.short_flag(d.short_flag);
+    if (!d.long_flag.empty()) command.long_flag(d.long_flag);
+    if (d.next_line_help) command.next_line_help();
+    if (d.negatable_flags) command.negatable_flags();
     return command;
 }
 template <class T> inline constexpr Command command_v = make_command<T>();
@@ -250,6 +277,12 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
         // Aliases are nodes of the tree, given once the argument is in it.
         if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
         if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
+        if constexpr (field_v<T, I>.extras.short_alias != 0) arg.short_alias(field_v<T, I>.extras.short_alias);
+        if constexpr (field_v<T, I>.extras.visible_short_alias != 0)
+            arg.visible_short_alias(field_v<T, I>.extras.visible_short_alias);
+        if constexpr (!field_v<T, I>.extras.requires_arg.empty()) arg.requires_arg(field_v<T, I>.extras.requires_arg);
+        if constexpr (!field_v<T, I>.extras.required_unless_present.empty())
+            arg.required_unless_present(field_v<T, I>.extras.required_unless_present);
         if constexpr (Update) arg.required(false);
     }
 }
