@@ -25,6 +25,12 @@ int main(int argc, char** argv) {
     CommandRef root = tree.root("vur");
     root.subcommand("host").about("Reach a host").arg("name").completer(names);
     root.subcommand("open").about("Open a file").arg(Arg("file").kind<Path>());
+    // Short flags to cluster, and an option whose value may follow in the cluster.
+    CommandRef pack = root.subcommand("pack").about("Pack things");
+    pack.arg(Arg("all").short_name('a').long_name("all").flag());
+    pack.arg(Arg("bare").short_name('b').long_name("bare").flag());
+    static constexpr PossibleValue speeds[] = {PossibleValue("fast"), PossibleValue("slow")};
+    pack.arg(Arg("speed").short_name('s').long_name("speed").possible_values(speeds));
     const auto complete = CompleteEnv::with_args("VUR_COMPLETE", argc, argv);
     return complete.asked() ? complete.answer(tree) : 2;
 }
