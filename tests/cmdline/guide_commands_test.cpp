@@ -35,6 +35,17 @@ TEST(GuideTypedFields, EachCommandSettingIsTheBuilders) {
                 [](CommandRef c) { c.next_line_help(); }, "sub -h");
     command_row([] { return SubcommandText{.about = "", .negatable_flags = true}; },
                 [](CommandRef c) { c.negatable_flags(); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .before_long_help = "First"}; },
+                [](CommandRef c) { c.before_long_help("First"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .after_long_help = "Last"}; },
+                [](CommandRef c) { c.after_long_help("Last"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .subcommand_help_heading = "Verbs"}; },
+                [](CommandRef c) { c.subcommand_help_heading("Verbs"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .subcommand_value_name = "VERB"}; },
+                [](CommandRef c) { c.subcommand_value_name("VERB"); }, "sub --help");
+    command_row([] { return SubcommandText{.about = "", .display_order = 3}; },   [](CommandRef c) { c.display_order(3); }, "--help");
+    command_row([] { return SubcommandText{.about = "", .arg_required_else_help = true}; },
+                [](CommandRef c) { c.arg_required_else_help(); }, "sub");
 }
 
 } // namespace

@@ -5,6 +5,11 @@ namespace {
 
 using namespace guide_rows;
 
+// The lists some rows' settings name, as a program holds them.
+constexpr std::string_view two_names[] = {"FROM", "TO"};
+constexpr std::string_view the_flag[] = {"flag"};
+constexpr cl::DefaultIf on_flag[] = {cl::DefaultIf::present("flag", "on")};
+
 TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     // typed field                                                  builder setting                           a line
     row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
@@ -51,6 +56,10 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
         [](ArgRef a) { a.required_unless_present("flag"); }, "-f");
     row([] { return option<&Row::text>({.short_alias = 'x'}); },         [](ArgRef a) { a.short_alias('x'); },        "-x y");
     row([] { return option<&Row::text>({.visible_short_alias = 'x'}); }, [](ArgRef a) { a.visible_short_alias('x'); }, "-x y");
+    row([] { return option<&Row::list>({.value_names = two_names}); },  [](ArgRef a) { a.value_names(two_names); }, "--list a b");
+    row([] { return option<&Row::text>({.requires_all = the_flag}); },   [](ArgRef a) { a.requires_all(the_flag); },  "--text x");
+    row([] { return option<&Row::text>({.overrides_with_all = the_flag}); }, [](ArgRef a) { a.overrides_with_all(the_flag); }, "--text x -f");
+    row([] { return option<&Row::text>({.default_value_ifs = on_flag}); }, [](ArgRef a) { a.default_value_ifs(on_flag); }, "-f");
     // a kind of the field's own, beside the bare field of its type
     row_from([] { return option<&Row::number, Bounded<unsigned, 1, 5>>(); }, [] { return option<&Row::number>(); },
              [](ArgRef a) { a.kind<Bounded<unsigned, 1, 5>>(); }, "--number 9");

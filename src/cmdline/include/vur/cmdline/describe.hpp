@@ -162,6 +162,12 @@ struct SubcommandText {
     std::string_view long_flag{};          ///< also chosen as "--name" in its parent's place of options
     bool next_line_help = false;           ///< help below the names, here and below
     bool negatable_flags = false;          ///< its flags with long names are negatable, here and below
+    std::string_view before_long_help{};   ///< the long help's text before the rest, in place of before_help
+    std::string_view after_long_help{};    ///< the long help's text after the rest, in place of after_help
+    std::string_view subcommand_help_heading{}; ///< the heading of its subcommands in help, in place of "Commands"
+    std::string_view subcommand_value_name{};   ///< in place of "COMMAND" in its usage
+    std::int32_t display_order = -1;       ///< where its parent lists it; -1: in declaration order
+    bool arg_required_else_help = false;   ///< given nothing, it shows its help
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -239,6 +245,10 @@ struct Extras {
     std::string_view required_unless_present{}; ///< required unless the argument of this id is given
     char short_alias = 0;              ///< another short name, accepted and never shown
     char visible_short_alias = 0;      ///< another short name, shown in help
+    std::span<const std::string_view> value_names{}; ///< one placeholder per value, and as many values
+    std::span<const std::string_view> requires_all{}; ///< the ids of arguments that must be given with it
+    std::span<const std::string_view> overrides_with_all{}; ///< the ids a later occurrence of either replaces
+    std::span<const DefaultIf> default_value_ifs{}; ///< defaults that depend on other arguments
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one

@@ -158,6 +158,9 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (e.hide_default_value) arg.hide_default_value();
     if (e.display_order >= 0) arg.display_order(e.display_order);
     if (e.next_line_help) arg.next_line_help();
+    if (!e.value_names.empty()) arg.value_names(e.value_names);
+    if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
+    if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
     arg.conflicts_with_all(conflicts);
     return arg;
 }
@@ -231,6 +234,12 @@ template <class T> constexpr Command make_command() {
     if (!d.long_flag.empty()) command.long_flag(d.long_flag);
     if (d.next_line_help) command.next_line_help();
     if (d.negatable_flags) command.negatable_flags();
+    if (!d.before_long_help.empty()) command.before_long_help(d.before_long_help);
+    if (!d.after_long_help.empty()) command.after_long_help(d.after_long_help);
+    if (!d.subcommand_help_heading.empty()) command.subcommand_help_heading(d.subcommand_help_heading);
+    if (!d.subcommand_value_name.empty()) command.subcommand_value_name(d.subcommand_value_name);
+    if (d.display_order >= 0) command.display_order(d.display_order);
+    if (d.arg_required_else_help) command.arg_required_else_help();
     return command;
 }
 template <class T> inline constexpr Command command_v = make_command<T>();
@@ -281,6 +290,7 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
         if constexpr (field_v<T, I>.extras.visible_short_alias != 0)
             arg.visible_short_alias(field_v<T, I>.extras.visible_short_alias);
         if constexpr (!field_v<T, I>.extras.requires_arg.empty()) arg.requires_arg(field_v<T, I>.extras.requires_arg);
+        if constexpr (!field_v<T, I>.extras.requires_all.empty()) arg.requires_all(field_v<T, I>.extras.requires_all);
         if constexpr (!field_v<T, I>.extras.required_unless_present.empty())
             arg.required_unless_present(field_v<T, I>.extras.required_unless_present);
         if constexpr (Update) arg.required(false);
