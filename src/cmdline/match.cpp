@@ -140,6 +140,12 @@ private:
         r.arg = out_.slots_[slot].arg;
         return r;
     }
+    // `value`, given to the flag (or past the values) of `slot`, which takes no more.
+    Refusal value_for_flag(Index slot, std::string_view value) {
+        Refusal r = about_arg(Reason::ValueForFlag, slot);
+        r.word = value;
+        return r;
+    }
     // "to pass '-x' as a value, use '-- -x'".
     // Whenever the command takes positionals and "--" was not given, as clap tips.
     void tip_dash_dash(Refusal& r, std::string_view word) {
@@ -1196,11 +1202,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
     if (!a.takes_value()) {
         if (a.extended() && bool_valued(s)) [[unlikely]]
             return flag_value(s, lexeme.has_value, lexeme.value);
-        if (lexeme.has_value) {
-            Refusal r = about_arg(Reason::ValueForFlag, s);
-            r.word = lexeme.value;
-            return r;
-        }
+        if (lexeme.has_value) return value_for_flag(s, lexeme.value);
         // A flag given again, which takes no value, is refused at once.
         if (repeated_ == s) [[unlikely]]
             return about_arg(Reason::Repeated, s);
@@ -1215,11 +1217,7 @@ std::optional<Refusal> Matcher::long_option(std::string_view word, const Lexeme&
 // "--no-name": the flag is given, and false; a later "--name" makes it true
 // again, as a later negation makes it false (occur replaces the values).
 [[gnu::cold]] std::optional<Refusal> Matcher::negation(Index s, const Lexeme& lexeme) {
-    if (lexeme.has_value) {
-        Refusal r = about_arg(Reason::ValueForFlag, s);
-        r.word = lexeme.value;
-        return r;
-    }
+    if (lexeme.has_value) return value_for_flag(s, lexeme.value);
     if (auto e = occur(s)) return e;
     Slot& slot = slot_at(s);
     slot.first = slot.last = none;
@@ -1291,11 +1289,7 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
             // The flag is given before what follows it in the cluster is read.
             if (repeated_ == s) [[unlikely]]
                 return about_arg(Reason::Repeated, s);
-            if (i + 1 < letters.size() && letters[i + 1] == '=') {
-                Refusal r = about_arg(Reason::ValueForFlag, s);
-                r.word = letters.substr(i + 2);
-                return r;
-            }
+            if (i + 1 < letters.size() && letters[i + 1] == '=') return value_for_flag(s, letters.substr(i + 2));
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
@@ -1377,11 +1371,7 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
         // A fixed count of several takes the words that follow too: the
         // count is checked once they end, as clap checks it.
         const bool collects = n.fixed() && n.max > 1;
-        if (!collects && n.exceeded(slot_at(s).occurrences)) {
-            Refusal r = about_arg(Reason::ValueForFlag, s);
-            r.word = word;
-            return r;
-        }
+        if (!collects && n.exceeded(slot_at(s).occurrences)) return value_for_flag(s, word);
         if (auto e = add_value(s, word)) return e;
         if (!collects && n.fixed() && n.reached(slot_at(s).occurrences)) {
             list_slot_ = none;
