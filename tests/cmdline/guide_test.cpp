@@ -21,21 +21,13 @@
 #include "vur/cmdline/typed.hpp"
 #include "vur/cmdline/words.hpp"
 
+#include "guide_line.hpp"
+
 namespace {
 
 namespace cl = vur::cmdline;
 
-// A command line split at spaces, kept as long as what is matched from it.
-struct Line {
-    std::vector<std::string> words;
-    explicit Line(std::string_view text) {
-        for (std::size_t at = 0; at <= text.size();) {
-            const std::size_t end = std::min(text.find(' ', at), text.size());
-            words.emplace_back(text.substr(at, end - at));
-            at = end + 1;
-        }
-    }
-};
+using guide::Line;
 
 // The matches of `line`, or the text of its refusal (help included), plain
 // and unwrapped.
