@@ -94,14 +94,15 @@ template <Lit S> constexpr auto kebab() {
 /// The name of the member `Member` points to (spelling.hpp); empty when it
 /// cannot be read, which the field's check reports.
 template <auto Member> inline constexpr std::string_view member_view = spelling::name<Member>();
-template <auto Member, std::size_t N> consteval Lit<N> member_of() {
+// A name read from the code as a literal of its own length.
+template <std::size_t N> consteval Lit<N> lit_of(std::string_view name) {
     Lit<N> out;
-    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = member_view<Member>[i];
+    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = name[i];
     out.len = N - 1;
     return out;
 }
 template <auto Member>
-inline constexpr Lit<member_view<Member>.size() + 1> member_lit = member_of<Member, member_view<Member>.size() + 1>();
+inline constexpr Lit<member_view<Member>.size() + 1> member_lit = lit_of<member_view<Member>.size() + 1>(member_view<Member>);
 
 /// `S` in the case `C` (case.hpp).
 template <Lit S, Case C> constexpr auto renamed() {
@@ -112,13 +113,7 @@ template <Lit S, Case C> constexpr auto renamed() {
 
 /// The name of the class `T` (spelling.hpp); empty when it cannot be read.
 template <class T> inline constexpr std::string_view type_view = spelling::type_name<T>();
-template <class T, std::size_t N> consteval Lit<N> type_of() {
-    Lit<N> out;
-    for (std::size_t i = 0; i + 1 < N; ++i) out.s[i] = type_view<T>[i];
-    out.len = N - 1;
-    return out;
-}
-template <class T> inline constexpr Lit<type_view<T>.size() + 1> type_lit = type_of<T, type_view<T>.size() + 1>();
+template <class T> inline constexpr Lit<type_view<T>.size() + 1> type_lit = lit_of<type_view<T>.size() + 1>(type_view<T>);
 
 template <Lit S> inline constexpr auto upper_lit = upper<S>();
 template <Lit S> inline constexpr auto kebab_lit = kebab<S>();
