@@ -194,18 +194,7 @@ bool plain_safe(std::string_view s) {
 bool shows_safely(std::string_view s, bool color) {
     if (!color) return plain_safe(s);
     std::string bare;
-    bare.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\x1b') {
-            bare += s[i];
-            continue;
-        }
-        if (i + 1 >= s.size() || s[i + 1] != '[') return false;
-        i += 2;
-        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-        if (i >= s.size() || s[i] != 'm') return false;
-    }
-    return plain_safe(bare);
+    return vur::invariants::without_colour(s, bare) && plain_safe(bare);
 }
 
 // A text: mostly one of the list, else bytes of the input, or a long one.

@@ -135,17 +135,7 @@ bool shows_safely(std::string_view s, bool color) {
     if (!vur::invariants::valid_utf8(s)) return false;
     if (!color) return !vur::invariants::has_terminal_controls(s);
     std::string bare;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '\x1b') {
-            bare += s[i];
-            continue;
-        }
-        if (i + 1 >= s.size() || s[i + 1] != '[') return false;
-        i += 2;
-        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
-        if (i >= s.size() || s[i] != 'm') return false;
-    }
-    return !vur::invariants::has_terminal_controls(bare);
+    return vur::invariants::without_colour(s, bare) && !vur::invariants::has_terminal_controls(bare);
 }
 
 bool same_ascii_case_blind(std::string_view a, std::string_view b) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vur::invariants {
@@ -42,6 +43,24 @@ inline bool has_terminal_controls(std::string_view s) {
         if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) < 0xA0) return true;
     }
     return false;
+}
+
+// `s` without its colour escapes (ESC '[' digits and ';' 'm'), in `bare`;
+// false when an escape is anything else.
+inline bool without_colour(std::string_view s, std::string& bare) {
+    bare.clear();
+    bare.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\x1b') {
+            bare += s[i];
+            continue;
+        }
+        if (i + 1 >= s.size() || s[i + 1] != '[') return false;
+        i += 2;
+        while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == ';')) ++i;
+        if (i >= s.size() || s[i] != 'm') return false;
+    }
+    return true;
 }
 
 } // namespace vur::invariants
