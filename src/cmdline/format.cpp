@@ -113,7 +113,7 @@ private:
             break;
         case Reason::UnexpectedWord:
             m += "unexpected argument '";
-            if (r_.letter != 0) styled(m, Tone::Invalid, std::string{'-', r_.letter});
+            if (r_.letter != 0) styled(m, Tone::Invalid, short_word(r_.letter));
             else outside(m, Tone::Invalid, r_.word);
             m += "' found";
             break;
@@ -417,7 +417,7 @@ private:
         std::string ask;
         t_.for_each_arg(command_, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
-            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
+            ask = a.long_name.empty() ? short_word(a.short_name) : "--";
             if (is_plain_ascii(a.long_name)) ask += a.long_name;
             else append_printable(ask, a.long_name);
         });

@@ -12,6 +12,7 @@
 #include "values.hpp"
 #include "vur/cmdline/lexer.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/short_name.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -33,6 +34,27 @@ std::string_view applet_name(std::string_view argv0) noexcept {
 }
 
 } // namespace
+
+// What each short name selects, in a table for ASCII and a map for any
+// other character.
+class ShortTable {
+public:
+    ShortTable() { ascii_.fill(none); }
+    Index get(char32_t c) const {
+        if (c < ascii_.size()) return ascii_[c];
+        const auto it = other_.find(c);
+        return it != other_.end() ? it->second : none;
+    }
+    void set(char32_t c, Index i) {
+        if (c < ascii_.size()) ascii_[c] = i;
+        else if (i == none) other_.erase(c);
+        else other_[c] = i;
+    }
+
+private:
+    std::array<Index, 128> ascii_;
+    std::unordered_map<char32_t, Index> other_;
+};
 
 class Matcher {
 public:
@@ -78,6 +100,7 @@ private:
     Result long_option(std::string_view word, const Lexeme& lexeme);
     Result negation(Index slot, const Lexeme& lexeme);
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
+    Refusal unknown_short(std::string_view word, std::size_t i, ShortLetter letter);
     Result positional(std::string_view word);
     void pause_list();
     Result subcommand_word(std::string_view word);
@@ -108,8 +131,9 @@ private:
     Slot& slot_at(Index s) { return out_.slots_[s]; }
     const ArgNode& arg_of(Index s) { return t_.arg(out_.slots_[s].arg); }
     Index find_slot_long(std::string_view name);
-    Index find_slot_short(char c);
+    Index find_slot_short(char32_t c);
     Index find_slot_alias(RelationKind kind, std::string_view name);
+    Index find_slot_short_alias(char32_t c);
     bool any_given();
     Index flag_subcommand(std::string_view name);
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
@@ -184,7 +208,7 @@ private:
     // is searched as it is, a large one in constant time a word.
     struct NameIndex {
         std::unordered_map<std::string_view, Index> longs;
-        std::array<Index, 256> shorts;
+        ShortTable shorts;
     };
     std::unique_ptr<NameIndex> names_;
     // The global arguments the commands entered so far hand down, held once
@@ -199,7 +223,7 @@ private:
         };
         std::vector<Entry> entries;
         std::unordered_map<std::string_view, Index> longs, ids;
-        std::array<Index, 256> shorts;
+        ShortTable shorts;
         std::size_t involved = 0; // live entries whose settings name other ids
     };
     std::unique_ptr<GlobalScope> scope_;
@@ -572,16 +596,15 @@ void Matcher::enter_level(Index cmd) {
     searched_ += lv.slot_count;
     if (searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) return nullptr;
     names_ = std::make_unique<NameIndex>();
-    names_->shorts.fill(none);
     names_->longs.reserve(lv.slot_count);
     // Names and aliases of one command differ (the tree's check): one table each.
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         const ArgNode& a = arg_of(s);
         if (!a.long_name.empty()) names_->longs.emplace(a.long_name, s);
-        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = s;
+        if (a.short_name != 0) names_->shorts.set(a.short_name, s);
         t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias) names_->longs.emplace(r.id, s);
-            else if (r.kind == RelationKind::ShortAlias) names_->shorts[static_cast<unsigned char>(r.id[0])] = s;
+            else if (r.kind == RelationKind::ShortAlias) names_->shorts.set(r.short_name, s);
         });
     }
     return names_.get();
@@ -605,21 +628,21 @@ Index Matcher::find_slot_long(std::string_view name) {
     return none;
 }
 
-Index Matcher::find_slot_short(char c) {
+Index Matcher::find_slot_short(char32_t c) {
     // 0 stands for "no short name": a NUL in a word must not pick such an argument.
     if (c == 0) return none;
     const NameIndex* index = names_ ? names_.get() : name_index();
     Index found = none;
     if (index != nullptr) {
-        found = index->shorts[static_cast<unsigned char>(c)];
+        found = index->shorts.get(c);
     } else {
         const Level& lv = level();
         for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count && found == none; ++s)
             if (arg_of(s).short_name == c) found = s;
-        if (found == none && lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
+        if (found == none && lv.related) return find_slot_short_alias(c);
     }
     if (found == none && level().partial) [[unlikely]]
-        if (const Index e = scope_->shorts[static_cast<unsigned char>(c)]; e != none) return global_slot(e);
+        if (const Index e = scope_->shorts.get(c); e != none) return global_slot(e);
     return found;
 }
 
@@ -628,7 +651,6 @@ Index Matcher::find_slot_short(char c) {
 void Matcher::hand_down_globals(Index cmd) {
     if (!scope_) {
         scope_ = std::make_unique<GlobalScope>();
-        scope_->shorts.fill(none);
     }
     GlobalScope& g = *scope_;
     const auto leave = [&](Index e) {
@@ -637,7 +659,7 @@ void Matcher::hand_down_globals(Index cmd) {
         entry.live = false;
         const ArgNode& a = t_.arg(entry.arg);
         if (!a.long_name.empty()) g.longs.erase(a.long_name);
-        if (a.short_name != 0) g.shorts[static_cast<unsigned char>(a.short_name)] = none;
+        if (a.short_name != 0) g.shorts.set(a.short_name, none);
         g.ids.erase(a.id);
         g.involved -= names_other_ids(a) || a.related() ? 1 : 0;
     };
@@ -653,7 +675,7 @@ void Matcher::hand_down_globals(Index cmd) {
             g.entries.push_back({a});
             g.ids.emplace(node.id, e);
             if (!node.long_name.empty()) g.longs.emplace(node.long_name, e);
-            if (node.short_name != 0) g.shorts[static_cast<unsigned char>(node.short_name)] = e;
+            if (node.short_name != 0) g.shorts.set(node.short_name, e);
             g.involved += names_other_ids(node) || node.related() ? 1 : 0;
         });
     }
@@ -685,7 +707,7 @@ Index Matcher::global_slot(Index e) {
     if (names_) {
         const ArgNode& a = t_.arg(entry.arg);
         if (!a.long_name.empty()) names_->longs.emplace(a.long_name, entry.copy);
-        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = entry.copy;
+        if (a.short_name != 0) names_->shorts.set(a.short_name, entry.copy);
     }
     return entry.copy;
 }
@@ -713,6 +735,17 @@ Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         bool found = false;
         t_.for_each_relation(arg_of(s).first_relation, [&](const RelationNode& r) { found |= r.kind == kind && r.id == name; });
+        if (found) return s;
+    }
+    return none;
+}
+
+Index Matcher::find_slot_short_alias(char32_t c) {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        bool found = false;
+        t_.for_each_relation(arg_of(s).first_relation,
+                             [&](const RelationNode& r) { found |= r.kind == RelationKind::ShortAlias && r.short_name == c; });
         if (found) return s;
     }
     return none;
@@ -1248,20 +1281,35 @@ std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_v
     return std::nullopt;
 }
 
+// The letter at letters[i] of the cluster `word` names nothing.
+[[gnu::cold]] Refusal Matcher::unknown_short(std::string_view word, std::size_t i, ShortLetter letter) {
+    Refusal r = unexpected(word);
+    // Shown as "-x"; anything else, bytes that are no UTF-8 too, as the whole word.
+    if (letter.len != 0 && shown_as_typed(letter.c)) r.letter = letter.c;
+    // The tip names what the refusal names: "-5" of "-5.5".
+    if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 1 + letter.len) : word);
+    return r;
+}
+
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
     const std::string_view letters = lexeme.name;
     // Where a positional that takes hyphen words is next, a cluster that is
     // not all known shorts is its value, whole (up to a short that takes
     // a value, whose value the rest would be).
     if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) [[unlikely]] {
-        for (const char ch : letters) {
-            const Index s = find_slot_short(ch);
+        for (std::size_t i = 0; i < letters.size();) {
+            const auto [ch, len] = short_letter(letters, i);
+            const Index s = find_slot_short(ch); // none for bytes that are no UTF-8, read as 0
             if (s == none) return positional(word);
             if (arg_of(s).takes_value()) break;
+            i += len;
         }
     }
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char ch = letters[i];
+    // A short name is a character, of one byte or several.
+    for (std::size_t i = 0, len = 1; i < letters.size(); i += len) {
+        const ShortLetter at = short_letter(letters, i);
+        const char32_t ch = at.c;
+        len = at.len;
         const Index s = find_slot_short(ch);
         if (s == none && ch != 0) {
             // A subcommand chosen as a flag: the letters after it are its own.
@@ -1270,31 +1318,25 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 continue;
             }
         }
-        if (s == none) {
-            const unsigned char u = static_cast<unsigned char>(ch);
-            Refusal r = unexpected(word);
-            if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
-            // The tip names what the refusal names: "-5" of "-5.5".
-            if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 2) : word);
-            return r;
-        }
+        if (s == none) return unknown_short(word, i, at);
         const ArgNode& a = arg_of(s);
+        const std::size_t next = i + len; // where the cluster goes on after this letter
         if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
             if (a.extended() && bool_valued(s)) [[unlikely]] {
-                const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
-                if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
+                const bool attached = next < letters.size() && letters[next] == '=';
+                if (attached || next == letters.size()) return flag_value(s, attached, attached ? letters.substr(next + 1) : "");
             }
             // The flag is given before what follows it in the cluster is read.
             if (repeated_ == s) [[unlikely]]
                 return about_arg(Reason::Repeated, s);
-            if (i + 1 < letters.size() && letters[i + 1] == '=') return value_for_flag(s, letters.substr(i + 2));
+            if (next < letters.size() && letters[next] == '=') return value_for_flag(s, letters.substr(next + 1));
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
         }
-        std::string_view rest = letters.substr(i + 1);
+        std::string_view rest = letters.substr(next);
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
         // Without '=', a value that may be left out is; the letters after
         // are more flags.

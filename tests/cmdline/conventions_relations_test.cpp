@@ -314,6 +314,17 @@ constexpr Build pacman = [](Tree& t) {
     root.subcommand("query").about("Query the database").short_flag('Q');
 };
 
+// Short aliases and flag subcommands past ASCII: characters as the names.
+constexpr Build unicode_aliases = [](Tree& t) {
+    auto root = t.root("ua");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Level"))
+        .visible_short_alias(U'\u00f1')
+        .short_alias(U'\u03bb');
+    auto sync = root.subcommand("sync").about("Synchronize").short_flag(U'\u03a3');
+    sync.visible_short_flag_alias(U'\u00df').short_flag_alias(U'\u03c2');
+    sync.arg(Arg("refresh").short_name(U'\u0159').flag());
+};
+
 // Flag subcommands with more flags: hidden and visible, short and long.
 constexpr Build pacman_aliases = [](Tree& t) {
     auto root = t.root("pm");
@@ -688,6 +699,51 @@ constexpr Case cases[] = {
          root.arg(Arg("b").long_name("b").flag());
      },
      "p", defect, "duplicate long name 'b'"},
+    // Short aliases and flag subcommands past ASCII, as the ASCII ones.
+    {"a short alias past ASCII", unicode_aliases, "ua -\u00f13", accepted, "level=3"},
+    {"a hidden one, its value after '='", unicode_aliases, "ua -\u03bb=4", accepted, "level=4"},
+    {"the name in messages, not the alias", unicode_aliases, "ua -\u00f13 -\u03bb4", refused(Kind::ConflictingArguments),
+     "the argument '--level <N>' cannot be used multiple times"},
+    {"a flag subcommand past ASCII, the letters after it its own", unicode_aliases, "ua -\u03a3\u0159", accepted,
+     "[sync] refresh"},
+    {"its visible flag alias", unicode_aliases, "ua -\u00df", accepted, "[sync]"},
+    {"its hidden one", unicode_aliases, "ua -\u03c2\u0159", accepted, "[sync] refresh"},
+    {"help shows the visible ones", unicode_aliases, "ua -h", refused(Kind::HelpRequested),
+     "Usage: ua [OPTIONS] [COMMAND]\n\nCommands:\n  sync, -\u03a3  Synchronize [alias: -\u00df]\n"
+     "  help      Print this message or the help of the given subcommand(s)\n\n"
+     "Options:\n  -l, --level <N>  Level [alias: -\u00f1]\n  -h, --help       Print help",
+     {}, true},
+    {"usage names the flag", unicode_aliases, "ua -\u03a3 -h", refused(Kind::HelpRequested), "Usage: ua {sync|-\u03a3} [OPTIONS]\n"},
+    {"a short alias past ASCII taken", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name(U'\u00e9').flag());
+         root.arg(Arg("b").long_name("b").flag()).short_alias(U'\u00e9');
+     }, "p", defect, "duplicate short name of 'a'"},
+    {"a short alias help would escape", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).short_alias(U'\u00a0'); },
+     "p", defect, "a short alias that cannot be typed as -x, argument 'a'"},
+    {"a short flag help would escape", [](Tree& t) { t.root("p").subcommand("s").short_flag(U'\u2028'); }, "p", defect,
+     "a short flag that cannot be typed as -x, subcommand 's'"},
+    {"a short flag past ASCII of two subcommands",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.subcommand("a").short_flag(U'\u03a3');
+         root.subcommand("b").short_flag_alias(U'\u03a3');
+     },
+     "p", defect, "a short flag of two subcommands 'b'"},
+    {"a short flag past ASCII an argument has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("e").short_name(U'\u00e9').flag());
+         root.subcommand("s").short_flag(U'\u00e9');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'e'"},
+    {"a short flag alias past ASCII a global above has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("e").short_name(U'\u00e9').flag().global());
+         root.subcommand("mid").subcommand("s").short_flag_alias(U'\u00e9');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'e'"},
     {"a short alias taken", [](Tree& t) {
          auto root = t.root("p");
          root.arg(Arg("a").short_name('a').flag());
@@ -890,6 +946,7 @@ TEST(ConventionsRelations, LargeCommandFindsEveryName) {
         auto a = root.arg(Arg(ids[i]).long_name(ids[i]).action(vur::cmdline::Action::Count));
         a.alias(aliases[i]);
         if (i < 20) a.short_alias(static_cast<char>('A' + i));
+        else if (i < 40) a.short_alias(static_cast<char32_t>(U'\u00c0' + (i - 20))); // past ASCII: the table's map
     }
     std::vector<std::string> alias_words(n);
     std::vector<std::string_view> words = {"p"};
@@ -899,11 +956,12 @@ TEST(ConventionsRelations, LargeCommandFindsEveryName) {
         words.push_back(alias_words[i]);
     }
     words.push_back("-AB");
+    words.push_back("-\u00c0\u00c1");
     auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
     auto level = m->root();
     for (std::size_t i = 0; i < n; ++i)
-        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 ? 3 : 2) << ids[i];
+        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 || i == 20 || i == 21 ? 3 : 2) << ids[i];
     words.push_back("--nope");
     auto unknown = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_FALSE(unknown.has_value());
