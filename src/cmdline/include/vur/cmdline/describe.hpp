@@ -17,8 +17,9 @@
 // command name is the type's name (given to `Subcommand`, or read from the
 // code for `Subcommand<>`) in kebab case unless one is given, the
 // long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
-// by the one case rule of case.hpp (or in the case the struct's `rename_all`
-// names); the value name is the id in upper case.
+// by the one case rule of case.hpp (or in the case `rename_all` names: the
+// struct's for its long options, the variant's for its alternatives'
+// command names); the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -178,6 +179,9 @@ template <Lit Variant = "", Lit Name = "", Lit About = ""> struct Subcommand {
     static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
     /// The command's name: `Name`, or the type's name in kebab case.
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
+    /// The name given, `Name`: empty when the name is the type's, spelled
+    /// in the case its parent names its subcommands in (command_name_of).
+    static constexpr std::string_view given_name = Name.view();
     static constexpr SubcommandText about_text{About.view()}; ///< what help says, from `About`
 };
 
@@ -438,23 +442,36 @@ template <class T> constexpr std::string_view variant_of() {
                   "a described type whose name the compiler's spelling does not give: name it, Subcommand<\"Name\">");
     return given.empty() ? derived::type_view<T> : given;
 }
-/// The name of `T`'s command: its description's, or the type's name in
-/// kebab case.
-template <class T> constexpr std::string_view command_name_of() {
-    if constexpr (requires { std::string_view(Describe<T>::name); })
-        if (!std::string_view(Describe<T>::name).empty()) return Describe<T>::name;
-    variant_of<T>(); // the check that the type's name is known
-    return kebab_v<derived::type_lit<T>>;
-}
-
-/// The case `T`'s fields' long names are spelled in: its description's
+/// The case the names `T` derives are spelled in: its description's
 /// `rename_all` (`static constexpr auto rename_all = typed::Case::Snake;`,
-/// clap's `#[command(rename_all = "snake_case")]`), else kebab case.
+/// clap's `#[command(rename_all = "snake_case")]`), else kebab case. A
+/// struct's names its fields' long names; a variant's (described, as a
+/// root of alternatives or by a `Describe` of the variant type holding
+/// `rename_all` alone) its alternatives' command names.
 template <class T> constexpr Case rename_of() {
     if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
     else if constexpr (requires { { &T::rename_all } -> std::convertible_to<const Case*>; }) return T::rename_all;
     else return Case::Kebab;
 }
+namespace detail {
+// The name `T`'s description gives its command, empty when it gives none.
+template <class T> constexpr std::string_view given_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::given_name); }) return Describe<T>::given_name;
+    else if constexpr (requires { std::string_view(Describe<T>::name); }) return Describe<T>::name;
+    else return {};
+}
+template <class T>
+inline constexpr auto variant_lit = derived::lit_of<variant_of<T>().size() + 1>(variant_of<T>());
+} // namespace detail
+/// The name of `T`'s command: the one its description gives, or else the
+/// type's name (variant_of) in the case `C`, the case of the variant whose
+/// alternative it is (rename_of), kebab case for a root.
+template <class T, Case C = Case::Kebab> constexpr std::string_view command_name_of() {
+    constexpr std::string_view given = detail::given_name_of<T>();
+    if constexpr (!given.empty()) return given;
+    else return renamed_v<detail::variant_lit<T>, C>;
+}
+
 /// Whether `T`'s description makes its fields a group.
 template <class T> constexpr bool has_group() {
     return requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; } ||

@@ -211,8 +211,9 @@ inline constexpr Arg arg_v = make_arg(field_v<T, I>,
                                       std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1),
                                       initial_text<T, I>());
 
-template <class T> constexpr Command make_command() {
-    Command command(command_name_of<T>());
+// `C`: the case of the variant whose alternative `T` is (command_name_of).
+template <class T, Case C> constexpr Command make_command() {
+    Command command(command_name_of<T, C>());
     command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
     if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
     if (!Describe<T>::text.help_template.empty()) command.help_template(Describe<T>::text.help_template);
@@ -242,7 +243,7 @@ template <class T> constexpr Command make_command() {
     if (d.arg_required_else_help) command.arg_required_else_help();
     return command;
 }
-template <class T> inline constexpr Command command_v = make_command<T>();
+template <class T, Case C = Case::Kebab> inline constexpr Command command_v = make_command<T, C>();
 
 } // namespace detail
 
@@ -309,7 +310,7 @@ template <class T, bool Update> constexpr void declare_fields(CommandRef command
 namespace detail {
 template <class Variant, std::size_t I, bool Update> constexpr void declare_alternative(CommandRef command) {
     using T = std::variant_alternative_t<I, Variant>;
-    CommandRef sub = command.subcommand(command_v<T>);
+    CommandRef sub = command.subcommand(command_v<T, rename_of<Variant>()>);
     declare_fields<T, Update>(sub);
     if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
     if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
@@ -451,7 +452,7 @@ template <class Variant>
 inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
     return std::array<Alternative, sizeof...(I)>{
         Alternative{variant_of<std::variant_alternative_t<I, Variant>>(),
-                    command_name_of<std::variant_alternative_t<I, Variant>>(),
+                    command_name_of<std::variant_alternative_t<I, Variant>, rename_of<Variant>()>(),
                     field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>}...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 

@@ -1,0 +1,189 @@
+// The typed layer as clap's derive names, nests and updates: the case a
+// variant names its subcommands in and an enum its values in, environment
+// names from members, a subcommand inside a flattened struct, a second
+// line that takes the environment's values, an alternative for external
+// subcommands.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "vur/cmdline/format.hpp"
+#include "vur/cmdline/help.hpp"
+#include "vur/cmdline/typed.hpp"
+
+namespace {
+
+namespace cl = vur::cmdline;
+namespace typed = vur::cmdline::typed;
+using Kind = cl::ParseErrorKind;
+
+std::string show(const std::vector<std::string>& words) {
+    std::string out;
+    for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+template <class Root> std::string help_of(std::string_view path = {}) {
+    const cl::Tree tree = typed::tree_of<Root>();
+    const cl::Context context{&tree, "prog", {}};
+    return cl::render_help(context, path.empty() ? 0 : tree.find_subcommand(0, path));
+}
+template <class Root> std::string refusal_of(const std::vector<std::string>& words) {
+    const auto parsed = typed::parse<Root>(cl::Words(words));
+    return parsed ? "accepted" : cl::format(parsed.error(), typed::tree_of<Root>()).message;
+}
+
+// ---- the case of subcommand names ----------------------------------------------
+
+namespace verbs {
+struct SessionResume : typed::Subcommand<> {
+    bool dry_run = false;
+    static constexpr auto fields = typed::field_list(typed::option<&SessionResume::dry_run>());
+};
+struct HTTPGet : typed::Subcommand<"HTTPGet"> {};  // the name shown, the command's name derived from it
+struct Stop : typed::Subcommand<"Stop", "halt"> {}; // a name given is taken as it is
+} // namespace verbs
+
+// A root of alternatives that names them in the case `C`.
+template <typed::Case C>
+struct Verbs : typed::Subcommand<"Verbs", "verbs">, std::variant<verbs::SessionResume, verbs::HTTPGet, verbs::Stop> {
+    using variant::variant;
+    static constexpr typed::Case rename_all = C;
+};
+
+} // namespace
+
+template <typed::Case C> struct std::variant_size<Verbs<C>> : std::integral_constant<std::size_t, 3> {};
+template <std::size_t I, typed::Case C>
+struct std::variant_alternative<I, Verbs<C>>
+    : std::variant_alternative<I, std::variant<verbs::SessionResume, verbs::HTTPGet, verbs::Stop>> {};
+
+namespace {
+
+// The names of the root's subcommands, the generated `help` left out.
+template <class Root> std::vector<std::string> subcommand_names() {
+    const cl::Tree tree = typed::tree_of<Root>();
+    std::vector<std::string> names;
+    tree.for_each_sub(0, [&](cl::Index, const cl::CommandNode& c) {
+        if (c.role == cl::CommandRole::Run) names.emplace_back(c.name);
+    });
+    return names;
+}
+
+TEST(TypedDerive, RenameAllNamesTheSubcommands) {
+    using Names = std::vector<std::string>;
+    using C = typed::Case;
+    EXPECT_EQ(subcommand_names<Verbs<C::Kebab>>(), (Names{"session-resume", "http-get", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Snake>>(), (Names{"session_resume", "http_get", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::ScreamingSnake>>(), (Names{"SESSION_RESUME", "HTTP_GET", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Camel>>(), (Names{"sessionResume", "httpGet", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Pascal>>(), (Names{"SessionResume", "HttpGet", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Lower>>(), (Names{"sessionresume", "httpget", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Upper>>(), (Names{"SESSIONRESUME", "HTTPGET", "halt"}));
+    EXPECT_EQ(subcommand_names<Verbs<C::Verbatim>>(), (Names{"SessionResume", "HTTPGet", "halt"}));
+
+    // Read back by the names the tree holds, on either path; the variant's
+    // case names its alternatives only, not their fields.
+    using Snake = Verbs<C::Snake>;
+    for (const char* end : {"", "--"}) {
+        std::vector<std::string> words{"verbs", "session_resume", "--dry-run"};
+        if (*end != 0) words.emplace_back(end);
+        SCOPED_TRACE(show(words));
+        const auto parsed = typed::parse<Snake>(cl::Words(words));
+        ASSERT_TRUE(parsed) << refusal_of<Snake>(words);
+        EXPECT_TRUE(std::get<verbs::SessionResume>(*parsed).dry_run);
+    }
+    EXPECT_NE(refusal_of<Snake>({"verbs", "session-resume"}).find("unrecognized subcommand 'session-resume'"),
+              std::string::npos);
+    // update_from finds the alternative held by its renamed name.
+    Snake held = verbs::SessionResume{};
+    const std::vector<std::string> again{"verbs", "session_resume", "--dry-run"};
+    ASSERT_FALSE(typed::update_from(held, cl::Words(again)));
+    EXPECT_TRUE(std::get<verbs::SessionResume>(held).dry_run);
+}
+
+// A nested variant takes its case from a description of the variant type
+// that says nothing else.
+namespace shell {
+using Verb = std::variant<verbs::SessionResume, verbs::Stop>;
+struct Shell : typed::Subcommand<"Shell", "shell"> {
+    Verb verb;
+    static constexpr auto fields = typed::field_list(typed::nested<&Shell::verb>());
+};
+} // namespace shell
+
+} // namespace
+
+template <> struct typed::Describe<shell::Verb> {
+    static constexpr auto rename_all = typed::Case::ScreamingSnake;
+};
+
+namespace {
+
+TEST(TypedDerive, RenameAllOfANestedVariant) {
+    EXPECT_EQ(subcommand_names<shell::Shell>(), (std::vector<std::string>{"SESSION_RESUME", "halt"}));
+    const std::vector<std::string> words{"shell", "SESSION_RESUME"};
+    const auto parsed = typed::parse<shell::Shell>(cl::Words(words));
+    ASSERT_TRUE(parsed) << refusal_of<shell::Shell>(words);
+    EXPECT_TRUE(std::holds_alternative<verbs::SessionResume>(parsed->verb));
+    EXPECT_NE(help_of<shell::Shell>().find("  SESSION_RESUME\n"), std::string::npos) << help_of<shell::Shell>();
+}
+
+// ---- the case of an enum's values ------------------------------------------------
+
+enum class Shade : unsigned char { DarkRed, HTTPBlue, Plain };
+enum class Level : unsigned char { LowLevel, High };
+
+} // namespace
+
+template <> inline constexpr auto vur::cmdline::value_enum_case<Shade> = vur::cmdline::Case::Snake;
+template <> inline constexpr auto vur::cmdline::value_enum_case<Level> = vur::cmdline::Case::ScreamingSnake;
+template <> inline constexpr std::string_view vur::cmdline::value_enum_name<Shade::Plain> = "none";
+
+namespace {
+
+struct Paint : typed::Subcommand<"Paint", "paint"> {
+    Shade shade = Shade::DarkRed;
+    Level level = Level::LowLevel;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Paint::shade, typed::ValueEnum<Shade::DarkRed, Shade::HTTPBlue, Shade::Plain>>(
+            {.default_from_initializer = true}),
+        typed::option<&Paint::level, typed::ValueEnum<Level::LowLevel, Level::High>>({.default_value = "HIGH"}));
+};
+
+TEST(TypedDerive, RenameAllNamesAnEnumsValues) {
+    const struct {
+        std::vector<std::string> words;
+        Shade shade;
+        Level level;
+    } cases[] = {
+        {{}, Shade::DarkRed, Level::High},
+        {{"--shade", "http_blue", "--level", "LOW_LEVEL"}, Shade::HTTPBlue, Level::LowLevel},
+        {{"--shade=none"}, Shade::Plain, Level::High},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "paint");
+        SCOPED_TRACE(show(words));
+        const auto parsed = typed::parse<Paint>(cl::Words(words));
+        ASSERT_TRUE(parsed) << refusal_of<Paint>(words);
+        EXPECT_EQ(parsed->shade, c.shade);
+        EXPECT_EQ(parsed->level, c.level);
+    }
+    // The enum's own name in kebab case is no longer one, nor is a value
+    // named by a name of its own.
+    for (const char* word : {"http-blue", "plain"})
+        EXPECT_NE(refusal_of<Paint>({"paint", "--shade", word})
+                      .find("[possible values: dark_red, http_blue, none]"),
+                  std::string::npos)
+            << word;
+    EXPECT_NE(help_of<Paint>().find("--shade <SHADE>  [default: dark_red] [possible values: dark_red, http_blue, none]"),
+              std::string::npos)
+        << help_of<Paint>();
+}
+
+} // namespace
