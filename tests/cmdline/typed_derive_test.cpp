@@ -186,4 +186,53 @@ TEST(TypedDerive, RenameAllNamesAnEnumsValues) {
         << help_of<Paint>();
 }
 
+// ---- environment variables named after their fields ------------------------------
+
+// Fields that take their variables from their ids, in the case `C` (or in
+// screaming snake case, clap's default, when the struct names none).
+template <typed::Case C> struct Env : typed::Subcommand<"Env", "env"> {
+    static constexpr typed::Case rename_all_env = C;
+    std::optional<std::string> dry_run, VURTestProxy;
+    static constexpr auto fields =
+        typed::field_list(typed::option<&Env::dry_run>({.env_from_id = true}),
+                          typed::option<"VURTestProxy">(&Env::VURTestProxy, {.env_from_id = true}));
+};
+struct Plain : typed::Subcommand<"Plain", "plain"> {
+    std::optional<std::string> dry_run;
+    static constexpr auto fields = typed::field_list(typed::option<&Plain::dry_run>({.env_from_id = true}));
+};
+
+// The variable help names for each field, from the help's `[env: NAME]`.
+template <class Root> std::vector<std::string> env_names() {
+    const std::string help = help_of<Root>();
+    std::vector<std::string> names;
+    for (std::size_t at = help.find("[env: "); at != std::string::npos; at = help.find("[env: ", at + 1))
+        names.push_back(help.substr(at + 6, help.find(']', at) - at - 6));
+    return names;
+}
+
+TEST(TypedDerive, RenameAllEnvNamesTheVariables) {
+    using Names = std::vector<std::string>;
+    using C = typed::Case;
+    // Help shows a variable's value when it is set.
+    for (const char* name : {"DRY_RUN", "VUR_TEST_PROXY"}) ::unsetenv(name);
+    EXPECT_EQ(env_names<Plain>(), (Names{"DRY_RUN"}));
+    EXPECT_EQ(env_names<Env<C::ScreamingSnake>>(), (Names{"DRY_RUN", "VUR_TEST_PROXY"}));
+    EXPECT_EQ(env_names<Env<C::Kebab>>(), (Names{"dry-run", "vur-test-proxy"}));
+    EXPECT_EQ(env_names<Env<C::Snake>>(), (Names{"dry_run", "vur_test_proxy"}));
+    EXPECT_EQ(env_names<Env<C::Camel>>(), (Names{"dryRun", "vurTestProxy"}));
+    EXPECT_EQ(env_names<Env<C::Pascal>>(), (Names{"DryRun", "VurTestProxy"}));
+    EXPECT_EQ(env_names<Env<C::Lower>>(), (Names{"dry_run", "vurtestproxy"}));
+    EXPECT_EQ(env_names<Env<C::Upper>>(), (Names{"DRY_RUN", "VURTESTPROXY"}));
+    EXPECT_EQ(env_names<Env<C::Verbatim>>(), (Names{"dry_run", "VURTestProxy"}));
+
+    // The variable gives the value, the line wins over it.
+    ::setenv("VUR_TEST_PROXY", "from-env", 1);
+    const std::vector<std::string> bare{"env"}, given{"env", "--vur-test-proxy", "line"};
+    using Shouted = Env<C::ScreamingSnake>;
+    EXPECT_EQ(typed::parse<Shouted>(cl::Words(bare))->VURTestProxy, std::optional<std::string>("from-env"));
+    EXPECT_EQ(typed::parse<Shouted>(cl::Words(given))->VURTestProxy, std::optional<std::string>("line"));
+    ::unsetenv("VUR_TEST_PROXY");
+}
+
 } // namespace

@@ -161,6 +161,13 @@ struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
     static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
+#elif DEFECT == 26 // a variable named and taken from the id too
+struct Login : vur::cmdline::typed::Subcommand<"Login", "login", "Logs in"> {
+    std::optional<std::string> token;
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Login::token>({.env = "LOGIN_TOKEN", .env_from_id = true}));
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Login>(words).has_value(); }
 #elif DEFECT == 24 // an enum field that names no kind
 enum class Shade { Light, Dark };
 struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {

@@ -202,6 +202,10 @@ struct Extras {
     std::string_view help{};          ///< what help says of it
     std::string_view default_value{}; ///< the value when it is not given
     std::string_view env{}; ///< an environment variable that gives the value when the line does not
+    /// The variable is the field's id in its struct's `rename_all_env` case
+    /// (env_rename_of: DRY_RUN for `dry_run` unless it says), as clap's bare
+    /// `#[arg(env)]`; for a field that names none in `env`.
+    bool env_from_id = false;
     std::string_view conflicts_with{}; ///< the id of an argument it may not be given with
     char short_name = 0;               ///< `-s`; 0 for none
     bool trailing = false;             ///< a list that, once begun, takes every word after it
@@ -472,6 +476,15 @@ template <class T, Case C = Case::Kebab> constexpr std::string_view command_name
     else return renamed_v<detail::variant_lit<T>, C>;
 }
 
+/// The case `T`'s fields' environment variables are named in from their
+/// ids (`Extras::env_from_id`): its description's `rename_all_env`
+/// (`static constexpr auto rename_all_env = typed::Case::Kebab;`, clap's
+/// `#[command(rename_all_env = "kebab-case")]`), else screaming snake case.
+template <class T> constexpr Case env_rename_of() {
+    if constexpr (requires { Case{Describe<T>::rename_all_env}; }) return Describe<T>::rename_all_env;
+    else if constexpr (requires { { &T::rename_all_env } -> std::convertible_to<const Case*>; }) return T::rename_all_env;
+    else return Case::ScreamingSnake;
+}
 /// Whether `T`'s description makes its fields a group.
 template <class T> constexpr bool has_group() {
     return requires { { &Describe<T>::group } -> std::convertible_to<const GroupSettings*>; } ||
@@ -488,6 +501,10 @@ template <class T> constexpr GroupSettings group_of() {
 /// id) in its struct's case.
 template <class F>
 inline constexpr std::string_view long_name_of = renamed_v<F::id_lit, rename_of<typename F::owner_type>()>;
+/// The environment variable field `F` takes from its id
+/// (`Extras::env_from_id`): the id in its struct's `rename_all_env` case.
+template <class F>
+inline constexpr std::string_view env_name_of = renamed_v<F::id_lit, env_rename_of<typename F::owner_type>()>;
 
 
 /// The engine's kinds, which a field may name, under the vocabulary's roof.

@@ -284,6 +284,11 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
                 .multiple(group_of<Inner>().multiple);
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
+        if constexpr (field_v<T, I>.extras.env_from_id) {
+            static_assert(field_v<T, I>.extras.env.empty(),
+                          "a field that names its environment variable and takes one from its id too");
+            arg.env(env_name_of<field_t<T, I>>);
+        }
         // Aliases are nodes of the tree, given once the argument is in it.
         if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
         if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
