@@ -235,4 +235,50 @@ TEST(TypedDerive, RenameAllEnvNamesTheVariables) {
     ::unsetenv("VUR_TEST_PROXY");
 }
 
+// ---- updating from the environment -------------------------------------------------
+
+struct Sync : typed::Subcommand<"Sync", "sync"> {
+    std::optional<std::string> host;
+    unsigned jobs = 0;
+    bool quiet = false;
+    std::vector<std::string> tags;
+    static constexpr auto fields = typed::field_list(
+        typed::option<&Sync::host>({.env = "VUR_TEST_SYNC_HOST"}), typed::option<&Sync::jobs>({.default_value = "1"}),
+        typed::option<&Sync::quiet>({.env = "VUR_TEST_SYNC_QUIET"}),
+        typed::option<&Sync::tags>({.env = "VUR_TEST_SYNC_TAGS", .delimiter = ','}));
+    friend bool operator==(const Sync& a, const Sync& b) {
+        return a.host == b.host && a.jobs == b.jobs && a.quiet == b.quiet && a.tags == b.tags;
+    }
+};
+
+// A value the environment gives is taken as the line's is, as clap's
+// update_from takes it; a default never is.
+TEST(TypedDerive, UpdateTakesTheEnvironmentsValues) {
+    const Sync first{{}, "first", 8, false, {"a"}};
+    const struct {
+        std::vector<std::pair<const char*, const char*>> env;
+        std::vector<std::string> words;
+        Sync updated;
+    } cases[] = {
+        {{}, {}, first},
+        {{{"VUR_TEST_SYNC_HOST", "env"}}, {}, Sync{{}, "env", 8, false, {"a"}}},
+        {{{"VUR_TEST_SYNC_HOST", "env"}}, {"--host", "line"}, Sync{{}, "line", 8, false, {"a"}}},
+        {{{"VUR_TEST_SYNC_QUIET", "1"}}, {"--jobs", "3"}, Sync{{}, "first", 3, true, {"a"}}},
+        {{{"VUR_TEST_SYNC_QUIET", "0"}}, {}, first},
+        {{{"VUR_TEST_SYNC_TAGS", "x,y"}}, {}, Sync{{}, "first", 8, false, {"x", "y"}}},
+    };
+    for (const auto& c : cases) {
+        for (const char* name : {"VUR_TEST_SYNC_HOST", "VUR_TEST_SYNC_QUIET", "VUR_TEST_SYNC_TAGS"}) ::unsetenv(name);
+        for (const auto& [name, value] : c.env) ::setenv(name, value, 1);
+        std::vector<std::string> words = c.words;
+        words.insert(words.begin(), "sync");
+        SCOPED_TRACE(show(words) + (c.env.empty() ? "" : std::string(" with ") + c.env[0].first));
+        Sync value = first;
+        const auto refusal = typed::update_from(value, cl::Words(words));
+        ASSERT_FALSE(refusal) << cl::format(*refusal, typed::tree_for_update<Sync>()).message;
+        EXPECT_EQ(value, c.updated);
+    }
+    for (const char* name : {"VUR_TEST_SYNC_HOST", "VUR_TEST_SYNC_QUIET", "VUR_TEST_SYNC_TAGS"}) ::unsetenv(name);
+}
+
 } // namespace

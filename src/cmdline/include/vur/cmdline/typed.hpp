@@ -502,8 +502,12 @@ template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::str
 // changed only when the line gives it, read as extraction reads it.
 namespace detail {
 
+// A value the line or the environment gives replaces the member's, as
+// clap's update_from takes them; a default does not, since the member's
+// own value is what an earlier line gave.
 template <class V, class K> std::optional<Refusal> update_member(ArgMatches& m, std::string_view id, void* p) {
-    if (!m.given(id)) return std::nullopt;
+    const std::optional<ValueSource> source = m.value_source(id);
+    if (!source || *source == ValueSource::Default) return std::nullopt;
     V fresh{};
     if (auto refusal = read_member<V, K>(m, id, &fresh)) return refusal;
     *static_cast<V*>(p) = std::move(fresh);
@@ -788,7 +792,8 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
 
 /// Parses `words` again into `value`, changing only what they give, as
 /// clap's `update_from`: a field the line gives takes its value (a list its
-/// new values), one it leaves out keeps its own; a subcommand named is
+/// new values), as does one its environment variable gives; one left out
+/// keeps its own, whatever its default; a subcommand named is
 /// updated when `value` holds it already, else made afresh. Matched against
 /// `tree_for_update<Root>()`, where nothing is required; nothing when the
 /// update is made, else the refusal (format it against that tree), with
