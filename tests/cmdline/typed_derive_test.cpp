@@ -281,4 +281,94 @@ TEST(TypedDerive, UpdateTakesTheEnvironmentsValues) {
     for (const char* name : {"VUR_TEST_SYNC_HOST", "VUR_TEST_SYNC_QUIET", "VUR_TEST_SYNC_TAGS"}) ::unsetenv(name);
 }
 
+// ---- a flattened struct holding the subcommands ----------------------------------
+
+// The flattened struct's subcommands are the command's own, as clap's
+// flatten of a struct with a #[command(subcommand)] field; its arguments
+// may form a group, which the subcommands are no member of.
+namespace remote {
+struct Push : typed::Subcommand<"Push", "push"> {
+    bool force = false;
+    static constexpr auto fields = typed::field_list(typed::option<&Push::force>());
+};
+struct Pull : typed::Subcommand<"Pull", "pull"> {};
+struct Common : typed::Args<"Common"> {
+    bool verbose = false;
+    std::optional<std::string> since;
+    std::variant<Push, Pull> action;
+    static constexpr auto fields = typed::field_list(typed::option<&Common::verbose>({.short_name = 'v'}),
+                                                     typed::nested<&Common::action>(),
+                                                     typed::option<&Common::since>());
+};
+struct Remote : typed::Subcommand<"Remote", "remote"> {
+    std::optional<std::string> name;
+    Common common;
+    static constexpr auto fields =
+        typed::field_list(typed::option<&Remote::name>(), typed::flatten<&Remote::common>());
+};
+struct Window : typed::Args<"Window"> {
+    static constexpr typed::GroupSettings group{.multiple = false};
+    std::optional<std::string> since, until;
+    std::variant<Push, Pull> action;
+    static constexpr auto fields = typed::field_list(typed::option<&Window::since>(), typed::nested<&Window::action>(),
+                                                     typed::option<&Window::until>());
+};
+struct Log : typed::Subcommand<"Log", "log"> {
+    Window window;
+    static constexpr auto fields = typed::field_list(typed::flatten<&Log::window>());
+};
+} // namespace remote
+
+TEST(TypedDerive, FlattenedStructHoldsTheSubcommands) {
+    using remote::Remote;
+    const struct {
+        std::vector<std::string> words;
+        std::optional<std::string> name;
+        bool verbose;
+        std::variant<remote::Push, remote::Pull> action;
+    } cases[] = {
+        {{"push", "--force"}, std::nullopt, false, remote::Push{{}, true}},
+        {{"-v", "--name", "origin", "pull"}, "origin", true, remote::Pull{}},
+        {{"--since", "x", "push"}, std::nullopt, false, remote::Push{}},
+    };
+    // Each line on the common path, and with a "--" after it on the full one.
+    for (const bool full : {false, true})
+        for (const auto& c : cases) {
+            std::vector<std::string> words = c.words;
+            words.insert(words.begin(), "remote");
+            if (full) words.emplace_back("--");
+            SCOPED_TRACE(show(words));
+            Remote common;
+            EXPECT_EQ(typed::read_common<&typed::declare_program<Remote>>(cl::Words(words), common), !full);
+            const auto parsed = typed::parse<Remote>(cl::Words(words));
+            ASSERT_TRUE(parsed) << refusal_of<Remote>(words);
+            EXPECT_EQ(parsed->name, c.name);
+            EXPECT_EQ(parsed->common.verbose, c.verbose);
+            ASSERT_EQ(parsed->common.action.index(), c.action.index());
+            if (const auto* push = std::get_if<remote::Push>(&c.action)) {
+                EXPECT_EQ(std::get<remote::Push>(parsed->common.action).force, push->force);
+            }
+        }
+    // The subcommand is required of the command, and listed in its help.
+    const std::vector<std::string> none{"remote"};
+    EXPECT_EQ(typed::parse<Remote>(cl::Words(none)).error().kind(), Kind::HelpOnEmptyCommand);
+    const std::string help = help_of<Remote>();
+    EXPECT_NE(help.find("Usage: prog [OPTIONS] <COMMAND>"), std::string::npos) << help;
+    EXPECT_NE(help.find("Commands:\n  push\n  pull\n"), std::string::npos) << help;
+
+    // update_from reaches the subcommand through the flattened struct.
+    Remote value;
+    value.common.action = remote::Push{{}, true};
+    const std::vector<std::string> again{"remote", "-v", "push"};
+    ASSERT_FALSE(typed::update_from(value, cl::Words(again)));
+    EXPECT_TRUE(value.common.verbose);
+    EXPECT_TRUE(std::get<remote::Push>(value.common.action).force) << "kept: the line does not give it";
+
+    // The group holds the flattened struct's arguments, not its subcommands.
+    EXPECT_EQ(refusal_of<remote::Log>({"log", "--until", "x", "pull"}), "accepted");
+    const std::string both = refusal_of<remote::Log>({"log", "--since", "x", "--until", "y", "pull"});
+    EXPECT_NE(both.find("the argument '--since <SINCE>' cannot be used with '--until <UNTIL>'"), std::string::npos)
+        << both;
+}
+
 } // namespace

@@ -32,7 +32,8 @@
 //   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
 //   std::optional<variant>        a group of subcommands, none required
-//   a described struct, flattened its fields, the command's own arguments
+//   a described struct, flattened its fields, the command's own arguments,
+//                                 and its nested field the command's subcommands
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
@@ -290,7 +291,8 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
 /// A field holding a described struct whose fields join the command's own
 /// arguments, as clap's `#[command(flatten)]`: a set of options several
 /// commands share, declared once. The struct's description may make its
-/// fields a group (`GroupSettings`).
+/// arguments a group (`GroupSettings`); its nested field, if any, is the
+/// command's subcommands.
 template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Flatten, Owner, T> flatten(T Owner::*m) {
     return {m, {}};
 }
@@ -371,7 +373,7 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
 /// descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 
-/// The group a flattened struct's fields form, as clap's `#[group(...)]` on
+/// The group a flattened struct's arguments form, as clap's `#[group(...)]` on
 /// a struct deriving `Args`: given as the struct's (or its description's)
 /// `static constexpr typed::GroupSettings group{...};`. The group's id is
 /// the type's name (`Subcommand`'s first argument); a struct without a

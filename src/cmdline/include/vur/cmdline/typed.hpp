@@ -253,14 +253,33 @@ template <Alternatives Variant, bool Update = false> constexpr void declare_subc
 template <class T, bool Update = false> constexpr void declare_fields(CommandRef command);
 
 namespace detail {
-// The ids of a flattened struct's fields, the members of its group.
-template <class T>
-inline constexpr auto field_ids = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<std::string_view, sizeof...(I)>{field_t<T, I>::id...};
-}(std::make_index_sequence<field_count<T>>{});
-template <class T> constexpr bool only_arguments() {
+template <class T, std::size_t I>
+inline constexpr bool is_argument = field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional;
+// The ids of a flattened struct's arguments, the members of its group.
+template <class T> constexpr auto argument_ids() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
-        return ((field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional) && ...);
+        std::array<std::string_view, (std::size_t{is_argument<T, I>} + ... + 0)> ids{};
+        std::size_t n = 0;
+        ((is_argument<T, I> ? static_cast<void>(ids[n++] = field_t<T, I>::id) : static_cast<void>(0)), ...);
+        return ids;
+    }(std::make_index_sequence<field_count<T>>{});
+}
+template <class T> inline constexpr auto field_ids = argument_ids<T>();
+template <class T> constexpr bool holds_flattened() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return ((field_t<T, I>::form == Form::Flatten) || ... || false);
+    }(std::make_index_sequence<field_count<T>>{});
+}
+// How many fields of subcommands `T` holds, its flattened structs' included.
+template <class T> constexpr std::size_t subcommand_fields();
+template <class F> constexpr std::size_t subcommand_fields_of() {
+    if constexpr (F::form == Form::Nested) return 1;
+    else if constexpr (F::form == Form::Flatten) return subcommand_fields<typename F::value_type>();
+    else return 0;
+}
+template <class T> constexpr std::size_t subcommand_fields() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + subcommand_fields_of<field_t<T, I>>());
     }(std::make_index_sequence<field_count<T>>{});
 }
 
@@ -274,9 +293,10 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
             command.subcommand_required().arg_required_else_help();
     } else if constexpr (F::form == Form::Flatten) {
         using Inner = typename F::value_type;
-        static_assert(only_arguments<Inner>(),
-                      "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
-                      "belong to the command that flattens it");
+        // Its subcommands are the command's; a struct flattened in it is
+        // flattened into the command itself, beside it.
+        static_assert(!holds_flattened<Inner>(),
+                      "a flattened struct holding a flattened struct: flatten both into the command");
         declare_fields<Inner, Update>(command);
         if constexpr (has_group<Inner>())
             command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
@@ -307,6 +327,9 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
 /// The arguments of `T`'s fields, and the subcommands of a nested field, in
 /// `command`.
 template <class T, bool Update> constexpr void declare_fields(CommandRef command) {
+    static_assert(detail::subcommand_fields<T>() <= 1,
+                  "a command with two fields of subcommands, its own or a flattened struct's: which one a "
+                  "subcommand fills would be ambiguous");
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_field<T, I, Update>(command), ...);
     }(std::make_index_sequence<field_count<T>>{});
@@ -622,9 +645,10 @@ template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(vo
 using Enter = void* (*)(void* parent);
 
 // Alternative K of the variant field I of T holds (or, optional, may hold),
-// made its value, value-initialised as extraction makes it.
-template <class T, std::size_t I, std::size_t K> void* enter_alternative(void* owner) {
-    auto& field = static_cast<T*>(owner)->*(field_v<T, I>.member);
+// made its value, value-initialised as extraction makes it; T reached from
+// the command's object by `Path`, through a flattened struct holding it.
+template <class T, std::size_t I, std::size_t K, class Path> void* enter_alternative(void* owner) {
+    auto& field = static_cast<T*>(Path::at(owner))->*(field_v<T, I>.member);
     if constexpr (is_optional<std::remove_cvref_t<decltype(field)>>::value)
         return &std::get<K>(field.emplace(std::in_place_index<K>));
     else return &field.template emplace<K>();
@@ -632,8 +656,8 @@ template <class T, std::size_t I, std::size_t K> void* enter_alternative(void* o
 template <class Root, std::size_t K> void* enter_root_alternative(void* root) {
     return &static_cast<Root*>(root)->template emplace<K>();
 }
-template <class T, std::size_t I> struct NestedEnters {
-    template <std::size_t K> static constexpr Enter at = &enter_alternative<T, I, K>;
+template <class T, std::size_t I, class Path> struct NestedEnters {
+    template <std::size_t K> static constexpr Enter at = &enter_alternative<T, I, K, Path>;
 };
 template <class Root> struct RootEnters {
     template <std::size_t K> static constexpr Enter at = &enter_root_alternative<Root, K>;
@@ -699,7 +723,7 @@ constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
     using V = typename F::value_type;
     if constexpr (F::form == Form::Nested) {
         using Variant = element_t<V>;
-        sink_alternatives<Build, Variant, NestedEnters<T, I>>(out, cmd,
+        sink_alternatives<Build, Variant, NestedEnters<T, I, Path>>(out, cmd,
                                                               std::make_index_sequence<std::variant_size_v<Variant>>{});
     } else if constexpr (F::form == Form::Flatten) {
         // Its fields are the command's next arguments, reached through it.
