@@ -254,4 +254,38 @@ bool read(const Layout& l, const Sink& s, Words w, void* root) {
     return true;
 }
 
+namespace {
+
+// A run-time tree seen as a constant grammar's image: its nodes by index.
+struct TreeNodes {
+    template <class Node, const Node& (Tree::*Get)(Index) const noexcept> struct Of {
+        const Tree* tree;
+        const Node& operator[](Index i) const noexcept { return (tree->*Get)(i); }
+    };
+    struct Commands : Of<CommandNode, &Tree::command> {
+        std::size_t size() const noexcept { return tree->command_count(); }
+    };
+    Commands commands;
+    Of<ArgNode, &Tree::arg> args;
+    Of<AliasNode, &Tree::alias> aliases;
+    const CommandSettings& settings_of(const CommandNode& c) const noexcept { return commands.tree->settings(c); }
+};
+
+} // namespace
+
+TreeLayout::TreeLayout(const Tree& tree) {
+    const TreeNodes nodes{{{&tree}}, {&tree}, {&tree}};
+    const Size size = detail::measure(nodes);
+    commands.resize(size.commands);
+    slots.resize(size.slots + 1);
+    names.resize(size.names + 1);
+    buckets.resize(size.buckets + 1);
+    positionals.resize(size.positionals + 1);
+    children.resize(size.children + 1);
+    defaults.resize(size.defaults + 1);
+    detail::lay_out_into(*this, nodes);
+    layout_ = {commands.data(), slots.data(), names.data(), buckets.data(), positionals.data(), children.data(),
+               defaults.data()};
+}
+
 } // namespace vur::cmdline::fast
