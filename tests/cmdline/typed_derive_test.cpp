@@ -371,4 +371,76 @@ TEST(TypedDerive, FlattenedStructHoldsTheSubcommands) {
         << both;
 }
 
+// ---- an alternative for external subcommands -------------------------------------
+
+// The words naming no subcommand, read into the alternative that takes
+// them, as clap's #[command(external_subcommand)] Other(Vec<OsString>):
+// as given, or (a type of the program's own) valid UTF-8 only, and ahead
+// of the tree's subcommands in its variant.
+namespace hub {
+struct Sync : typed::Subcommand<"Sync", "sync"> {
+    bool fast = false;
+    static constexpr auto fields = typed::field_list(typed::option<&Sync::fast>());
+};
+struct Other : typed::External<typed::Text> {};
+using Hub = typed::Program<"hub", "Runs tools", "1.0", Sync, typed::External<>>;
+using Strict = typed::Program<"strict", "Runs tools", "1.0", Other, Sync>;
+// Nested, and optional: none when no subcommand is given.
+struct Shell : typed::Subcommand<"Shell", "shell"> {
+    std::optional<std::variant<Sync, typed::External<>>> then;
+    static constexpr auto fields = typed::field_list(typed::nested<&Shell::then>());
+};
+} // namespace hub
+
+TEST(TypedDerive, ExternalAlternativeTakesUnknownSubcommands) {
+    using Words = std::vector<std::string>;
+    const struct {
+        Words words;
+        std::optional<bool> fast; // a Sync, or the external words
+        Words external;
+    } cases[] = {
+        {{"sync", "--fast"}, true, {}},
+        {{"lint"}, std::nullopt, {"lint"}},
+        {{"lint", "--fix", "a b", "sync", "--", ""}, std::nullopt, {"lint", "--fix", "a b", "sync", "--", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.words));
+        Words words = c.words;
+        words.insert(words.begin(), "hub");
+        const auto hub = typed::parse<hub::Hub>(cl::Words(words));
+        ASSERT_TRUE(hub) << refusal_of<hub::Hub>(words);
+        words[0] = "strict";
+        const auto strict = typed::parse<hub::Strict>(cl::Words(words));
+        ASSERT_TRUE(strict) << refusal_of<hub::Strict>(words);
+        words[0] = "shell";
+        const auto shell = typed::parse<hub::Shell>(cl::Words(words));
+        ASSERT_TRUE(shell && shell->then) << refusal_of<hub::Shell>(words);
+        if (c.fast) {
+            EXPECT_EQ(std::get<hub::Sync>(*hub).fast, *c.fast);
+            EXPECT_EQ(std::get<hub::Sync>(*strict).fast, *c.fast);
+            EXPECT_EQ(std::get<hub::Sync>(*shell->then).fast, *c.fast);
+        } else {
+            EXPECT_EQ(std::get<typed::External<>>(*hub).words, c.external);
+            EXPECT_EQ(std::get<hub::Other>(*strict).words, c.external);
+            EXPECT_EQ(std::get<typed::External<>>(*shell->then).words, c.external);
+        }
+    }
+    const Words bare{"shell"};
+    EXPECT_EQ(typed::parse<hub::Shell>(cl::Words(bare))->then, std::nullopt);
+
+    // The builder's refusals: a word its kind refuses, a built-in name after "--".
+    EXPECT_NE(refusal_of<hub::Strict>({"strict", "lint", "\xff"}).find("invalid UTF-8 was detected"), std::string::npos)
+        << refusal_of<hub::Strict>({"strict", "lint", "\xff"});
+    EXPECT_EQ(refusal_of<hub::Hub>({"hub", "lint", "\xff"}), "accepted");
+    EXPECT_NE(refusal_of<hub::Hub>({"hub", "--", "sync"}).find("unexpected argument 'sync' found"), std::string::npos);
+
+    // update_from replaces the words an external subcommand held.
+    hub::Hub value = typed::External<>{{"lint", "a"}};
+    const Words again{"hub", "lint", "b"}, sync{"hub", "sync"};
+    ASSERT_FALSE(typed::update_from(value, cl::Words(again)));
+    EXPECT_EQ(std::get<typed::External<>>(value).words, (Words{"lint", "b"}));
+    ASSERT_FALSE(typed::update_from(value, cl::Words(sync)));
+    EXPECT_TRUE(std::holds_alternative<hub::Sync>(value));
+}
+
 } // namespace

@@ -184,6 +184,14 @@ struct Login : vur::cmdline::typed::Subcommand<"Login", "login", "Logs in"> {
         vur::cmdline::typed::option<&Login::token>({.env = "LOGIN_TOKEN", .env_from_id = true}));
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Login>(words).has_value(); }
+#elif DEFECT == 28 // two alternatives for external subcommands
+struct Other : vur::cmdline::typed::External<> {};
+using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0", Other, vur::cmdline::typed::External<>>;
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
+#elif DEFECT == 29 // external words read as numbers, which the name is not
+using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0",
+                                         vur::cmdline::typed::External<vur::cmdline::Integer<int>>>;
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
 #elif DEFECT == 24 // an enum field that names no kind
 enum class Shade { Light, Dark };
 struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {

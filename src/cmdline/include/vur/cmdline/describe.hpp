@@ -31,6 +31,7 @@
 //   std::optional<std::optional<T>> not given, given bare, or given a value
 //   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
+//                                 (an External alternative: any other name)
 //   std::optional<variant>        a group of subcommands, none required
 //   a described struct, flattened its fields, the command's own arguments,
 //                                 and its nested field the command's subcommands
@@ -427,6 +428,29 @@ struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
 /// `#[derive(Args)]`): its name, which is the id of the group it may form.
 template <Lit Name> using Args = Subcommand<Name>;
 
+/// The alternative of a variant of subcommands that takes every subcommand
+/// its siblings do not name, as clap's `#[command(external_subcommand)]
+/// Other(Vec<OsString>)`: `words` holds the name as typed, then each word
+/// after it (the builder's allow_external_subcommands). They are read as
+/// `K` (external_subcommand_kind): as given with `Raw`, valid UTF-8 with
+/// `Text`, each refused as a value is. A program whose external
+/// subcommands run programs of their own derives a type of its own from
+/// it, or takes it as it is: `std::variant<Add, List, typed::External<>>`.
+template <class K = cmdline::Raw> struct External {
+    using external_kind = K; ///< how its words are read
+    /// One word: a text as a std::string, else the kind's type, made from
+    /// the name too.
+    using word_type =
+        std::conditional_t<std::is_same_v<typename K::type, std::string_view>, std::string, typename K::type>;
+    static_assert(std::is_constructible_v<word_type, std::string_view>,
+                  "an external subcommand's words read as a kind whose values are not texts: its name is one of them");
+    std::vector<word_type> words; ///< the subcommand's name, then its words
+    friend bool operator==(const External&, const External&) = default;
+};
+/// Whether `T` is an alternative for external subcommands (External).
+template <class T>
+concept ExternalAlternative = requires { typename T::external_kind; };
+
 /// The empty list of fields.
 inline constexpr auto no_fields = field_list();
 /// The fields of `T`'s description; none when it lists none.
@@ -516,6 +540,7 @@ using cmdline::Enum;
 using cmdline::Flag;
 using cmdline::Integer;
 using cmdline::Path;
+using cmdline::Raw;
 using cmdline::Text;
 using cmdline::ValueEnum;
 

@@ -338,15 +338,32 @@ template <class T, bool Update> constexpr void declare_fields(CommandRef command
 namespace detail {
 template <class Variant, std::size_t I, bool Update> constexpr void declare_alternative(CommandRef command) {
     using T = std::variant_alternative_t<I, Variant>;
-    CommandRef sub = command.subcommand(command_v<T, rename_of<Variant>()>);
-    declare_fields<T, Update>(sub);
-    if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
-    if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
+    if constexpr (ExternalAlternative<T>) {
+        // No subcommand of its own: the words naming none of its siblings.
+        command.allow_external_subcommands();
+        if constexpr (!std::is_same_v<typename T::external_kind, Raw>)
+            command.external_subcommand_kind<typename T::external_kind>();
+    } else {
+        CommandRef sub = command.subcommand(command_v<T, rename_of<Variant>()>);
+        declare_fields<T, Update>(sub);
+        if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
+        if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
+    }
+}
+// How many of the first `N` alternatives of `Variant` are external ones.
+template <class Variant, std::size_t N = std::variant_size_v<Variant>> constexpr std::size_t externals_before() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + std::size_t{ExternalAlternative<std::variant_alternative_t<I, Variant>>});
+    }(std::make_index_sequence<N>{});
 }
 } // namespace detail
 
-/// One subcommand of `command` per alternative of `Variant`, in order.
+/// One subcommand of `command` per alternative of `Variant`, in order; an
+/// external alternative (External) takes the words that name none of them.
 template <Alternatives Variant, bool Update> constexpr void declare_subcommands(CommandRef command) {
+    static_assert(detail::externals_before<Variant>() <= 1,
+                  "a variant with two alternatives for external subcommands: which one a word fills would be "
+                  "ambiguous");
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_alternative<Variant, I, Update>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
@@ -402,6 +419,9 @@ struct Alternative {
     std::string_view subcommand; // the subcommand's name, as matched
     std::span<const FieldEntry> fields;
     void* (*emplace)(void* variant); // makes this alternative the variant's value, defaulted
+    // For the external alternative (named by no subcommand), reads the
+    // subcommand's name and words into it.
+    std::optional<Refusal> (*external)(SubcommandMatch& sub, void* alternative) = nullptr;
 };
 
 // Compiled once, in the library: every field, then every alternative.
@@ -476,12 +496,25 @@ template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
     return &static_cast<Variant*>(v)->template emplace<I>();
 }
 
+// The name, then the words, of an external subcommand, read as T's kind.
+template <class T> std::optional<Refusal> read_external(SubcommandMatch& sub, void* p) {
+    auto& words = static_cast<T*>(p)->words;
+    const auto values = sub.matches.remove_external_values<typename T::external_kind>();
+    words.reserve(values.size() + 1);
+    words.emplace_back(sub.name);
+    for (auto v : values) words.emplace_back(v);
+    return std::nullopt;
+}
+
+template <class Variant, std::size_t I> constexpr Alternative alternative_entry() {
+    using T = std::variant_alternative_t<I, Variant>;
+    if constexpr (ExternalAlternative<T>) return {variant_of<T>(), {}, {}, &emplace_alternative<Variant, I>, &read_external<T>};
+    else return {variant_of<T>(), command_name_of<T, rename_of<Variant>()>(), field_entries<T>, &emplace_alternative<Variant, I>};
+}
+
 template <class Variant>
 inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<Alternative, sizeof...(I)>{
-        Alternative{variant_of<std::variant_alternative_t<I, Variant>>(),
-                    command_name_of<std::variant_alternative_t<I, Variant>, rename_of<Variant>()>(),
-                    field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>}...};
+    return std::array<Alternative, sizeof...(I)>{alternative_entry<Variant, I>()...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
 } // namespace detail
@@ -685,22 +718,28 @@ template <auto Build, class T> constexpr void sink_fields(SinkTables<Build>& out
 
 template <auto Build, class Variant, class Enters, std::size_t K>
 constexpr void sink_alternative(SinkTables<Build>& out, Index cmd) {
-    constexpr auto& layout = fast::detail::image_v<Build>;
-    const fast::Command& c = layout.commands[cmd];
-    if (K >= c.child_count) {
-        out.agrees = false;
-        return;
+    using T = std::variant_alternative_t<K, Variant>;
+    // An external alternative is no subcommand of the tree, and its
+    // command's lines take the full path.
+    if constexpr (!ExternalAlternative<T>) {
+        constexpr auto& layout = fast::detail::image_v<Build>;
+        const fast::Command& c = layout.commands[cmd];
+        constexpr std::size_t n = K - externals_before<Variant, K>(); // the subcommand's place
+        if (n >= c.child_count) {
+            out.agrees = false;
+            return;
+        }
+        const Index child = layout.children[c.first_child + n];
+        out.enter[child] = Enters::template at<K>;
+        sink_fields<Build, T>(out, child);
     }
-    const Index child = layout.children[c.first_child + K];
-    out.enter[child] = Enters::template at<K>;
-    sink_fields<Build, std::variant_alternative_t<K, Variant>>(out, child);
 }
 template <auto Build, class Variant, class Enters, std::size_t... K>
 constexpr void sink_alternatives(SinkTables<Build>& out, Index cmd, std::index_sequence<K...>) {
     (sink_alternative<Build, Variant, Enters, K>(out, cmd), ...);
     // Past the alternatives, only the generated help subcommand.
     const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
-    for (Index k = sizeof...(K); k < c.child_count; ++k)
+    for (Index k = sizeof...(K) - externals_before<Variant>(); k < c.child_count; ++k)
         if (cmdline::detail::tree_image<Build>.commands[fast::detail::image_v<Build>.children[c.first_child + k]].role !=
             CommandRole::HelpOfSiblings)
             out.agrees = false;
