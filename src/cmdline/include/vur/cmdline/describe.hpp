@@ -179,7 +179,8 @@ struct SubcommandText {
 template <Lit Variant = "", Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand; ///< how a description finds its base
     static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
-    /// The command's name: `Name`, or the type's name in kebab case.
+    /// The command's name: `Name`, or the type's name in kebab case (or in
+    /// the case of the variant it is an alternative of: command_name_of).
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
     /// The name given, `Name`: empty when the name is the type's, spelled
     /// in the case its parent names its subcommands in (command_name_of).
