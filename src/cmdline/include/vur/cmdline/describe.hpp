@@ -491,6 +491,12 @@ template <class T> constexpr std::string_view given_name_of() {
     else if constexpr (requires { std::string_view(Describe<T>::name); }) return Describe<T>::name;
     else return {};
 }
+// The name `T`'s description spells, given or in kebab case; empty when
+// it has none.
+template <class T> constexpr std::string_view described_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::name); }) return Describe<T>::name;
+    else return {};
+}
 template <class T>
 inline constexpr auto variant_lit = derived::lit_of<variant_of<T>().size() + 1>(variant_of<T>());
 } // namespace detail
@@ -499,7 +505,10 @@ inline constexpr auto variant_lit = derived::lit_of<variant_of<T>().size() + 1>(
 /// alternative it is (rename_of), kebab case for a root.
 template <class T, Case C = Case::Kebab> constexpr std::string_view command_name_of() {
     constexpr std::string_view given = detail::given_name_of<T>();
+    // In kebab case, the description's own name: spelled already.
+    constexpr std::string_view kebab = C == Case::Kebab ? detail::described_name_of<T>() : std::string_view();
     if constexpr (!given.empty()) return given;
+    else if constexpr (!kebab.empty()) return kebab;
     else return renamed_v<detail::variant_lit<T>, C>;
 }
 
