@@ -1507,7 +1507,7 @@ namespace {
 // With `files`, a root that takes argument files has them read first,
 // which then comes back here without.
 Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                    std::pmr::memory_resource* memory, bool files = true) {
+                                    std::pmr::memory_resource* memory, bool files = true, bool common = true) {
     if (files) {
         // Checked once, until the tree changes (a change clears the mark).
         tree.verify();
@@ -1515,7 +1515,7 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
             return ops->match(tree, words, env, nullptr, memory);
     }
     Matches out(tree, memory, env);
-    if (const fast::Layout* layout = tree.common_layout())
+    if (const fast::Layout* layout = tree.common_layout(); layout != nullptr && common)
         if (detail::CommonWriter::read(tree, *layout, words, out)) return out;
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1547,6 +1547,10 @@ std::optional<Matches> detail::match_common(const Tree& tree, const fast::Layout
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);
+}
+
+Expected<Matches, Refusal> match_declined(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+    return match_in(tree, words, nullptr, memory, true, false);
 }
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,

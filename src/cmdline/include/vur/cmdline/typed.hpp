@@ -776,7 +776,7 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
-    auto matched = match(tree, words);
+    auto matched = match_declined(tree, words);
     if (!matched) return Unexpected(std::move(matched.error()));
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
