@@ -2001,6 +2001,9 @@ public:
     /// Matching and validation of value settings; null for a constant
     /// grammar whose arguments have none.
     constexpr const detail::ValueOps* value_ops() const noexcept { return value_ops_; }
+    /// The layout of a constant grammar's common path (fast.hpp), made with
+    /// it; null for a tree built or changed at run time.
+    constexpr const fast::Layout* common_layout() const noexcept { return layout_; }
     /// Checks the tree unless it is proven already, and records that it is:
     /// what matching does first. A defect stops the program (check.hpp).
     void verify() const {
