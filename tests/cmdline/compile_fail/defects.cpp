@@ -57,6 +57,7 @@ constexpr void build(vur::cmdline::Tree& tree) {
     auto sub = root.subcommand("fetch");
     sub.arg("url").required();
     sub.arg("cold").long_name("cold").kind<Celsius>().default_value("-40");
+    sub.arg("acute").short_name(U'\u00e9').flag(); // a short name past ASCII: the check takes it at compile time
 #if DEFECT == 1 // a duplicate long name
     root.arg("label").long_name("name");
 #elif DEFECT == 2 // a conflict that names no argument
@@ -82,6 +83,8 @@ constexpr void build(vur::cmdline::Tree& tree) {
 #elif DEFECT == 25 // an argument without help where every one needs some
     root.help_expected();
     root.arg("quiet").long_name("quiet").flag();
+#elif DEFECT == 30 // a short name help would show escaped: a no-break space
+    sub.arg("space").short_name(U'\u00a0').flag();
 #endif
 }
 
