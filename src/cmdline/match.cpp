@@ -73,6 +73,8 @@ private:
     Result read_words();
     void note_in_play(Refusal& r);
     bool deferred(const Refusal& e, std::size_t at);
+    static bool within(std::string_view part, std::string_view word) noexcept;
+    bool refused_first(const Refusal& e, std::string_view word, Index at_before);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -240,7 +242,8 @@ std::optional<Refusal> Matcher::read_words() {
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
     // A value refused, or an option given again, is told when the next word
-    // begins, as clap tells them, unless that word is unknown: then it is.
+    // begins, as clap tells them, unless that word is refused before it
+    // gives anything (refused_first): then it is.
     // "--" is no such word: the one after it is. A subcommand's name neither:
     // the subcommand's own words and checks come first (parked_).
     std::optional<Refusal> pending;
@@ -249,14 +252,12 @@ std::optional<Refusal> Matcher::read_words() {
         const std::string_view next = w_[pos_++];
         const Mode before = mode_;
         const auto level_at = static_cast<Index>(out_.levels_.size() - 1);
+        const Index at_before = at_;
         entered_ = false;
         std::optional<Refusal> e = word(next);
         if (pending) [[unlikely]] {
             if (!e && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && next == "--") continue;
-            // Only the next word itself, not one it read on to.
-            const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
-                                 e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
-            if (unknown || (e && entered_)) return e;
+            if ((e && entered_) || (e && refused_first(*e, next, at_before))) return e;
             if (!e && entered_) {
                 parked_.emplace_back(level_at, std::move(*pending));
                 pending.reset();
@@ -278,14 +279,33 @@ std::optional<Refusal> Matcher::read_words() {
         }
         if (repeated_ != none) [[unlikely]] {
             Refusal r = about_arg(Reason::Repeated, repeated_);
+            const Slot& again = slot_at(repeated_);
             repeated_ = none;
-            // Given with its value in the one word, at once, as clap does.
-            if (pos_ == at + 1) return r;
+            // Given with its value in the one word, at once, as clap does;
+            // bare, it could still take values, and waits like one given them.
+            if (pos_ == at + 1 && again.last != none && within(out_.values_[again.last].text, next)) return r;
             pending = std::move(r);
         }
     }
     if (pending) return pending;
     return finish();
+}
+
+// Whether `part` lies in `word` (its end included, where an empty value
+// after '=' stands).
+bool Matcher::within(std::string_view part, std::string_view word) noexcept {
+    return part.data() >= word.data() && part.data() <= word.data() + word.size();
+}
+
+// Whether refusal `e` of the word `word`, read while a refusal waited,
+// comes before that one: it is found before the word gives anything, as
+// clap finds it before it takes up what waited. So is the word unknown
+// (itself, not one it read on to), or its first argument, which `at_`
+// counted alone, refused a value in its own word or one without '='.
+bool Matcher::refused_first(const Refusal& e, std::string_view word, Index at_before) {
+    if (e.reason == Reason::UnexpectedWord || e.reason == Reason::UnknownSubcommand) return within(e.word, word);
+    if (at_ != at_before + 1) return false;
+    return e.reason == Reason::NoEquals || (e.reason == Reason::ValueForFlag && lex(word).shape == Shape::Long);
 }
 
 // Whether refusal `e`, of the word at `at` and what it read on, waits for

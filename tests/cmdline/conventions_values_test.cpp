@@ -504,6 +504,21 @@ constexpr Case cases[] = {
      "error: unexpected argument 'x' found"},
     {"without its value before '--', the word after it", overrides, "ov --once -- x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
+    // Bare, a value that may be left out could still come: it waits too.
+    {"given again bare, before an unknown word", shapes, "sh --color --color --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found"},
+    {"given again bare, then a known one", shapes, "sh --color --color -x", refused(Kind::ConflictingArguments),
+     "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    {"given again bare, last", shapes, "sh --color --color", refused(Kind::ConflictingArguments),
+     "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    // What the next word is refused before it gives anything comes first:
+    // a value without its '=', a value for a flag in the word.
+    {"given again, then a value without its '='", shapes, "sh --color a --color b --must v",
+     refused(Kind::ValueRejected), "error: equal sign is needed when assigning values to '--must=<must>'"},
+    {"given again, then one with its '='", shapes, "sh --color a --color b --must=v",
+     refused(Kind::ConflictingArguments), "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    {"given again, then a flag given a value", overrides, "ov --once a --once b --color=x",
+     refused(Kind::ValueRejected), "error: unexpected value 'x' for '--color' found; no more were expected"},
     {"a flag given again in a cluster, before its '='", flags, "fl -q -q=x", refused(Kind::ConflictingArguments),
      "the argument '-q' cannot be used multiple times"},
     // A subcommand's name is not the next word either: what the subcommand
