@@ -92,6 +92,21 @@ constexpr Build paused_list = [](Tree& t) {
     root.arg(Arg("in").num_args(1, 2));
     root.arg(Arg("d").short_name('D').flag());
 };
+// A positional's run of words is one occurrence, its count checked when a
+// named argument or the line's end ends it: one set, one appended.
+constexpr Build runs = [](Tree& t) {
+    auto root = t.root("rn");
+    root.arg(Arg("pair").value_name("P").num_args(2, 3));
+    root.arg(Arg("y").short_name('y').flag());
+    root.arg(Arg("o").short_name('o'));
+    root.subcommand("run");
+};
+constexpr Build appended_runs = [](Tree& t) {
+    auto root = t.root("ar");
+    root.arg(Arg("pair").value_name("P").action(Action::Append).num_args(2));
+    root.arg(Arg("y").short_name('y').flag());
+    root.subcommand("run");
+};
 constexpr Build copy = [](Tree& t) {
     auto root = t.root("cp");
     root.arg(Arg("src").value_name("SRC").num_args(1, open_count).required());
@@ -445,6 +460,30 @@ constexpr Case cases[] = {
      "error: the argument '[in]...' cannot be used multiple times\n"},
     {"nor after it is full", paused_list, "pl v v -D v w", refused(Kind::ConflictingArguments),
      "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"a run an option ends, checked then", runs, "rn a -y", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before the option's value", runs, "rn a -o", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before an unknown word the option reads on to", runs, "rn a -o --bogus", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before help", runs, "rn a -h", refused(Kind::ValueRejected), "error: 2 values required by '[P] [P]...'"},
+    {"after an unknown option", runs, "rn a --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found\n"},
+    {"after an option, a subcommand's name is the subcommand", runs, "rn a b -y run", accepted, "pair=[a,b] y [run]"},
+    {"a run given again, its count first", runs, "rn a b -y c", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"then the repetition", runs, "rn a b -y c d", refused(Kind::ConflictingArguments),
+     "error: the argument '[P] [P]...' cannot be used multiple times\n"},
+    {"a run given again, then an unknown option", runs, "rn a b -y c --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found\n"},
+    {"a near name after the option is a run given again", runs, "rn a b -y rnu", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"an appended run of a fixed count, too long", appended_runs, "ar a b c", refused(Kind::ValueRejected),
+     "error: 2 values required for '[P] [P]...' but 3 were provided\n"},
+    {"each run its own count", appended_runs, "ar a b -y c d", accepted, "pair=[a,b,c,d] y"},
+    {"the last run too", appended_runs, "ar a b -y c", refused(Kind::ValueRejected),
+     "error: 2 values required for '[P] [P]...' but 1 was provided\n"},
+    {"an appended run ended by a subcommand's name", appended_runs, "ar a b -y run", accepted, "pair=[a,b] y [run]"},
     {"a list before a required positional", copy, "cp a b c", accepted, "src=[a,b] dest=c"},
     {"a list of one before it", copy, "cp a c", accepted, "src=a dest=c"},
     {"an option after", copy, "cp a b c -f", accepted, "src=[a,b] dest=c force"},
