@@ -338,7 +338,8 @@ bool Matcher::refused_first(const Refusal& e, std::string_view word, Index at_be
 bool Matcher::deferred(const Refusal& e, std::size_t at) {
     if (pos_ >= w_.size() || e.arg == none) return false;
     if (e.reason == Reason::InvalidValue || e.reason == Reason::NotPossible)
-        return !t_.many(t_.arg(e.arg)) && e.word.data() == w_[pos_ - 1].data() && e.word.size() == w_[pos_ - 1].size();
+        return t_.arity(t_.arg(e.arg)).max == 1 && e.word.data() == w_[pos_ - 1].data() &&
+               e.word.size() == w_[pos_ - 1].size();
     return (e.reason == Reason::TooFewValues || e.reason == Reason::WrongValueCount) && pos_ > at + 1;
 }
 
@@ -1120,7 +1121,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && v.has_default_missing) {
+    // Bare, with a minimum of none: the value(s) such an occurrence stands for.
+    if (taken == 0 && v.has_default_missing && n.min == 0) {
         for (std::string_view text : v.missing_defaults())
             if (auto e = add_value(s, text)) return e;
         return std::nullopt;

@@ -206,6 +206,13 @@ constexpr Build shapes = [](Tree& t) {
     root.arg(Arg("files").num_args(1, open_count).value_terminator(";"));
     root.arg(Arg("last"));
 };
+// A value for a bare occurrence, where the occurrence needs one; values
+// appended one an occurrence, refused when the next word begins.
+constexpr Build bare_needs_value = [](Tree& t) {
+    auto root = t.root("bn");
+    root.arg(Arg("beta").short_name('I').default_missing_value("foo"));
+    root.arg(Arg("mode").long_name("mode").action(Action::Append).possible_values(modes));
+};
 constexpr Build hyphen_positional = [](Tree& t) {
     auto root = t.root("hp");
     root.arg(Arg("x").short_name('x').flag());
@@ -605,6 +612,10 @@ constexpr Case cases[] = {
      "the argument '--speed <SPEED>' cannot be used multiple times"},
     {"a refused positional, then a word too many", choices, "sp nevr x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
+    {"an appended one refused, then an unknown word", bare_needs_value, "bn --mode m --bogus",
+     refused(Kind::UnexpectedArgument), "error: unexpected argument '--bogus' found"},
+    {"an appended one refused, then a known one", bare_needs_value, "bn --mode m --mode fast",
+     refused(Kind::ValueRejected), "error: invalid value 'm' for '--mode <mode>'"},
     {"an attached value refused at once", choices, "sp --speed=wrap --bogus", refused(Kind::ValueRejected),
      "error: invalid value 'wrap' for '--speed <SPEED>'"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
@@ -653,6 +664,8 @@ constexpr Case cases[] = {
     {"bare: the missing-value default", shapes, "sh --color", accepted, "ids=[1,2] color=always"},
     {"given", shapes, "sh --color never", accepted, "ids=[1,2] color=never"},
     {"bare before an option", shapes, "sh --color -x", accepted, "ids=[1,2] color=always x"},
+    {"bare, where a value is needed: none stands for it", bare_needs_value, "bn -I", refused(Kind::ValueRejected),
+     "error: a value is required for '-I <beta>' but none was supplied"},
     {"only after '='", shapes, "sh --eq=off", accepted, "ids=[1,2] color=auto eq=off"},
     {"bare, the next word is not its value", shapes, "sh --eq a", accepted, "ids=[1,2] color=auto eq=on files=a"},
     {"a short name bare, then more flags", shapes, "sh -ex", accepted, "ids=[1,2] color=auto eq=on x"},
