@@ -80,6 +80,16 @@ inline std::string shown(const cl::KindInfo* k, std::string_view text, std::uint
     return std::string(text);
 }
 
+// Where each of an argument's values came from, and clap's index of each.
+inline std::string provenance(const cl::ArgMatches& level, std::string_view id) {
+    std::string out;
+    if (const auto source = level.value_source(id))
+        out += *source == cl::ValueSource::CommandLine ? "@line" : *source == cl::ValueSource::Environment ? "@env" : "@default";
+    if (level.given(id)) out += "+given";
+    for (std::size_t i : level.indices_of(id)) out += ":" + std::to_string(i);
+    return out;
+}
+
 template <class K> std::vector<std::string> values_of(cl::ArgMatches& level, std::string_view id) {
     std::vector<std::string> out;
     for (auto v : level.remove_many<K>(id)) {
@@ -90,13 +100,21 @@ template <class K> std::vector<std::string> values_of(cl::ArgMatches& level, std
 }
 
 // The full match written out: each command's own arguments in order, then
-// "[name]" and its subcommand's.
-inline std::string written(cl::Matches& m) {
+// "[name]" and its subcommand's; with `whence`, each argument's sources and
+// indices too.
+inline std::string written(cl::Matches& m, bool whence = false) {
     const cl::Tree& t = m.tree();
     std::string out;
     cl::ArgMatches level = m.root();
     for (cl::Index cmd = 0;;) {
+        if (whence) {
+            // What the level holds, in clap's order of ids.
+            out += level.args_present() ? "{present" : "{";
+            for (std::string_view id : level.ids()) out += " " + std::string(id);
+            out += "}";
+        }
         t.for_each_own_arg(cmd, [&](cl::Index, const cl::ArgNode& a) {
+            if (whence) put(out, std::string(a.id) + provenance(level, a.id));
             if (a.kind == &cl::kind_of<cl::Flag>) {
                 if (level.remove_one<cl::Flag>(a.id).value_or(false)) put(out, std::string(a.id));
             } else if (a.kind == &cl::kind_of<cl::Text>) put_values(out, a.id, values_of<cl::Text>(level, a.id));
@@ -136,8 +154,10 @@ inline std::string written(const cl::Tree& t, const Record& root) {
 }
 
 struct Readings {
-    std::string common; // as the common path read the line
+    std::string common; // as the common path read the line into a sink
     std::optional<std::string> full; // as the full match did; none when it refused the line
+    std::string common_whence; // as the common path matched it, sources and indices included
+    std::optional<std::string> full_whence; // as the full match did
 };
 
 // Both readings of `words` over `t` (checked: matched once before); none
@@ -156,9 +176,15 @@ inline std::optional<Readings> read_both(const cl::Tree& t, cl::Words words,
     const std::vector<std::uint64_t> fresh(layout.commands.size(), 0);
     Record root;
     if (!fast::read(l, {slots.data(), entered.data(), fresh.data()}, words, &root)) return std::nullopt;
-    Readings out{written(t, root), std::nullopt};
+    Readings out{written(t, root), std::nullopt, {}, std::nullopt};
     auto m = env != nullptr ? cl::match(t, words, *env) : cl::match(t, words);
     if (m) out.full = written(*m);
+    auto again = env != nullptr ? cl::match(t, words, *env) : cl::match(t, words);
+    if (again) out.full_whence = written(*again, true);
+    // The common path into a match takes what it takes into a sink.
+    auto common = cl::detail::match_common(t, l, words);
+    if (!common) out.common_whence = "(declined)";
+    else out.common_whence = written(*common, true);
     return out;
 }
 

@@ -55,6 +55,7 @@ inline std::expected<vur::cmdline::Matches, vur::cmdline::ParseError> match_show
     // What the common path takes, it reads as the full match does.
     if (const auto both = common_reading::read_both(t, words)) {
         EXPECT_EQ(both->full.value_or("(refused)"), both->common) << "the common path's reading";
+        EXPECT_EQ(both->full_whence.value_or("(refused)"), both->common_whence) << "the common path's match";
     }
     if (!m) return std::unexpected(vur::cmdline::format(m.error(), t, style));
     return std::move(*m);

@@ -461,28 +461,32 @@ inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I.
 /// a described variant from its subcommand. A refusal here means the
 /// description and the match disagree (a value missing that the type
 /// requires); it is formatted and reported like any other.
+template <class T> Expected<T, Refusal> extract(ArgMatches& matches);
+
+/// Reads a match into `out`, a freshly made `T`, where it lives: as
+/// extract, without moving the result. Nothing when it is read, else the
+/// refusal, with `out` then to be discarded.
+template <class T> std::optional<Refusal> extract_into(ArgMatches& matches, T& out) {
+    if constexpr (Alternatives<T>) return detail::read_alternative(matches, detail::alternatives<T>, &out);
+    else return detail::read_fields(matches, detail::field_entries<T>, &out);
+}
+
 template <class T> Expected<T, Refusal> extract(ArgMatches& matches) {
     Expected<T, Refusal> result;
-    std::optional<Refusal> refusal;
-    if constexpr (Alternatives<T>) refusal = detail::read_alternative(matches, detail::alternatives<T>, &*result);
-    else refusal = detail::read_fields(matches, detail::field_entries<T>, &*result);
-    if (refusal) return Unexpected(std::move(*refusal));
+    if (auto refusal = extract_into(matches, *result)) return Unexpected(std::move(*refusal));
     return result;
 }
 
 namespace detail {
+// A nested struct or variant is read where it lives: a refusal discards
+// the whole result, so what it leaves half read is never seen.
 template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string_view, void* p) {
     if constexpr (is_optional<V>::value) {
         if (!m.subcommand_name()) return std::nullopt;
-        auto nested = extract<typename V::value_type>(m);
-        if (!nested) return std::move(nested.error());
-        static_cast<V*>(p)->emplace(std::move(*nested));
+        return extract_into(m, static_cast<V*>(p)->emplace());
     } else {
-        auto nested = extract<V>(m);
-        if (!nested) return std::move(nested.error());
-        *static_cast<V*>(p) = std::move(*nested);
+        return extract_into(m, *static_cast<V*>(p));
     }
-    return std::nullopt;
 }
 // A flattened struct's fields, read from the command's own arguments.
 template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p) {
@@ -772,7 +776,7 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
-    auto matched = match(tree, words);
+    auto matched = match_declined(tree, words);
     if (!matched) return Unexpected(std::move(matched.error()));
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
