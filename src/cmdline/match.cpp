@@ -1132,8 +1132,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
 }
 
 // An option left without its value. The word after it is read on first,
-// as clap reads it: when that word is unknown, it is what the user is told
-// of. Reading on stops at one word, so a run of such options costs no
+// as clap reads it: when that word is refused before it gives anything
+// (refused_first), it is what the user is told of. Reading on stops at one word, so a run of such options costs no
 // depth.
 std::optional<Refusal> Matcher::missing_value(Index s) {
     Refusal r = about_arg(Reason::MissingValue, s);
@@ -1141,12 +1141,16 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
     reading_on_ = true;
     // "--" is read past, as the next word is after a refusal pending.
     const Mode before = mode_;
-    const std::string_view first = w_[pos_++];
-    std::optional<Refusal> next = word(first);
-    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && first == "--" && pos_ < w_.size())
-        next = word(w_[pos_++]);
+    std::string_view read = w_[pos_++];
+    Index at_before = at_;
+    std::optional<Refusal> next = word(read);
+    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && read == "--" && pos_ < w_.size()) {
+        read = w_[pos_++];
+        at_before = at_;
+        next = word(read);
+    }
     reading_on_ = false;
-    if (next && (next->reason == Reason::UnexpectedWord || next->reason == Reason::UnknownSubcommand)) return next;
+    if (next && refused_first(*next, read, at_before)) return next;
     return r;
 }
 

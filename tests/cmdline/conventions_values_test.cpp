@@ -552,6 +552,14 @@ constexpr Case cases[] = {
      "error: unexpected argument 'x' found"},
     {"without its value before '--', the word after it", overrides, "ov --once -- x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
+    // The word an option without its value reads on to comes first where
+    // it is refused before it gives anything.
+    {"without its value, then a flag given a value", overrides, "ov --once --color=x", refused(Kind::ValueRejected),
+     "error: unexpected value 'x' for '--color' found; no more were expected"},
+    {"without its value, then a value without its '='", shapes, "sh --ids --must v", refused(Kind::ValueRejected),
+     "error: equal sign is needed when assigning values to '--must=<must>'"},
+    {"without its value, then a flag in a cluster given a value", shapes, "sh --ids -x=1", refused(Kind::ValueRejected),
+     "error: a value is required for '--ids <ids>' but none was supplied"},
     // Bare, a value that may be left out could still come: it waits too.
     {"given again bare, before an unknown word", shapes, "sh --color --color --bogus", refused(Kind::UnexpectedArgument),
      "error: unexpected argument '--bogus' found"},
