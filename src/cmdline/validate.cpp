@@ -715,15 +715,15 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     // Conflicts of values matching did not see together, the first argument
     // that has one named first, in the order they came: a global given at
     // another level, then this level's words as given, then the environment.
+    const auto rank = [&](Index s) {
+        const detail::Slot& slot = m.slots_[s];
+        const Index place = slot.shared ? 0 : slot.source == ValueSource::Environment ? 2 : 1;
+        return std::pair(place, place == 1 ? slot.seen : s);
+    };
     if (conflicts) {
         std::vector<Index> order;
         for (Index s = first; s < end; ++s)
             if (v.present(s)) order.push_back(s);
-        const auto rank = [&](Index s) {
-            const detail::Slot& slot = m.slots_[s];
-            const Index place = slot.shared ? 0 : slot.source == ValueSource::Environment ? 2 : 1;
-            return std::pair(place, place == 1 ? slot.seen : s);
-        };
         std::ranges::sort(order, {}, rank);
         for (Index s : order)
             if (v.has_partner(s)) return conflict_of(v, t, m.slots_, s, program);
@@ -736,19 +736,20 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         const GroupNode& group = t.group(x.group_node(k));
         group_required |= group.required;
         if (group.multiple || v.present_members(k) < 2) continue;
-        Index found = none;
-        for (Index s : x.members(k)) {
-            if (!v.present(s)) continue;
-            if (found == none) {
-                found = s;
-                continue;
-            }
-            Refusal r = Refusal::of(Reason::Conflict, cmd, program);
-            r.other = m.slots_[found].arg;
-            r.arg = m.slots_[s].arg;
-            note_environment(r, t, m.slots_, x);
-            return r;
+        // The member given first, with every other given, in the order they came.
+        std::vector<Index> given;
+        for (Index s : x.members(k))
+            if (v.present(s)) given.push_back(s);
+        std::ranges::sort(given, {}, rank);
+        Refusal r = Refusal::of(Reason::Conflict, cmd, program);
+        r.other = m.slots_[given.front()].arg;
+        if (given.size() == 2) {
+            r.arg = m.slots_[given.back()].arg;
+        } else {
+            for (std::size_t i = 1; i < given.size(); ++i) r.partners.push_back(m.slots_[given[i]].arg);
         }
+        note_environment(r, t, m.slots_, x);
+        return r;
     }
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.
@@ -810,15 +811,21 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     Refusal missing = Refusal::of(Reason::RequiredMissing, cmd, program);
     missing.as_needed = true;
     std::vector<bool> is_missing(n, false);
+    // A member of a group missing is listed by the group, as usage lists it.
+    std::vector<bool> grouped(n, false);
+    for (Index k : groups)
+        if (!v.group_present(k)) {
+            missing.missing_groups.push_back(x.group_node(k));
+            for (Index s : x.members(k))
+                if (s >= first && s < end) grouped[s - first] = true;
+        }
     const auto miss = [&](Index s) {
-        if (is_missing[s - first]) return;
+        if (is_missing[s - first] || grouped[s - first]) return;
         is_missing[s - first] = true;
         missing.missing.push_back(s);
     };
     for (Index s : arg_slots)
         if (!v.present(s) && !v.excused(s)) miss(s);
-    for (Index k : groups)
-        if (!v.group_present(k)) missing.missing_groups.push_back(x.group_node(k));
     if (lv.related)
         for (Index s = first; s < end; ++s)
             if (!v.present(s) && v.arg(s).first_relation != none && conditionally_required(t, v, s)) miss(s);

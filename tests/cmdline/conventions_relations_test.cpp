@@ -130,6 +130,22 @@ constexpr Build joined = [](Tree& t) {
     root.arg(Arg("quiet").short_name('q').flag());
 };
 
+// A group of three that takes one; a required group with a required member.
+constexpr std::string_view b_a_c[] = {"b", "a", "c"};
+constexpr Build one_of_three = [](Tree& t) {
+    auto root = t.root("pick");
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("b").long_name("b").flag());
+    root.arg(Arg("c").long_name("c").flag());
+    root.group(Group("one").members(b_a_c));
+};
+constexpr Build group_of_required = [](Tree& t) {
+    auto root = t.root("need");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url").required()).group("source");
+    root.arg(Arg("path").long_name("path")).group("source");
+};
+
 // Usage shows what a required argument requires, just before it.
 constexpr Build usage = [](Tree& t) {
     auto root = t.root("pack");
@@ -437,6 +453,12 @@ constexpr Case cases[] = {
     {"one member", joined, "vcs --path p", accepted, "path=p"},
     {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
      "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
+    {"the member given first names the others", joined, "vcs --path p --url u", refused(Kind::ConflictingArguments),
+     "error: the argument '--path <path>' cannot be used with '--url <url>'\n"},
+    {"every other member given", one_of_three, "pick --c --a --b", refused(Kind::ConflictingArguments),
+     "error: the argument '--c' cannot be used with:\n  --a\n  --b\n"},
+    {"a member required, the group missing: the group alone", group_of_required, "need", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
 
     // Usage: a required argument's requirements just before it.
     {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),

@@ -339,7 +339,7 @@ constexpr Case cases[] = {
      "Usage: req_group <base|--delete>\n\nFor more information, try '--help'.",
      {}, true},
     {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
-     "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
+     "error: the argument '--delete' cannot be used with '[base]'", "<base>"},
     {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
      "Usage: req_group <base|--delete>\n\nArguments:\n  [base]  Base commit\n"},
     {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
