@@ -630,6 +630,8 @@ constexpr Case cases[] = {
      "error: invalid value 'wrap' for '--speed <SPEED>'"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
+    {"an empty one is none", choices, "sp --speed=", refused(Kind::ValueRejected),
+     "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]\n"},
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
      "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
     {"listed in help", choices, "sp -h", refused(Kind::HelpRequested),
