@@ -105,6 +105,30 @@ constexpr Build conflicts = [](Tree& t) {
     root.group(Group("text").multiple().members(plain_color));
 };
 
+// Conflicts listed whole once every word is read: one argument's two, two
+// arguments' with one, a group that takes one beside a conflict.
+constexpr std::string_view a_c[] = {"a", "c"};
+constexpr std::string_view out_file_verbose[] = {"out", "file", "verbose"};
+constexpr Build listed_conflicts = [](Tree& t) {
+    auto root = t.root("lc");
+    root.arg(Arg("x").long_name("x").flag()).conflicts_with_all(a_c);
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("c").long_name("c").flag());
+};
+constexpr Build conflicting_positionals = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("input"));
+    root.arg(Arg("out")).conflicts_with("input");
+    root.arg(Arg("more")).conflicts_with("input");
+};
+constexpr Build group_and_conflict = [](Tree& t) {
+    auto root = t.root("gc");
+    root.arg(Arg("verbose"));
+    root.arg(Arg("out"));
+    root.arg(Arg("file")).conflicts_with("verbose");
+    root.group(Group("one").members(out_file_verbose));
+};
+
 // A group that requires an argument and conflicts with one; an argument
 // that requires a group; a group that conflicts with a group.
 constexpr std::string_view json_yaml[] = {"json", "yaml"};
@@ -445,6 +469,12 @@ constexpr Case cases[] = {
      "error: the argument '--slow' cannot be used with:\n  --json\n  --yaml\n"},
     {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
      "error: the argument '--json' cannot be used with '--yaml'\n"},
+    {"the others in the order given", listed_conflicts, "lc --x --c --a", refused(Kind::ConflictingArguments),
+     "error: the argument '--x' cannot be used with:\n  --c\n  --a\n"},
+    {"every one given that names it", conflicting_positionals, "cp v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[input]' cannot be used with:\n  [out]\n  [more]\n"},
+    {"a group's members beside its conflicts", group_and_conflict, "gc v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[verbose]' cannot be used with:\n  [out]\n  [file]\n"},
 
     // Arguments joining a group.
     {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
