@@ -1586,6 +1586,8 @@ struct detail::CommonWriter {
     // Reads `words` into `m` over `layout`; false when the line needs the
     // full matcher, `m` then emptied for it.
     static bool read(const Tree& tree, const fast::Layout& layout, Words words, Matches& m) {
+        // A root the common path never takes costs its lines nothing here.
+        if (!layout.commands[0].common) return false;
         m.levels_.reserve(4);
         m.slots_.reserve(32);
         m.values_.reserve(words.size() + 16);
