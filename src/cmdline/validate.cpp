@@ -887,7 +887,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                     continue;
                 }
                 const Index s = step.slot;
-                if (is_missing[s - first] || (step.pulled && !v.present(s))) {
+                if (is_missing[s - first] || (step.pulled && !v.present(s) && !grouped[s - first])) {
                     ordered_mark[s - first] = true;
                     ordered.push_back(s);
                 }

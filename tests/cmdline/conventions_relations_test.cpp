@@ -169,6 +169,12 @@ constexpr Build group_of_required = [](Tree& t) {
     root.arg(Arg("url").long_name("url").required()).group("source");
     root.arg(Arg("path").long_name("path")).group("source");
 };
+constexpr Build group_of_pulled = [](Tree& t) {
+    auto root = t.root("pull");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url")).group("source");
+    root.arg(Arg("path").long_name("path").required()).group("source").requires_arg("url");
+};
 
 // Usage shows what a required argument requires, just before it.
 constexpr Build usage = [](Tree& t) {
@@ -488,6 +494,8 @@ constexpr Case cases[] = {
     {"every other member given", one_of_three, "pick --c --a --b", refused(Kind::ConflictingArguments),
      "error: the argument '--c' cannot be used with:\n  --a\n  --b\n"},
     {"a member required, the group missing: the group alone", group_of_required, "need", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
+    {"and what a member requires, a member too", group_of_pulled, "pull", refused(Kind::RequiredArgumentMissing),
      "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
 
     // Usage: a required argument's requirements just before it.
