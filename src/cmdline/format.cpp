@@ -117,6 +117,18 @@ private:
             else outside(m, Tone::Invalid, r_.word);
             m += "' found";
             break;
+        case Reason::NotPossible:
+            // An empty word is no value at all, as clap words it.
+            if (!r_.word.empty()) {
+                m += "invalid value '";
+                outside(m, Tone::Invalid, r_.word);
+                m += "' for '";
+                arg(m, Tone::Literal, r_.arg);
+                m += "'";
+                possible_values(m);
+                break;
+            }
+            [[fallthrough]];
         case Reason::MissingValue:
             m += "a value is required for '";
             arg(m, Tone::Literal, r_.arg);
@@ -127,14 +139,6 @@ private:
             m += "equal sign is needed when assigning values to '";
             arg(m, Tone::Literal, r_.arg);
             m += "'";
-            break;
-        case Reason::NotPossible:
-            m += "invalid value '";
-            outside(m, Tone::Invalid, r_.word);
-            m += "' for '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "'";
-            possible_values(m);
             break;
         case Reason::InvalidValue:
             // A word of an external subcommand, which no argument holds.

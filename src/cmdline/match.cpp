@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "validate.hpp"
@@ -96,6 +97,11 @@ private:
     Result read_words();
     void note_in_play(Refusal& r);
     bool deferred(const Refusal& e, std::size_t at);
+    static bool within(std::string_view part, std::string_view word) noexcept;
+    bool refused_first(const Refusal& e, std::string_view word, Index at_before);
+    ValueCount run_arity(const ArgNode& a);
+    void end_run();
+    std::optional<Refusal> run_count(Index slot);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
@@ -194,10 +200,20 @@ private:
     bool reading_on_ = false; // a word read past an option left without its value
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
+    // The positional whose run of words is being read (one with a count of
+    // its own, or a list given again), and its count of values before the
+    // run: a run is one occurrence, checked when a named argument or the
+    // line's end ends it (run_count).
+    Index run_slot_ = none;
+    std::uint32_t run_from_ = 0;
+    bool resumed_ = false; // the run is of a list given again
+    std::optional<Refusal> run_fault_; // a run's count, refused once the word that ended it is read
+    bool list_ended_ = false; // an option ended the list that has begun, and no word has taken it up
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index last_slot_ = none;   // after "--", the positional only "--" reaches, which takes every word
     Index at_ = 0; // clap's index of the level's last name or value, its command's name 0 (Slot::seen)
     bool entered_ = false;     // the word being read entered a subcommand
+    bool open_occurrence_ = false; // the word ends in an option whose values the words after it may give
     // Refusals of a level told once the subcommand entered after them is
     // matched and validated: the level's index, and the refusal.
     std::vector<std::pair<Index, Refusal>> parked_;
@@ -265,7 +281,8 @@ std::optional<Refusal> Matcher::read_words() {
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
     // A value refused, or an option given again, is told when the next word
-    // begins, as clap tells them, unless that word is unknown: then it is.
+    // begins, as clap tells them, unless that word is refused before it
+    // gives anything (refused_first): then it is.
     // "--" is no such word: the one after it is. A subcommand's name neither:
     // the subcommand's own words and checks come first (parked_).
     std::optional<Refusal> pending;
@@ -274,14 +291,19 @@ std::optional<Refusal> Matcher::read_words() {
         const std::string_view next = w_[pos_++];
         const Mode before = mode_;
         const auto level_at = static_cast<Index>(out_.levels_.size() - 1);
+        const Index at_before = at_;
         entered_ = false;
+        open_occurrence_ = false;
         std::optional<Refusal> e = word(next);
+        // A run the word ended is refused before anything after the word's
+        // first argument: its value, or a word it reads on to.
+        if (run_fault_) [[unlikely]] {
+            std::optional<Refusal> fault = std::exchange(run_fault_, std::nullopt);
+            if (!e || !refused_first(*e, next, at_before)) return pending ? std::move(pending) : std::move(fault);
+        }
         if (pending) [[unlikely]] {
             if (!e && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && next == "--") continue;
-            // Only the next word itself, not one it read on to.
-            const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
-                                 e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
-            if (unknown || (e && entered_)) return e;
+            if ((e && entered_) || (e && refused_first(*e, next, at_before))) return e;
             if (!e && entered_) {
                 parked_.emplace_back(level_at, std::move(*pending));
                 pending.reset();
@@ -304,13 +326,33 @@ std::optional<Refusal> Matcher::read_words() {
         if (repeated_ != none) [[unlikely]] {
             Refusal r = about_arg(Reason::Repeated, repeated_);
             repeated_ = none;
-            // Given with its value in the one word, at once, as clap does.
-            if (pos_ == at + 1) return r;
+            // Given with its value in the one word, at once, as clap does;
+            // bare, it could still take values, and waits like one given them.
+            if (pos_ == at + 1 && !open_occurrence_) return r;
             pending = std::move(r);
         }
     }
     if (pending) return pending;
+    if (run_slot_ != none) [[unlikely]]
+        if (auto e = run_count(run_slot_)) return e;
     return finish();
+}
+
+// Whether `part` lies in `word` (its end included, where an empty value
+// after '=' stands).
+bool Matcher::within(std::string_view part, std::string_view word) noexcept {
+    return part.data() >= word.data() && part.data() <= word.data() + word.size();
+}
+
+// Whether refusal `e` of the word `word`, read while a refusal waited,
+// comes before that one: it is found before the word gives anything, as
+// clap finds it before it takes up what waited. So is the word unknown
+// (itself, not one it read on to), or its first argument, which `at_`
+// counted alone, refused a value in its own word or one without '='.
+bool Matcher::refused_first(const Refusal& e, std::string_view word, Index at_before) {
+    if (e.reason == Reason::UnexpectedWord || e.reason == Reason::UnknownSubcommand) return within(e.word, word);
+    if (at_ != at_before + 1) return false;
+    return e.reason == Reason::NoEquals || (e.reason == Reason::ValueForFlag && lex(word).shape == Shape::Long);
 }
 
 // Whether refusal `e`, of the word at `at` and what it read on, waits for
@@ -321,7 +363,8 @@ std::optional<Refusal> Matcher::read_words() {
 bool Matcher::deferred(const Refusal& e, std::size_t at) {
     if (pos_ >= w_.size() || e.arg == none) return false;
     if (e.reason == Reason::InvalidValue || e.reason == Reason::NotPossible)
-        return !t_.many(t_.arg(e.arg)) && e.word.data() == w_[pos_ - 1].data() && e.word.size() == w_[pos_ - 1].size();
+        return t_.arity(t_.arg(e.arg)).max == 1 && e.word.data() == w_[pos_ - 1].data() &&
+               e.word.size() == w_[pos_ - 1].size();
     return (e.reason == Reason::TooFewValues || e.reason == Reason::WrongValueCount) && pos_ > at + 1;
 }
 
@@ -396,8 +439,9 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
             if (r.tip != Tip::None || !has_positionals()) return r;
             return positional(word);
         }
-    } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
-        // A list that has begun takes the word unless it names a subcommand.
+    } else if (mode_ == Mode::ListOpen && (c.subcommand_precedence_over_arg || list_ended_)) [[unlikely]] {
+        // A list that has begun takes the word unless it names a subcommand;
+        // so does one an option ended, as clap reads it.
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
@@ -584,6 +628,9 @@ void Matcher::enter_level(Index cmd) {
     overrides_given_ = false;
     list_slot_ = none;
     paused_list_ = none;
+    run_slot_ = none;
+    resumed_ = false;
+    list_ended_ = false;
     follower_ = none;
     last_slot_ = none;
     mode_ = Mode::Open;
@@ -940,6 +987,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
     const ArgNode& a = arg_of(s);
     // A name takes an index of its own; a positional's word is its value's.
     at_ += !a.positional();
+    if (run_slot_ != none && !a.positional()) [[unlikely]]
+        end_run();
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
@@ -1059,6 +1108,7 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
     if (a.extended()) [[unlikely]]
         return t_.value_ops()->take_values(*this, s);
+    open_occurrence_ = true;
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -1088,6 +1138,7 @@ std::optional<Refusal> Matcher::take_values(Index s) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
+        open_occurrence_ = true;
         while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!v.terminator.empty() && next == v.terminator) {
@@ -1104,7 +1155,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && v.has_default_missing) {
+    // Bare, with a minimum of none: the value(s) such an occurrence stands for.
+    if (taken == 0 && v.has_default_missing && n.min == 0) {
         for (std::string_view text : v.missing_defaults())
             if (auto e = add_value(s, text)) return e;
         return std::nullopt;
@@ -1113,8 +1165,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
 }
 
 // An option left without its value. The word after it is read on first,
-// as clap reads it: when that word is unknown, it is what the user is told
-// of. Reading on stops at one word, so a run of such options costs no
+// as clap reads it: when that word is refused before it gives anything
+// (refused_first), it is what the user is told of. Reading on stops at one word, so a run of such options costs no
 // depth.
 std::optional<Refusal> Matcher::missing_value(Index s) {
     Refusal r = about_arg(Reason::MissingValue, s);
@@ -1122,12 +1174,16 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
     reading_on_ = true;
     // "--" is read past, as the next word is after a refusal pending.
     const Mode before = mode_;
-    const std::string_view first = w_[pos_++];
-    std::optional<Refusal> next = word(first);
-    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && first == "--" && pos_ < w_.size())
-        next = word(w_[pos_++]);
+    std::string_view read = w_[pos_++];
+    Index at_before = at_;
+    std::optional<Refusal> next = word(read);
+    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && read == "--" && pos_ < w_.size()) {
+        read = w_[pos_++];
+        at_before = at_;
+        next = word(read);
+    }
     reading_on_ = false;
-    if (next && (next->reason == Reason::UnexpectedWord || next->reason == Reason::UnknownSubcommand)) return next;
+    if (next && refused_first(*next, read, at_before)) return next;
     return r;
 }
 
@@ -1181,6 +1237,7 @@ bool Matcher::any_given() {
 // Help and version by their long name (or always, for HelpLong) ask for the
 // long form.
 [[gnu::cold]] std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+    if (run_slot_ != none) end_run(); // the help is given, as any argument, once the run is taken up
     const Action action = arg_of(s).action;
     Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
     r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
@@ -1351,37 +1408,76 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
     return std::nullopt;
 }
 
+// What one run of a positional's words takes. An appending positional of
+// one value at a time takes every word, each one more occurrence.
+ValueCount Matcher::run_arity(const ArgNode& a) {
+    ValueCount n = t_.arity(a);
+    if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+    return n;
+}
+
+// A named argument given ends the run: its count, if wrong, is what the
+// word is refused for.
+void Matcher::end_run() {
+    const Index s = std::exchange(run_slot_, none);
+    if (!run_fault_) run_fault_ = run_count(s);
+}
+
+std::optional<Refusal> Matcher::run_count(Index s) {
+    const ValueCount n = run_arity(arg_of(s));
+    const std::size_t given = slot_at(s).occurrences - run_from_;
+    if (n.holds(given)) {
+        if (std::exchange(resumed_, false)) return about_arg(Reason::Repeated, s);
+        return std::nullopt;
+    }
+    resumed_ = false;
+    Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
+    r.given = given;
+    return r;
+}
+
 // An option ends a positional list of one occurrence: the words after it
 // go to the next positional. A list that appends is taken up again, each
-// run of words another occurrence.
+// run of words another occurrence. Either way, a subcommand's name may
+// follow the option.
 void Matcher::pause_list() {
-    if (list_slot_ == none || mode_ != Mode::ListOpen || arg_of(list_slot_).action == Action::Append) return;
+    if (list_slot_ == none || mode_ != Mode::ListOpen) return;
+    list_ended_ = true;
+    if (arg_of(list_slot_).action == Action::Append) return;
     paused_list_ = list_slot_;
     list_slot_ = none;
 }
 
 std::optional<Refusal> Matcher::positional(std::string_view word) {
+    list_ended_ = false;
     Index s = list_slot_;
     if (s == none) {
         s = next_positional_slot();
-        // Past the last positional, a word for a list an option ended
-        // would be that list given twice.
-        if (s == none && paused_list_ != none) return about_arg(Reason::Repeated, paused_list_);
-        // Every word after "--" is the last positional's: one more is it given again.
-        if (s == none && last_slot_ != none) [[unlikely]]
-            return about_arg(Reason::Repeated, last_slot_);
-        if (s == none) {
-            Refusal r = unexpected(word);
-            if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
-                r.tip = Tip::SubcommandAfterDashDash;
-                r.tip_word = word;
+        // Past the last positional, a word for a list an option ended is
+        // that list given again: its words are a run of their own, refused
+        // when the run ends (run_count), as clap refuses them.
+        if (s == none && paused_list_ != none) {
+            s = list_slot_ = std::exchange(paused_list_, none);
+            run_slot_ = s;
+            run_from_ = slot_at(s).occurrences;
+            resumed_ = true;
+        } else {
+            // Every word after "--" is the last positional's: one more is it given again.
+            if (s == none && last_slot_ != none) [[unlikely]]
+                return about_arg(Reason::Repeated, last_slot_);
+            if (s == none) {
+                Refusal r = unexpected(word);
+                if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
+                    r.tip = Tip::SubcommandAfterDashDash;
+                    r.tip_word = word;
+                }
+                return r;
             }
-            return r;
+            if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
+                s = missing_positional(s);
+            ++positional_cursor_;
+            follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
         }
-        if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
-            s = missing_positional(s);
-        ++positional_cursor_;
-        follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }
     // A list with a positional after it leaves that one the last word: the
     // word that no value follows, or an option does ("--" aside).
@@ -1407,16 +1503,18 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.extended()) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        ValueCount n = t_.arity(a);
-        // An appending positional of one value at a time takes every word,
-        // each one more occurrence.
-        if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+        const ValueCount n = run_arity(a);
+        if (run_slot_ != s) {
+            run_slot_ = s;
+            run_from_ = slot_at(s).occurrences - 1;
+        }
+        const std::uint32_t run = slot_at(s).occurrences - run_from_;
         // A fixed count of several takes the words that follow too: the
         // count is checked once they end, as clap checks it.
         const bool collects = n.fixed() && n.max > 1;
-        if (!collects && n.exceeded(slot_at(s).occurrences)) return value_for_flag(s, word);
+        if (!collects && n.exceeded(run)) return value_for_flag(s, word);
         if (auto e = add_value(s, word)) return e;
-        if (!collects && n.fixed() && n.reached(slot_at(s).occurrences)) {
+        if (!collects && n.fixed() && n.reached(run)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {

@@ -105,6 +105,30 @@ constexpr Build conflicts = [](Tree& t) {
     root.group(Group("text").multiple().members(plain_color));
 };
 
+// Conflicts listed whole once every word is read: one argument's two, two
+// arguments' with one, a group that takes one beside a conflict.
+constexpr std::string_view a_c[] = {"a", "c"};
+constexpr std::string_view out_file_verbose[] = {"out", "file", "verbose"};
+constexpr Build listed_conflicts = [](Tree& t) {
+    auto root = t.root("lc");
+    root.arg(Arg("x").long_name("x").flag()).conflicts_with_all(a_c);
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("c").long_name("c").flag());
+};
+constexpr Build conflicting_positionals = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("input"));
+    root.arg(Arg("out")).conflicts_with("input");
+    root.arg(Arg("more")).conflicts_with("input");
+};
+constexpr Build group_and_conflict = [](Tree& t) {
+    auto root = t.root("gc");
+    root.arg(Arg("verbose"));
+    root.arg(Arg("out"));
+    root.arg(Arg("file")).conflicts_with("verbose");
+    root.group(Group("one").members(out_file_verbose));
+};
+
 // A group that requires an argument and conflicts with one; an argument
 // that requires a group; a group that conflicts with a group.
 constexpr std::string_view json_yaml[] = {"json", "yaml"};
@@ -128,6 +152,28 @@ constexpr Build joined = [](Tree& t) {
     root.arg(Arg("url").long_name("url")).group("source");
     root.arg(Arg("path").long_name("path")).group("source");
     root.arg(Arg("quiet").short_name('q').flag());
+};
+
+// A group of three that takes one; a required group with a required member.
+constexpr std::string_view b_a_c[] = {"b", "a", "c"};
+constexpr Build one_of_three = [](Tree& t) {
+    auto root = t.root("pick");
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("b").long_name("b").flag());
+    root.arg(Arg("c").long_name("c").flag());
+    root.group(Group("one").members(b_a_c));
+};
+constexpr Build group_of_required = [](Tree& t) {
+    auto root = t.root("need");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url").required()).group("source");
+    root.arg(Arg("path").long_name("path")).group("source");
+};
+constexpr Build group_of_pulled = [](Tree& t) {
+    auto root = t.root("pull");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url")).group("source");
+    root.arg(Arg("path").long_name("path").required()).group("source").requires_arg("url");
 };
 
 // Usage shows what a required argument requires, just before it.
@@ -440,6 +486,12 @@ constexpr Case cases[] = {
      "error: the argument '--slow' cannot be used with:\n  --json\n  --yaml\n"},
     {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
      "error: the argument '--json' cannot be used with '--yaml'\n"},
+    {"the others in the order given", listed_conflicts, "lc --x --c --a", refused(Kind::ConflictingArguments),
+     "error: the argument '--x' cannot be used with:\n  --c\n  --a\n"},
+    {"every one given that names it", conflicting_positionals, "cp v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[input]' cannot be used with:\n  [out]\n  [more]\n"},
+    {"a group's members beside its conflicts", group_and_conflict, "gc v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[verbose]' cannot be used with:\n  [out]\n  [file]\n"},
 
     // Arguments joining a group.
     {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
@@ -448,6 +500,14 @@ constexpr Case cases[] = {
     {"one member", joined, "vcs --path p", accepted, "path=p"},
     {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
      "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
+    {"the member given first names the others", joined, "vcs --path p --url u", refused(Kind::ConflictingArguments),
+     "error: the argument '--path <path>' cannot be used with '--url <url>'\n"},
+    {"every other member given", one_of_three, "pick --c --a --b", refused(Kind::ConflictingArguments),
+     "error: the argument '--c' cannot be used with:\n  --a\n  --b\n"},
+    {"a member required, the group missing: the group alone", group_of_required, "need", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
+    {"and what a member requires, a member too", group_of_pulled, "pull", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
 
     // Usage: a required argument's requirements just before it.
     {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),

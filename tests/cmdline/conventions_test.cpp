@@ -178,6 +178,13 @@ constexpr Build cmd_with_positional = [](Tree& t) {
     root.arg(Arg("word"));
     root.subcommand("subcmd");
 };
+// A list beside subcommands, which an option may end.
+constexpr Build cmd_with_list = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.arg(Arg("word").action(vur::cmdline::Action::Append));
+    root.arg(Arg("y").short_name('y').flag());
+    root.subcommand("subcmd");
+};
 
 // allow_missing_positional: an optional positional before a required one
 // (with a default), and a list after two optional ones.
@@ -344,7 +351,7 @@ constexpr Case cases[] = {
      "Usage: req_group <base|--delete>\n\nFor more information, try '--help'.",
      {}, true},
     {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
-     "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
+     "error: the argument '--delete' cannot be used with '[base]'", "<base>"},
     {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
      "Usage: req_group <base|--delete>\n\nArguments:\n  [base]  Base commit\n"},
     {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
@@ -443,6 +450,12 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'zzz' found\n"},
+    // A list that has begun takes a subcommand's name as a word, unless an
+    // option ended it; taken up again, it takes every word.
+    {"a subcommand's name in a list", cmd_with_list, "cmd a subcmd", accepted, "word=[a,subcmd]"},
+    {"after an option, a subcommand's name ends the list", cmd_with_list, "cmd a -y subcmd", accepted,
+     "word=a y [subcmd]"},
+    {"a list taken up again after an option", cmd_with_list, "cmd a -y b subcmd", accepted, "word=[a,b,subcmd] y"},
 
     // allow_missing_positional: the second-to-last positional's word, when it
     // is the last, is the last positional's; after "--" every word is.
