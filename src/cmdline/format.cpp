@@ -92,9 +92,14 @@ private:
         return s + ">";
     }
 
-    // "\n  [possible values: a, b]" when the argument lists any.
+    // "\n  [possible values: a, b]" when the argument lists any; a flag's
+    // variable, which help lists none for, takes `true` and `false`.
     void possible_values(std::string& m) {
         const ArgNode& a = t_.arg(r_.arg);
+        if (a.kind->flag && a.action != Action::Count) {
+            m += "\n  [possible values: true, false]";
+            return;
+        }
         if (!a.extended()) return;
         const std::string list = possible_values_display(t_, a);
         if (list.empty()) return;

@@ -398,10 +398,25 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
     if (!settings.env.empty()) {
         if (const auto value = env.find(settings.env)) {
             if (a.kind->flag) {
-                // A flag reads yes or no; a count, a number.
+                // A count reads a number; a flag `true` or `false`, or what its flag_values say.
                 std::uint64_t bits = 0;
-                const ValueFault fault = a.action == Action::Count ? kind_of<Counter>.convert(*value, bits)
-                                                                   : kind_of<Boolish>.convert(*value, bits);
+                ValueFault fault = ValueFault::None;
+                if (a.action == Action::Count) fault = kind_of<Counter>.convert(*value, bits);
+                else if (settings.flag_values == FlagValues::Boolish) fault = kind_of<Boolish>.convert(*value, bits);
+                else if (settings.flag_values == FlagValues::Falsey) {
+                    // False when empty or a false word; anything else is true.
+                    std::uint64_t said = 1;
+                    const bool known = kind_of<Boolish>.convert(*value, said) == ValueFault::None;
+                    bits = !value->empty() && !(known && said == 0);
+                }
+                else if (*value == "true" || *value == "false") bits = *value == "true";
+                else {
+                    // Not one of the two values, as a word outside a list of possible ones.
+                    Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
+                    r.arg = slot.arg;
+                    r.word = *value;
+                    return r;
+                }
                 if (fault != ValueFault::None) {
                     Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
                     r.arg = slot.arg;

@@ -31,6 +31,7 @@ using vur::cmdline::Arg;
 using vur::cmdline::Boolish;
 using vur::cmdline::Counter;
 using vur::cmdline::Flag;
+using vur::cmdline::FlagValues;
 using vur::cmdline::I64;
 using vur::cmdline::kind_of;
 using vur::cmdline::open_count;
@@ -227,7 +228,7 @@ constexpr Build sourced = [](Tree& t) {
     root.arg(Arg("level").long_name("level").kind<U32>().range(0, 9).env("EN_LEVEL").default_value("6")
                  .help("Compression level"));
     root.arg(Arg("token").long_name("token").env("EN_TOKEN").hide_env_values());
-    root.arg(Arg("quiet").long_name("quiet").flag().env("EN_QUIET"));
+    root.arg(Arg("quiet").long_name("quiet").flag().env("EN_QUIET").flag_values(FlagValues::Boolish));
     root.arg(Arg("verbose").short_name('v').action(Action::Count).env("EN_VERBOSE"));
     root.arg(Arg("tags").long_name("tags").value_delimiter(',').env("EN_TAGS").hide_env());
     root.arg(Arg("need").long_name("need").env("EN_NEED").required());
@@ -284,7 +285,7 @@ constexpr Build env_override = [](Tree& t) {
     root.arg(Arg("quiet").long_name("quiet").flag().env("EO_QUIET"));
     root.arg(Arg("loud").long_name("loud").flag().overrides_with_all(loud_pair));
 };
-constexpr std::string_view env_eo_quiet[] = {"EO_QUIET=1"};
+constexpr std::string_view env_eo_quiet[] = {"EO_QUIET=true"};
 // A default that depends on an argument defined later, which the
 // environment may give; a command that shows help when given nothing.
 constexpr vur::cmdline::DefaultIf by_target[] = {vur::cmdline::DefaultIf::equals("target", "arm", "thumb")};
@@ -320,11 +321,28 @@ constexpr Build env_lists = [](Tree& t) {
     root.arg(Arg("narrow").long_name("narrow").flag().conflicts_with_all(with_wide));
     root.arg(Arg("wide").long_name("wide").flag().env("WIDE"));
 };
-constexpr std::string_view env_slow[] = {"SLOW=1"};
-constexpr std::string_view env_loud[] = {"LOUD=1"};
-constexpr std::string_view env_quiet_loud[] = {"QUIET=1", "LOUD=1"};
+constexpr std::string_view env_slow[] = {"SLOW=true"};
+constexpr std::string_view env_loud[] = {"LOUD=true"};
+constexpr std::string_view env_quiet_loud[] = {"QUIET=true", "LOUD=true"};
 constexpr std::string_view env_wide[] = {"WIDE=true"};
 constexpr std::string_view nul_name{"TOKEN\0prod", 10};
+// A flag's variable read by each of the flag readers, one that reads false
+// when given, and a count's, a number.
+constexpr Build flag_env = [](Tree& t) {
+    auto root = t.root("fe");
+    root.arg(Arg("on").long_name("on").flag().env("FE_ON"));
+    root.arg(Arg("color").long_name("no-color").action(Action::SetFalse).env("FE_COLOR"));
+    root.arg(Arg("yes").long_name("yes").flag().env("FE_YES").flag_values(FlagValues::Boolish));
+    root.arg(Arg("any").long_name("any").flag().env("FE_ANY").flag_values(FlagValues::Falsey));
+    root.arg(Arg("v").short_name('v').action(Action::Count).env("FE_V"));
+};
+constexpr std::string_view on_true[] = {"FE_ON=true"}, on_false[] = {"FE_ON=false"}, on_1[] = {"FE_ON=1"},
+                           on_upper[] = {"FE_ON=TRUE"}, on_empty[] = {"FE_ON="}, color_false[] = {"FE_COLOR=false"},
+                           color_true[] = {"FE_COLOR=true"}, color_0[] = {"FE_COLOR=0"}, yes_1[] = {"FE_YES=1"},
+                           yes_on[] = {"FE_YES=On"}, yes_0[] = {"FE_YES=0"}, yes_empty[] = {"FE_YES="},
+                           yes_maybe[] = {"FE_YES=maybe"}, any_empty[] = {"FE_ANY="}, any_no[] = {"FE_ANY=No"},
+                           any_random[] = {"FE_ANY=random"}, any_1[] = {"FE_ANY=1"}, v_3[] = {"FE_V=3"},
+                           v_true[] = {"FE_V=true"};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -744,6 +762,38 @@ constexpr Case cases[] = {
     {"given alone, no conflict", env_conflicts, "ec --loud", accepted, "loud mode=plain", {}, false, env_loud},
     {"a default conflicts with nothing", env_conflicts, "ec --quiet", accepted, "quiet mode=plain"},
     {"nor does a variable not set", env_lists, "el --narrow", accepted, "narrow"},
+    // A flag reads `true` or `false` alone, as clap's default does, unless
+    // it asks for the boolish words or for anything but a false one.
+    {"a flag's variable: true", flag_env, "fe", accepted, "on color=true", {}, false, on_true},
+    {"false", flag_env, "fe", accepted, "color=true", {}, false, on_false},
+    {"1 is no value of the two", flag_env, "fe", refused(Kind::ValueRejected),
+     "error: invalid value '1' for '--on'\n  [possible values: true, false]\n\nFor more information, try '--help'.",
+     {}, true, on_1},
+    {"nor is a capital", flag_env, "fe", refused(Kind::ValueRejected), "invalid value 'TRUE' for '--on'\n", {}, false,
+     on_upper},
+    {"an empty one is none", flag_env, "fe", refused(Kind::ValueRejected),
+     "error: a value is required for '--on' but none was supplied\n  [possible values: true, false]\n", {}, false,
+     on_empty},
+    {"read false when given: false", flag_env, "fe", accepted, "color=false", {}, false, color_false},
+    {"or true", flag_env, "fe", accepted, "color=true", {}, false, color_true},
+    {"nothing else", flag_env, "fe", refused(Kind::ValueRejected),
+     "invalid value '0' for '--no-color'\n  [possible values: true, false]", {}, false, color_0},
+    {"boolish: 1", flag_env, "fe", accepted, "color=true yes", {}, false, yes_1},
+    {"boolish: either case", flag_env, "fe", accepted, "color=true yes", {}, false, yes_on},
+    {"boolish: 0", flag_env, "fe", accepted, "color=true", {}, false, yes_0},
+    {"boolish: an empty value is no boolean", flag_env, "fe", refused(Kind::ValueRejected),
+     "invalid value '' for '--yes': value was not a boolean", "possible values", false, yes_empty},
+    {"boolish: nor is another word", flag_env, "fe", refused(Kind::ValueRejected),
+     "invalid value 'maybe' for '--yes': value was not a boolean", "possible values", false, yes_maybe},
+    {"falsey: empty is false", flag_env, "fe", accepted, "color=true", {}, false, any_empty},
+    {"falsey: a false word, either case", flag_env, "fe", accepted, "color=true", {}, false, any_no},
+    {"falsey: any other word is true", flag_env, "fe", accepted, "color=true any", {}, false, any_random},
+    {"falsey: 1 too", flag_env, "fe", accepted, "color=true any", {}, false, any_1},
+    {"a count's variable is a number", flag_env, "fe", accepted, "color=true v=3", {}, false, v_3},
+    {"not a flag's word", flag_env, "fe", refused(Kind::ValueRejected),
+     "invalid value 'true' for '-v...': invalid digit found in string", "possible values", false, v_true},
+    {"help names the variable, and no possible values", flag_env, "fe --help", refused(Kind::HelpRequested),
+     "      --on        [env: FE_ON=true]\n", "possible values", false, on_true},
     // Defaults that depend on other arguments.
     {"no condition holds", conditional, "cd", accepted, "profile=dev opt=0"},
     {"a value holds", conditional, "cd --profile release", accepted, "profile=release opt=3"},
@@ -848,6 +898,12 @@ constexpr Case cases[] = {
      [](Tree& t) { t.root("p").arg(Arg("c").long_name("c").action(Action::Count)).node().kind = &kind_of<Flag>; }, "p",
      defect, "a count action without the Counter kind, or the reverse, argument 'c'"},
     // Looked up, such a name would read another variable ("TOKEN") or none.
+    {"flag_values on an option", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").flag_values(FlagValues::Boolish)); },
+     "p", defect, "flag_values on what is no SetTrue or SetFalse flag, argument 't'"},
+    {"flag_values on a count", [](Tree& t) {
+         t.root("p").arg(Arg("v").short_name('v').action(Action::Count).flag_values(FlagValues::Falsey));
+     },
+     "p", defect, "flag_values on what is no SetTrue or SetFalse flag, argument 'v'"},
     {"an environment name holding '='", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("TOKEN=prod")); },
      "p", defect, "an environment variable name that is empty or holds '=' or NUL, argument 't'"},
     {"an empty environment name", [](Tree& t) { t.root("p").arg(Arg("t").long_name("t").env("")); }, "p", defect,

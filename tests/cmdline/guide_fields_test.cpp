@@ -1,4 +1,6 @@
 // A typed field's settings are the builder's: the guide's table, row by row.
+#include <cstdlib>
+
 #include "guide_rows.hpp"
 
 namespace {
@@ -11,6 +13,7 @@ constexpr std::string_view the_flag[] = {"flag"};
 constexpr cl::DefaultIf on_flag[] = {cl::DefaultIf::present("flag", "on")};
 
 TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
+    ::setenv("GUIDE_ROW_YES", "on", 1); // a boolish word, which a flag reads only when it asks
     // typed field                                                  builder setting                           a line
     row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
     row([] { return option<&Row::text>({.long_help = "At length"}); },   [](ArgRef a) { a.long_help("At length"); },  "--help");
@@ -45,6 +48,8 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
         [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env(); }, "-h");
     row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT", .hide_env_values = true}); },
         [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env_values(); }, "-h");
+    row([] { return option<&Row::yes>({.env = "GUIDE_ROW_YES", .flag_values = cl::FlagValues::Boolish}); },
+        [](ArgRef a) { a.env("GUIDE_ROW_YES").flag_values(cl::FlagValues::Boolish); }, "");
     row([] { return option<&Row::text>({.overrides_with = "flag"}); },   [](ArgRef a) { a.overrides_with("flag"); },  "--text x -f");
     row([] { return option<&Row::text>({.exclusive = true}); },          [](ArgRef a) { a.exclusive(); },             "--text x -f");
     row([] { return option<&Row::text>({.hide_short_help = true}); },    [](ArgRef a) { a.hide_short_help(); },       "-h");
@@ -69,6 +74,7 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     row_from([] { return option<&Row::times, Counter>({.short_name = 'v'}); },
              [] { return option<&Row::times>({.short_name = 'v'}); },
              [](ArgRef a) { a.kind<Counter>().required(false); }, "-vvv");
+    ::unsetenv("GUIDE_ROW_YES");
 }
 
 } // namespace

@@ -41,6 +41,7 @@ struct Row {
     std::vector<std::string> list;
     unsigned number = 3, times = 0;
     bool flag = false;
+    bool yes = false; // a flag whose variable rows read
 };
 // A command of one row's field and the flag.
 template <class Make> struct One : typed::Subcommand<"One", "one", "One setting">, Row {
@@ -68,7 +69,8 @@ template <class Make> std::string outcome(const cl::Tree& tree, std::string_view
     auto row = typed::extract<One<Make>>(root);
     if (!row) return out + cl::format(row.error(), tree).message;
     const Row& r = *row;
-    out += "text=" + r.text.value_or("-") + " number=" + std::to_string(r.number) + " flag=" + (r.flag ? "yes" : "no");
+    out += "text=" + r.text.value_or("-") + " number=" + std::to_string(r.number) + " flag=" + (r.flag ? "yes" : "no") +
+           " yes=" + (r.yes ? "yes" : "no");
     for (const std::string& item : r.list) out += " " + item;
     return out;
 }

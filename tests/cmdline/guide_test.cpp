@@ -174,7 +174,8 @@ void from_env(cl::Tree& t) {
     auto root = t.root("deploy");
     root.arg("token").long_name("token").env("DEPLOY_TOKEN").hide_env_values().help("API token");
     root.arg("region").long_name("region").env("DEPLOY_REGION").default_value("eu").help("Where to");
-    root.arg("dry_run").long_name("dry-run").flag().env("DEPLOY_DRY_RUN").help("Only say what would be done");
+    root.arg("dry_run").long_name("dry-run").flag().env("DEPLOY_DRY_RUN").flag_values(cl::FlagValues::Boolish)
+        .help("Only say what would be done");
 }
 
 TEST(GuideEnvironment, TheLineWinsThenTheVariableThenTheDefault) {
@@ -189,7 +190,7 @@ TEST(GuideEnvironment, TheLineWinsThenTheVariableThenTheDefault) {
     EXPECT_EQ(*root.remove_one<cl::Text>("token"), "s3cret");
     EXPECT_EQ(root.value_source("region"), cl::ValueSource::CommandLine);
     EXPECT_EQ(*root.remove_one<cl::Text>("region"), "ap");
-    EXPECT_TRUE(*root.remove_one<cl::Flag>("dry_run")); // a flag reads yes or no
+    EXPECT_TRUE(*root.remove_one<cl::Flag>("dry_run")); // this flag reads the boolish words
 
     const Line bare("deploy");
     auto d = parse(t, bare);

@@ -263,8 +263,8 @@ TEST(TypedDerive, UpdateTakesTheEnvironmentsValues) {
         {{}, {}, first},
         {{{"VUR_TEST_SYNC_HOST", "env"}}, {}, Sync{{}, "env", 8, false, {"a"}}},
         {{{"VUR_TEST_SYNC_HOST", "env"}}, {"--host", "line"}, Sync{{}, "line", 8, false, {"a"}}},
-        {{{"VUR_TEST_SYNC_QUIET", "1"}}, {"--jobs", "3"}, Sync{{}, "first", 3, true, {"a"}}},
-        {{{"VUR_TEST_SYNC_QUIET", "0"}}, {}, first},
+        {{{"VUR_TEST_SYNC_QUIET", "true"}}, {"--jobs", "3"}, Sync{{}, "first", 3, true, {"a"}}},
+        {{{"VUR_TEST_SYNC_QUIET", "false"}}, {}, first},
         {{{"VUR_TEST_SYNC_TAGS", "x,y"}}, {}, Sync{{}, "first", 8, false, {"x", "y"}}},
     };
     for (const auto& c : cases) {

@@ -496,6 +496,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         // Looked up, such a name would read another variable or none.
         if (tree.values(arg).has_env && !is_environment_name(tree.values(arg).env))
             s.fail("an environment variable name that is empty or holds '=' or NUL, argument", arg.id);
+        // Only a flag reads yes or no from its variable; a count reads a number.
+        if (tree.values(arg).has_flag_values && arg.action != Action::SetTrue && arg.action != Action::SetFalse)
+            s.fail("flag_values on what is no SetTrue or SetFalse flag, argument", arg.id);
         if ((arg.action == Action::Count) != (arg.kind->id.representation == Representation::Counter))
             s.fail("a count action without the Counter kind, or the reverse, argument", arg.id);
         if (arg.negatable && (arg.action != Action::SetTrue || arg.long_name.empty()))

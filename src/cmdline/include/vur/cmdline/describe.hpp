@@ -240,6 +240,9 @@ struct Extras {
     bool allow_hyphen_values = false;  ///< a value may begin with '-'
     bool hide_env = false;             ///< help does not show its environment variable
     bool hide_env_values = false;      ///< help shows its variable's name, never its value
+    /// How a bool field's variable is read: `true` or `false` alone (Bool),
+    /// the boolish words or anything but a false word (flag_values).
+    FlagValues flag_values = FlagValues::Bool;
     std::string_view overrides_with{}; ///< the id of an argument a later occurrence of either replaces
     bool exclusive = false;            ///< given, no other argument of the command may be
     bool hide_short_help = false;      ///< left out of the short help (-h)

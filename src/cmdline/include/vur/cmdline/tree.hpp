@@ -239,6 +239,14 @@ struct DefaultIf {
     }
 };
 
+/// How a SetTrue or SetFalse flag reads its environment variable
+/// (ArgSetters::flag_values); a count reads a number.
+enum class FlagValues : std::uint8_t {
+    Bool,    ///< `true` or `false` alone, as clap's default: `1` and the empty value are refused
+    Boolish, ///< y yes t true on 1, or n no f false off 0, either case; another word is refused
+    Falsey,  ///< false when empty or n no f false off 0 (either case); any other value is true
+};
+
 /// The value settings of an argument beyond a single word per occurrence,
 /// in a record of their own beside the node (ArgNode::values): an
 /// argument without any costs one index, and matching and help look no
@@ -261,6 +269,8 @@ struct ValueSettings {
     bool ignore_case = false;          ///< possible values match either case
     bool has_env = false;              ///< env was set, even to a name no variable has
     bool last = false;                 ///< a positional given only after "--", which it is the one to take
+    bool has_flag_values = false;      ///< flag_values was set, which only a flag may be
+    FlagValues flag_values = FlagValues::Bool; ///< how a flag reads its environment variable
     /// The bounds themselves, when `ranged`.
     ///@{
     std::int64_t range_min = 0, range_max = 0;
@@ -823,12 +833,23 @@ public:
     }
 
     /// The environment variable that gives the value when the command line
-    /// does not; a flag reads it as yes or no. A name no variable can have
+    /// does not; a flag reads `true` or `false` (flag_values), a count a
+    /// number. A name no variable can have
     /// (is_environment_name) is a defect of the tree.
     constexpr Self& env(std::string_view name) noexcept {
         return set_values([&](ValueSettings& v) {
             v.env = name;
             v.has_env = true;
+        });
+    }
+    /// How a flag reads its environment variable: `true` or `false` alone
+    /// (FlagValues::Bool, the default), the boolish words (`1`, `yes`,
+    /// `on`...) or anything but a false word (Falsey). Only on a SetTrue or
+    /// SetFalse flag (a tree check).
+    constexpr Self& flag_values(FlagValues values) noexcept {
+        return set_values([&](ValueSettings& v) {
+            v.flag_values = values;
+            v.has_flag_values = true;
         });
     }
     /// Help shows "[env: NAME]" without the value (for secrets), or nothing.

@@ -151,6 +151,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (e.allow_hyphen_values) arg.allow_hyphen_values();
     if (e.hide_env) arg.hide_env();
     if (e.hide_env_values) arg.hide_env_values();
+    if (e.flag_values != FlagValues::Bool) arg.flag_values(e.flag_values);
     if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
     if (e.exclusive) arg.exclusive();
     if (e.hide_short_help) arg.hide_short_help();
