@@ -7,6 +7,7 @@
 #include "vur/cmdline/argument_files.hpp"
 #include "vur/cmdline/help.hpp"
 #include "vur/cmdline/text.hpp"
+#include "values.hpp"
 
 namespace vur::cmdline {
 
@@ -97,7 +98,11 @@ private:
     void possible_values(std::string& m) {
         const ArgNode& a = t_.arg(r_.arg);
         if (a.kind->flag && a.action != Action::Count) {
-            m += "\n  [possible values: true, false]";
+            m += "\n  [possible values: ";
+            m += flag_words[0];
+            m += ", ";
+            m += flag_words[1];
+            m += ']';
             return;
         }
         if (!a.extended()) return;

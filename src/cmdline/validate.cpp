@@ -409,14 +409,8 @@ std::optional<Refusal> Validator::fill_env(Matches& m, Index level, Index s, std
                     const bool known = kind_of<Boolish>.convert(*value, said) == ValueFault::None;
                     bits = !value->empty() && !(known && said == 0);
                 }
-                else if (*value == "true" || *value == "false") bits = *value == "true";
-                else {
-                    // Not one of the two values, as a word outside a list of possible ones.
-                    Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
-                    r.arg = slot.arg;
-                    r.word = *value;
-                    return r;
-                }
+                else if (*value == flag_words[0] || *value == flag_words[1]) bits = *value == flag_words[0];
+                else return refuse_flag_word(slot.arg, cmd, program, *value);
                 if (fault != ValueFault::None) {
                     Refusal r = Refusal::of(Reason::InvalidValue, cmd, program);
                     r.arg = slot.arg;

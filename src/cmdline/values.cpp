@@ -25,6 +25,17 @@ namespace {
 
 } // namespace
 
+Refusal refuse_flag_word(Index arg, Index cmd, std::string_view program, std::string_view word) {
+    Refusal r = Refusal::of(Reason::NotPossible, cmd, program);
+    r.arg = arg;
+    r.word = word;
+    Suggester names(word);
+    for (std::string_view w : flag_words) names.consider(w);
+    r.suggestion = names.best();
+    if (!r.suggestion.empty()) r.tip = Tip::SimilarValue;
+    return r;
+}
+
 std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
                                     std::string_view word, std::uint64_t& bits) {
     const ArgNode& a = tree.arg(arg);

@@ -17,4 +17,12 @@ namespace vur::cmdline {
 std::optional<Refusal> refuse_value(const Tree& tree, Index arg, Index cmd, std::string_view program,
                                     std::string_view word, std::uint64_t& bits);
 
+// The words a flag's variable takes unless its flag_values say otherwise,
+// true first: its possible values, in refusals (help lists none for a flag).
+inline constexpr std::string_view flag_words[] = {"true", "false"};
+
+// A flag's variable that holds neither of flag_words, refused as a word
+// outside an argument's possible values.
+Refusal refuse_flag_word(Index arg, Index cmd, std::string_view program, std::string_view word);
+
 } // namespace vur::cmdline

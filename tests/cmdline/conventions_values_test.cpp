@@ -337,12 +337,12 @@ constexpr Build flag_env = [](Tree& t) {
     root.arg(Arg("v").short_name('v').action(Action::Count).env("FE_V"));
 };
 constexpr std::string_view on_true[] = {"FE_ON=true"}, on_false[] = {"FE_ON=false"}, on_1[] = {"FE_ON=1"},
-                           on_upper[] = {"FE_ON=TRUE"}, on_empty[] = {"FE_ON="}, color_false[] = {"FE_COLOR=false"},
-                           color_true[] = {"FE_COLOR=true"}, color_0[] = {"FE_COLOR=0"}, yes_1[] = {"FE_YES=1"},
-                           yes_on[] = {"FE_YES=On"}, yes_0[] = {"FE_YES=0"}, yes_empty[] = {"FE_YES="},
-                           yes_maybe[] = {"FE_YES=maybe"}, any_empty[] = {"FE_ANY="}, any_no[] = {"FE_ANY=No"},
-                           any_random[] = {"FE_ANY=random"}, any_1[] = {"FE_ANY=1"}, v_3[] = {"FE_V=3"},
-                           v_true[] = {"FE_V=true"};
+                           on_upper[] = {"FE_ON=TRUE"}, on_tru[] = {"FE_ON=tru"}, on_empty[] = {"FE_ON="},
+                           color_false[] = {"FE_COLOR=false"}, color_true[] = {"FE_COLOR=true"},
+                           color_0[] = {"FE_COLOR=0"}, yes_1[] = {"FE_YES=1"}, yes_on[] = {"FE_YES=On"},
+                           yes_0[] = {"FE_YES=0"}, yes_empty[] = {"FE_YES="}, yes_maybe[] = {"FE_YES=maybe"},
+                           any_empty[] = {"FE_ANY="}, any_no[] = {"FE_ANY=No"}, any_random[] = {"FE_ANY=random"},
+                           any_1[] = {"FE_ANY=1"}, v_3[] = {"FE_V=3"}, v_true[] = {"FE_V=true"};
 
 constexpr Build trailing_split = [](Tree& t) {
     auto root = t.root("tr");
@@ -771,6 +771,8 @@ constexpr Case cases[] = {
      {}, true, on_1},
     {"nor is a capital", flag_env, "fe", refused(Kind::ValueRejected), "invalid value 'TRUE' for '--on'\n", {}, false,
      on_upper},
+    {"a word like one of the two", flag_env, "fe", refused(Kind::ValueRejected),
+     "  [possible values: true, false]\n\n  tip: a similar value exists: 'true'\n", {}, false, on_tru},
     {"an empty one is none", flag_env, "fe", refused(Kind::ValueRejected),
      "error: a value is required for '--on' but none was supplied\n  [possible values: true, false]\n", {}, false,
      on_empty},
