@@ -161,7 +161,11 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     if (!e.value_names.empty()) arg.value_names(e.value_names);
     if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
     if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
-    arg.conflicts_with_all(conflicts);
+    if (!e.default_values_ifs.empty()) arg.default_values_ifs(e.default_values_ifs);
+    if (e.action) arg.action(*e.action);
+    // The list of conflicts is the one given, else the single id; given
+    // both, the single id is a relation of its own (declare_field).
+    arg.conflicts_with_all(e.conflicts_with_all.empty() ? conflicts : e.conflicts_with_all);
     return arg;
 }
 
@@ -240,9 +244,61 @@ template <class T> constexpr Command make_command() {
     if (!d.subcommand_value_name.empty()) command.subcommand_value_name(d.subcommand_value_name);
     if (d.display_order >= 0) command.display_order(d.display_order);
     if (d.arg_required_else_help) command.arg_required_else_help();
+    if (!d.long_version.empty()) command.long_version(d.long_version);
+    if (d.allow_external_subcommands) command.allow_external_subcommands();
+    if (d.external_subcommand_kind != nullptr) command.external_subcommand_kind(*d.external_subcommand_kind);
+    if (d.args_conflicts_with_subcommands) command.args_conflicts_with_subcommands();
+    if (d.subcommand_precedence_over_arg) command.subcommand_precedence_over_arg();
+    if (d.disable_help_subcommand) command.disable_help_subcommand();
+    if (d.multicall) command.multicall();
+    if (d.allow_missing_positional) command.allow_missing_positional();
+    if (d.ignore_errors) command.ignore_errors();
+    if (d.no_binary_name) command.no_binary_name();
+    if (d.argument_files) command.argument_files();
+    if (!d.override_usage.empty()) command.override_usage(d.override_usage);
+    if (!d.override_help.empty()) command.override_help(d.override_help);
+    if (d.help_expected) command.help_expected();
+    // Set before the command's fields are declared, as clap's derive says
+    // them: the fields that name no heading or place of their own take these.
+    if (!d.next_help_heading.empty()) command.next_help_heading(d.next_help_heading);
+    if (d.next_display_order >= 0) command.next_display_order(d.next_display_order);
+    if (d.next_display_order_none) command.next_display_order_none();
     return command;
 }
 template <class T> inline constexpr Command command_v = make_command<T>();
+
+// What the description says of the command's generated argument `id`.
+constexpr void set_generated(CommandRef command, std::string_view id, const GeneratedArgText& g) {
+    ArgRef arg = command.mut_arg(id);
+    if (!g.help.empty()) arg.help(g.help);
+    if (!g.long_help.empty()) arg.long_help(g.long_help);
+    if (!g.help_heading.empty()) arg.help_heading(g.help_heading);
+    if (g.hide) arg.hide();
+}
+// T's generated arguments as its description shows them, once the
+// command is in the tree with them.
+template <class T> constexpr void set_generated_args(CommandRef command) {
+    constexpr const SubcommandText& d = Describe<T>::text;
+    if constexpr (d.help_arg.given()) set_generated(command, "help", d.help_arg);
+    if constexpr (d.version_arg.given()) set_generated(command, "version", d.version_arg);
+}
+// The other names of T's command, nodes of the tree beside it: a
+// subcommand's, given once it is in the tree.
+template <class T> constexpr void name_subcommand(CommandRef command) {
+    constexpr const SubcommandText& d = Describe<T>::text;
+    if constexpr (!d.hidden_alias.empty()) command.hidden_alias(d.hidden_alias);
+    if constexpr (!d.visible_alias.empty()) command.visible_alias(d.visible_alias);
+    if constexpr (!d.aliases.empty()) command.aliases(d.aliases);
+    if constexpr (!d.visible_aliases.empty()) command.visible_aliases(d.visible_aliases);
+    if constexpr (d.short_flag_alias != 0) command.short_flag_alias(d.short_flag_alias);
+    if constexpr (d.visible_short_flag_alias != 0) command.visible_short_flag_alias(d.visible_short_flag_alias);
+    if constexpr (!d.long_flag_alias.empty()) command.long_flag_alias(d.long_flag_alias);
+    if constexpr (!d.visible_long_flag_alias.empty()) command.visible_long_flag_alias(d.visible_long_flag_alias);
+    if constexpr (!d.short_flag_aliases.empty()) command.short_flag_aliases(d.short_flag_aliases);
+    if constexpr (!d.visible_short_flag_aliases.empty()) command.visible_short_flag_aliases(d.visible_short_flag_aliases);
+    if constexpr (!d.long_flag_aliases.empty()) command.long_flag_aliases(d.long_flag_aliases);
+    if constexpr (!d.visible_long_flag_aliases.empty()) command.visible_long_flag_aliases(d.visible_long_flag_aliases);
+}
 
 } // namespace detail
 
@@ -263,6 +319,33 @@ template <class T> constexpr bool only_arguments() {
     }(std::make_index_sequence<field_count<T>>{});
 }
 
+// The relations and names of field I that are nodes of the tree beside its
+// argument, given once the argument is in it; each a builder's setting,
+// and only those the field says, so that a program pays for no other.
+template <class T, std::size_t I> constexpr void relate_field(ArgRef arg) {
+    constexpr const Extras& e = field_v<T, I>.extras;
+    if constexpr (!e.alias.empty()) arg.alias(e.alias);
+    if constexpr (!e.visible_alias.empty()) arg.visible_alias(e.visible_alias);
+    if constexpr (e.short_alias != 0) arg.short_alias(e.short_alias);
+    if constexpr (e.visible_short_alias != 0) arg.visible_short_alias(e.visible_short_alias);
+    if constexpr (!e.requires_arg.empty()) arg.requires_arg(e.requires_arg);
+    if constexpr (!e.requires_all.empty()) arg.requires_all(e.requires_all);
+    if constexpr (!e.required_unless_present.empty()) arg.required_unless_present(e.required_unless_present);
+    if constexpr (!e.conflicts_with.empty() && !e.conflicts_with_all.empty()) arg.conflicts_with(e.conflicts_with);
+    if constexpr (!e.aliases.empty()) arg.aliases(e.aliases);
+    if constexpr (!e.visible_aliases.empty()) arg.visible_aliases(e.visible_aliases);
+    if constexpr (!e.short_aliases.empty()) arg.short_aliases(e.short_aliases);
+    if constexpr (!e.visible_short_aliases.empty()) arg.visible_short_aliases(e.visible_short_aliases);
+    if constexpr (!e.requires_if.second.empty()) arg.requires_if(e.requires_if.first, e.requires_if.second);
+    if constexpr (!e.requires_ifs.empty()) arg.requires_ifs(e.requires_ifs);
+    if constexpr (!e.required_if_eq.first.empty()) arg.required_if_eq(e.required_if_eq.first, e.required_if_eq.second);
+    if constexpr (!e.required_if_eq_any.empty()) arg.required_if_eq_any(e.required_if_eq_any);
+    if constexpr (!e.required_if_eq_all.empty()) arg.required_if_eq_all(e.required_if_eq_all);
+    if constexpr (!e.required_unless_present_any.empty()) arg.required_unless_present_any(e.required_unless_present_any);
+    if constexpr (!e.required_unless_present_all.empty()) arg.required_unless_present_all(e.required_unless_present_all);
+    if constexpr (e.completer != nullptr) arg.completer(e.completer, e.completer_context);
+}
+
 // One field, and one alternative, each a function of its own rather than a
 // lambda inside a pack expansion: clang 19 crashes instantiating the latter.
 template <class T, std::size_t I, bool Update> constexpr void declare_field(CommandRef command) {
@@ -277,22 +360,17 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
                       "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
                       "belong to the command that flattens it");
         declare_fields<Inner, Update>(command);
-        if constexpr (has_group<Inner>())
-            command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
-                .required(group_of<Inner>().required && !Update)
-                .multiple(group_of<Inner>().multiple);
+        if constexpr (has_group<Inner>()) {
+            GroupRef group = command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
+                                 .required(group_of<Inner>().required && !Update)
+                                 .multiple(group_of<Inner>().multiple);
+            if constexpr (!group_of<Inner>().requires_arg.empty()) group.requires_arg(group_of<Inner>().requires_arg);
+            if constexpr (!group_of<Inner>().conflicts_with.empty())
+                group.conflicts_with(group_of<Inner>().conflicts_with);
+        }
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
-        // Aliases are nodes of the tree, given once the argument is in it.
-        if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
-        if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
-        if constexpr (field_v<T, I>.extras.short_alias != 0) arg.short_alias(field_v<T, I>.extras.short_alias);
-        if constexpr (field_v<T, I>.extras.visible_short_alias != 0)
-            arg.visible_short_alias(field_v<T, I>.extras.visible_short_alias);
-        if constexpr (!field_v<T, I>.extras.requires_arg.empty()) arg.requires_arg(field_v<T, I>.extras.requires_arg);
-        if constexpr (!field_v<T, I>.extras.requires_all.empty()) arg.requires_all(field_v<T, I>.extras.requires_all);
-        if constexpr (!field_v<T, I>.extras.required_unless_present.empty())
-            arg.required_unless_present(field_v<T, I>.extras.required_unless_present);
+        relate_field<T, I>(arg);
         if constexpr (Update) arg.required(false);
     }
 }
@@ -311,8 +389,8 @@ template <class Variant, std::size_t I, bool Update> constexpr void declare_alte
     using T = std::variant_alternative_t<I, Variant>;
     CommandRef sub = command.subcommand(command_v<T>);
     declare_fields<T, Update>(sub);
-    if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
-    if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
+    name_subcommand<T>(sub);
+    set_generated_args<T>(sub);
 }
 } // namespace detail
 
@@ -333,6 +411,7 @@ template <class Root> constexpr void declare_program(Tree& tree) {
     } else {
         declare_fields<Root>(root);
     }
+    detail::set_generated_args<Root>(root);
 }
 
 /// The program's tree for update_from: `Root`'s, with nothing required.
@@ -340,6 +419,7 @@ template <class Root> constexpr void declare_update(Tree& tree) {
     CommandRef root = tree.root(detail::command_v<Root>);
     if constexpr (Alternatives<Root>) declare_subcommands<Root, true>(root);
     else declare_fields<Root, true>(root);
+    detail::set_generated_args<Root>(root);
 }
 
 /// The program's tree, made and checked at compile time (build_checked):
