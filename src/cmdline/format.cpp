@@ -251,14 +251,6 @@ private:
             }
             break;
         }
-        case Reason::RequiredGroupMissing: {
-            const GroupNode& group = t_.group(r_.group);
-            std::string names = group_display(t_, r_.command, group);
-            if (names.empty()) names = hidden_group(group);
-            m += "the following required arguments were not provided:\n  ";
-            styled(m, Tone::Valid, names);
-            break;
-        }
         case Reason::ReadValueMissing:
             m += "the following required argument was not provided: ";
             outside(m, Tone::Valid, r_.word);
@@ -511,7 +503,6 @@ std::string_view kind_text(Reason reason) noexcept {
     case Reason::Exclusive:
     case Reason::SubcommandConflict: return "an argument cannot be used with one or more of the other specified arguments";
     case Reason::RequiredMissing:
-    case Reason::RequiredGroupMissing:
     case Reason::ReadValueMissing: return "one or more required arguments were not provided";
     case Reason::SubcommandMissing:
     case Reason::ReadSubcommandMissing: return "a subcommand is required but one was not provided";

@@ -11,6 +11,7 @@
 #include "vur/cmdline/argument_files.hpp"
 #include "values.hpp"
 #include "vur/cmdline/lexer.hpp"
+#include "common_read.hpp"
 #include "vur/cmdline/matches.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
@@ -1425,6 +1426,81 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     return r;
 }
 
+// The common path into a match: the one word loop (common_read.hpp) builds
+// the levels, slots and values the full matcher would build for the line,
+// each index and count as it counts them, and fills in the defaults as
+// validation does.
+struct detail::CommonWriter {
+    using Handle = Index; // a command's part: its level
+    Matches& m;
+    const Tree& t;
+    Index level = 0;
+    Index at = 0; // clap's index of the level's last name or value, its command's name 0
+
+    void push_level(Index cmd) {
+        detail::Level lv;
+        lv.command = cmd;
+        lv.first_slot = static_cast<Index>(m.slots_.size());
+        lv.related = t.command(cmd).related;
+        t.for_each_own_arg(cmd, [&](Index a, const ArgNode&) { m.slots_.push_back(Slot{a}); });
+        lv.slot_count = static_cast<Index>(m.slots_.size()) - lv.first_slot;
+        m.levels_.push_back(lv);
+        at = 0;
+    }
+    Slot& slot(Index part, Index j) { return m.slots_[m.levels_[part].first_slot + j]; }
+    void push(Slot& s, std::string_view text, std::uint64_t bits, Index index) {
+        const auto v = static_cast<Index>(m.values_.size());
+        m.values_.push_back({text, bits, none, 0, index});
+        if (s.last == none) s.first = v;
+        else m.values_[s.last].next = v;
+        s.last = v;
+    }
+
+    Handle here() const noexcept { return level; }
+    bool enter(const fast::Layout&, Index child) {
+        const auto next = static_cast<Index>(m.levels_.size());
+        m.levels_[level].sub_level = next;
+        m.levels_[level].sub_name = t.command(child).name;
+        push_level(child);
+        level = next;
+        return true;
+    }
+    void occur(Index j, bool positional) {
+        Slot& s = slot(level, j);
+        // A name takes an index of its own; a positional's word is its value's.
+        at += !positional;
+        if (s.occurrences != 0) {
+            s.occurrences += s.occurrences != UINT32_MAX;
+            return;
+        }
+        s.occurrences = 1;
+        s.seen = at + positional;
+    }
+    void value(Index j, std::string_view text, std::uint64_t bits) { push(slot(level, j), text, bits, ++at); }
+    void reserve(Index, std::size_t) const noexcept {}
+    // A flag's value is whether it occurred, which its slot holds.
+    void flag(Handle, const fast::Command&, Index, bool) const noexcept {}
+    void fill(Handle part, const fast::Command&, Index j, const fast::Default& d) {
+        push(slot(part, j), d.text, d.bits, none);
+    }
+    std::uint64_t fresh(Index) const noexcept { return 0; }
+
+    // Reads `words` into `m` over `layout`; false when the line needs the
+    // full matcher, `m` then emptied for it.
+    static bool read(const Tree& tree, const fast::Layout& layout, Words words, Matches& m) {
+        m.levels_.reserve(4);
+        m.slots_.reserve(32);
+        m.values_.reserve(words.size() + 16);
+        CommonWriter w{m, tree};
+        w.push_level(0);
+        if (fast::detail::read_common(layout, w, words)) return true;
+        m.levels_.clear();
+        m.slots_.clear();
+        m.values_.clear();
+        return false;
+    }
+};
+
 namespace {
 
 // Both public forms: the environment `env`, or the process's when null.
@@ -1439,6 +1515,8 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
             return ops->match(tree, words, env, nullptr, memory);
     }
     Matches out(tree, memory, env);
+    if (const fast::Layout* layout = tree.common_layout())
+        if (detail::CommonWriter::read(tree, *layout, words, out)) return out;
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
         if (tree.settings(tree.command(0)).ignore_errors && e->reason != Reason::HelpRequested &&
@@ -1457,6 +1535,14 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
 Expected<Matches, Refusal> detail::match_words(const Tree& tree, Words words, const Environment* env,
                                                std::pmr::memory_resource* memory) {
     return match_in(tree, words, env, memory, false);
+}
+
+std::optional<Matches> detail::match_common(const Tree& tree, const fast::Layout& layout, Words words,
+                                            std::pmr::memory_resource* memory) {
+    tree.verify();
+    Matches out(tree, memory, nullptr);
+    if (!CommonWriter::read(tree, layout, words, out)) return std::nullopt;
+    return out;
 }
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {

@@ -88,7 +88,11 @@ void TextStore::release() noexcept {
     }
 }
 
-void for_each_unshadowed_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&)) {
+void for_each_inherited_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&)) {
+    if (!tree.inherited_walk_is_long(cmd)) {
+        tree.walk_inherited_globals(cmd, [&](Index a, const ArgNode& arg) { call(f, a, arg); });
+        return;
+    }
     // The ids of the commands from `cmd` up to the one whose globals are
     // looked at: a global one of them declares too is theirs, not inherited.
     std::unordered_set<std::string_view> below;

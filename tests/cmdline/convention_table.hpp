@@ -17,6 +17,8 @@
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
+#include "common_reading.hpp"
+
 namespace convention_table {
 
 using vur::cmdline::Flag;
@@ -104,6 +106,11 @@ inline void check(const Case& c) {
     c.tree(t);
     const std::vector<std::string_view> words = words_of(c.line);
     auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
+    // What the common path takes, it reads as the full match does.
+    if (const auto both = common_reading::read_both(t, vur::cmdline::Words(std::span<const std::string_view>(words)))) {
+        EXPECT_EQ(both->full.value_or("(refused)"), both->common) << "the common path's reading";
+        EXPECT_EQ(both->full_whence.value_or("(refused)"), both->common_whence) << "the common path's match";
+    }
     if (c.outcome.is == Is::Accepted) {
         ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
         EXPECT_EQ(dump(*m), c.text);

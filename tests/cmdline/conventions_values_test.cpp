@@ -22,6 +22,8 @@
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
 
+#include "common_reading.hpp"
+
 namespace {
 
 using vur::cmdline::Action;
@@ -857,6 +859,11 @@ void check(const Case& c) {
     const std::vector<std::string_view> words = words_of(c.line);
     const vur::cmdline::Environment env(c.env);
     auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)), env);
+    // What the common path takes, it reads as the full match does.
+    if (const auto both = common_reading::read_both(t, vur::cmdline::Words(std::span<const std::string_view>(words)), &env)) {
+        EXPECT_EQ(both->full.value_or("(refused)"), both->common) << "the common path's reading";
+        EXPECT_EQ(both->full_whence.value_or("(refused)"), both->common_whence) << "the common path's match";
+    }
     if (c.outcome.is == Is::Accepted) {
         ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
         EXPECT_EQ(dump(*m), c.text);

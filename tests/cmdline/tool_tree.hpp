@@ -25,6 +25,8 @@
 #include "vur/cmdline/words.hpp"
 #include "words.hpp"
 
+#include "common_reading.hpp"
+
 namespace vur::test::tool {
 
 using vur::cmdline::Action;
@@ -50,6 +52,11 @@ inline std::expected<vur::cmdline::Matches, vur::cmdline::ParseError> match_show
                                                                             vur::cmdline::Words words,
                                                                             const vur::cmdline::Style& style = {}) {
     auto m = vur::cmdline::match(t, words);
+    // What the common path takes, it reads as the full match does.
+    if (const auto both = common_reading::read_both(t, words)) {
+        EXPECT_EQ(both->full.value_or("(refused)"), both->common) << "the common path's reading";
+        EXPECT_EQ(both->full_whence.value_or("(refused)"), both->common_whence) << "the common path's match";
+    }
     if (!m) return std::unexpected(vur::cmdline::format(m.error(), t, style));
     return std::move(*m);
 }

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
@@ -178,7 +179,8 @@ constexpr std::size_t table_size(std::size_t entries) noexcept {
 // does not: every setting that changes how its words are matched or
 // validated sends its lines down the full path.
 template <class I> constexpr const CommandSettings& settings_of(const I& image, const CommandNode& c) {
-    return c.settings != none ? image.settings[c.settings] : cmdline::detail::no_command_settings;
+    if constexpr (requires { image.settings_of(c); }) return image.settings_of(c); // a tree's own lookup
+    else return c.settings != none ? image.settings[c.settings] : cmdline::detail::no_command_settings;
 }
 
 template <class I> constexpr bool common_command(const I& image, Index cmd) {
@@ -248,8 +250,8 @@ template <class I> constexpr Size measure(const I& image) {
     return size;
 }
 
-template <Size S> constexpr void add_to_table(Image<S>& out, Index table, Index table_size, Index& next_name,
-                                                       std::string_view text, Index target) {
+template <class O> constexpr void add_to_table(O& out, Index table, Index table_size, Index& next_name,
+                                       std::string_view text, Index target) {
     out.names[next_name] = {text, target};
     for (std::size_t i = hash(text);; ++i) {
         Index& bucket = out.buckets[table + (i & (table_size - 1))];
@@ -260,8 +262,9 @@ template <Size S> constexpr void add_to_table(Image<S>& out, Index table, Index 
     }
 }
 
-template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
-    Image<S> out;
+// Lays `image` (a tree's nodes) out into `out`, whose arrays have the sizes
+// measure() gives: an Image at compile time, vectors at run time.
+template <class O, class I> constexpr void lay_out_into(O& out, const I& image) {
     for (Index& b : out.buckets) b = none;
     Index slot = 0, name = 0, bucket = 0, positional = 0, child = 0, fill = 0;
     for (Index cmd = 0; cmd < image.commands.size(); ++cmd) {
@@ -286,10 +289,10 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
         bucket += fc.sub_size;
         Index ordinal = 0;
         for (Index s = c.first_sub; s != none; s = image.commands[s].next_sibling, ++ordinal) {
-            add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.commands[s].name, ordinal);
+            add_to_table(out, fc.sub_table, fc.sub_size, name, image.commands[s].name, ordinal);
             for (Index a = image.commands[s].first_alias; a != none; a = image.aliases[a].next)
                 if (image.aliases[a].form == AliasForm::Name)
-                    add_to_table<S>(out, fc.sub_table, fc.sub_size, name, image.aliases[a].name, ordinal);
+                    add_to_table(out, fc.sub_table, fc.sub_size, name, image.aliases[a].name, ordinal);
         }
 
         // Arguments, in order.
@@ -330,7 +333,7 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
         bucket += fc.long_size;
         for (Index a = c.first_arg, j = 0; a != none; a = image.args[a].next, ++j)
             if (!image.args[a].long_name.empty())
-                add_to_table<S>(out, fc.long_table, fc.long_size, name, image.args[a].long_name, j);
+                add_to_table(out, fc.long_table, fc.long_size, name, image.args[a].long_name, j);
 
         // Conflicts hold both ways: each side's set names the other. One
         // with what is not an argument of the command (a group) needs the
@@ -349,10 +352,41 @@ template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
                 }
         }
     }
+}
+
+template <Size S, class I> constexpr Image<S> lay_out(const I& image) {
+    Image<S> out;
+    lay_out_into(out, image);
     return out;
 }
 
 } // namespace detail
+
+/// The layout of a tree built at run time, made from its nodes as a constant
+/// grammar's is made at compile time, by the same rules. It refers to the
+/// tree's names: valid while the tree lives unchanged. The tree is to be
+/// checked first (matching checks it), so that its generated arguments are in it.
+class TreeLayout {
+public:
+    /// Lays `tree` out; it must stay unchanged while the layout is used.
+    explicit TreeLayout(const Tree& tree);
+    TreeLayout(const TreeLayout&) = delete;
+    TreeLayout& operator=(const TreeLayout&) = delete;
+    /// The layout, as the read takes it.
+    const Layout& layout() const noexcept { return layout_; }
+
+    /// The arrays of Layout of the same names, each one element longer than it needs.
+    ///@{
+    std::vector<Command> commands;
+    std::vector<Slot> slots;
+    std::vector<Name> names;
+    std::vector<Index> buckets, positionals, children;
+    std::vector<Default> defaults;
+    ///@}
+
+private:
+    Layout layout_;
+};
 
 // `layout_of<Build>`, the layout of a constant grammar, is made where the
 // grammar's image is (check.hpp).

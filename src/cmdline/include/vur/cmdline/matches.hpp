@@ -34,6 +34,7 @@ enum class ValueSource : std::uint8_t {
 
 namespace detail {
 struct ArgumentFileMatch;
+struct CommonWriter;
 struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
@@ -297,6 +298,7 @@ private:
     friend class Matcher;
     friend class Validator;
     friend struct detail::ArgumentFileMatch;
+    friend struct detail::CommonWriter;
     const Tree* tree_;
     const Environment* env_; // where variables are read while matching; null for the process's
     std::pmr::vector<detail::Level> levels_;
@@ -317,6 +319,15 @@ private:
 /// match and the refusal.
 Expected<Matches, Refusal> match(const Tree& tree, Words words,
                                  std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+
+namespace detail {
+/// The match the common path (fast.hpp) makes of `words` over `layout`, a
+/// layout of the checked `tree`; none when the line needs the full matcher.
+/// What match() gives a constant grammar's line the common path takes: for
+/// holding the two against each other on any tree.
+std::optional<Matches> match_common(const Tree& tree, const fast::Layout& layout, Words words,
+                                    std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+} // namespace detail
 /// The same, reading the arguments' environment variables from `env`
 /// rather than the process's environment.
 Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,

@@ -72,7 +72,6 @@ enum class Reason : std::uint8_t {
     Exclusive,           ///< `arg`, exclusive, given with others
     SubcommandConflict,  ///< the subcommand `word` after the arguments `partners`
     RequiredMissing,     ///< `missing` and `missing_groups` of `command` not given (or not stored, for a typed model)
-    RequiredGroupMissing, ///< `group` of `command`: none of its members given
     SubcommandMissing,   ///< `command` needs a subcommand
     /// A typed reading that finds the match wanting (a model that disagrees
     /// with its tree), in the words of clap's derive; `path` names `command`.
@@ -106,8 +105,7 @@ constexpr ParseErrorKind error_kind(Reason reason) noexcept {
     case Reason::Exclusive:
     case Reason::SubcommandConflict:
     case Reason::Conflict: return ParseErrorKind::ConflictingArguments;
-    case Reason::RequiredMissing:
-    case Reason::RequiredGroupMissing: return ParseErrorKind::RequiredArgumentMissing;
+    case Reason::RequiredMissing: return ParseErrorKind::RequiredArgumentMissing;
     case Reason::SubcommandMissing: return ParseErrorKind::SubcommandMissing;
     case Reason::ReadValueMissing: return ParseErrorKind::RequiredArgumentMissing;
     case Reason::ReadSubcommandMissing: return ParseErrorKind::SubcommandMissing;
@@ -143,7 +141,6 @@ struct Refusal {
     Index command = 0;     ///< the command whose usage is shown
     Index arg = none;      ///< the argument concerned
     Index other = none;    ///< the argument it clashes with
-    Index group = none;    ///< the group concerned
     std::string_view program;    ///< element 0 of the words: the name usage shows
     std::string_view word;       ///< the offending word, as typed
     std::string_view tip_word;   ///< the word a tip is about

@@ -1386,9 +1386,10 @@ struct TreeSize {
 class Tree;
 
 namespace detail {
-// The globals `cmd` inherits, as Tree::for_each_inherited_global gives them,
-// the ids below looked up in a table (tree.cpp): for a long path.
-void for_each_unshadowed_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&));
+// The globals `cmd` inherits, as Tree::for_each_inherited_global gives them
+// (tree.cpp): one copy of the walk for every caller, which only a tree with
+// global arguments reaches.
+void for_each_inherited_global(const Tree& tree, Index cmd, void* f, void (*call)(void*, Index, const ArgNode&));
 } // namespace detail
 
 /// A handle on an argument or a group already in the tree.
@@ -1850,17 +1851,21 @@ public:
     /// The global arguments `cmd` inherits from the commands above it, nearest first,
     /// those a nearer command declares an id of left out.
     template <class F> constexpr void for_each_inherited_global(Index cmd, F&& f) const {
-        // Whether a nearer command declares a global's id is looked up in a
-        // table of the ids below once a walk for each would cost more.
-        if (!std::is_constant_evaluated()) {
-            if (inherited_walk_is_long(cmd)) {
-                void* g = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
-                detail::for_each_unshadowed_global(*this, cmd, g, [](void* g, Index a, const ArgNode& arg) {
-                    (*static_cast<std::remove_reference_t<F>*>(g))(a, arg);
-                });
-                return;
-            }
+        const Index parent = commands_[cmd].parent;
+        if (parent == none || (!commands_[parent].declares_globals && !commands_[parent].inherits_globals)) return;
+        if (std::is_constant_evaluated()) {
+            walk_inherited_globals(cmd, f);
+            return;
         }
+        void* g = const_cast<void*>(static_cast<const void*>(std::addressof(f)));
+        detail::for_each_inherited_global(*this, cmd, g, [](void* g, Index a, const ArgNode& arg) {
+            (*static_cast<std::remove_reference_t<F>*>(g))(a, arg);
+        });
+    }
+    /// for_each_inherited_global's walk: each global above looked for among
+    /// the arguments of every command below its own (a long path looks them
+    /// up in a table of those ids instead, tree.cpp).
+    template <class F> constexpr void walk_inherited_globals(Index cmd, F&& f) const {
         for (Index p = commands_[cmd].parent; p != none; p = commands_[p].parent) {
             if (!commands_[p].declares_globals && !commands_[p].inherits_globals) return;
             if (!commands_[p].declares_globals) continue;
@@ -2005,6 +2010,9 @@ public:
     /// Matching and validation of value settings; null for a constant
     /// grammar whose arguments have none.
     constexpr const detail::ValueOps* value_ops() const noexcept { return value_ops_; }
+    /// The layout of a constant grammar's common path (fast.hpp), made with
+    /// it; null for a tree built or changed at run time.
+    constexpr const fast::Layout* common_layout() const noexcept { return layout_; }
     /// Checks the tree unless it is proven already, and records that it is:
     /// what matching does first. A defect stops the program (check.hpp).
     void verify() const {
