@@ -106,7 +106,7 @@ TEST(GuideTypedFields, EachNameAndPlaceOfACommandIsTheBuilders) {
     command_row([] { return SubcommandText{.about = "", .allow_external_subcommands = true}; },
                 [](CommandRef c) { c.allow_external_subcommands(); }, "sub other 7");
     command_row([] { return SubcommandText{.about = "", .allow_external_subcommands = true,
-                                           .external_subcommand_kind = &cl::kind_of<typed::Integer<unsigned>>}; },
+                                           .external_subcommand_kind = cl::kind_of<typed::Integer<unsigned>>}; },
                 [](CommandRef c) { c.allow_external_subcommands().external_subcommand_kind<typed::Integer<unsigned>>(); },
                 "sub other x");
     command_row([] { return SubcommandText{.about = "", .override_usage = "sub [THINGS]"}; },

@@ -129,6 +129,29 @@ template <Lit S, Case C> inline constexpr std::string_view renamed_v = derived::
 
 // ---- subcommands ----------------------------------------------------------------
 
+/// A kind a description may name, or none: `kind_of<K>` given where one is
+/// asked for. It says whether it holds one in a flag of its own, since a
+/// build that keeps null checks (a sanitising one) cannot compare an
+/// address with null at compile time.
+struct KindRef {
+    const KindInfo* kind = nullptr; ///< the kind; null when none is given
+    bool given = false;             ///< whether one is given
+    constexpr KindRef() = default;
+    /// The kind `k`, which the description refers to.
+    constexpr KindRef(const KindInfo& k) : kind(&k), given(true) {}
+    KindRef(const KindInfo&&) = delete; ///< the description refers to the kind
+};
+/// A field's completer (ArgRef::completer), or none: `&fn`, or `{&fn,
+/// &context}`. It says whether it holds one in a flag of its own, as KindRef.
+struct CompleterRef {
+    CompleteFn fn = nullptr;       ///< what dynamic completion calls for its values
+    const void* context = nullptr; ///< handed to `fn`
+    bool given = false;            ///< whether one is given
+    constexpr CompleterRef() = default;
+    /// The completer `f`, handed `c`.
+    constexpr CompleterRef(CompleteFn f, const void* c = nullptr) : fn(f), context(c), given(true) {}
+};
+
 /// How a command shows one of its generated arguments, `-h, --help` or
 /// `-V, --version`: clap's `mut_arg("help", ...)` on the command, each
 /// setting the builder's on that argument.
@@ -177,7 +200,7 @@ struct SubcommandText {
     bool arg_required_else_help = false;   ///< given nothing, it shows its help
     std::string_view long_version{};       ///< what --version shows, in place of `version`
     bool allow_external_subcommands = false; ///< a word naming none of its subcommands is one, with the words after it
-    const KindInfo* external_subcommand_kind = nullptr; ///< what an external subcommand's words are read as (&kind_of<K>)
+    KindRef external_subcommand_kind{};    ///< what an external subcommand's words are read as: `kind_of<K>`
     bool args_conflicts_with_subcommands = false; ///< once one of its arguments is given, no subcommand
     bool subcommand_precedence_over_arg = false;  ///< a subcommand's name ends a list of values
     bool disable_help_subcommand = false;  ///< no `help` subcommand, here and below
@@ -305,8 +328,7 @@ struct Extras {
     std::span<const std::pair<std::string_view, std::string_view>> required_if_eq_all{}; ///< pairs (id, value): required when all hold
     std::span<const std::string_view> required_unless_present_any{}; ///< required unless any of these ids is given
     std::span<const std::string_view> required_unless_present_all{}; ///< required unless all of these ids are given
-    CompleteFn completer = nullptr;          ///< what dynamic completion offers for its values (ArgRef::completer)
-    const void* completer_context = nullptr; ///< handed to `completer`
+    CompleterRef completer{};          ///< what dynamic completion offers for its values: `&fn`, or `{&fn, &context}`
     /// What an occurrence does, in place of what the member's type says: `SetFalse` for a
     /// bool flag that reads false when given, `Set` for a list given once.
     std::optional<Action> action{};

@@ -246,7 +246,7 @@ template <class T> constexpr Command make_command() {
     if (d.arg_required_else_help) command.arg_required_else_help();
     if (!d.long_version.empty()) command.long_version(d.long_version);
     if (d.allow_external_subcommands) command.allow_external_subcommands();
-    if (d.external_subcommand_kind != nullptr) command.external_subcommand_kind(*d.external_subcommand_kind);
+    if (d.external_subcommand_kind.given) command.external_subcommand_kind(*d.external_subcommand_kind.kind);
     if (d.args_conflicts_with_subcommands) command.args_conflicts_with_subcommands();
     if (d.subcommand_precedence_over_arg) command.subcommand_precedence_over_arg();
     if (d.disable_help_subcommand) command.disable_help_subcommand();
@@ -343,7 +343,7 @@ template <class T, std::size_t I> constexpr void relate_field(ArgRef arg) {
     if constexpr (!e.required_if_eq_all.empty()) arg.required_if_eq_all(e.required_if_eq_all);
     if constexpr (!e.required_unless_present_any.empty()) arg.required_unless_present_any(e.required_unless_present_any);
     if constexpr (!e.required_unless_present_all.empty()) arg.required_unless_present_all(e.required_unless_present_all);
-    if constexpr (e.completer != nullptr) arg.completer(e.completer, e.completer_context);
+    if constexpr (e.completer.given) arg.completer(e.completer.fn, e.completer.context);
 }
 
 // One field, and one alternative, each a function of its own rather than a
