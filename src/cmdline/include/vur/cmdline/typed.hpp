@@ -84,6 +84,39 @@ template <class V, class K> constexpr void check_member() {
                   "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
 }
 
+// The settings of a field that depend on nothing but its Extras: one
+// function for every field, rather than a copy in each field's make_arg.
+constexpr void set_extras(Arg& arg, const Extras& e, std::span<const std::string_view> conflicts) {
+    if (e.global) arg.global();
+    if (e.require_equals) arg.require_equals();
+    if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
+    if (!e.long_help.empty()) arg.long_help(e.long_help);
+    if (e.hide) arg.hide();
+    if (e.value_hint != ValueHint::Unknown) arg.value_hint(e.value_hint);
+    if (e.negatable) arg.negatable();
+    if (e.ignore_case) arg.ignore_case();
+    if (e.hide_possible_values) arg.hide_possible_values();
+    if (!e.terminator.empty()) arg.value_terminator(e.terminator);
+    if (e.allow_hyphen_values) arg.allow_hyphen_values();
+    if (e.hide_env) arg.hide_env();
+    if (e.hide_env_values) arg.hide_env_values();
+    if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
+    if (e.exclusive) arg.exclusive();
+    if (e.hide_short_help) arg.hide_short_help();
+    if (e.hide_long_help) arg.hide_long_help();
+    if (e.hide_default_value) arg.hide_default_value();
+    if (e.display_order >= 0) arg.display_order(e.display_order);
+    if (e.next_line_help) arg.next_line_help();
+    if (!e.value_names.empty()) arg.value_names(e.value_names);
+    if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
+    if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
+    if (!e.default_values_ifs.empty()) arg.default_values_ifs(e.default_values_ifs);
+    if (e.action) arg.action(*e.action);
+    // The list of conflicts is the one given, else the single id; given
+    // both, the single id is a relation of its own (declare_field).
+    arg.conflicts_with_all(e.conflicts_with_all.empty() ? conflicts : e.conflicts_with_all);
+}
+
 // Everything about an argument is known at compile time, so each one is a
 // constant that building copies in one go.
 template <class F>
@@ -138,34 +171,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
         if (e.max_values == 0) arg.num_args(0, is_list<T>::value ? open_count : 1);
         arg.default_missing_values(e.default_missing_values);
     }
-    if (e.global) arg.global();
-    if (e.require_equals) arg.require_equals();
-    if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
-    if (!e.long_help.empty()) arg.long_help(e.long_help);
-    if (e.hide) arg.hide();
-    if (e.value_hint != ValueHint::Unknown) arg.value_hint(e.value_hint);
-    if (e.negatable) arg.negatable();
-    if (e.ignore_case) arg.ignore_case();
-    if (e.hide_possible_values) arg.hide_possible_values();
-    if (!e.terminator.empty()) arg.value_terminator(e.terminator);
-    if (e.allow_hyphen_values) arg.allow_hyphen_values();
-    if (e.hide_env) arg.hide_env();
-    if (e.hide_env_values) arg.hide_env_values();
-    if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
-    if (e.exclusive) arg.exclusive();
-    if (e.hide_short_help) arg.hide_short_help();
-    if (e.hide_long_help) arg.hide_long_help();
-    if (e.hide_default_value) arg.hide_default_value();
-    if (e.display_order >= 0) arg.display_order(e.display_order);
-    if (e.next_line_help) arg.next_line_help();
-    if (!e.value_names.empty()) arg.value_names(e.value_names);
-    if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
-    if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
-    if (!e.default_values_ifs.empty()) arg.default_values_ifs(e.default_values_ifs);
-    if (e.action) arg.action(*e.action);
-    // The list of conflicts is the one given, else the single id; given
-    // both, the single id is a relation of its own (declare_field).
-    arg.conflicts_with_all(e.conflicts_with_all.empty() ? conflicts : e.conflicts_with_all);
+    set_extras(arg, e, conflicts);
     return arg;
 }
 
@@ -215,16 +221,16 @@ inline constexpr Arg arg_v = make_arg(field_v<T, I>,
                                       std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1),
                                       initial_text<T, I>());
 
-template <class T> constexpr Command make_command() {
-    Command command(command_name_of<T>());
-    command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
-    if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
-    if (!Describe<T>::text.help_template.empty()) command.help_template(Describe<T>::text.help_template);
-    if (!Describe<T>::text.author.empty()) command.author(Describe<T>::text.author);
-    if (!Describe<T>::text.display_name.empty()) command.display_name(Describe<T>::text.display_name);
-    if (!Describe<T>::text.bin_name.empty()) command.bin_name(Describe<T>::text.bin_name);
-    if (Describe<T>::text.flatten_help) command.flatten_help();
-    const SubcommandText& d = Describe<T>::text;
+// A command as its description says: one function for every command.
+constexpr Command command_from(std::string_view name, const SubcommandText& d) {
+    Command command(name);
+    command.about(d.about).hide(d.hidden).version(d.version);
+    if (!d.long_about.empty()) command.long_about(d.long_about);
+    if (!d.help_template.empty()) command.help_template(d.help_template);
+    if (!d.author.empty()) command.author(d.author);
+    if (!d.display_name.empty()) command.display_name(d.display_name);
+    if (!d.bin_name.empty()) command.bin_name(d.bin_name);
+    if (d.flatten_help) command.flatten_help();
     if (!d.before_help.empty()) command.before_help(d.before_help);
     if (!d.after_help.empty()) command.after_help(d.after_help);
     if (d.subcommand_negates_reqs) command.subcommand_negates_reqs();
@@ -265,6 +271,7 @@ template <class T> constexpr Command make_command() {
     if (d.next_display_order_none) command.next_display_order_none();
     return command;
 }
+template <class T> constexpr Command make_command() { return command_from(command_name_of<T>(), Describe<T>::text); }
 template <class T> inline constexpr Command command_v = make_command<T>();
 
 // What the description says of the command's generated argument `id`.
