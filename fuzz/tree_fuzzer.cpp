@@ -46,6 +46,7 @@
 #include "vur/cmdline/completion.hpp"
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/error.hpp"
+#include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/help.hpp"
 #include "vur/cmdline/manpage.hpp"
@@ -992,6 +993,31 @@ std::string draw_word(Source& in, const Vocabulary& v, Owned& scratch) {
 
 } // namespace
 
+// What a match says of each level, as its readers see it: the subcommand,
+// the ids in clap's order, and per argument whether it was given, whence
+// and at which indices. Values follow from the indices.
+std::string provenance(cl::Matches& m) {
+    const cl::Tree& t = m.tree();
+    std::string out;
+    cl::ArgMatches level = m.root();
+    for (cl::Index cmd = 0;;) {
+        out += level.args_present() ? "{present" : "{";
+        for (std::string_view id : level.ids()) out += " " + std::string(id);
+        out += "}";
+        t.for_each_own_arg(cmd, [&](cl::Index, const cl::ArgNode& a) {
+            out += " " + std::string(a.id);
+            if (const auto source = level.value_source(a.id)) out += "@" + std::to_string(static_cast<int>(*source));
+            if (level.given(a.id)) out += "+";
+            for (std::size_t i : level.indices_of(a.id)) out += ":" + std::to_string(i);
+        });
+        auto sub = level.remove_subcommand();
+        if (!sub || sub->external) return out;
+        out += " [" + std::string(sub->name) + "]";
+        cmd = t.find_subcommand(cmd, sub->name);
+        level = sub->matches;
+    }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 4096) return -1; // a longer input draws no more than a short one
     Source in(std::span<const std::uint8_t>(data, size));
@@ -1036,6 +1062,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const cl::Environment env{std::span<const std::string_view>(entry_views)};
 
     auto matched = cl::match(tree, cl::Words(std::span<const std::string>(words)), env);
+    // The common path, laid out for this tree, takes only what the full
+    // match accepts, and makes the same match of it.
+    {
+        const cl::fast::TreeLayout layout(tree);
+        if (auto common = cl::detail::match_common(tree, layout.layout(), cl::Words(std::span<const std::string>(words)))) {
+            require(matched.has_value(), "the common path took a line the full match refuses");
+            auto again = cl::match(tree, cl::Words(std::span<const std::string>(words)), env);
+            const std::string full = provenance(*again);
+            require(provenance(*common) == full, "the common path matched a line otherwise", full);
+        }
+    }
     if (matched) Reader{tree, entry_views, style, words.back()}.all(*matched);
     else check_refusal(matched.error(), tree, style);
 

@@ -109,7 +109,7 @@ printf '  %-38s %10s   (%s allocations)\n' "  of which making the tree" "$(fmt "
 
 # Where try_parse_args spends it, from the call graph of the parse run.
 c=$(inclusive "$parse_out" "vur::cmdline::fast::read(")
-f=$(inclusive "$parse_out" "vur::cmdline::match(")
+f=$(inclusive "$parse_out" "vur::cmdline::match_declined(")
 show() { [[ -n $1 ]] && fmt "$(per "$1" "$parse_calls")" || echo "n/a"; }
 echo "  inside try_parse_args (call graph): common path $(show "$c"), full match of declined lines $(show "$f")"
 echo

@@ -16,12 +16,12 @@ bool is_known_command(std::string_view name) noexcept {
 }
 
 std::expected<Cli, Refusal> extract_cli(cmdline::ArgMatches& matches) {
+    // Read where it is returned: one object on every path, never moved.
+    std::expected<Cli, Refusal> out;
     const auto name = matches.subcommand_name();
-    if (!name || !is_known_command(*name)) return Cli{};
-    // The engine's own result, read straight: no move through std::expected.
-    auto command = cmdline::typed::extract<Commands>(matches);
-    if (!command) return std::unexpected(std::move(command.error()));
-    return Cli{std::move(*command)};
+    if (!name || !is_known_command(*name)) return out;
+    if (auto refusal = cmdline::typed::extract_into(matches, out->command.emplace())) out = std::unexpected(std::move(*refusal));
+    return out;
 }
 
 std::expected<Commands, Refusal> extract_commands(cmdline::ArgMatches& matches) {

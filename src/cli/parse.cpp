@@ -25,7 +25,8 @@ cmdline::Words words_of(int argc, const char* const* argv) {
                                                                         cmdline::Words words) {
     alignas(std::max_align_t) std::byte buffer[stack_arena_bytes];
     std::pmr::monotonic_buffer_resource arena(buffer, sizeof buffer, std::pmr::new_delete_resource());
-    auto matched = cmdline::match(tree, words, &arena);
+    // Only a line the common path declined comes here.
+    auto matched = cmdline::match_declined(tree, words, &arena);
     if (!matched) return std::unexpected(std::move(matched.error()));
     cmdline::ArgMatches root = matched->root();
     auto cli = extract_cli(root);

@@ -1488,6 +1488,8 @@ struct detail::CommonWriter {
     // Reads `words` into `m` over `layout`; false when the line needs the
     // full matcher, `m` then emptied for it.
     static bool read(const Tree& tree, const fast::Layout& layout, Words words, Matches& m) {
+        // A root the common path never takes costs its lines nothing here.
+        if (!layout.commands[0].common) return false;
         m.levels_.reserve(4);
         m.slots_.reserve(32);
         m.values_.reserve(words.size() + 16);
@@ -1507,7 +1509,7 @@ namespace {
 // With `files`, a root that takes argument files has them read first,
 // which then comes back here without.
 Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environment* env,
-                                    std::pmr::memory_resource* memory, bool files = true) {
+                                    std::pmr::memory_resource* memory, bool files = true, bool common = true) {
     if (files) {
         // Checked once, until the tree changes (a change clears the mark).
         tree.verify();
@@ -1515,7 +1517,7 @@ Expected<Matches, Refusal> match_in(const Tree& tree, Words words, const Environ
             return ops->match(tree, words, env, nullptr, memory);
     }
     Matches out(tree, memory, env);
-    if (const fast::Layout* layout = tree.common_layout())
+    if (const fast::Layout* layout = tree.common_layout(); layout != nullptr && common)
         if (detail::CommonWriter::read(tree, *layout, words, out)) return out;
     Matcher m(tree, words, out);
     if (auto e = m.run()) {
@@ -1547,6 +1549,10 @@ std::optional<Matches> detail::match_common(const Tree& tree, const fast::Layout
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
     return match_in(tree, words, nullptr, memory);
+}
+
+Expected<Matches, Refusal> match_declined(const Tree& tree, Words words, std::pmr::memory_resource* memory) {
+    return match_in(tree, words, nullptr, memory, true, false);
 }
 
 Expected<Matches, Refusal> match(const Tree& tree, Words words, const Environment& env,

@@ -21,6 +21,7 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     row([] { return option<&Row::text>({.visible_alias = "txt"}); },     [](ArgRef a) { a.visible_alias("txt"); },    "--txt x");
     row([] { return option<&Row::text>({.default_value = "none"}); },    [](ArgRef a) { a.default_value("none"); },   "");
     row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT"}); },    [](ArgRef a) { a.env("GUIDE_ROW_TEXT"); },   "");
+    row([] { return option<&Row::text>({.env_from_id = true}); },        [](ArgRef a) { a.env("TEXT"); },             "");
     row([] { return option<&Row::text>({.conflicts_with = "flag"}); },   [](ArgRef a) { a.conflicts_with("flag"); },  "--text x -f");
     row([] { return option<&Row::text>({.required = true}); },           [](ArgRef a) { a.required(); },              "");
     row([] { return option<&Row::text>({.default_missing = "-"}); },     [](ArgRef a) { a.num_args(0, 1).default_missing_value("-"); }, "--text");

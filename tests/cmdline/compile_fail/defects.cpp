@@ -150,7 +150,7 @@ struct Tags : vur::cmdline::typed::Subcommand<"Tags", "tags", "Tags"> {
         vur::cmdline::typed::option<&Tags::sizes>({.default_from_initializer = true}));
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Tags>(words).has_value(); }
-#elif DEFECT == 23 // subcommands inside a flattened struct
+#elif DEFECT == 23 // two fields of subcommands, one of them in a flattened struct
 struct Stop : vur::cmdline::typed::Subcommand<"Stop", "stop", "Stops"> {};
 struct Common : vur::cmdline::typed::Args<"Common"> {
     std::optional<std::variant<Stop>> then;
@@ -158,9 +158,40 @@ struct Common : vur::cmdline::typed::Args<"Common"> {
 };
 struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
     Common common;
-    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>());
+    std::optional<std::variant<Stop>> after;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::common>(),
+                                                                   vur::cmdline::typed::nested<&Run::after>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
+#elif DEFECT == 27 // a flattened struct inside a flattened struct
+struct Inner : vur::cmdline::typed::Args<"Inner"> {
+    bool deep = false;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Inner::deep>());
+};
+struct Outer : vur::cmdline::typed::Args<"Outer"> {
+    Inner inner;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Outer::inner>());
+};
+struct Run : vur::cmdline::typed::Subcommand<"Run", "run", "Runs"> {
+    Outer outer;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::flatten<&Run::outer>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Run>(words).has_value(); }
+#elif DEFECT == 26 // a variable named and taken from the id too
+struct Login : vur::cmdline::typed::Subcommand<"Login", "login", "Logs in"> {
+    std::optional<std::string> token;
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Login::token>({.env = "LOGIN_TOKEN", .env_from_id = true}));
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Login>(words).has_value(); }
+#elif DEFECT == 28 // two alternatives for external subcommands
+struct Other : vur::cmdline::typed::External<> {};
+using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0", Other, vur::cmdline::typed::External<>>;
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
+#elif DEFECT == 29 // external words read as numbers, which the name is not
+using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0",
+                                         vur::cmdline::typed::External<vur::cmdline::Integer<int>>>;
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
 #elif DEFECT == 24 // an enum field that names no kind
 enum class Shade { Light, Dark };
 struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
@@ -168,7 +199,7 @@ struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
     static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Paint::shade>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Paint>(words).has_value(); }
-#elif DEFECT == 26 // a typed command that asks every argument for help, and a field without any
+#elif DEFECT == 30 // a typed command that asks every argument for help, and a field without any
 struct Ask : vur::cmdline::typed::Subcommand<"Ask", "ask"> {
     static constexpr vur::cmdline::typed::SubcommandText text{.about = "Asks", .help_expected = true};
     bool loud = false;

@@ -17,8 +17,9 @@
 // command name is the type's name (given to `Subcommand`, or read from the
 // code for `Subcommand<>`) in kebab case unless one is given, the
 // long option is the id in kebab case (`FOO_OPTION` is `--foo-option`), both
-// by the one case rule of case.hpp (or in the case the struct's `rename_all`
-// names); the value name is the id in upper case.
+// by the one case rule of case.hpp (or in the case `rename_all` names: the
+// struct's for its long options, the variant's for its alternatives'
+// command names); the value name is the id in upper case.
 //
 // What a field's type makes of its argument:
 //   bool                          a flag
@@ -30,8 +31,10 @@
 //   std::optional<std::optional<T>> not given, given bare, or given a value
 //   std::vector<std::vector<T>>   the values of each occurrence apart
 //   a described variant           a group of subcommands, one required
+//                                 (an External alternative: any other name)
 //   std::optional<variant>        a group of subcommands, none required
-//   a described struct, flattened its fields, the command's own arguments
+//   a described struct, flattened its fields, the command's own arguments,
+//                                 and its nested field the command's subcommands
 // where T is read with the kind FieldKind<T> names (text for std::string,
 // a path for a path type, an integer kind for an integer type), unless the
 // field names its own: Bounded<unsigned, 1, 5> for a range, Counter for how
@@ -245,8 +248,12 @@ struct SubcommandText {
 template <Lit Variant = "", Lit Name = "", Lit About = ""> struct Subcommand {
     using subcommand_type = Subcommand; ///< how a description finds its base
     static constexpr std::string_view variant = Variant.view(); ///< the type's name, as the program shows it
-    /// The command's name: `Name`, or the type's name in kebab case.
+    /// The command's name: `Name`, or the type's name in kebab case (or in
+    /// the case of the variant it is an alternative of: command_name_of).
     static constexpr std::string_view name = Name.len != 0 ? Name.view() : kebab_v<Variant>;
+    /// The name given, `Name`: empty when the name is the type's, spelled
+    /// in the case its parent names its subcommands in (command_name_of).
+    static constexpr std::string_view given_name = Name.view();
     static constexpr SubcommandText about_text{About.view()}; ///< what help says, from `About`
 };
 
@@ -267,6 +274,10 @@ struct Extras {
     std::string_view help{};          ///< what help says of it
     std::string_view default_value{}; ///< the value when it is not given
     std::string_view env{}; ///< an environment variable that gives the value when the line does not
+    /// The variable is the field's id in its struct's `rename_all_env` case
+    /// (env_rename_of: DRY_RUN for `dry_run` unless it says), as clap's bare
+    /// `#[arg(env)]`; for a field that names none in `env`.
+    bool env_from_id = false;
     std::string_view conflicts_with{}; ///< the id of an argument it may not be given with
     char short_name = 0;               ///< `-s`; 0 for none
     bool trailing = false;             ///< a list that, once begun, takes every word after it
@@ -370,7 +381,8 @@ template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Nested, Owner,
 /// A field holding a described struct whose fields join the command's own
 /// arguments, as clap's `#[command(flatten)]`: a set of options several
 /// commands share, declared once. The struct's description may make its
-/// fields a group (`GroupSettings`).
+/// arguments a group (`GroupSettings`); its nested field, if any, is the
+/// command's subcommands.
 template <Lit Id, class Owner, class T> constexpr Field<Id, Form::Flatten, Owner, T> flatten(T Owner::*m) {
     return {m, {}};
 }
@@ -451,7 +463,7 @@ constexpr decltype(auto) apply(F&& f, const FieldList<std::index_sequence<I...>,
 /// descriptions, such as showing a command.
 template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 
-/// The group a flattened struct's fields form, as clap's `#[group(...)]` on
+/// The group a flattened struct's arguments form, as clap's `#[group(...)]` on
 /// a struct deriving `Args`: given as the struct's (or its description's)
 /// `static constexpr typed::GroupSettings group{...};`. The group's id is
 /// the type's name (`Subcommand`'s first argument); a struct without a
@@ -507,6 +519,29 @@ struct Describe<T> : T::subcommand_type, detail::own_fields<T> {
 /// `#[derive(Args)]`): its name, which is the id of the group it may form.
 template <Lit Name> using Args = Subcommand<Name>;
 
+/// The alternative of a variant of subcommands that takes every subcommand
+/// its siblings do not name, as clap's `#[command(external_subcommand)]
+/// Other(Vec<OsString>)`: `words` holds the name as typed, then each word
+/// after it (the builder's allow_external_subcommands). They are read as
+/// `K` (external_subcommand_kind): as given with `Raw`, valid UTF-8 with
+/// `Text`, each refused as a value is. A program whose external
+/// subcommands run programs of their own derives a type of its own from
+/// it, or takes it as it is: `std::variant<Add, List, typed::External<>>`.
+template <class K = cmdline::Raw> struct External {
+    using external_kind = K; ///< how its words are read
+    /// One word: a text as a std::string, else the kind's type, made from
+    /// the name too.
+    using word_type =
+        std::conditional_t<std::is_same_v<typename K::type, std::string_view>, std::string, typename K::type>;
+    static_assert(std::is_constructible_v<word_type, std::string_view>,
+                  "an external subcommand's words read as a kind whose values are not texts: its name is one of them");
+    std::vector<word_type> words; ///< the subcommand's name, then its words
+    friend bool operator==(const External&, const External&) = default;
+};
+/// Whether `T` is an alternative for external subcommands (External).
+template <class T>
+concept ExternalAlternative = requires { typename T::external_kind; };
+
 /// The empty list of fields.
 inline constexpr auto no_fields = field_list();
 /// The fields of `T`'s description; none when it lists none.
@@ -528,22 +563,53 @@ template <class T> constexpr std::string_view variant_of() {
                   "a described type whose name the compiler's spelling does not give: name it, Subcommand<\"Name\">");
     return given.empty() ? derived::type_view<T> : given;
 }
-/// The name of `T`'s command: its description's, or the type's name in
-/// kebab case.
-template <class T> constexpr std::string_view command_name_of() {
-    if constexpr (requires { std::string_view(Describe<T>::name); })
-        if (!std::string_view(Describe<T>::name).empty()) return Describe<T>::name;
-    variant_of<T>(); // the check that the type's name is known
-    return kebab_v<derived::type_lit<T>>;
-}
-
-/// The case `T`'s fields' long names are spelled in: its description's
+/// The case the names `T` derives are spelled in: its description's
 /// `rename_all` (`static constexpr auto rename_all = typed::Case::Snake;`,
-/// clap's `#[command(rename_all = "snake_case")]`), else kebab case.
+/// clap's `#[command(rename_all = "snake_case")]`), else kebab case. A
+/// struct's names its fields' long names; a variant's (described, as a
+/// root of alternatives or by a `Describe` of the variant type holding
+/// `rename_all` alone) its alternatives' command names.
 template <class T> constexpr Case rename_of() {
     if constexpr (requires { Case{Describe<T>::rename_all}; }) return Describe<T>::rename_all;
     else if constexpr (requires { { &T::rename_all } -> std::convertible_to<const Case*>; }) return T::rename_all;
     else return Case::Kebab;
+}
+namespace detail {
+// The name `T`'s description gives its command, empty when it gives none.
+template <class T> constexpr std::string_view given_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::given_name); }) return Describe<T>::given_name;
+    else if constexpr (requires { std::string_view(Describe<T>::name); }) return Describe<T>::name;
+    else return {};
+}
+// The name `T`'s description spells, given or in kebab case; empty when
+// it has none.
+template <class T> constexpr std::string_view described_name_of() {
+    if constexpr (requires { std::string_view(Describe<T>::name); }) return Describe<T>::name;
+    else return {};
+}
+template <class T>
+inline constexpr auto variant_lit = derived::lit_of<variant_of<T>().size() + 1>(variant_of<T>());
+} // namespace detail
+/// The name of `T`'s command: the one its description gives, or else the
+/// type's name (variant_of) in the case `C`, the case of the variant whose
+/// alternative it is (rename_of), kebab case for a root.
+template <class T, Case C = Case::Kebab> constexpr std::string_view command_name_of() {
+    constexpr std::string_view given = detail::given_name_of<T>();
+    // In kebab case, the description's own name: spelled already.
+    constexpr std::string_view kebab = C == Case::Kebab ? detail::described_name_of<T>() : std::string_view();
+    if constexpr (!given.empty()) return given;
+    else if constexpr (!kebab.empty()) return kebab;
+    else return renamed_v<detail::variant_lit<T>, C>;
+}
+
+/// The case `T`'s fields' environment variables are named in from their
+/// ids (`Extras::env_from_id`): its description's `rename_all_env`
+/// (`static constexpr auto rename_all_env = typed::Case::Kebab;`, clap's
+/// `#[command(rename_all_env = "kebab-case")]`), else screaming snake case.
+template <class T> constexpr Case env_rename_of() {
+    if constexpr (requires { Case{Describe<T>::rename_all_env}; }) return Describe<T>::rename_all_env;
+    else if constexpr (requires { { &T::rename_all_env } -> std::convertible_to<const Case*>; }) return T::rename_all_env;
+    else return Case::ScreamingSnake;
 }
 /// Whether `T`'s description makes its fields a group.
 template <class T> constexpr bool has_group() {
@@ -561,6 +627,10 @@ template <class T> constexpr GroupSettings group_of() {
 /// id) in its struct's case.
 template <class F>
 inline constexpr std::string_view long_name_of = renamed_v<F::id_lit, rename_of<typename F::owner_type>()>;
+/// The environment variable field `F` takes from its id
+/// (`Extras::env_from_id`): the id in its struct's `rename_all_env` case.
+template <class F>
+inline constexpr std::string_view env_name_of = renamed_v<F::id_lit, env_rename_of<typename F::owner_type>()>;
 
 
 /// The engine's kinds, which a field may name, under the vocabulary's roof.
@@ -570,6 +640,7 @@ using cmdline::Enum;
 using cmdline::Flag;
 using cmdline::Integer;
 using cmdline::Path;
+using cmdline::Raw;
 using cmdline::Text;
 using cmdline::ValueEnum;
 

@@ -2,11 +2,13 @@
 // Mode::slow_start>` reads "fast" or "slow-start" into a `Mode`. Each
 // enumerator is named on the command line by its own name in kebab case
 // (`SlowStart`, `slow_start` and `SLOW_START` are all "slow-start", by the
-// one case rule of case.hpp), read from the code (spelling.hpp), and the names are the argument's possible
+// one case rule of case.hpp), read from the code (spelling.hpp), or in
+// the case its enum names (value_enum_case), or by a name of its own
+// (value_enum_name); the names are the argument's possible
 // values: help lists them, completion offers them, a word that is none of
 // them is refused with the list. It is an `Enum` (tree.hpp) whose tables
-// are made from the enumerators; for other names, aliases or help per
-// value, give `Enum` tables of your own.
+// are made from the enumerators; for aliases or help per value, give
+// `Enum` tables of your own.
 //
 //     enum class Mode { fast, slow_start };
 //     set.arg("mode").long_name("mode").kind<vur::cmdline::ValueEnum<Mode::fast, Mode::slow_start>>();
@@ -24,19 +26,35 @@
 
 namespace vur::cmdline {
 
+/// The case a ValueEnum spells the values of the enum `E` in, as clap's
+/// `#[value(rename_all = "...")]`: kebab case unless the program says
+/// otherwise for its enum,
+///
+///     template <> inline constexpr auto vur::cmdline::value_enum_case<Mode> = vur::cmdline::Case::Snake;
+template <class E> inline constexpr Case value_enum_case = Case::Kebab;
+/// The name of the enumerator `V` on the command line, as clap's
+/// `#[value(name = "...")]`: given, it is taken as it is, whatever the
+/// enum's case; none unless the program gives one,
+///
+///     template <> inline constexpr std::string_view vur::cmdline::value_enum_name<Mode::slow_start> = "gentle";
+template <auto V> inline constexpr std::string_view value_enum_name{};
+
 namespace detail {
 
 template <auto V> struct enumerator_name {
     static constexpr std::string_view code = spelling::name<V>();
-    static_assert(!code.empty(), "a ValueEnum value that no enumerator names, or a compiler whose spelling of it "
-                                 "cannot be read: give Enum tables of names and values instead");
-    static constexpr std::size_t size = kebab(code, nullptr);
+    static_assert(!code.empty() || !value_enum_name<V>.empty(),
+                  "a ValueEnum value that no enumerator names, or a compiler whose spelling of it "
+                  "cannot be read: give Enum tables of names and values instead");
+    static constexpr Case style = value_enum_case<decltype(V)>;
+    static constexpr std::size_t size = renamed(code, style, nullptr);
     static constexpr std::array<char, size> text = [] {
         std::array<char, size> a{};
-        kebab(code, a.data());
+        renamed(code, style, a.data());
         return a;
     }();
-    static constexpr std::string_view view{text.data(), size};
+    static constexpr std::string_view view =
+        value_enum_name<V>.empty() ? std::string_view{text.data(), size} : value_enum_name<V>;
 };
 
 template <auto... V> inline constexpr PossibleValue enumerator_names[] = {PossibleValue(enumerator_name<V>::view)...};

@@ -320,6 +320,11 @@ private:
 Expected<Matches, Refusal> match(const Tree& tree, Words words,
                                  std::pmr::memory_resource* memory = std::pmr::get_default_resource());
 
+/// As match(), for a line the common path has read and declined already
+/// (`typed::read_common` returned false): the full matcher reads it at once.
+Expected<Matches, Refusal> match_declined(const Tree& tree, Words words,
+                                          std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+
 namespace detail {
 /// The match the common path (fast.hpp) makes of `words` over `layout`, a
 /// layout of the checked `tree`; none when the line needs the full matcher.

@@ -271,8 +271,11 @@ constexpr Command command_from(std::string_view name, const SubcommandText& d) {
     if (d.next_display_order_none) command.next_display_order_none();
     return command;
 }
-template <class T> constexpr Command make_command() { return command_from(command_name_of<T>(), Describe<T>::text); }
-template <class T> inline constexpr Command command_v = make_command<T>();
+// `C`: the case of the variant whose alternative `T` is (command_name_of).
+template <class T, Case C> constexpr Command make_command() {
+    return command_from(command_name_of<T, C>(), Describe<T>::text);
+}
+template <class T, Case C = Case::Kebab> inline constexpr Command command_v = make_command<T, C>();
 
 // What the description says of the command's generated argument `id`.
 constexpr void set_generated(CommandRef command, std::string_view id, const GeneratedArgText& g) {
@@ -315,14 +318,33 @@ template <Alternatives Variant, bool Update = false> constexpr void declare_subc
 template <class T, bool Update = false> constexpr void declare_fields(CommandRef command);
 
 namespace detail {
-// The ids of a flattened struct's fields, the members of its group.
-template <class T>
-inline constexpr auto field_ids = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<std::string_view, sizeof...(I)>{field_t<T, I>::id...};
-}(std::make_index_sequence<field_count<T>>{});
-template <class T> constexpr bool only_arguments() {
+template <class T, std::size_t I>
+inline constexpr bool is_argument = field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional;
+// The ids of a flattened struct's arguments, the members of its group.
+template <class T> constexpr auto argument_ids() {
     return []<std::size_t... I>(std::index_sequence<I...>) {
-        return ((field_t<T, I>::form == Form::Option || field_t<T, I>::form == Form::Positional) && ...);
+        std::array<std::string_view, (std::size_t{is_argument<T, I>} + ... + 0)> ids{};
+        std::size_t n = 0;
+        ((is_argument<T, I> ? static_cast<void>(ids[n++] = field_t<T, I>::id) : static_cast<void>(0)), ...);
+        return ids;
+    }(std::make_index_sequence<field_count<T>>{});
+}
+template <class T> inline constexpr auto field_ids = argument_ids<T>();
+template <class T> constexpr bool holds_flattened() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return ((field_t<T, I>::form == Form::Flatten) || ... || false);
+    }(std::make_index_sequence<field_count<T>>{});
+}
+// How many fields of subcommands `T` holds, its flattened structs' included.
+template <class T> constexpr std::size_t subcommand_fields();
+template <class F> constexpr std::size_t subcommand_fields_of() {
+    if constexpr (F::form == Form::Nested) return 1;
+    else if constexpr (F::form == Form::Flatten) return subcommand_fields<typename F::value_type>();
+    else return 0;
+}
+template <class T> constexpr std::size_t subcommand_fields() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + subcommand_fields_of<field_t<T, I>>());
     }(std::make_index_sequence<field_count<T>>{});
 }
 
@@ -363,9 +385,10 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
             command.subcommand_required().arg_required_else_help();
     } else if constexpr (F::form == Form::Flatten) {
         using Inner = typename F::value_type;
-        static_assert(only_arguments<Inner>(),
-                      "a flattened struct whose fields are not all arguments: its subcommands and flattened structs "
-                      "belong to the command that flattens it");
+        // Its subcommands are the command's; a struct flattened in it is
+        // flattened into the command itself, beside it.
+        static_assert(!holds_flattened<Inner>(),
+                      "a flattened struct holding a flattened struct: flatten both into the command");
         declare_fields<Inner, Update>(command);
         if constexpr (has_group<Inner>()) {
             GroupRef group = command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
@@ -377,6 +400,11 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
         }
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
+        if constexpr (field_v<T, I>.extras.env_from_id) {
+            static_assert(field_v<T, I>.extras.env.empty(),
+                          "a field that names its environment variable and takes one from its id too");
+            arg.env(env_name_of<field_t<T, I>>);
+        }
         relate_field<T, I>(arg);
         if constexpr (Update) arg.required(false);
     }
@@ -386,6 +414,9 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
 /// The arguments of `T`'s fields, and the subcommands of a nested field, in
 /// `command`.
 template <class T, bool Update> constexpr void declare_fields(CommandRef command) {
+    static_assert(detail::subcommand_fields<T>() <= 1,
+                  "a command with two fields of subcommands, its own or a flattened struct's: which one a "
+                  "subcommand fills would be ambiguous");
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_field<T, I, Update>(command), ...);
     }(std::make_index_sequence<field_count<T>>{});
@@ -394,15 +425,32 @@ template <class T, bool Update> constexpr void declare_fields(CommandRef command
 namespace detail {
 template <class Variant, std::size_t I, bool Update> constexpr void declare_alternative(CommandRef command) {
     using T = std::variant_alternative_t<I, Variant>;
-    CommandRef sub = command.subcommand(command_v<T>);
-    declare_fields<T, Update>(sub);
-    name_subcommand<T>(sub);
-    set_generated_args<T>(sub);
+    if constexpr (ExternalAlternative<T>) {
+        // No subcommand of its own: the words naming none of its siblings.
+        command.allow_external_subcommands();
+        if constexpr (!std::is_same_v<typename T::external_kind, Raw>)
+            command.external_subcommand_kind<typename T::external_kind>();
+    } else {
+        CommandRef sub = command.subcommand(command_v<T, rename_of<Variant>()>);
+        declare_fields<T, Update>(sub);
+        name_subcommand<T>(sub);
+        set_generated_args<T>(sub);
+    }
+}
+// How many of the first `N` alternatives of `Variant` are external ones.
+template <class Variant, std::size_t N = std::variant_size_v<Variant>> constexpr std::size_t externals_before() {
+    return []<std::size_t... I>(std::index_sequence<I...>) {
+        return (std::size_t{0} + ... + std::size_t{ExternalAlternative<std::variant_alternative_t<I, Variant>>});
+    }(std::make_index_sequence<N>{});
 }
 } // namespace detail
 
-/// One subcommand of `command` per alternative of `Variant`, in order.
+/// One subcommand of `command` per alternative of `Variant`, in order; an
+/// external alternative (External) takes the words that name none of them.
 template <Alternatives Variant, bool Update> constexpr void declare_subcommands(CommandRef command) {
+    static_assert(detail::externals_before<Variant>() <= 1,
+                  "a variant with two alternatives for external subcommands: which one a word fills would be "
+                  "ambiguous");
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (detail::declare_alternative<Variant, I, Update>(command), ...);
     }(std::make_index_sequence<std::variant_size_v<Variant>>{});
@@ -460,6 +508,9 @@ struct Alternative {
     std::string_view subcommand; // the subcommand's name, as matched
     std::span<const FieldEntry> fields;
     void* (*emplace)(void* variant); // makes this alternative the variant's value, defaulted
+    // For the external alternative (named by no subcommand), reads the
+    // subcommand's name and words into it.
+    std::optional<Refusal> (*external)(SubcommandMatch& sub, void* alternative) = nullptr;
 };
 
 // Compiled once, in the library: every field, then every alternative.
@@ -534,12 +585,25 @@ template <class Variant, std::size_t I> void* emplace_alternative(void* v) {
     return &static_cast<Variant*>(v)->template emplace<I>();
 }
 
+// The name, then the words, of an external subcommand, read as T's kind.
+template <class T> std::optional<Refusal> read_external(SubcommandMatch& sub, void* p) {
+    auto& words = static_cast<T*>(p)->words;
+    const auto values = sub.matches.remove_external_values<typename T::external_kind>();
+    words.reserve(values.size() + 1);
+    words.emplace_back(sub.name);
+    for (auto v : values) words.emplace_back(v);
+    return std::nullopt;
+}
+
+template <class Variant, std::size_t I> constexpr Alternative alternative_entry() {
+    using T = std::variant_alternative_t<I, Variant>;
+    if constexpr (ExternalAlternative<T>) return {variant_of<T>(), {}, {}, &emplace_alternative<Variant, I>, &read_external<T>};
+    else return {variant_of<T>(), command_name_of<T, rename_of<Variant>()>(), field_entries<T>, &emplace_alternative<Variant, I>};
+}
+
 template <class Variant>
 inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I...>) {
-    return std::array<Alternative, sizeof...(I)>{
-        Alternative{variant_of<std::variant_alternative_t<I, Variant>>(),
-                    command_name_of<std::variant_alternative_t<I, Variant>>(),
-                    field_entries<std::variant_alternative_t<I, Variant>>, &emplace_alternative<Variant, I>}...};
+    return std::array<Alternative, sizeof...(I)>{alternative_entry<Variant, I>()...};
 }(std::make_index_sequence<std::variant_size_v<Variant>>{});
 
 } // namespace detail
@@ -548,28 +612,32 @@ inline constexpr auto alternatives = []<std::size_t... I>(std::index_sequence<I.
 /// a described variant from its subcommand. A refusal here means the
 /// description and the match disagree (a value missing that the type
 /// requires); it is formatted and reported like any other.
+template <class T> Expected<T, Refusal> extract(ArgMatches& matches);
+
+/// Reads a match into `out`, a freshly made `T`, where it lives: as
+/// extract, without moving the result. Nothing when it is read, else the
+/// refusal, with `out` then to be discarded.
+template <class T> std::optional<Refusal> extract_into(ArgMatches& matches, T& out) {
+    if constexpr (Alternatives<T>) return detail::read_alternative(matches, detail::alternatives<T>, &out);
+    else return detail::read_fields(matches, detail::field_entries<T>, &out);
+}
+
 template <class T> Expected<T, Refusal> extract(ArgMatches& matches) {
     Expected<T, Refusal> result;
-    std::optional<Refusal> refusal;
-    if constexpr (Alternatives<T>) refusal = detail::read_alternative(matches, detail::alternatives<T>, &*result);
-    else refusal = detail::read_fields(matches, detail::field_entries<T>, &*result);
-    if (refusal) return Unexpected(std::move(*refusal));
+    if (auto refusal = extract_into(matches, *result)) return Unexpected(std::move(*refusal));
     return result;
 }
 
 namespace detail {
+// A nested struct or variant is read where it lives: a refusal discards
+// the whole result, so what it leaves half read is never seen.
 template <class V> std::optional<Refusal> read_nested(ArgMatches& m, std::string_view, void* p) {
     if constexpr (is_optional<V>::value) {
         if (!m.subcommand_name()) return std::nullopt;
-        auto nested = extract<typename V::value_type>(m);
-        if (!nested) return std::move(nested.error());
-        static_cast<V*>(p)->emplace(std::move(*nested));
+        return extract_into(m, static_cast<V*>(p)->emplace());
     } else {
-        auto nested = extract<V>(m);
-        if (!nested) return std::move(nested.error());
-        *static_cast<V*>(p) = std::move(*nested);
+        return extract_into(m, *static_cast<V*>(p));
     }
-    return std::nullopt;
 }
 // A flattened struct's fields, read from the command's own arguments.
 template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::string_view, void* p) {
@@ -583,8 +651,12 @@ template <class V> std::optional<Refusal> read_flattened(ArgMatches& m, std::str
 // changed only when the line gives it, read as extraction reads it.
 namespace detail {
 
+// A value the line or the environment gives replaces the member's, as
+// clap's update_from takes them; a default does not, since the member's
+// own value is what an earlier line gave.
 template <class V, class K> std::optional<Refusal> update_member(ArgMatches& m, std::string_view id, void* p) {
-    if (!m.given(id)) return std::nullopt;
+    const std::optional<ValueSource> source = m.value_source(id);
+    if (!source || *source == ValueSource::Default) return std::nullopt;
     V fresh{};
     if (auto refusal = read_member<V, K>(m, id, &fresh)) return refusal;
     *static_cast<V*>(p) = std::move(fresh);
@@ -699,9 +771,10 @@ template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(vo
 using Enter = void* (*)(void* parent);
 
 // Alternative K of the variant field I of T holds (or, optional, may hold),
-// made its value, value-initialised as extraction makes it.
-template <class T, std::size_t I, std::size_t K> void* enter_alternative(void* owner) {
-    auto& field = static_cast<T*>(owner)->*(field_v<T, I>.member);
+// made its value, value-initialised as extraction makes it; T reached from
+// the command's object by `Path`, through a flattened struct holding it.
+template <class T, std::size_t I, std::size_t K, class Path> void* enter_alternative(void* owner) {
+    auto& field = static_cast<T*>(Path::at(owner))->*(field_v<T, I>.member);
     if constexpr (is_optional<std::remove_cvref_t<decltype(field)>>::value)
         return &std::get<K>(field.emplace(std::in_place_index<K>));
     else return &field.template emplace<K>();
@@ -709,8 +782,8 @@ template <class T, std::size_t I, std::size_t K> void* enter_alternative(void* o
 template <class Root, std::size_t K> void* enter_root_alternative(void* root) {
     return &static_cast<Root*>(root)->template emplace<K>();
 }
-template <class T, std::size_t I> struct NestedEnters {
-    template <std::size_t K> static constexpr Enter at = &enter_alternative<T, I, K>;
+template <class T, std::size_t I, class Path> struct NestedEnters {
+    template <std::size_t K> static constexpr Enter at = &enter_alternative<T, I, K, Path>;
 };
 template <class Root> struct RootEnters {
     template <std::size_t K> static constexpr Enter at = &enter_root_alternative<Root, K>;
@@ -738,22 +811,28 @@ template <auto Build, class T> constexpr void sink_fields(SinkTables<Build>& out
 
 template <auto Build, class Variant, class Enters, std::size_t K>
 constexpr void sink_alternative(SinkTables<Build>& out, Index cmd) {
-    constexpr auto& layout = fast::detail::image_v<Build>;
-    const fast::Command& c = layout.commands[cmd];
-    if (K >= c.child_count) {
-        out.agrees = false;
-        return;
+    using T = std::variant_alternative_t<K, Variant>;
+    // An external alternative is no subcommand of the tree, and its
+    // command's lines take the full path.
+    if constexpr (!ExternalAlternative<T>) {
+        constexpr auto& layout = fast::detail::image_v<Build>;
+        const fast::Command& c = layout.commands[cmd];
+        constexpr std::size_t n = K - externals_before<Variant, K>(); // the subcommand's place
+        if (n >= c.child_count) {
+            out.agrees = false;
+            return;
+        }
+        const Index child = layout.children[c.first_child + n];
+        out.enter[child] = Enters::template at<K>;
+        sink_fields<Build, T>(out, child);
     }
-    const Index child = layout.children[c.first_child + K];
-    out.enter[child] = Enters::template at<K>;
-    sink_fields<Build, std::variant_alternative_t<K, Variant>>(out, child);
 }
 template <auto Build, class Variant, class Enters, std::size_t... K>
 constexpr void sink_alternatives(SinkTables<Build>& out, Index cmd, std::index_sequence<K...>) {
     (sink_alternative<Build, Variant, Enters, K>(out, cmd), ...);
     // Past the alternatives, only the generated help subcommand.
     const fast::Command& c = fast::detail::image_v<Build>.commands[cmd];
-    for (Index k = sizeof...(K); k < c.child_count; ++k)
+    for (Index k = sizeof...(K) - externals_before<Variant>(); k < c.child_count; ++k)
         if (cmdline::detail::tree_image<Build>.commands[fast::detail::image_v<Build>.children[c.first_child + k]].role !=
             CommandRole::HelpOfSiblings)
             out.agrees = false;
@@ -776,7 +855,7 @@ constexpr void sink_field(SinkTables<Build>& out, Index cmd, Index& j) {
     using V = typename F::value_type;
     if constexpr (F::form == Form::Nested) {
         using Variant = element_t<V>;
-        sink_alternatives<Build, Variant, NestedEnters<T, I>>(out, cmd,
+        sink_alternatives<Build, Variant, NestedEnters<T, I, Path>>(out, cmd,
                                                               std::make_index_sequence<std::variant_size_v<Variant>>{});
     } else if constexpr (F::form == Form::Flatten) {
         // Its fields are the command's next arguments, reached through it.
@@ -859,7 +938,7 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
         if (read_common<&declare_program<Root>>(words, *common)) return common;
     }
     const Tree tree = tree_of<Root>();
-    auto matched = match(tree, words);
+    auto matched = match_declined(tree, words);
     if (!matched) return Unexpected(std::move(matched.error()));
     ArgMatches root = matched->root();
     auto value = extract<Root>(root);
@@ -869,7 +948,8 @@ template <class Root> Expected<Root, Refusal> parse(Words words) {
 
 /// Parses `words` again into `value`, changing only what they give, as
 /// clap's `update_from`: a field the line gives takes its value (a list its
-/// new values), one it leaves out keeps its own; a subcommand named is
+/// new values), as does one its environment variable gives; one left out
+/// keeps its own, whatever its default; a subcommand named is
 /// updated when `value` holds it already, else made afresh. Matched against
 /// `tree_for_update<Root>()`, where nothing is required; nothing when the
 /// update is made, else the refusal (format it against that tree), with
