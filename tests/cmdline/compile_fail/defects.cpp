@@ -202,6 +202,13 @@ struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
     static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Paint::shade>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Paint>(words).has_value(); }
+#elif DEFECT == 31 // a typed command that asks every argument for help, and a field without any
+struct Ask : vur::cmdline::typed::Subcommand<"Ask", "ask"> {
+    static constexpr vur::cmdline::typed::SubcommandText text{.about = "Asks", .help_expected = true};
+    bool loud = false;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Ask::loud>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Ask>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {
