@@ -545,13 +545,10 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
             for (auto v : values) list.push_back(E(v));
         }
     } else if constexpr (shape == Shape::Groups) {
-        // Its count of values makes each value tell its occurrence (make_arg).
-        const auto values = m.remove_many<K>(id);
-        std::uint32_t occurrence = 0;
-        for (auto at = values.begin(); at != values.end(); ++at) {
-            if (out.empty() || at.occurrence() != occurrence) out.emplace_back();
-            occurrence = at.occurrence();
-            out.back().push_back(E(*at));
+        // The values of each occurrence, as clap's indices tell them apart.
+        for (const auto& occurrence : m.remove_occurrences<K>(id)) {
+            auto& group = out.emplace_back();
+            for (auto v : occurrence) group.push_back(E(v));
         }
     } else {
         auto v = m.remove_one<K>(id);
