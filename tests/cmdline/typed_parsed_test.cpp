@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,14 @@ cl::Expected<std::chrono::seconds, std::string_view> parse_seconds(std::string_v
     if (!n || (word.back() != 's' && word.back() != 'm')) return cl::Unexpected(std::string_view("a duration is 90s or 2m"));
     return std::chrono::seconds(word.back() == 'm' ? *n * 60 : *n);
 }
+#ifdef __cpp_lib_expected
+// A std::expected does as well.
+std::expected<int, std::string> parse_level(std::string_view word) {
+    if (const auto n = number(word)) return *n;
+    return std::unexpected(std::string("not a level"));
+}
+static_assert(cl::ParsedKind<cl::Parsed<&parse_level>>);
+#endif
 static_assert(cl::ConstantConversion<cl::Parsed<&parse_point>>);
 static_assert(!cl::ConstantConversion<cl::Parsed<&parse_seconds>>);
 

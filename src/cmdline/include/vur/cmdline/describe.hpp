@@ -41,6 +41,10 @@
 // often a flag was given, ValueEnum<E::a, E::b> for an enum's values. The
 // member holds every value of that kind (HoldsEveryValue), or the field does
 // not compile: a number is never cut short nor its sign turned.
+// A kind that makes its values (Parsed, parsed.hpp) takes these shapes
+// around what it makes: a field of `Parsed<&parse_point>` is a Point, an
+// optional or a list of Points; what it makes is one value even when it is
+// a std::vector (HoldsMadeValue).
 #pragma once
 
 #include <array>
