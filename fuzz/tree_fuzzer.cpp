@@ -147,7 +147,7 @@ struct Owned {
     std::deque<std::vector<PossibleValue>> values;
     std::deque<std::vector<cl::DefaultIf>> defaults;
     std::deque<std::vector<std::pair<std::string_view, std::string_view>>> pairs;
-    std::deque<std::vector<char>> letters;
+    std::deque<std::vector<char32_t>> letters;
 
     std::string_view keep(std::string_view s) { return texts.emplace_back(s); }
 
@@ -218,11 +218,15 @@ std::string_view draw_text(Source& in, Owned& own, bool hostile_texts) {
     return own.keep(t);
 }
 
-constexpr char short_letters[] = {'a', 'b', 'c', 'd', 'e', 'f', 'x', 'y', 'z', 'n', 'q', 'v', 'S', 'T', 'h', 'V',
-                                  'H', '1', '-', '=', ' ', '\x7f', '\x01', '\xff', '\xc3'};
-char draw_letter(Source& in) {
+// Characters past ASCII too: letters of two, three and four bytes, and
+// some that the check refuses (a combining mark, a no-break space, a
+// surrogate, a value past Unicode).
+constexpr char32_t short_letters[] = {'a', 'b', 'c', 'd', 'e', 'f', 'x', 'y', 'z', 'n', 'q', 'v', 'S', 'T', 'h', 'V',
+                                      'H', '1', '-', '=', ' ', '\x7f', '\x01', U'\u00e9', U'\u00df', U'\u4e2d',
+                                      U'\U0001F600', U'\u0301', U'\u00a0', 0xD800, 0x110000};
+char32_t draw_letter(Source& in) {
     const std::uint8_t b = in.byte();
-    if (b >= 0xF0) return static_cast<char>(in.byte()); // any byte at all
+    if (b >= 0xF0) return in.byte(); // any code point below 256
     return short_letters[b % std::size(short_letters)];
 }
 
@@ -308,7 +312,7 @@ private:
         }
         return l;
     }
-    std::span<const char> letter_list() {
+    std::span<const char32_t> letter_list() {
         auto& l = own_.letters.emplace_back();
         for (std::size_t n = 1 + in_.below(max_list); n > 0; --n) l.push_back(draw_letter(in_));
         return l;
@@ -919,7 +923,7 @@ void check_texts(const cl::Tree& t, std::string_view bin, const cl::Style& style
 struct Vocabulary {
     std::vector<std::string> names;  // "--long", "-s", subcommand names and aliases, flags of subcommands
     std::vector<std::string> longs;  // long names without dashes, for prefixes
-    std::vector<char> shorts;        // short names, for clusters
+    std::vector<std::string> shorts; // short names as typed, without '-', for clusters
     std::vector<std::string> values; // possible values, terminators, defaults
     std::vector<std::string> vars;   // environment variables read
 };
@@ -930,7 +934,7 @@ Vocabulary vocabulary_of(const cl::Tree& t) {
         v.names.emplace_back(node.name);
         t.for_each_alias(c, [&](const cl::AliasNode& a) { v.names.emplace_back(a.name); });
         const cl::CommandSettings& o = t.settings(node);
-        if (o.short_flag != 0) v.names.push_back(std::string("-") + o.short_flag);
+        if (o.short_flag != 0) v.names.push_back(cl::short_word(o.short_flag));
         if (!o.long_flag.empty()) v.names.push_back("--" + std::string(o.long_flag));
         t.for_each_own_arg(c, [&](Index, const cl::ArgNode& a) {
             if (!a.long_name.empty()) {
@@ -938,12 +942,12 @@ Vocabulary vocabulary_of(const cl::Tree& t) {
                 v.longs.emplace_back(a.long_name);
             }
             if (a.short_name != 0) {
-                v.names.push_back(std::string("-") + a.short_name);
-                v.shorts.push_back(a.short_name);
+                v.names.push_back(cl::short_word(a.short_name));
+                v.shorts.push_back(v.names.back().substr(1));
             }
             t.for_each_relation(a.first_relation, [&](const cl::RelationNode& r) {
                 if (r.kind == cl::RelationKind::Alias) v.names.push_back("--" + std::string(r.id));
-                if (r.kind == cl::RelationKind::ShortAlias) v.shorts.push_back(r.id[0]);
+                if (r.kind == cl::RelationKind::ShortAlias) v.shorts.push_back(cl::short_word(r.short_name).substr(1));
                 if (!r.value.empty()) v.values.emplace_back(r.value);
             });
             const cl::ValueSettings& vs = t.values(a);

@@ -108,6 +108,7 @@ template <class W> [[gnu::always_inline]] inline bool read_common(const Layout& 
     Index list = none;       // the positional list that has begun
     bool trailing = false;   // that list takes every word from here on
     bool paused = false;     // an option came after a list of one occurrence: the full path goes on
+    bool ended = false;      // an option came after an appending list, which a subcommand's name then ends
     if (!c->common) return false;
 
     const auto find_short = [&](char letter) __attribute__((always_inline)) -> Index {
@@ -186,9 +187,13 @@ template <class W> [[gnu::always_inline]] inline bool read_common(const Layout& 
         }
         // What the word is by its shape alone is the lexer's to say.
         const Lexeme lexeme = lex(word);
-        if ((lexeme.shape == Shape::Long || lexeme.shape == Shape::Short) && list != none && !slots[list].repeatable)
-            paused = true;
+        if ((lexeme.shape == Shape::Long || lexeme.shape == Shape::Short) && list != none) {
+            paused = paused || !slots[list].repeatable;
+            ended = true;
+        }
         if (lexeme.shape == Shape::Plain || lexeme.shape == Shape::Dash) {
+            if (ended && c->child_count != 0 && find(l, c->sub_table, c->sub_size, word) != none) return false;
+            ended = false;
             // A subcommand's name where one may stand, else a positional.
             if (list == none && c->child_count != 0) {
                 const Index k = find(l, c->sub_table, c->sub_size, word);

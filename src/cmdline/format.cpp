@@ -123,10 +123,22 @@ private:
             break;
         case Reason::UnexpectedWord:
             m += "unexpected argument '";
-            if (r_.letter != 0) styled(m, Tone::Invalid, std::string{'-', r_.letter});
+            if (r_.letter != 0) styled(m, Tone::Invalid, short_word(r_.letter));
             else outside(m, Tone::Invalid, r_.word);
             m += "' found";
             break;
+        case Reason::NotPossible:
+            // An empty word is no value at all, as clap words it.
+            if (!r_.word.empty()) {
+                m += "invalid value '";
+                outside(m, Tone::Invalid, r_.word);
+                m += "' for '";
+                arg(m, Tone::Literal, r_.arg);
+                m += "'";
+                possible_values(m);
+                break;
+            }
+            [[fallthrough]];
         case Reason::MissingValue:
             m += "a value is required for '";
             arg(m, Tone::Literal, r_.arg);
@@ -137,14 +149,6 @@ private:
             m += "equal sign is needed when assigning values to '";
             arg(m, Tone::Literal, r_.arg);
             m += "'";
-            break;
-        case Reason::NotPossible:
-            m += "invalid value '";
-            outside(m, Tone::Invalid, r_.word);
-            m += "' for '";
-            arg(m, Tone::Literal, r_.arg);
-            m += "'";
-            possible_values(m);
             break;
         case Reason::InvalidValue:
             // A word of an external subcommand, which no argument holds.
@@ -419,7 +423,7 @@ private:
         std::string ask;
         t_.for_each_arg(command_, [&](Index, const ArgNode& a) {
             if (!shows_help(a.action) || !ask.empty()) return;
-            ask = a.long_name.empty() ? std::string{'-', a.short_name} : "--";
+            ask = a.long_name.empty() ? short_word(a.short_name) : "--";
             if (is_plain_ascii(a.long_name)) ask += a.long_name;
             else append_printable(ask, a.long_name);
         });

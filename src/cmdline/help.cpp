@@ -238,7 +238,7 @@ constexpr std::size_t repeated_names = 8;
 
 // "--long", else "-s".
 std::string option_name(const ArgNode& a) {
-    if (a.long_name.empty()) return {'-', a.short_name};
+    if (a.long_name.empty()) return short_word(a.short_name);
     std::string s = a.negatable ? "--[no-]" : "--";
     append_shown(s, a.long_name);
     return s;
@@ -414,8 +414,12 @@ std::string alias_display(const Tree& tree, const ArgNode& arg) {
         ++n;
         std::string& list = r.kind == RelationKind::ShortAlias ? shorts : longs;
         list += list.empty() ? "" : ", ";
-        list += r.kind == RelationKind::ShortAlias ? "-" : "--";
-        append_shown(list, r.id);
+        if (r.kind == RelationKind::ShortAlias) {
+            list += short_word(r.short_name);
+        } else {
+            list += "--";
+            append_shown(list, r.id);
+        }
     });
     if (n == 0) return {};
     std::string s = n == 1 ? "[alias: " : "[aliases: ";
@@ -532,7 +536,7 @@ std::string render_usage(const Context& ctx, Index cmd) {
     if (c.parent == none || (t.settings(c).short_flag == 0 && t.settings(c).long_flag.empty())) return render_usage(ctx, cmd, usage_path(ctx, cmd));
     std::string path = usage_path(ctx, c.parent) + " {" + shown(c.name);
     if (!t.settings(c).long_flag.empty()) path += "|--" + shown(t.settings(c).long_flag);
-    if (t.settings(c).short_flag != 0) path += std::string("|-") + t.settings(c).short_flag;
+    if (t.settings(c).short_flag != 0) path += '|' + short_word(t.settings(c).short_flag);
     path += '}';
     return render_usage(ctx, cmd, path);
 }
@@ -836,7 +840,7 @@ public:
         for (const Index sub : subcommands()) {
             const CommandNode& s = t_.command(sub);
             Row row{shown(s.name), shown_lines(either(s.about, t_.settings(s).long_about)), {}};
-            if (t_.settings(s).short_flag != 0) row.left += std::string(", -") + t_.settings(s).short_flag;
+            if (t_.settings(s).short_flag != 0) row.left += ", " + short_word(t_.settings(s).short_flag);
             if (!t_.settings(s).long_flag.empty()) row.left += ", --" + shown(t_.settings(s).long_flag);
             // Short flag aliases, then long ones, then names, as clap lists them.
             std::string names;
@@ -845,8 +849,12 @@ public:
                 t_.for_each_alias(sub, [&](const AliasNode& alias) {
                     if (alias.hidden || alias.form != form) return;
                     if (listed++ != 0) names += ", ";
-                    names += form == AliasForm::ShortFlag ? "-" : form == AliasForm::LongFlag ? "--" : "";
-                    append_shown(names, alias.name);
+                    if (form == AliasForm::ShortFlag) {
+                        names += short_word(alias.short_flag);
+                    } else {
+                        names += form == AliasForm::LongFlag ? "--" : "";
+                        append_shown(names, alias.name);
+                    }
                 });
             if (listed != 0) row.extra = (listed == 1 ? "[alias: " : "[aliases: ") + names + ']';
             rows.push_back(std::move(row));
@@ -867,8 +875,7 @@ public:
         if (value_help) r.extra += (r.extra.empty() ? "" : "\n\n") + value_help_list(t_, node);
         if (node.positional() || node.long_name.empty()) r.left = arg_display(t_, node);
         else
-            r.left = (node.short_name != 0 ? std::string{'-', node.short_name, ',', ' '} : std::string(4, ' ')) +
-                     arg_display(t_, node);
+            r.left = (node.short_name != 0 ? short_word(node.short_name) + ", " : std::string(4, ' ')) + arg_display(t_, node);
         return r;
     }
 
@@ -913,10 +920,16 @@ private:
         std::int32_t order;
         std::string key;
     };
-    // Ties go by the short name (lower case first), else the long name.
+    // Ties go by the short name (lower case first), else the long name; a
+    // short name past ASCII by its UTF-8, after the ASCII ones.
     static std::string sort_key(const ArgNode& a) {
+        if (a.short_name >= 0x80) {
+            std::string key;
+            append_utf8(key, a.short_name);
+            return key;
+        }
         if (a.short_name != 0) {
-            const char c = a.short_name;
+            const char c = static_cast<char>(a.short_name);
             const bool upper = c >= 'A' && c <= 'Z';
             std::string key(1, upper ? static_cast<char>(c - 'A' + 'a') : c);
             if (upper) key += '\x01';

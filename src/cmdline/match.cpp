@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "validate.hpp"
@@ -13,6 +14,7 @@
 #include "vur/cmdline/lexer.hpp"
 #include "common_read.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/short_name.hpp"
 #include "vur/cmdline/suggest.hpp"
 #include "vur/cmdline/text.hpp"
 
@@ -34,6 +36,27 @@ std::string_view applet_name(std::string_view argv0) noexcept {
 }
 
 } // namespace
+
+// What each short name selects, in a table for ASCII and a map for any
+// other character.
+class ShortTable {
+public:
+    ShortTable() { ascii_.fill(none); }
+    Index get(char32_t c) const {
+        if (c < ascii_.size()) return ascii_[c];
+        const auto it = other_.find(c);
+        return it != other_.end() ? it->second : none;
+    }
+    void set(char32_t c, Index i) {
+        if (c < ascii_.size()) ascii_[c] = i;
+        else if (i == none) other_.erase(c);
+        else other_[c] = i;
+    }
+
+private:
+    std::array<Index, 128> ascii_;
+    std::unordered_map<char32_t, Index> other_;
+};
 
 class Matcher {
 public:
@@ -74,11 +97,17 @@ private:
     Result read_words();
     void note_in_play(Refusal& r);
     bool deferred(const Refusal& e, std::size_t at);
+    static bool within(std::string_view part, std::string_view word) noexcept;
+    bool refused_first(const Refusal& e, std::string_view word, Index at_before);
+    ValueCount run_arity(const ArgNode& a);
+    void end_run();
+    std::optional<Refusal> run_count(Index slot);
     Result word(std::string_view word);
     Result plain_word(std::string_view word);
     Result long_option(std::string_view word, const Lexeme& lexeme);
     Result negation(Index slot, const Lexeme& lexeme);
     Result short_cluster(std::string_view word, const Lexeme& lexeme);
+    Refusal unknown_short(std::string_view word, std::size_t i, ShortLetter letter);
     Result positional(std::string_view word);
     void pause_list();
     Result subcommand_word(std::string_view word);
@@ -109,8 +138,9 @@ private:
     Slot& slot_at(Index s) { return out_.slots_[s]; }
     const ArgNode& arg_of(Index s) { return t_.arg(out_.slots_[s].arg); }
     Index find_slot_long(std::string_view name);
-    Index find_slot_short(char c);
+    Index find_slot_short(char32_t c);
     Index find_slot_alias(RelationKind kind, std::string_view name);
+    Index find_slot_short_alias(char32_t c);
     bool any_given();
     Index flag_subcommand(std::string_view name);
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
@@ -170,10 +200,20 @@ private:
     bool reading_on_ = false; // a word read past an option left without its value
     Index repeated_ = none;   // an argument given again that may not be
     Index paused_list_ = none; // a positional list of one occurrence that an option ended
+    // The positional whose run of words is being read (one with a count of
+    // its own, or a list given again), and its count of values before the
+    // run: a run is one occurrence, checked when a named argument or the
+    // line's end ends it (run_count).
+    Index run_slot_ = none;
+    std::uint32_t run_from_ = 0;
+    bool resumed_ = false; // the run is of a list given again
+    std::optional<Refusal> run_fault_; // a run's count, refused once the word that ended it is read
+    bool list_ended_ = false; // an option ended the list that has begun, and no word has taken it up
     Index follower_ = none;    // the positional after the list being filled, which takes the last word
     Index last_slot_ = none;   // after "--", the positional only "--" reaches, which takes every word
     Index at_ = 0; // clap's index of the level's last name or value, its command's name 0 (Slot::seen)
     bool entered_ = false;     // the word being read entered a subcommand
+    bool open_occurrence_ = false; // the word ends in an option whose values the words after it may give
     // Refusals of a level told once the subcommand entered after them is
     // matched and validated: the level's index, and the refusal.
     std::vector<std::pair<Index, Refusal>> parked_;
@@ -185,7 +225,7 @@ private:
     // is searched as it is, a large one in constant time a word.
     struct NameIndex {
         std::unordered_map<std::string_view, Index> longs;
-        std::array<Index, 256> shorts;
+        ShortTable shorts;
     };
     std::unique_ptr<NameIndex> names_;
     // The global arguments the commands entered so far hand down, held once
@@ -200,7 +240,7 @@ private:
         };
         std::vector<Entry> entries;
         std::unordered_map<std::string_view, Index> longs, ids;
-        std::array<Index, 256> shorts;
+        ShortTable shorts;
         std::size_t involved = 0; // live entries whose settings name other ids
     };
     std::unique_ptr<GlobalScope> scope_;
@@ -241,7 +281,8 @@ std::optional<Refusal> Matcher::read_words() {
     if (t_.command(0).multicall) [[unlikely]]
         if (auto e = plain_word(applet_name(program()))) return e;
     // A value refused, or an option given again, is told when the next word
-    // begins, as clap tells them, unless that word is unknown: then it is.
+    // begins, as clap tells them, unless that word is refused before it
+    // gives anything (refused_first): then it is.
     // "--" is no such word: the one after it is. A subcommand's name neither:
     // the subcommand's own words and checks come first (parked_).
     std::optional<Refusal> pending;
@@ -250,14 +291,19 @@ std::optional<Refusal> Matcher::read_words() {
         const std::string_view next = w_[pos_++];
         const Mode before = mode_;
         const auto level_at = static_cast<Index>(out_.levels_.size() - 1);
+        const Index at_before = at_;
         entered_ = false;
+        open_occurrence_ = false;
         std::optional<Refusal> e = word(next);
+        // A run the word ended is refused before anything after the word's
+        // first argument: its value, or a word it reads on to.
+        if (run_fault_) [[unlikely]] {
+            std::optional<Refusal> fault = std::exchange(run_fault_, std::nullopt);
+            if (!e || !refused_first(*e, next, at_before)) return pending ? std::move(pending) : std::move(fault);
+        }
         if (pending) [[unlikely]] {
             if (!e && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && next == "--") continue;
-            // Only the next word itself, not one it read on to.
-            const bool unknown = e && (e->reason == Reason::UnexpectedWord || e->reason == Reason::UnknownSubcommand) &&
-                                 e->word.data() >= next.data() && e->word.data() <= next.data() + next.size();
-            if (unknown || (e && entered_)) return e;
+            if ((e && entered_) || (e && refused_first(*e, next, at_before))) return e;
             if (!e && entered_) {
                 parked_.emplace_back(level_at, std::move(*pending));
                 pending.reset();
@@ -280,13 +326,33 @@ std::optional<Refusal> Matcher::read_words() {
         if (repeated_ != none) [[unlikely]] {
             Refusal r = about_arg(Reason::Repeated, repeated_);
             repeated_ = none;
-            // Given with its value in the one word, at once, as clap does.
-            if (pos_ == at + 1) return r;
+            // Given with its value in the one word, at once, as clap does;
+            // bare, it could still take values, and waits like one given them.
+            if (pos_ == at + 1 && !open_occurrence_) return r;
             pending = std::move(r);
         }
     }
     if (pending) return pending;
+    if (run_slot_ != none) [[unlikely]]
+        if (auto e = run_count(run_slot_)) return e;
     return finish();
+}
+
+// Whether `part` lies in `word` (its end included, where an empty value
+// after '=' stands).
+bool Matcher::within(std::string_view part, std::string_view word) noexcept {
+    return part.data() >= word.data() && part.data() <= word.data() + word.size();
+}
+
+// Whether refusal `e` of the word `word`, read while a refusal waited,
+// comes before that one: it is found before the word gives anything, as
+// clap finds it before it takes up what waited. So is the word unknown
+// (itself, not one it read on to), or its first argument, which `at_`
+// counted alone, refused a value in its own word or one without '='.
+bool Matcher::refused_first(const Refusal& e, std::string_view word, Index at_before) {
+    if (e.reason == Reason::UnexpectedWord || e.reason == Reason::UnknownSubcommand) return within(e.word, word);
+    if (at_ != at_before + 1) return false;
+    return e.reason == Reason::NoEquals || (e.reason == Reason::ValueForFlag && lex(word).shape == Shape::Long);
 }
 
 // Whether refusal `e`, of the word at `at` and what it read on, waits for
@@ -297,7 +363,8 @@ std::optional<Refusal> Matcher::read_words() {
 bool Matcher::deferred(const Refusal& e, std::size_t at) {
     if (pos_ >= w_.size() || e.arg == none) return false;
     if (e.reason == Reason::InvalidValue || e.reason == Reason::NotPossible)
-        return !t_.many(t_.arg(e.arg)) && e.word.data() == w_[pos_ - 1].data() && e.word.size() == w_[pos_ - 1].size();
+        return t_.arity(t_.arg(e.arg)).max == 1 && e.word.data() == w_[pos_ - 1].data() &&
+               e.word.size() == w_[pos_ - 1].size();
     return (e.reason == Reason::TooFewValues || e.reason == Reason::WrongValueCount) && pos_ > at + 1;
 }
 
@@ -372,8 +439,9 @@ std::optional<Refusal> Matcher::plain_word(std::string_view word) {
             if (r.tip != Tip::None || !has_positionals()) return r;
             return positional(word);
         }
-    } else if (mode_ == Mode::ListOpen && c.subcommand_precedence_over_arg) [[unlikely]] {
-        // A list that has begun takes the word unless it names a subcommand.
+    } else if (mode_ == Mode::ListOpen && (c.subcommand_precedence_over_arg || list_ended_)) [[unlikely]] {
+        // A list that has begun takes the word unless it names a subcommand;
+        // so does one an option ended, as clap reads it.
         if (const Index sub = t_.find_subcommand(cmd_, word); sub != none) return enter_subcommand(sub);
     }
     // After "--" no word names one of the tree's subcommands, but where a
@@ -560,6 +628,9 @@ void Matcher::enter_level(Index cmd) {
     overrides_given_ = false;
     list_slot_ = none;
     paused_list_ = none;
+    run_slot_ = none;
+    resumed_ = false;
+    list_ended_ = false;
     follower_ = none;
     last_slot_ = none;
     mode_ = Mode::Open;
@@ -573,16 +644,15 @@ void Matcher::enter_level(Index cmd) {
     searched_ += lv.slot_count;
     if (searched_ <= 16 * static_cast<std::size_t>(lv.slot_count) + 1024) return nullptr;
     names_ = std::make_unique<NameIndex>();
-    names_->shorts.fill(none);
     names_->longs.reserve(lv.slot_count);
     // Names and aliases of one command differ (the tree's check): one table each.
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         const ArgNode& a = arg_of(s);
         if (!a.long_name.empty()) names_->longs.emplace(a.long_name, s);
-        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = s;
+        if (a.short_name != 0) names_->shorts.set(a.short_name, s);
         t_.for_each_relation(a.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias) names_->longs.emplace(r.id, s);
-            else if (r.kind == RelationKind::ShortAlias) names_->shorts[static_cast<unsigned char>(r.id[0])] = s;
+            else if (r.kind == RelationKind::ShortAlias) names_->shorts.set(r.short_name, s);
         });
     }
     return names_.get();
@@ -606,21 +676,21 @@ Index Matcher::find_slot_long(std::string_view name) {
     return none;
 }
 
-Index Matcher::find_slot_short(char c) {
+Index Matcher::find_slot_short(char32_t c) {
     // 0 stands for "no short name": a NUL in a word must not pick such an argument.
     if (c == 0) return none;
     const NameIndex* index = names_ ? names_.get() : name_index();
     Index found = none;
     if (index != nullptr) {
-        found = index->shorts[static_cast<unsigned char>(c)];
+        found = index->shorts.get(c);
     } else {
         const Level& lv = level();
         for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count && found == none; ++s)
             if (arg_of(s).short_name == c) found = s;
-        if (found == none && lv.related) return find_slot_alias(RelationKind::ShortAlias, std::string_view(&c, 1));
+        if (found == none && lv.related) return find_slot_short_alias(c);
     }
     if (found == none && level().partial) [[unlikely]]
-        if (const Index e = scope_->shorts[static_cast<unsigned char>(c)]; e != none) return global_slot(e);
+        if (const Index e = scope_->shorts.get(c); e != none) return global_slot(e);
     return found;
 }
 
@@ -629,7 +699,6 @@ Index Matcher::find_slot_short(char c) {
 void Matcher::hand_down_globals(Index cmd) {
     if (!scope_) {
         scope_ = std::make_unique<GlobalScope>();
-        scope_->shorts.fill(none);
     }
     GlobalScope& g = *scope_;
     const auto leave = [&](Index e) {
@@ -638,7 +707,7 @@ void Matcher::hand_down_globals(Index cmd) {
         entry.live = false;
         const ArgNode& a = t_.arg(entry.arg);
         if (!a.long_name.empty()) g.longs.erase(a.long_name);
-        if (a.short_name != 0) g.shorts[static_cast<unsigned char>(a.short_name)] = none;
+        if (a.short_name != 0) g.shorts.set(a.short_name, none);
         g.ids.erase(a.id);
         g.involved -= names_other_ids(a) || a.related() ? 1 : 0;
     };
@@ -654,7 +723,7 @@ void Matcher::hand_down_globals(Index cmd) {
             g.entries.push_back({a});
             g.ids.emplace(node.id, e);
             if (!node.long_name.empty()) g.longs.emplace(node.long_name, e);
-            if (node.short_name != 0) g.shorts[static_cast<unsigned char>(node.short_name)] = e;
+            if (node.short_name != 0) g.shorts.set(node.short_name, e);
             g.involved += names_other_ids(node) || node.related() ? 1 : 0;
         });
     }
@@ -686,7 +755,7 @@ Index Matcher::global_slot(Index e) {
     if (names_) {
         const ArgNode& a = t_.arg(entry.arg);
         if (!a.long_name.empty()) names_->longs.emplace(a.long_name, entry.copy);
-        if (a.short_name != 0) names_->shorts[static_cast<unsigned char>(a.short_name)] = entry.copy;
+        if (a.short_name != 0) names_->shorts.set(a.short_name, entry.copy);
     }
     return entry.copy;
 }
@@ -714,6 +783,17 @@ Index Matcher::find_slot_alias(RelationKind kind, std::string_view name) {
     for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
         bool found = false;
         t_.for_each_relation(arg_of(s).first_relation, [&](const RelationNode& r) { found |= r.kind == kind && r.id == name; });
+        if (found) return s;
+    }
+    return none;
+}
+
+Index Matcher::find_slot_short_alias(char32_t c) {
+    const Level& lv = level();
+    for (Index s = lv.first_slot; s < lv.first_slot + lv.slot_count; ++s) {
+        bool found = false;
+        t_.for_each_relation(arg_of(s).first_relation,
+                             [&](const RelationNode& r) { found |= r.kind == RelationKind::ShortAlias && r.short_name == c; });
         if (found) return s;
     }
     return none;
@@ -907,6 +987,8 @@ std::optional<Refusal> Matcher::occur(Index s) {
     const ArgNode& a = arg_of(s);
     // A name takes an index of its own; a positional's word is its value's.
     at_ += !a.positional();
+    if (run_slot_ != none && !a.positional()) [[unlikely]]
+        end_run();
     if (slot.occurrences != 0 && a.action != Action::Append && a.action != Action::Count && !a.positional()) {
         // Refused once this occurrence has taken its values: a fault in
         // them is what the user is told first, as clap tells it.
@@ -1026,6 +1108,7 @@ std::optional<Refusal> Matcher::take_option_value(Index s) {
     const ArgNode& a = arg_of(s);
     if (a.extended()) [[unlikely]]
         return t_.value_ops()->take_values(*this, s);
+    open_occurrence_ = true;
     const bool has_next = pos_ < w_.size();
     const std::string_view next = has_next ? w_[pos_] : std::string_view();
     const bool is_value =
@@ -1055,6 +1138,7 @@ std::optional<Refusal> Matcher::take_values(Index s) {
         // Nothing after a bare occurrence is its value.
         if (n.min > 0) return about_arg(Reason::NoEquals, s);
     } else {
+        open_occurrence_ = true;
         while (!n.reached(taken) && pos_ < w_.size()) {
             const std::string_view next = w_[pos_];
             if (!v.terminator.empty() && next == v.terminator) {
@@ -1071,7 +1155,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
             if (auto e = add_value(s, next)) return e;
         }
     }
-    if (taken == 0 && v.has_default_missing) {
+    // Bare, with a minimum of none: the value(s) such an occurrence stands for.
+    if (taken == 0 && v.has_default_missing && n.min == 0) {
         for (std::string_view text : v.missing_defaults())
             if (auto e = add_value(s, text)) return e;
         return std::nullopt;
@@ -1080,8 +1165,8 @@ std::optional<Refusal> Matcher::take_values(Index s) {
 }
 
 // An option left without its value. The word after it is read on first,
-// as clap reads it: when that word is unknown, it is what the user is told
-// of. Reading on stops at one word, so a run of such options costs no
+// as clap reads it: when that word is refused before it gives anything
+// (refused_first), it is what the user is told of. Reading on stops at one word, so a run of such options costs no
 // depth.
 std::optional<Refusal> Matcher::missing_value(Index s) {
     Refusal r = about_arg(Reason::MissingValue, s);
@@ -1089,12 +1174,16 @@ std::optional<Refusal> Matcher::missing_value(Index s) {
     reading_on_ = true;
     // "--" is read past, as the next word is after a refusal pending.
     const Mode before = mode_;
-    const std::string_view first = w_[pos_++];
-    std::optional<Refusal> next = word(first);
-    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && first == "--" && pos_ < w_.size())
-        next = word(w_[pos_++]);
+    std::string_view read = w_[pos_++];
+    Index at_before = at_;
+    std::optional<Refusal> next = word(read);
+    if (!next && before <= Mode::ListOpen && mode_ == Mode::OptionsEnded && read == "--" && pos_ < w_.size()) {
+        read = w_[pos_++];
+        at_before = at_;
+        next = word(read);
+    }
     reading_on_ = false;
-    if (next && (next->reason == Reason::UnexpectedWord || next->reason == Reason::UnknownSubcommand)) return next;
+    if (next && refused_first(*next, read, at_before)) return next;
     return r;
 }
 
@@ -1148,6 +1237,7 @@ bool Matcher::any_given() {
 // Help and version by their long name (or always, for HelpLong) ask for the
 // long form.
 [[gnu::cold]] std::optional<Refusal> Matcher::answer(Index s, bool by_long) {
+    if (run_slot_ != none) end_run(); // the help is given, as any argument, once the run is taken up
     const Action action = arg_of(s).action;
     Refusal r = refusal(action == Action::Version ? Reason::VersionRequested : Reason::HelpRequested);
     r.long_form = action == Action::HelpLong || (action != Action::HelpShort && by_long);
@@ -1249,20 +1339,35 @@ std::optional<Refusal> Matcher::flag_value(Index s, bool attached, std::string_v
     return std::nullopt;
 }
 
+// The letter at letters[i] of the cluster `word` names nothing.
+[[gnu::cold]] Refusal Matcher::unknown_short(std::string_view word, std::size_t i, ShortLetter letter) {
+    Refusal r = unexpected(word);
+    // Shown as "-x"; anything else, bytes that are no UTF-8 too, as the whole word.
+    if (letter.len != 0 && shown_as_typed(letter.c)) r.letter = letter.c;
+    // The tip names what the refusal names: "-5" of "-5.5".
+    if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 1 + letter.len) : word);
+    return r;
+}
+
 std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexeme& lexeme) {
     const std::string_view letters = lexeme.name;
     // Where a positional that takes hyphen words is next, a cluster that is
     // not all known shorts is its value, whole (up to a short that takes
     // a value, whose value the rest would be).
     if (const Index p = next_positional_slot(); p != none && hyphen_value(p)) [[unlikely]] {
-        for (const char ch : letters) {
-            const Index s = find_slot_short(ch);
+        for (std::size_t i = 0; i < letters.size();) {
+            const auto [ch, len] = short_letter(letters, i);
+            const Index s = find_slot_short(ch); // none for bytes that are no UTF-8, read as 0
             if (s == none) return positional(word);
             if (arg_of(s).takes_value()) break;
+            i += len;
         }
     }
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        const char ch = letters[i];
+    // A short name is a character, of one byte or several.
+    for (std::size_t i = 0, len = 1; i < letters.size(); i += len) {
+        const ShortLetter at = short_letter(letters, i);
+        const char32_t ch = at.c;
+        len = at.len;
         const Index s = find_slot_short(ch);
         if (s == none && ch != 0) {
             // A subcommand chosen as a flag: the letters after it are its own.
@@ -1271,31 +1376,25 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
                 continue;
             }
         }
-        if (s == none) {
-            const unsigned char u = static_cast<unsigned char>(ch);
-            Refusal r = unexpected(word);
-            if (u > 0x20 && u < 0x7F) r.letter = ch; // shown as "-x"; anything else as the whole word
-            // The tip names what the refusal names: "-5" of "-5.5".
-            if (i == 0) tip_dash_dash(r, r.letter != 0 ? word.substr(0, 2) : word);
-            return r;
-        }
+        if (s == none) return unknown_short(word, i, at);
         const ArgNode& a = arg_of(s);
+        const std::size_t next = i + len; // where the cluster goes on after this letter
         if (a.informational()) return answer(s, false);
         if (auto e = occur(s)) return e;
         if (!a.takes_value()) {
             if (a.extended() && bool_valued(s)) [[unlikely]] {
-                const bool attached = i + 1 < letters.size() && letters[i + 1] == '=';
-                if (attached || i + 1 == letters.size()) return flag_value(s, attached, attached ? letters.substr(i + 2) : "");
+                const bool attached = next < letters.size() && letters[next] == '=';
+                if (attached || next == letters.size()) return flag_value(s, attached, attached ? letters.substr(next + 1) : "");
             }
             // The flag is given before what follows it in the cluster is read.
             if (repeated_ == s) [[unlikely]]
                 return about_arg(Reason::Repeated, s);
-            if (i + 1 < letters.size() && letters[i + 1] == '=') return value_for_flag(s, letters.substr(i + 2));
+            if (next < letters.size() && letters[next] == '=') return value_for_flag(s, letters.substr(next + 1));
             if (a.extended()) [[unlikely]]
                 t_.value_ops()->flag_given(*this, s);
             continue;
         }
-        std::string_view rest = letters.substr(i + 1);
+        std::string_view rest = letters.substr(next);
         if (!rest.empty() && rest[0] == '=') return add_checked(s, rest.substr(1));
         // Without '=', a value that may be left out is; the letters after
         // are more flags.
@@ -1309,37 +1408,76 @@ std::optional<Refusal> Matcher::short_cluster(std::string_view word, const Lexem
     return std::nullopt;
 }
 
+// What one run of a positional's words takes. An appending positional of
+// one value at a time takes every word, each one more occurrence.
+ValueCount Matcher::run_arity(const ArgNode& a) {
+    ValueCount n = t_.arity(a);
+    if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+    return n;
+}
+
+// A named argument given ends the run: its count, if wrong, is what the
+// word is refused for.
+void Matcher::end_run() {
+    const Index s = std::exchange(run_slot_, none);
+    if (!run_fault_) run_fault_ = run_count(s);
+}
+
+std::optional<Refusal> Matcher::run_count(Index s) {
+    const ValueCount n = run_arity(arg_of(s));
+    const std::size_t given = slot_at(s).occurrences - run_from_;
+    if (n.holds(given)) {
+        if (std::exchange(resumed_, false)) return about_arg(Reason::Repeated, s);
+        return std::nullopt;
+    }
+    resumed_ = false;
+    Refusal r = about_arg(n.fixed() ? Reason::WrongValueCount : Reason::TooFewValues, s);
+    r.given = given;
+    return r;
+}
+
 // An option ends a positional list of one occurrence: the words after it
 // go to the next positional. A list that appends is taken up again, each
-// run of words another occurrence.
+// run of words another occurrence. Either way, a subcommand's name may
+// follow the option.
 void Matcher::pause_list() {
-    if (list_slot_ == none || mode_ != Mode::ListOpen || arg_of(list_slot_).action == Action::Append) return;
+    if (list_slot_ == none || mode_ != Mode::ListOpen) return;
+    list_ended_ = true;
+    if (arg_of(list_slot_).action == Action::Append) return;
     paused_list_ = list_slot_;
     list_slot_ = none;
 }
 
 std::optional<Refusal> Matcher::positional(std::string_view word) {
+    list_ended_ = false;
     Index s = list_slot_;
     if (s == none) {
         s = next_positional_slot();
-        // Past the last positional, a word for a list an option ended
-        // would be that list given twice.
-        if (s == none && paused_list_ != none) return about_arg(Reason::Repeated, paused_list_);
-        // Every word after "--" is the last positional's: one more is it given again.
-        if (s == none && last_slot_ != none) [[unlikely]]
-            return about_arg(Reason::Repeated, last_slot_);
-        if (s == none) {
-            Refusal r = unexpected(word);
-            if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
-                r.tip = Tip::SubcommandAfterDashDash;
-                r.tip_word = word;
+        // Past the last positional, a word for a list an option ended is
+        // that list given again: its words are a run of their own, refused
+        // when the run ends (run_count), as clap refuses them.
+        if (s == none && paused_list_ != none) {
+            s = list_slot_ = std::exchange(paused_list_, none);
+            run_slot_ = s;
+            run_from_ = slot_at(s).occurrences;
+            resumed_ = true;
+        } else {
+            // Every word after "--" is the last positional's: one more is it given again.
+            if (s == none && last_slot_ != none) [[unlikely]]
+                return about_arg(Reason::Repeated, last_slot_);
+            if (s == none) {
+                Refusal r = unexpected(word);
+                if (mode_ == Mode::OptionsEnded && names_visible_subcommand(word)) {
+                    r.tip = Tip::SubcommandAfterDashDash;
+                    r.tip_word = word;
+                }
+                return r;
             }
-            return r;
+            if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
+                s = missing_positional(s);
+            ++positional_cursor_;
+            follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
         }
-        if (t_.settings(t_.command(cmd_)).allow_missing_positional) [[unlikely]]
-            s = missing_positional(s);
-        ++positional_cursor_;
-        follower_ = t_.many(arg_of(s)) ? list_follower(s) : none;
     }
     // A list with a positional after it leaves that one the last word: the
     // word that no value follows, or an option does ("--" aside).
@@ -1365,16 +1503,18 @@ std::optional<Refusal> Matcher::positional(std::string_view word) {
     if (a.extended()) [[unlikely]] {
         // A positional with a count of its own: a fixed count ends it, a
         // range keeps collecting and refuses the value beyond it.
-        ValueCount n = t_.arity(a);
-        // An appending positional of one value at a time takes every word,
-        // each one more occurrence.
-        if (a.action == Action::Append && (!t_.values(a).counted || n.max <= 1)) n.max = open_count;
+        const ValueCount n = run_arity(a);
+        if (run_slot_ != s) {
+            run_slot_ = s;
+            run_from_ = slot_at(s).occurrences - 1;
+        }
+        const std::uint32_t run = slot_at(s).occurrences - run_from_;
         // A fixed count of several takes the words that follow too: the
         // count is checked once they end, as clap checks it.
         const bool collects = n.fixed() && n.max > 1;
-        if (!collects && n.exceeded(slot_at(s).occurrences)) return value_for_flag(s, word);
+        if (!collects && n.exceeded(run)) return value_for_flag(s, word);
         if (auto e = add_value(s, word)) return e;
-        if (!collects && n.fixed() && n.reached(slot_at(s).occurrences)) {
+        if (!collects && n.fixed() && n.reached(run)) {
             list_slot_ = none;
             if (mode_ == Mode::ListOpen || mode_ == Mode::HyphenList) mode_ = Mode::Open;
         } else if (a.trailing) {
@@ -1488,6 +1628,8 @@ struct detail::CommonWriter {
     // Reads `words` into `m` over `layout`; false when the line needs the
     // full matcher, `m` then emptied for it.
     static bool read(const Tree& tree, const fast::Layout& layout, Words words, Matches& m) {
+        // A root the common path never takes costs its lines nothing here.
+        if (!layout.commands[0].common) return false;
         m.levels_.reserve(4);
         m.slots_.reserve(32);
         m.values_.reserve(words.size() + 16);

@@ -145,6 +145,13 @@ public:
     Index cmd() const { return x_.command(); }
     const ArgNode& arg(Index s) const { return t_.arg(slots_[s].arg); }
     bool present(Index s) const { return slots_[s].occurrences != 0; }
+    // The order in which arguments were given: a global given at another
+    // level, then this level's words as given, then the environment.
+    std::pair<Index, Index> given_order(Index s) const {
+        const detail::Slot& slot = slots_[s];
+        const Index place = slot.shared ? 0 : slot.source == ValueSource::Environment ? 2 : 1;
+        return {place, place == 1 ? slot.seen : s};
+    }
     Index slot_of(std::string_view id) const { return x_.slot_of(id); }
     // Counted once the level's values are final (validation); while
     // matching, kept by the index as arguments are given.
@@ -181,6 +188,10 @@ public:
     // given argument: one names the other, or a group the other belongs to
     // (one of the others, not `a` itself).
     bool has_partner(Index a) const {
+        for (Index k : x_.groups_of(a))
+            if (!t_.group(x_.group_node(k)).multiple && present(a))
+                for (Index s : x_.members(k))
+                    if (s != a && present(s)) return true;
         for (const LevelIndex::Target& x : x_.conflicts_of(a)) {
             if (x.slot != none && x.slot != a && present(x.slot)) return true;
             if (x.group != none && !x_.in_group(x.group, a) && group_present(x.group)) return true;
@@ -194,16 +205,20 @@ public:
 
     // The given arguments that argument `a` may not be given with, a group
     // standing for all its members: what a conflict refusal lists. The
-    // arguments in the command's order, then the groups'.
+    // arguments in the order given, then the groups'.
     std::vector<Index> partners(Index a) const {
         std::vector<Index> args, groups;
+        // The other members of a group that takes one.
+        for (Index k : x_.groups_of(a))
+            if (!t_.group(x_.group_node(k)).multiple)
+                for (Index s : x_.members(k)) args.push_back(s);
         for (const LevelIndex::Target& x : x_.conflicts_of(a)) {
             if (x.slot != none) args.push_back(x.slot);
             else if (x.group != none) groups.push_back(x.group);
         }
         for (Index o : x_.named_by(a)) args.push_back(o);
         for (Index k : x_.groups_naming(a)) groups.push_back(k);
-        std::ranges::sort(args);
+        std::ranges::sort(args, {}, [&](Index s) { return given_order(s); });
         std::ranges::sort(groups);
         std::vector<Index> out;
         std::vector<bool> seen(end() - first(), false);
@@ -674,7 +689,14 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
             elsewhere = m.slots_[s].occurrences != 0 && m.slots_[s].source == ValueSource::Environment;
     if ((c.subcommand_required || c.multicall) && lv.sub_level == none)
         return Refusal::of(Reason::SubcommandMissing, cmd, program);
-    if (clash != nullptr && *clash) return std::move(*clash);
+    // A conflict matching found is told as clap tells it once every word is
+    // read: the first argument given that has one, with every other given
+    // that it may not be given with.
+    if (clash != nullptr && *clash) [[unlikely]] {
+        if (auto e = t.relation_ops()->relations(m, level, program, true, false); e && e->reason == Reason::Conflict)
+            return e;
+        return std::move(*clash);
+    }
 
     // An exclusive argument given with others is refused; given alone, it
     // needs nothing else.
@@ -715,15 +737,11 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     // Conflicts of values matching did not see together, the first argument
     // that has one named first, in the order they came: a global given at
     // another level, then this level's words as given, then the environment.
+    const auto rank = [&](Index s) { return v.given_order(s); };
     if (conflicts) {
         std::vector<Index> order;
         for (Index s = first; s < end; ++s)
             if (v.present(s)) order.push_back(s);
-        const auto rank = [&](Index s) {
-            const detail::Slot& slot = m.slots_[s];
-            const Index place = slot.shared ? 0 : slot.source == ValueSource::Environment ? 2 : 1;
-            return std::pair(place, place == 1 ? slot.seen : s);
-        };
         std::ranges::sort(order, {}, rank);
         for (Index s : order)
             if (v.has_partner(s)) return conflict_of(v, t, m.slots_, s, program);
@@ -736,19 +754,22 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         const GroupNode& group = t.group(x.group_node(k));
         group_required |= group.required;
         if (group.multiple || v.present_members(k) < 2) continue;
-        Index found = none;
-        for (Index s : x.members(k)) {
-            if (!v.present(s)) continue;
-            if (found == none) {
-                found = s;
-                continue;
-            }
-            Refusal r = Refusal::of(Reason::Conflict, cmd, program);
-            r.other = m.slots_[found].arg;
-            r.arg = m.slots_[s].arg;
-            note_environment(r, t, m.slots_, x);
-            return r;
+        // The member given first, with every other given, in the order they came.
+        std::vector<Index> given;
+        for (Index s : x.members(k))
+            if (v.present(s)) given.push_back(s);
+        std::ranges::sort(given, {}, rank);
+        given.erase(std::unique(given.begin(), given.end()), given.end());
+        if (given.size() < 2) continue;
+        Refusal r = Refusal::of(Reason::Conflict, cmd, program);
+        r.other = m.slots_[given.front()].arg;
+        if (given.size() == 2) {
+            r.arg = m.slots_[given.back()].arg;
+        } else {
+            for (std::size_t i = 1; i < given.size(); ++i) r.partners.push_back(m.slots_[given[i]].arg);
         }
+        note_environment(r, t, m.slots_, x);
+        return r;
     }
     if (!required_absent && !group_required && !lv.related) return std::nullopt;
     // A subcommand used stands in for what this command requires.
@@ -810,15 +831,21 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
     Refusal missing = Refusal::of(Reason::RequiredMissing, cmd, program);
     missing.as_needed = true;
     std::vector<bool> is_missing(n, false);
+    // A member of a group missing is listed by the group, as usage lists it.
+    std::vector<bool> grouped(n, false);
+    for (Index k : groups)
+        if (!v.group_present(k)) {
+            missing.missing_groups.push_back(x.group_node(k));
+            for (Index s : x.members(k))
+                if (s >= first && s < end) grouped[s - first] = true;
+        }
     const auto miss = [&](Index s) {
-        if (is_missing[s - first]) return;
+        if (is_missing[s - first] || grouped[s - first]) return;
         is_missing[s - first] = true;
         missing.missing.push_back(s);
     };
     for (Index s : arg_slots)
         if (!v.present(s) && !v.excused(s)) miss(s);
-    for (Index k : groups)
-        if (!v.group_present(k)) missing.missing_groups.push_back(x.group_node(k));
     if (lv.related)
         for (Index s = first; s < end; ++s)
             if (!v.present(s) && v.arg(s).first_relation != none && conditionally_required(t, v, s)) miss(s);
@@ -860,7 +887,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
                     continue;
                 }
                 const Index s = step.slot;
-                if (is_missing[s - first] || (step.pulled && !v.present(s))) {
+                if (is_missing[s - first] || (step.pulled && !v.present(s) && !grouped[s - first])) {
                     ordered_mark[s - first] = true;
                     ordered.push_back(s);
                 }

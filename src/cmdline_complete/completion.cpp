@@ -17,6 +17,7 @@
 #include "vur/cmdline/run.hpp"
 #include "vur/cmdline/style.hpp"
 #include "vur/cmdline/terminal.hpp"
+#include "vur/cmdline/short_name.hpp"
 #include "vur/cmdline/text.hpp"
 
 namespace vur::cmdline {
@@ -32,7 +33,7 @@ namespace {
 
 struct Option {
     std::string_view long_name; // empty when none
-    char short_name = 0;        // 0 when none
+    char32_t short_name = 0;    // 0 when none
     std::string_view help;
     std::string_view value_name;
     bool takes_value = false;
@@ -84,7 +85,9 @@ bool plain(std::string_view word) {
     return ascii || is_printable(word);
 }
 
-bool plain_short(char c) { return is_alnum(static_cast<unsigned char>(c)); }
+// A short name offered as "-c": an ASCII letter or digit, or a character
+// past ASCII that a listing shows as it is (as plain takes such words).
+bool plain_short(char32_t c) { return c < 0x80 ? is_alnum(static_cast<unsigned char>(c)) : shown_as_typed(c); }
 
 // Whether the shell offers file names for the argument's values: its value
 // hint says a path, or says nothing and its kind reads paths.
@@ -125,7 +128,7 @@ std::vector<Entry> collect(const Tree& tree) {
         });
         tree.for_each_arg(i, [&](Index, const ArgNode& a) {
             if (a.positional()) return;
-            Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : '\0',
+            Option o{plain(a.long_name) ? a.long_name : std::string_view(), plain_short(a.short_name) ? a.short_name : U'\0',
                      a.help.empty() ? tree.layout(a).long_help : a.help, tree.layout(a).value_name.empty() ? a.id : tree.layout(a).value_name, a.takes_value(), completes_files(a), {}};
             if (o.long_name.empty() && o.short_name == 0) return;
             for (const PossibleValue& v : tree.values(a).possible)
@@ -136,14 +139,14 @@ std::vector<Entry> collect(const Tree& tree) {
             // "--no-<name>" is a name of its own to offer, with no help (the flag's says what "--name" does).
             if (a.negatable && !a.hidden && !o.long_name.empty()) {
                 e.negations.push_back(std::make_unique<std::string>("no-" + std::string(o.long_name)));
-                e.options.push_back(Option{*e.negations.back(), '\0', {}, {}, false, false, {}});
+                e.options.push_back(Option{*e.negations.back(), U'\0', {}, {}, false, false, {}});
             }
             // Aliases are names too: every one takes the values, visible ones are offered.
             tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
                 if (!is_alias(r.kind)) return;
                 Option alias = o;
                 alias.long_name = r.kind == RelationKind::Alias && plain(r.id) ? r.id : std::string_view();
-                alias.short_name = r.kind == RelationKind::ShortAlias && plain_short(r.id[0]) ? r.id[0] : '\0';
+                alias.short_name = r.kind == RelationKind::ShortAlias && plain_short(r.short_name) ? r.short_name : U'\0';
                 if (alias.long_name.empty() && alias.short_name == 0) return;
                 if (alias.takes_value) e.valued.push_back(alias);
                 if (!a.hidden && r.visible) e.options.push_back(alias);
@@ -154,7 +157,7 @@ std::vector<Entry> collect(const Tree& tree) {
 }
 
 std::string long_word(const Option& o) { return "--" + std::string(o.long_name); }
-std::string short_word(const Option& o) { return std::string{'-', o.short_name}; }
+std::string short_word(const Option& o) { return cmdline::short_word(o.short_name); }
 
 // The option's words as typed, the long one first.
 std::vector<std::string> option_words(const Option& o) {
@@ -648,7 +651,7 @@ std::string fish_script(const std::vector<Entry>& entries, std::string_view bin,
         for (const Option& o : e.options) {
             put(s, head);
             s += '\'';
-            if (o.short_name != 0) put(s, {" -s ", std::string_view(&o.short_name, 1)});
+            if (o.short_name != 0) put(s, {" -s ", std::string_view(short_word(o)).substr(1)});
             if (!o.long_name.empty()) put(s, {" -l ", o.long_name});
             // -x: a value, but no file names unless the value is a path.
             if (o.takes_value) s += o.path ? " -r -F" : " -x";

@@ -39,13 +39,13 @@ Index find_long(const Tree& tree, Index cmd, std::string_view name) {
 }
 
 // Likewise by short name or short alias.
-Index find_short(const Tree& tree, Index cmd, char c) {
+Index find_short(const Tree& tree, Index cmd, char32_t c) {
     Index found = none;
     tree.for_each_arg(cmd, [&](Index i, const ArgNode& a) {
         if (found != none || a.positional()) return;
         if (a.short_name == c) found = i;
         tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
-            if (found == none && r.kind == RelationKind::ShortAlias && r.id[0] == c) found = i;
+            if (found == none && r.kind == RelationKind::ShortAlias && r.short_name == c) found = i;
         });
     });
     return found;
@@ -158,12 +158,14 @@ Walk walk(const Tree& tree, std::span<const std::string_view> words) {
             }
             break;
         case Shape::Short:
-            for (std::size_t k = 0; k < l.name.size(); ++k) {
-                const Index a = find_short(tree, w.cmd, l.name[k]);
+            for (std::size_t k = 0; k < l.name.size();) {
+                const ShortLetter letter = short_letter(l.name, k);
+                const Index a = letter.len != 0 ? find_short(tree, w.cmd, letter.c) : none;
                 if (a == none) break;
                 w.given.push_back(a);
+                k += letter.len;
                 if (!tree.arg(a).takes_value()) continue;
-                if (k + 1 == l.name.size()) expect_values(tree, w, a);
+                if (k == l.name.size()) expect_values(tree, w, a);
                 break; // the rest of the cluster is its value
             }
             break;
@@ -230,9 +232,9 @@ void offer_options(const Tree& tree, const Walk& w, Offer& offer) {
             if (r.kind == RelationKind::Alias && r.visible) offer.add("--" + std::string(r.id), help);
         });
         if (a.negatable && !a.long_name.empty()) offer.add("--no-" + std::string(a.long_name), {});
-        if (a.short_name != 0) offer.add(std::string{'-', a.short_name}, help);
+        if (a.short_name != 0) offer.add(cmdline::short_word(a.short_name), help);
         tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
-            if (r.kind == RelationKind::ShortAlias && r.visible) offer.add(std::string{'-', r.id[0]}, help);
+            if (r.kind == RelationKind::ShortAlias && r.visible) offer.add(cmdline::short_word(r.short_name), help);
         });
     });
 }
@@ -241,7 +243,9 @@ void offer_options(const Tree& tree, const Walk& w, Offer& offer) {
 void offer_cluster(const Tree& tree, const Walk& w, std::string_view word, Offer& offer) {
     tree.for_each_arg(w.cmd, [&](Index i, const ArgNode& a) {
         if (a.positional() || a.hidden || a.short_name == 0 || !may_give(tree, w, i)) return;
-        offer.add(std::string(word) + a.short_name, help_of(tree, a));
+        std::string joined(word);
+        append_utf8(joined, a.short_name);
+        offer.add(std::move(joined), help_of(tree, a));
     });
 }
 
@@ -300,17 +304,19 @@ Completions complete_words(const Tree& tree, std::span<const std::string_view> w
     }
     if (l.shape == Shape::Short) {
         Walk cluster = w; // with the letters of the cluster given
-        for (std::size_t k = 0; k < l.name.size(); ++k) {
-            const Index a = find_short(tree, w.cmd, l.name[k]);
+        for (std::size_t k = 0; k < l.name.size();) {
+            const ShortLetter letter = short_letter(l.name, k);
+            const Index a = letter.len != 0 ? find_short(tree, w.cmd, letter.c) : none;
             if (a == none) return {};
             cluster.given.push_back(a);
+            k += letter.len;
             if (!tree.arg(a).takes_value()) continue;
-            if (k + 1 == l.name.size()) { // "-vo": whole, its value comes next
+            if (k == l.name.size()) { // "-vo": whole, its value comes next
                 Offer offer(cur);
                 offer.add(std::string(cur), help_of(tree, tree.arg(a)));
                 return std::move(offer.result());
             }
-            const std::size_t start = k + 2 + (l.name[k + 1] == '=' ? 1 : 0);
+            const std::size_t start = k + 1 + (l.name[k] == '=' ? 1 : 0);
             return value_of(a, cur.substr(0, start));
         }
         if (l.name.size() > 1) {

@@ -117,7 +117,7 @@ std::string positional_tag(const Tree& tree, const ArgNode& a) { return escaped(
 // "-m, --message <MESSAGE>", the names in bold.
 std::string option_tag(const Tree& tree, const ArgNode& a) {
     std::string s;
-    if (a.short_name != 0) s += bold(std::string{'-', a.short_name});
+    if (a.short_name != 0) s += bold(short_word(a.short_name));
     if (!a.long_name.empty()) {
         if (!s.empty()) s += ", ";
         s += bold((a.negatable ? "--[no-]" : "--") + std::string(a.long_name));
@@ -128,7 +128,7 @@ std::string option_tag(const Tree& tree, const ArgNode& a) {
     const std::string display = arg_display(tree, a);
     std::string shown_name;
     append_printable(shown_name, a.long_name);
-    const std::size_t name = a.long_name.empty() ? 2 : shown_name.size() + (a.negatable ? 7 : 2);
+    const std::size_t name = a.long_name.empty() ? short_word(a.short_name).size() : shown_name.size() + (a.negatable ? 7 : 2);
     s += escaped(std::string_view(display).substr(name));
     return s;
 }

@@ -129,7 +129,7 @@ void append_arg_name(std::string& out, const Tree& tree, const ArgNode& a) {
     }
     // arg_display names the long name only: the short one goes first, as help shows it.
     std::string names;
-    append_printable(names, std::string{'-', a.short_name});
+    append_printable(names, short_word(a.short_name));
     append_code(out, names + ", " + display);
 }
 
@@ -171,7 +171,7 @@ void append_argument(std::string& out, const Tree& tree, const ArgNode& a) {
     tree.for_each_relation(a.first_relation, [&](const RelationNode& r) {
         if (!r.visible || !is_alias(r.kind)) return;
         aliases += aliases.empty() ? "" : ", ";
-        append_code_of(aliases, (r.kind == RelationKind::ShortAlias ? "-" : "--") + std::string(r.id));
+        append_code_of(aliases, r.kind == RelationKind::ShortAlias ? short_word(r.short_name) : "--" + std::string(r.id));
     });
     if (!aliases.empty()) {
         append_item(out, "Aliases", "  ");

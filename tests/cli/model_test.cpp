@@ -324,15 +324,16 @@ void put(std::string& s, std::span<const std::string_view> ids) {
 std::string fields_of(const vur::cmdline::Tree& t, const vur::cmdline::CommandNode& n) {
     std::string s;
     const vur::cmdline::CommandSettings& more = t.settings(n);
-    put(s, {n.name, n.about, n.version, more.long_about, more.after_help, more.long_flag, std::string_view(&more.short_flag, 1)});
-    put(s, {n.parent, n.first_arg, n.last_arg, n.help_arg, n.version_arg, n.first_sub, n.last_sub, n.next_sibling, n.help_sub, n.first_alias, n.last_alias,
+    put(s, {n.name, n.about, n.version, more.long_about, more.after_help, more.long_flag});
+    put(s, {vur::cmdline::Index{more.short_flag}, n.parent, n.first_arg, n.last_arg, n.help_arg, n.version_arg, n.first_sub, n.last_sub, n.next_sibling, n.help_sub, n.first_alias, n.last_alias,
             n.first_group, n.last_group});
     put(s, {n.hidden, n.subcommand_required, n.arg_required_else_help, n.external_subcommands, n.hidden_alone, n.no_help_flag, n.no_version_flag, n.no_help_subcommand});
     return s;
 }
 std::string fields_of(const vur::cmdline::Tree& t, const vur::cmdline::ArgNode& n) {
     std::string s;
-    put(s, {n.id, n.long_name, t.layout(n).value_name, n.help, n.default_value, n.kind->name, std::string_view(&n.short_name, 1)});
+    put(s, {n.id, n.long_name, t.layout(n).value_name, n.help, n.default_value, n.kind->name});
+    put(s, {vur::cmdline::Index{n.short_name}});
     put(s, {t.values(n).env, t.values(n).terminator, t.layout(n).long_help, t.layout(n).help_heading});
     put(s, {vur::cmdline::Index{t.arity(n).min}, vur::cmdline::Index{t.arity(n).max}});
     put(s, n.conflicts);

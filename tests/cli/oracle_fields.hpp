@@ -74,7 +74,7 @@ template <class F> constexpr FieldInfo info_of(const F& f) {
     i.id = F::id;
     i.positional = F::form == d::Form::Positional;
     if (F::form == d::Form::Option) i.long_name = F::long_name;
-    i.short_name = f.extras.short_name;
+    i.short_name = static_cast<char>(f.extras.short_name); // the grammar's are ASCII
     i.value = Tr::value;
     i.optional = Tr::optional;
     i.list = Tr::list;

@@ -244,6 +244,41 @@ TEST(CommonPath, DeclinesSeveralDefaults) {
     EXPECT_EQ(one.port, "80");
 }
 
+// The common path reads a cluster byte by byte: a command with a short name
+// past ASCII is the full path's, every line of it, ASCII ones too.
+struct Accents : typed::Subcommand<"Accents", "accents"> {
+    bool acute = false, quiet = false;
+    std::optional<std::string> name;
+    static constexpr auto fields = typed::field_list(typed::option<&Accents::acute>({.short_name = U'\u00e9'}),
+                                                     typed::option<&Accents::quiet>({.short_name = 'q'}),
+                                                     typed::option<&Accents::name>({.short_name = U'\u00f1'}));
+};
+
+TEST(CommonPath, DeclinesAShortPastAscii) {
+    const struct {
+        std::vector<std::string> words;
+        bool acute, quiet;
+        std::string_view name;
+    } rows[] = {
+        {{"-q"}, false, true, ""},
+        {{"-q\u00e9"}, true, true, ""},
+        {{"-\u00e9\u00f1x"}, true, false, "x"},
+        {{"-\u00f1", "\u00e9"}, false, false, "\u00e9"},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> words{"accents"};
+        words.insert(words.end(), row.words.begin(), row.words.end());
+        const vur::cmdline::Words view{std::span<const std::string>(words)};
+        Accents common{};
+        EXPECT_FALSE(typed::read_common<&typed::declare_program<Accents>>(view, common)) << show(row.words);
+        const auto read = typed::parse<Accents>(view);
+        ASSERT_TRUE(read) << show(row.words);
+        EXPECT_EQ(read->acute, row.acute) << show(row.words);
+        EXPECT_EQ(read->quiet, row.quiet) << show(row.words);
+        EXPECT_EQ(read->name.value_or(""), row.name) << show(row.words);
+    }
+}
+
 TEST(CommonPath, DeclinesALastPositional) {
     const auto run = [](std::vector<std::string> words) {
         words.insert(words.begin(), "launch");

@@ -70,6 +70,23 @@ TEST(CompletionScript, OffersANegationBesideItsFlag) {
     }
 }
 
+// A short name past ASCII is offered as typed, in every shell; a short
+// alias too.
+TEST(CompletionScript, OffersShortNamesPastAscii) {
+    vur::cmdline::Tree tree;
+    auto root = tree.root("tool");
+    root.arg(vur::cmdline::Arg("eclair").short_name(U'\u00e9').flag());
+    root.arg(vur::cmdline::Arg("level").long_name("level")).visible_short_alias(U'\u4e2d');
+    for (const Shell shell : shells) {
+        const auto made = vur::cmdline::completion_script(tree, shell, "tool", "TOOL_COMPLETE");
+        ASSERT_TRUE(made.has_value());
+        SCOPED_TRACE(*made);
+        const bool fish = shell == Shell::Fish;
+        EXPECT_NE(made->find(fish ? " -s \u00e9" : "-\u00e9"), std::string::npos);
+        EXPECT_NE(made->find(fish ? " -s \u4e2d -x" : "-\u4e2d"), std::string::npos);
+    }
+}
+
 // The names are written into the script as code: one that is not a plain
 // command name or variable name is refused, in every shell.
 // The variable asks only when it says something: unset, empty and "0" are

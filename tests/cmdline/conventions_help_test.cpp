@@ -130,6 +130,15 @@ constexpr Build helped = [](Tree& t) {
     root.subcommand("s").arg(Arg("y").long_name("y").help("a y"));
 };
 
+// Short names past ASCII: help counts them one column a character, as it
+// counts long names.
+constexpr Build wide_shorts = [](Tree& t) {
+    auto root = t.root("w");
+    root.arg(Arg("eclair").short_name(U'\u00e9').flag().help("Eat one"));
+    root.arg(Arg("zhong").short_name(U'\u4e2d').long_name("zhong").value_name("V").help("Middle"));
+    root.arg(Arg("quiet").short_name('q').flag().help("Quiet"));
+};
+
 constexpr Case cases[] = {
     // A help template lays the help out: each placeholder replaced, any
     // other word in braces kept.
@@ -225,6 +234,10 @@ constexpr Case cases[] = {
      "Commands:\n  bb\n  zz\n  aa\n  help"},
 
     // help_expected: a shown argument without help is the program's mistake.
+    {"short names past ASCII, a column a character", wide_shorts, "w -h", refused(Kind::HelpRequested),
+     "Usage: w [OPTIONS]\n\nOptions:\n  -\u00e9               Eat one\n  -\u4e2d, --zhong <V>  Middle\n"
+     "  -q               Quiet\n  -h, --help       Print help",
+     {}, true},
     {"every argument with help", helped, "p --x 1 s --y 2", accepted, "x=1 [s] y=2"},
     {"an argument without help", [](Tree& t) { t.root(Command("p").help_expected()).arg(Arg("x").long_name("x")); }, "p",
      defect, "no help text, which help_expected asks for, on argument 'x' in command 'p'"},
@@ -261,6 +274,17 @@ TEST(HelpConventions, ManualPageAndCompletionTakeTheNames) {
     const std::string page = vur::cmdline::manual_page(t, {.name = "binny"});
     EXPECT_NE(page.find(".SH SYNOPSIS\n\\fBbinny\\fR"), std::string::npos) << page;
     EXPECT_NE(page.find(".SH AUTHORS\n.PP\nMe <me@x>\n"), std::string::npos) << page;
+}
+
+// The manual page names a short name past ASCII as it names any other
+// character, and what follows the name starts after all of its bytes.
+TEST(HelpConventions, ManualPageNamesShortsPastAscii) {
+    Tree t;
+    wide_shorts(t);
+    const std::string page = vur::cmdline::manual_page(t, {.name = "w"});
+    EXPECT_NE(page.find("\n\\fB\\-\\[u00E9]\\fR\n"), std::string::npos) << page;
+    EXPECT_NE(page.find("\n\\fB\\-\\[u4E2D]\\fR, \\fB\\-\\-zhong\\fR <V>\n"), std::string::npos) << page;
+    EXPECT_EQ(page.find("uFFFD"), std::string::npos) << page;
 }
 
 } // namespace

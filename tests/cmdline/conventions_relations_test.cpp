@@ -105,6 +105,30 @@ constexpr Build conflicts = [](Tree& t) {
     root.group(Group("text").multiple().members(plain_color));
 };
 
+// Conflicts listed whole once every word is read: one argument's two, two
+// arguments' with one, a group that takes one beside a conflict.
+constexpr std::string_view a_c[] = {"a", "c"};
+constexpr std::string_view out_file_verbose[] = {"out", "file", "verbose"};
+constexpr Build listed_conflicts = [](Tree& t) {
+    auto root = t.root("lc");
+    root.arg(Arg("x").long_name("x").flag()).conflicts_with_all(a_c);
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("c").long_name("c").flag());
+};
+constexpr Build conflicting_positionals = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("input"));
+    root.arg(Arg("out")).conflicts_with("input");
+    root.arg(Arg("more")).conflicts_with("input");
+};
+constexpr Build group_and_conflict = [](Tree& t) {
+    auto root = t.root("gc");
+    root.arg(Arg("verbose"));
+    root.arg(Arg("out"));
+    root.arg(Arg("file")).conflicts_with("verbose");
+    root.group(Group("one").members(out_file_verbose));
+};
+
 // A group that requires an argument and conflicts with one; an argument
 // that requires a group; a group that conflicts with a group.
 constexpr std::string_view json_yaml[] = {"json", "yaml"};
@@ -128,6 +152,28 @@ constexpr Build joined = [](Tree& t) {
     root.arg(Arg("url").long_name("url")).group("source");
     root.arg(Arg("path").long_name("path")).group("source");
     root.arg(Arg("quiet").short_name('q').flag());
+};
+
+// A group of three that takes one; a required group with a required member.
+constexpr std::string_view b_a_c[] = {"b", "a", "c"};
+constexpr Build one_of_three = [](Tree& t) {
+    auto root = t.root("pick");
+    root.arg(Arg("a").long_name("a").flag());
+    root.arg(Arg("b").long_name("b").flag());
+    root.arg(Arg("c").long_name("c").flag());
+    root.group(Group("one").members(b_a_c));
+};
+constexpr Build group_of_required = [](Tree& t) {
+    auto root = t.root("need");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url").required()).group("source");
+    root.arg(Arg("path").long_name("path")).group("source");
+};
+constexpr Build group_of_pulled = [](Tree& t) {
+    auto root = t.root("pull");
+    root.group(Group("source").required());
+    root.arg(Arg("url").long_name("url")).group("source");
+    root.arg(Arg("path").long_name("path").required()).group("source").requires_arg("url");
 };
 
 // Usage shows what a required argument requires, just before it.
@@ -314,6 +360,17 @@ constexpr Build pacman = [](Tree& t) {
     root.subcommand("query").about("Query the database").short_flag('Q');
 };
 
+// Short aliases and flag subcommands past ASCII: characters as the names.
+constexpr Build unicode_aliases = [](Tree& t) {
+    auto root = t.root("ua");
+    root.arg(Arg("level").short_name('l').long_name("level").value_name("N").help("Level"))
+        .visible_short_alias(U'\u00f1')
+        .short_alias(U'\u03bb');
+    auto sync = root.subcommand("sync").about("Synchronize").short_flag(U'\u03a3');
+    sync.visible_short_flag_alias(U'\u00df').short_flag_alias(U'\u03c2');
+    sync.arg(Arg("refresh").short_name(U'\u0159').flag());
+};
+
 // Flag subcommands with more flags: hidden and visible, short and long.
 constexpr Build pacman_aliases = [](Tree& t) {
     auto root = t.root("pm");
@@ -429,6 +486,12 @@ constexpr Case cases[] = {
      "error: the argument '--slow' cannot be used with:\n  --json\n  --yaml\n"},
     {"a member of a group that takes one", groups, "out --json --yaml --dest d", refused(Kind::ConflictingArguments),
      "error: the argument '--json' cannot be used with '--yaml'\n"},
+    {"the others in the order given", listed_conflicts, "lc --x --c --a", refused(Kind::ConflictingArguments),
+     "error: the argument '--x' cannot be used with:\n  --c\n  --a\n"},
+    {"every one given that names it", conflicting_positionals, "cp v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[input]' cannot be used with:\n  [out]\n  [more]\n"},
+    {"a group's members beside its conflicts", group_and_conflict, "gc v w z", refused(Kind::ConflictingArguments),
+     "error: the argument '[verbose]' cannot be used with:\n  [out]\n  [file]\n"},
 
     // Arguments joining a group.
     {"a required group joined", joined, "vcs -q", refused(Kind::RequiredArgumentMissing),
@@ -437,6 +500,14 @@ constexpr Case cases[] = {
     {"one member", joined, "vcs --path p", accepted, "path=p"},
     {"two members of a group that takes one", joined, "vcs --url u --path p", refused(Kind::ConflictingArguments),
      "error: the argument '--url <url>' cannot be used with '--path <path>'\n"},
+    {"the member given first names the others", joined, "vcs --path p --url u", refused(Kind::ConflictingArguments),
+     "error: the argument '--path <path>' cannot be used with '--url <url>'\n"},
+    {"every other member given", one_of_three, "pick --c --a --b", refused(Kind::ConflictingArguments),
+     "error: the argument '--c' cannot be used with:\n  --a\n  --b\n"},
+    {"a member required, the group missing: the group alone", group_of_required, "need", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
+    {"and what a member requires, a member too", group_of_pulled, "pull", refused(Kind::RequiredArgumentMissing),
+     "error: the following required arguments were not provided:\n  <--url <url>|--path <path>>\n\nUsage:"},
 
     // Usage: a required argument's requirements just before it.
     {"requirements in usage", usage, "pack --help", refused(Kind::HelpRequested),
@@ -688,6 +759,51 @@ constexpr Case cases[] = {
          root.arg(Arg("b").long_name("b").flag());
      },
      "p", defect, "duplicate long name 'b'"},
+    // Short aliases and flag subcommands past ASCII, as the ASCII ones.
+    {"a short alias past ASCII", unicode_aliases, "ua -\u00f13", accepted, "level=3"},
+    {"a hidden one, its value after '='", unicode_aliases, "ua -\u03bb=4", accepted, "level=4"},
+    {"the name in messages, not the alias", unicode_aliases, "ua -\u00f13 -\u03bb4", refused(Kind::ConflictingArguments),
+     "the argument '--level <N>' cannot be used multiple times"},
+    {"a flag subcommand past ASCII, the letters after it its own", unicode_aliases, "ua -\u03a3\u0159", accepted,
+     "[sync] refresh"},
+    {"its visible flag alias", unicode_aliases, "ua -\u00df", accepted, "[sync]"},
+    {"its hidden one", unicode_aliases, "ua -\u03c2\u0159", accepted, "[sync] refresh"},
+    {"help shows the visible ones", unicode_aliases, "ua -h", refused(Kind::HelpRequested),
+     "Usage: ua [OPTIONS] [COMMAND]\n\nCommands:\n  sync, -\u03a3  Synchronize [alias: -\u00df]\n"
+     "  help      Print this message or the help of the given subcommand(s)\n\n"
+     "Options:\n  -l, --level <N>  Level [alias: -\u00f1]\n  -h, --help       Print help",
+     {}, true},
+    {"usage names the flag", unicode_aliases, "ua -\u03a3 -h", refused(Kind::HelpRequested), "Usage: ua {sync|-\u03a3} [OPTIONS]\n"},
+    {"a short alias past ASCII taken", [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name(U'\u00e9').flag());
+         root.arg(Arg("b").long_name("b").flag()).short_alias(U'\u00e9');
+     }, "p", defect, "duplicate short name of 'a'"},
+    {"a short alias help would escape", [](Tree& t) { t.root("p").arg(Arg("a").long_name("a").flag()).short_alias(U'\u00a0'); },
+     "p", defect, "a short alias that cannot be typed as -x, argument 'a'"},
+    {"a short flag help would escape", [](Tree& t) { t.root("p").subcommand("s").short_flag(U'\u2028'); }, "p", defect,
+     "a short flag that cannot be typed as -x, subcommand 's'"},
+    {"a short flag past ASCII of two subcommands",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.subcommand("a").short_flag(U'\u03a3');
+         root.subcommand("b").short_flag_alias(U'\u03a3');
+     },
+     "p", defect, "a short flag of two subcommands 'b'"},
+    {"a short flag past ASCII an argument has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("e").short_name(U'\u00e9').flag());
+         root.subcommand("s").short_flag(U'\u00e9');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'e'"},
+    {"a short flag alias past ASCII a global above has",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("e").short_name(U'\u00e9').flag().global());
+         root.subcommand("mid").subcommand("s").short_flag_alias(U'\u00e9');
+     },
+     "p", defect, "a short flag of a subcommand that an argument has, argument 'e'"},
     {"a short alias taken", [](Tree& t) {
          auto root = t.root("p");
          root.arg(Arg("a").short_name('a').flag());
@@ -890,6 +1006,7 @@ TEST(ConventionsRelations, LargeCommandFindsEveryName) {
         auto a = root.arg(Arg(ids[i]).long_name(ids[i]).action(vur::cmdline::Action::Count));
         a.alias(aliases[i]);
         if (i < 20) a.short_alias(static_cast<char>('A' + i));
+        else if (i < 40) a.short_alias(static_cast<char32_t>(U'\u00c0' + (i - 20))); // past ASCII: the table's map
     }
     std::vector<std::string> alias_words(n);
     std::vector<std::string_view> words = {"p"};
@@ -899,11 +1016,12 @@ TEST(ConventionsRelations, LargeCommandFindsEveryName) {
         words.push_back(alias_words[i]);
     }
     words.push_back("-AB");
+    words.push_back("-\u00c0\u00c1");
     auto m = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_TRUE(m.has_value()) << vur::cmdline::format(m.error(), t).message;
     auto level = m->root();
     for (std::size_t i = 0; i < n; ++i)
-        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 ? 3 : 2) << ids[i];
+        EXPECT_EQ(level.remove_one<vur::cmdline::Counter>(ids[i]), i < 2 || i == 20 || i == 21 ? 3 : 2) << ids[i];
     words.push_back("--nope");
     auto unknown = vur::cmdline::match(t, vur::cmdline::Words(std::span<const std::string_view>(words)));
     ASSERT_FALSE(unknown.has_value());

@@ -178,6 +178,13 @@ constexpr Build cmd_with_positional = [](Tree& t) {
     root.arg(Arg("word"));
     root.subcommand("subcmd");
 };
+// A list beside subcommands, which an option may end.
+constexpr Build cmd_with_list = [](Tree& t) {
+    auto root = t.root("cmd");
+    root.arg(Arg("word").action(vur::cmdline::Action::Append));
+    root.arg(Arg("y").short_name('y').flag());
+    root.subcommand("subcmd");
+};
 
 // allow_missing_positional: an optional positional before a required one
 // (with a default), and a list after two optional ones.
@@ -238,6 +245,18 @@ constexpr Build negatable_command = [](Tree& t) {
     root.arg(Arg("slow").long_name("slow").flag().negatable(false));
     root.arg("level").long_name("level");
     root.subcommand("run").arg("dry-run").long_name("dry-run").flag();
+};
+
+// Short names past ASCII: characters of two, three and four bytes, a
+// global one, and a subcommand chosen by one.
+constexpr Build unicode = [](Tree& t) {
+    auto root = t.root("u");
+    root.arg(Arg("eclair").short_name(U'\u00e9').flag().help("Eat one"));
+    root.arg(Arg("x").short_name('x').long_name("extra").flag());
+    root.arg(Arg("zhong").short_name(U'\u4e2d').long_name("zhong").value_name("V"));
+    root.arg(Arg("smile").short_name(U'\U0001F600').flag());
+    root.arg(Arg("omega").short_name(U'\u03c9').flag().global());
+    root.subcommand("run").arg(Arg("y").short_name('y').flag());
 };
 
 constexpr std::string_view self_only[] = {"me"};
@@ -332,7 +351,7 @@ constexpr Case cases[] = {
      "Usage: req_group <base|--delete>\n\nFor more information, try '--help'.",
      {}, true},
     {"an optional positional in a conflict", req_group, "req_group --delete base", refused(Kind::ConflictingArguments),
-     "error: the argument '[base]' cannot be used with '--delete'", "<base>"},
+     "error: the argument '--delete' cannot be used with '[base]'", "<base>"},
     {"and in help", req_group, "req_group --help", refused(Kind::HelpRequested),
      "Usage: req_group <base|--delete>\n\nArguments:\n  [base]  Base commit\n"},
     {"an optional positional refused a value", req_group, "req_group \xff", refused(Kind::ValueRejected),
@@ -431,6 +450,12 @@ constexpr Case cases[] = {
      refused(Kind::UnrecognizedSubcommand), "error: unrecognized subcommand 'subcmdd'\n\n  tip: a similar subcommand exists: 'subcmd'\n"},
     {"after --, a word too many like none", cmd_with_positional, "cmd -- a zzz", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'zzz' found\n"},
+    // A list that has begun takes a subcommand's name as a word, unless an
+    // option ended it; taken up again, it takes every word.
+    {"a subcommand's name in a list", cmd_with_list, "cmd a subcmd", accepted, "word=[a,subcmd]"},
+    {"after an option, a subcommand's name ends the list", cmd_with_list, "cmd a -y subcmd", accepted,
+     "word=a y [subcmd]"},
+    {"a list taken up again after an option", cmd_with_list, "cmd a -y b subcmd", accepted, "word=[a,b,subcmd] y"},
 
     // allow_missing_positional: the second-to-last positional's word, when it
     // is the last, is the last positional's; after "--" every word is.
@@ -512,6 +537,49 @@ constexpr Case cases[] = {
          root.arg(Arg("plain").long_name("no-color").flag());
      },
      "p", defect, "a negation '--no-<name>' that another argument's name is, argument 'color'"},
+
+    // A short name is any character that help shows as typed: a cluster
+    // splits into characters, not bytes.
+    {"a short name past ASCII", unicode, "u -\u00e9", accepted, "eclair"},
+    {"in a cluster with ASCII ones", unicode, "u -x\u00e9", accepted, "eclair x"},
+    {"a character of four bytes among them", unicode, "u -\U0001F600\u00e9x", accepted, "eclair x smile"},
+    {"its value attached", unicode, "u -\u4e2dv", accepted, "zhong=v"},
+    {"a value past ASCII attached", unicode, "u -\u00e9\u4e2d\u00e9", accepted, "eclair zhong=\u00e9"},
+    {"its value after '='", unicode, "u -\u4e2d=v", accepted, "zhong=v"},
+    {"its value the next word", unicode, "u -\u4e2d v", accepted, "zhong=v"},
+    {"a global one below", unicode, "u run -y\u03c9", accepted, "omega [run] y omega"},
+    {"an unknown one shown as typed", unicode, "u -\u00fc", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '-\u00fc' found\n"},
+    {"after known ones, that one", unicode, "u -\u00e9x\u00fc", refused(Kind::UnexpectedArgument),
+     "unexpected argument '-\u00fc' found"},
+    {"the name in messages", unicode, "u -\u00e9 -\u00e9", refused(Kind::ConflictingArguments),
+     "the argument '-\u00e9' cannot be used multiple times"},
+    {"a byte that is no UTF-8: the word, shown", unicode, "u -\u00e9\xc3", refused(Kind::UnexpectedArgument),
+     "unexpected argument '-\u00e9\ufffd' found"},
+    {"a mark alone is no name", unicode, "u -\u0301", refused(Kind::UnexpectedArgument), "unexpected argument '-\u0301' found"},
+    {"a short name that help would escape",
+     [](Tree& t) { t.root("p").arg(Arg("nb").short_name(U'\u00a0').flag()); }, "p", defect,
+     "a short name that help would show escaped, argument 'nb'"},
+    {"a mark as a short name", [](Tree& t) { t.root("p").arg(Arg("m").short_name(U'\u0301').flag()); }, "p", defect,
+     "a short name that help would show escaped, argument 'm'"},
+    {"a control past ASCII", [](Tree& t) { t.root("p").arg(Arg("c").short_name(U'\u0085').flag()); }, "p", defect,
+     "a short name that help would show escaped, argument 'c'"},
+    {"a surrogate", [](Tree& t) { t.root("p").arg(Arg("s").short_name(char32_t{0xD800}).flag()); }, "p", defect,
+     "a short name that help would show escaped, argument 's'"},
+    {"one past ASCII taken twice",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name(U'\u00e9').flag());
+         root.arg(Arg("b").short_name(U'\u00e9').flag());
+     },
+     "p", defect, "duplicate short name of 'a'"},
+    {"a global's below",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("a").short_name(U'\u00e9').flag().global());
+         root.subcommand("s").arg(Arg("b").short_name(U'\u00e9').flag());
+     },
+     "p", defect, "duplicate short name of 'b'"},
 
     // Mistakes in a tree are the program's: it stops before matching.
     {"a long name with its dashes", [](Tree& t) { t.root("p").arg(Arg("file").long_name("--file")); }, "p", defect,

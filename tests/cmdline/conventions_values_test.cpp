@@ -94,6 +94,21 @@ constexpr Build paused_list = [](Tree& t) {
     root.arg(Arg("in").num_args(1, 2));
     root.arg(Arg("d").short_name('D').flag());
 };
+// A positional's run of words is one occurrence, its count checked when a
+// named argument or the line's end ends it: one set, one appended.
+constexpr Build runs = [](Tree& t) {
+    auto root = t.root("rn");
+    root.arg(Arg("pair").value_name("P").num_args(2, 3));
+    root.arg(Arg("y").short_name('y').flag());
+    root.arg(Arg("o").short_name('o'));
+    root.subcommand("run");
+};
+constexpr Build appended_runs = [](Tree& t) {
+    auto root = t.root("ar");
+    root.arg(Arg("pair").value_name("P").action(Action::Append).num_args(2));
+    root.arg(Arg("y").short_name('y').flag());
+    root.subcommand("run");
+};
 constexpr Build copy = [](Tree& t) {
     auto root = t.root("cp");
     root.arg(Arg("src").value_name("SRC").num_args(1, open_count).required());
@@ -192,6 +207,13 @@ constexpr Build shapes = [](Tree& t) {
     root.arg(Arg("x").short_name('x').flag());
     root.arg(Arg("files").num_args(1, open_count).value_terminator(";"));
     root.arg(Arg("last"));
+};
+// A value for a bare occurrence, where the occurrence needs one; values
+// appended one an occurrence, refused when the next word begins.
+constexpr Build bare_needs_value = [](Tree& t) {
+    auto root = t.root("bn");
+    root.arg(Arg("beta").short_name('I').default_missing_value("foo"));
+    root.arg(Arg("mode").long_name("mode").action(Action::Append).possible_values(modes));
 };
 constexpr Build hyphen_positional = [](Tree& t) {
     auto root = t.root("hp");
@@ -447,6 +469,30 @@ constexpr Case cases[] = {
      "error: the argument '[in]...' cannot be used multiple times\n"},
     {"nor after it is full", paused_list, "pl v v -D v w", refused(Kind::ConflictingArguments),
      "error: the argument '[in]...' cannot be used multiple times\n"},
+    {"a run an option ends, checked then", runs, "rn a -y", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before the option's value", runs, "rn a -o", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before an unknown word the option reads on to", runs, "rn a -o --bogus", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"before help", runs, "rn a -h", refused(Kind::ValueRejected), "error: 2 values required by '[P] [P]...'"},
+    {"after an unknown option", runs, "rn a --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found\n"},
+    {"after an option, a subcommand's name is the subcommand", runs, "rn a b -y run", accepted, "pair=[a,b] y [run]"},
+    {"a run given again, its count first", runs, "rn a b -y c", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"then the repetition", runs, "rn a b -y c d", refused(Kind::ConflictingArguments),
+     "error: the argument '[P] [P]...' cannot be used multiple times\n"},
+    {"a run given again, then an unknown option", runs, "rn a b -y c --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found\n"},
+    {"a near name after the option is a run given again", runs, "rn a b -y rnu", refused(Kind::ValueRejected),
+     "error: 2 values required by '[P] [P]...'; only 1 was provided\n"},
+    {"an appended run of a fixed count, too long", appended_runs, "ar a b c", refused(Kind::ValueRejected),
+     "error: 2 values required for '[P] [P]...' but 3 were provided\n"},
+    {"each run its own count", appended_runs, "ar a b -y c d", accepted, "pair=[a,b,c,d] y"},
+    {"the last run too", appended_runs, "ar a b -y c", refused(Kind::ValueRejected),
+     "error: 2 values required for '[P] [P]...' but 1 was provided\n"},
+    {"an appended run ended by a subcommand's name", appended_runs, "ar a b -y run", accepted, "pair=[a,b] y [run]"},
     {"a list before a required positional", copy, "cp a b c", accepted, "src=[a,b] dest=c"},
     {"a list of one before it", copy, "cp a c", accepted, "src=a dest=c"},
     {"an option after", copy, "cp a b c -f", accepted, "src=[a,b] dest=c force"},
@@ -506,6 +552,29 @@ constexpr Case cases[] = {
      "error: unexpected argument 'x' found"},
     {"without its value before '--', the word after it", overrides, "ov --once -- x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
+    // The word an option without its value reads on to comes first where
+    // it is refused before it gives anything.
+    {"without its value, then a flag given a value", overrides, "ov --once --color=x", refused(Kind::ValueRejected),
+     "error: unexpected value 'x' for '--color' found; no more were expected"},
+    {"without its value, then a value without its '='", shapes, "sh --ids --must v", refused(Kind::ValueRejected),
+     "error: equal sign is needed when assigning values to '--must=<must>'"},
+    {"without its value, then a flag in a cluster given a value", shapes, "sh --ids -x=1", refused(Kind::ValueRejected),
+     "error: a value is required for '--ids <ids>' but none was supplied"},
+    // Bare, a value that may be left out could still come: it waits too.
+    {"given again bare, before an unknown word", shapes, "sh --color --color --bogus", refused(Kind::UnexpectedArgument),
+     "error: unexpected argument '--bogus' found"},
+    {"given again bare, then a known one", shapes, "sh --color --color -x", refused(Kind::ConflictingArguments),
+     "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    {"given again bare, last", shapes, "sh --color --color", refused(Kind::ConflictingArguments),
+     "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    // What the next word is refused before it gives anything comes first:
+    // a value without its '=', a value for a flag in the word.
+    {"given again, then a value without its '='", shapes, "sh --color a --color b --must v",
+     refused(Kind::ValueRejected), "error: equal sign is needed when assigning values to '--must=<must>'"},
+    {"given again, then one with its '='", shapes, "sh --color a --color b --must=v",
+     refused(Kind::ConflictingArguments), "the argument '--color [<WHEN>]' cannot be used multiple times"},
+    {"given again, then a flag given a value", overrides, "ov --once a --once b --color=x",
+     refused(Kind::ValueRejected), "error: unexpected value 'x' for '--color' found; no more were expected"},
     {"a flag given again in a cluster, before its '='", flags, "fl -q -q=x", refused(Kind::ConflictingArguments),
      "the argument '-q' cannot be used multiple times"},
     // A subcommand's name is not the next word either: what the subcommand
@@ -553,10 +622,16 @@ constexpr Case cases[] = {
      "the argument '--speed <SPEED>' cannot be used multiple times"},
     {"a refused positional, then a word too many", choices, "sp nevr x", refused(Kind::UnexpectedArgument),
      "error: unexpected argument 'x' found"},
+    {"an appended one refused, then an unknown word", bare_needs_value, "bn --mode m --bogus",
+     refused(Kind::UnexpectedArgument), "error: unexpected argument '--bogus' found"},
+    {"an appended one refused, then a known one", bare_needs_value, "bn --mode m --mode fast",
+     refused(Kind::ValueRejected), "error: invalid value 'm' for '--mode <mode>'"},
     {"an attached value refused at once", choices, "sp --speed=wrap --bogus", refused(Kind::ValueRejected),
      "error: invalid value 'wrap' for '--speed <SPEED>'"},
     {"a positional's values", choices, "sp nevr", refused(Kind::ValueRejected),
      "invalid value 'nevr' for '[mode]'\n  [possible values: auto, always, never]\n\n  tip: a similar value exists: 'never'"},
+    {"an empty one is none", choices, "sp --speed=", refused(Kind::ValueRejected),
+     "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]\n"},
     {"a missing value lists them", choices, "sp --speed", refused(Kind::ValueRejected),
      "error: a value is required for '--speed <SPEED>' but none was supplied\n  [possible values: fast, slow, \"very slow\"]"},
     {"listed in help", choices, "sp -h", refused(Kind::HelpRequested),
@@ -601,6 +676,8 @@ constexpr Case cases[] = {
     {"bare: the missing-value default", shapes, "sh --color", accepted, "ids=[1,2] color=always"},
     {"given", shapes, "sh --color never", accepted, "ids=[1,2] color=never"},
     {"bare before an option", shapes, "sh --color -x", accepted, "ids=[1,2] color=always x"},
+    {"bare, where a value is needed: none stands for it", bare_needs_value, "bn -I", refused(Kind::ValueRejected),
+     "error: a value is required for '-I <beta>' but none was supplied"},
     {"only after '='", shapes, "sh --eq=off", accepted, "ids=[1,2] color=auto eq=off"},
     {"bare, the next word is not its value", shapes, "sh --eq a", accepted, "ids=[1,2] color=auto eq=on files=a"},
     {"a short name bare, then more flags", shapes, "sh -ex", accepted, "ids=[1,2] color=auto eq=on x"},

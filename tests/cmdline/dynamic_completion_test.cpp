@@ -128,6 +128,36 @@ TEST(DynamicCompletion, OffersWhatTheWordsBeforeTheCursorLeave) {
     }
 }
 
+// A cluster splits into characters, not bytes: a short name past ASCII is
+// given, joins more, and takes its value as an ASCII one does.
+TEST(DynamicCompletion, ShortNamesPastAsciiAreCharacters) {
+    Tree tree;
+    CommandRef root = tree.root("tool");
+    root.arg(Arg("eclair").short_name(U'\u00e9').flag());
+    root.arg(Arg("zhong").short_name(U'\u4e2d').possible_values(speeds));
+    root.arg(Arg("quiet").short_name('q').flag()).visible_short_alias(U'\u00df');
+    const struct {
+        std::initializer_list<std::string_view> words;
+        std::string_view want;
+    } cases[] = {
+        {{"-"}, "values:: -\u00e9 -\u4e2d -q -\u00df --help -h"},
+        {{"-\u00e9"}, "values:: -\u00e9\u4e2d -\u00e9q -\u00e9h"},
+        {{"-\u00df"}, "values:: -\u00df\u00e9 -\u00df\u4e2d -\u00dfh"},
+        {{"-\u00e9\u4e2d"}, "values:: -\u00e9\u4e2d"},
+        {{"-\u00e9\u4e2df"}, "values:-\u00e9\u4e2d: fast"},
+        {{"-\u4e2d=s"}, "values:-\u4e2d=: slow"},
+        {{"-\u4e2d", ""}, "values:: fast slow"},
+        {{"-\u00e9", "-"}, "values:: -\u4e2d -q -\u00df --help -h"},
+        {{"-\u00e9\xc3"}, "values::"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (std::string_view w : c.words) line += std::string(w) + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(offered(tree, c.words), c.want);
+    }
+}
+
 // What the script reads: a first line, then one candidate a line with its
 // help after a tab. A name the line cannot hold as it is (a line break, a
 // control character, a tab, invalid UTF-8) is left out; the others go as

@@ -30,6 +30,7 @@ TEST(GuideTypedFields, EachCommandSettingIsTheBuilders) {
     command_row([] { return SubcommandText{.about = "", .infer_long_args = true}; },
                 [](CommandRef c) { c.infer_long_args(); }, "sub --te x");
     command_row([] { return SubcommandText{.about = "", .short_flag = 'S'}; },       [](CommandRef c) { c.short_flag('S'); },        "-S --text x");
+    command_row([] { return SubcommandText{.about = "", .short_flag = U'\u03a3'}; }, [](CommandRef c) { c.short_flag(U'\u03a3'); }, "-\u03a3 --text x");
     command_row([] { return SubcommandText{.about = "", .long_flag = "go"}; },       [](CommandRef c) { c.long_flag("go"); },        "--go --text x");
     command_row([] { return SubcommandText{.about = "", .next_line_help = true}; },
                 [](CommandRef c) { c.next_line_help(); }, "sub -h");

@@ -25,6 +25,7 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
     row([] { return option<&Row::text>({.long_help = "At length"}); },   [](ArgRef a) { a.long_help("At length"); },  "--help");
     row([] { return option<&Row::text>({.short_name = 't'}); },          [](ArgRef a) { a.short_name('t'); },         "-t x");
+    row([] { return option<&Row::text>({.short_name = U'\u00e9'}); },   [](ArgRef a) { a.short_name(U'\u00e9'); },   "-\u00e9x");
     row([] { return option<&Row::text>({.value_name = "WORDS"}); },      [](ArgRef a) { a.value_name("WORDS"); },     "--text");
     row([] { return option<&Row::text>({.long_name = "words"}); },       [](ArgRef a) { a.long_name("words"); },      "--words x");
     row([] { return option<&Row::text>({.alias = "txt"}); },             [](ArgRef a) { a.alias("txt"); },            "--txt x");
@@ -67,6 +68,7 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
         [](ArgRef a) { a.required_unless_present("flag"); }, "-f");
     row([] { return option<&Row::text>({.short_alias = 'x'}); },         [](ArgRef a) { a.short_alias('x'); },        "-x y");
     row([] { return option<&Row::text>({.visible_short_alias = 'x'}); }, [](ArgRef a) { a.visible_short_alias('x'); }, "-x y");
+    row([] { return option<&Row::text>({.visible_short_alias = U'\u00e9'}); }, [](ArgRef a) { a.visible_short_alias(U'\u00e9'); }, "-\u00e9=y");
     row([] { return option<&Row::list>({.value_names = two_names}); },  [](ArgRef a) { a.value_names(two_names); }, "--list a b");
     row([] { return option<&Row::text>({.requires_all = the_flag}); },   [](ArgRef a) { a.requires_all(the_flag); },  "--text x");
     row([] { return option<&Row::text>({.overrides_with_all = the_flag}); }, [](ArgRef a) { a.overrides_with_all(the_flag); }, "--text x -f");

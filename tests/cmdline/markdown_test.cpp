@@ -197,6 +197,20 @@ TEST(MarkdownReference, ShowsHostileNamesAboutsAndValuesAsTyped) {
     EXPECT_TRUE(has(md, "# `tool`\n\nTop \\| \\<i\\>x\\</i\\>\n")) << md;
 }
 
+// Short names past ASCII, and short aliases, as help shows them.
+TEST(MarkdownReference, ShowsShortNamesPastAsciiAsTyped) {
+    Tree tree;
+    auto root = tree.root("tool");
+    root.arg(vur::cmdline::Arg("eclair").short_name(U'\u00e9').flag().help("Eat one"));
+    root.arg(vur::cmdline::Arg("zhong").short_name(U'\u4e2d').long_name("zhong").value_name("V"))
+        .visible_short_alias(U'\u00f1');
+    const std::string md = vur::cmdline::markdown_reference(tree);
+    EXPECT_EQ(markup_fault(md), "") << md;
+    EXPECT_TRUE(has(md, "- `-\u00e9`: Eat one\n")) << md;
+    EXPECT_TRUE(has(md, "- `-\u4e2d, --zhong <V>`")) << md;
+    EXPECT_TRUE(has(md, "Aliases: `-\u00f1`")) << md;
+}
+
 // Several defaults, each in code, apart by spaces as help shows them; an
 // empty one as "empty".
 TEST(MarkdownReference, ShowsEveryDefault) {

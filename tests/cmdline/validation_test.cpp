@@ -46,7 +46,7 @@ TEST(EngineGroups, ExclusiveAndRequiredGroups) {
         {{"fmt", "--json", "--yaml", "--host", "h"}, Kind::ConflictingArguments,
          "the argument '--json' cannot be used with '--yaml'"},
         {{"fmt", "--yaml", "--json", "--host", "h"}, Kind::ConflictingArguments,
-         "the argument '--json' cannot be used with '--yaml'"},
+         "the argument '--yaml' cannot be used with '--json'"},
         {{"fmt", "--json"}, Kind::RequiredArgumentMissing, "<--host <host>|--socket <socket>>"},
     };
     for (const Case& c : cases) {

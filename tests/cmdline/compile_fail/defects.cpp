@@ -57,6 +57,7 @@ constexpr void build(vur::cmdline::Tree& tree) {
     auto sub = root.subcommand("fetch");
     sub.arg("url").required();
     sub.arg("cold").long_name("cold").kind<Celsius>().default_value("-40");
+    sub.arg("acute").short_name(U'\u00e9').flag(); // a short name past ASCII: the check takes it at compile time
 #if DEFECT == 1 // a duplicate long name
     root.arg("label").long_name("name");
 #elif DEFECT == 2 // a conflict that names no argument
@@ -82,6 +83,8 @@ constexpr void build(vur::cmdline::Tree& tree) {
 #elif DEFECT == 25 // an argument without help where every one needs some
     root.help_expected();
     root.arg("quiet").long_name("quiet").flag();
+#elif DEFECT == 30 // a short name help would show escaped: a no-break space
+    sub.arg("space").short_name(U'\u00a0').flag();
 #endif
 }
 
@@ -192,7 +195,7 @@ bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(wo
 using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0",
                                          vur::cmdline::typed::External<vur::cmdline::Integer<int>>>;
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
-#elif DEFECT == 30 || DEFECT == 31 // a member that is not what its kind makes; a default it refuses
+#elif DEFECT == 31 || DEFECT == 32 // a member that is not what its kind makes; a default it refuses
 struct Point {
     int x = 0, y = 0;
 };
@@ -201,7 +204,7 @@ constexpr vur::cmdline::Expected<Point, std::string_view> point(std::string_view
     return Point{};
 }
 struct Plot : vur::cmdline::typed::Subcommand<"Plot", "plot", "Plots"> {
-#if DEFECT == 30
+#if DEFECT == 31
     int at = 0;
     static constexpr auto fields =
         vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Plot::at, vur::cmdline::Parsed<&point>>());

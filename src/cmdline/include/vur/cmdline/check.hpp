@@ -20,6 +20,7 @@
 #include "vur/cmdline/environment.hpp"
 #include "vur/cmdline/fast.hpp"
 #include "vur/cmdline/tree.hpp"
+#include "vur/cmdline/short_name.hpp"
 
 namespace vur::cmdline {
 
@@ -46,11 +47,12 @@ struct SubWord {
 // (last in, first out), and hidden below a command that declares the id
 // itself. Chained by hash, so that each command is checked against what it
 // inherits without going through it: the check stays n log n however deep
-// the globals go.
-class NameScope {
+// the globals go. Keyed by a text (ids, long names) or a character (short
+// names).
+template <class Key> class BasicNameScope {
 public:
     struct Entry {
-        std::string_view key;
+        Key key;
         Index arg;
         Index prev;     // the entry before it in its chain
         bool alias;     // a long alias, not the argument's name
@@ -62,7 +64,7 @@ public:
         heads_.assign(n, none);
         entries_.clear();
     }
-    constexpr void push(std::string_view key, Index arg, bool alias = false) {
+    constexpr void push(Key key, Index arg, bool alias = false) {
         Index& head = heads_[hash(key)];
         entries_.push_back({key, arg, head, alias, false});
         head = static_cast<Index>(entries_.size() - 1);
@@ -73,14 +75,14 @@ public:
     }
     constexpr std::size_t size() const noexcept { return entries_.size(); }
     // The visible entry of `key`, or none.
-    constexpr Index find(std::string_view key) const {
+    constexpr Index find(Key key) const {
         if (heads_.empty()) return none;
         for (Index e = heads_[hash(key)]; e != none; e = entries_[e].prev)
             if (!entries_[e].hidden && entries_[e].key == key) return e;
         return none;
     }
     // The visible entry of `key` that argument `arg` holds, or none.
-    constexpr Index find_of(std::string_view key, Index arg) const {
+    constexpr Index find_of(Key key, Index arg) const {
         if (heads_.empty()) return none;
         for (Index e = heads_[hash(key)]; e != none; e = entries_[e].prev)
             if (!entries_[e].hidden && entries_[e].arg == arg && entries_[e].key == key) return e;
@@ -90,24 +92,32 @@ public:
     constexpr void hide(Index e, bool on) { entries_[e].hidden = on; }
 
 private:
-    constexpr std::size_t hash(std::string_view key) const noexcept {
+    constexpr std::size_t hash(Key key) const noexcept {
         std::uint32_t h = 2166136261u; // FNV-1a: names of one scope often differ in a byte or two
-        for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        if constexpr (std::is_same_v<Key, char32_t>) {
+            h = (h ^ static_cast<std::uint32_t>(key)) * 16777619u;
+        } else {
+            for (char c : key) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
         return h & (heads_.size() - 1);
     }
     std::vector<Entry> entries_;
     std::vector<Index> heads_;
 };
+using NameScope = BasicNameScope<std::string_view>;
+using ShortScope = BasicNameScope<char32_t>;
 
 // The globals a command inherits, for the check: by id, by long name or
 // alias, by short name, and those whose settings name other ids (checked in
 // every command that inherits them, since the names must be there too).
 struct InheritedScope {
-    NameScope ids, longs, shorts;
+    NameScope ids, longs;
+    ShortScope shorts;
     std::vector<Index> naming; // args, in the order handed down
     std::vector<bool> naming_off; // parallel to `naming`: hidden
     struct Hidden {
-        NameScope* table;
+        NameScope* table;      // the scope of a text it was hidden in, else null
+        ShortScope* short_table; // the scope of short names it was hidden in, else null
         Index entry;
         Index naming; // its place in `naming` when it was hidden there, else none
     };
@@ -135,7 +145,7 @@ struct InheritedScope {
     // What the command checked inherits: the entry of a long name or alias,
     // of a short name or short alias, or none; whether it inherits an id.
     constexpr Index long_of(std::string_view name) const { return active ? longs.find(name) : none; }
-    constexpr Index short_of(char name) const { return active ? shorts.find(detail::letter(name)) : none; }
+    constexpr Index short_of(char32_t name) const { return active ? shorts.find(name) : none; }
     constexpr bool has(std::string_view id) const { return active && ids.find(id) != none; }
     template <class F> constexpr void for_each_naming(F&& f) const {
         if (!active) return;
@@ -155,13 +165,13 @@ struct InheritedScope {
             if (e == none) return;
             const Index a = ids[e].arg;
             hide(ids, e);
-            for_each_name(tree, tree.arg(a), [&](NameScope& table, std::string_view key, bool) {
+            for_each_name(tree, tree.arg(a), [&](auto& table, auto key, bool) {
                 if (const Index n = table.find_of(key, a); n != none) hide(table, n);
             });
             for (std::size_t i = 0; i < naming.size(); ++i)
                 if (naming[i] == a && !naming_off[i]) {
                     naming_off[i] = true;
-                    hidden.push_back({nullptr, none, static_cast<Index>(i)});
+                    hidden.push_back({nullptr, nullptr, none, static_cast<Index>(i)});
                 }
         });
     }
@@ -171,7 +181,7 @@ struct InheritedScope {
         tree.for_each_own_arg(cmd, [&](Index a, const ArgNode& arg) {
             if (!arg.global) return;
             ids.push(arg.id, a);
-            for_each_name(tree, arg, [&](NameScope& table, std::string_view key, bool alias) { table.push(key, a, alias); });
+            for_each_name(tree, arg, [&](auto& table, auto key, bool alias) { table.push(key, a, alias); });
             const bool names_ids = arg.first_relation != none || !arg.conflicts.empty() ||
                                    (arg.extended() && (tree.values(arg).has_overrides() || !tree.values(arg).defaults_if.empty()));
             if (names_ids) {
@@ -192,6 +202,7 @@ struct InheritedScope {
         naming_off.resize(m.naming);
         for (std::size_t i = m.hidden; i < hidden.size(); ++i) {
             if (hidden[i].table != nullptr) hidden[i].table->hide(hidden[i].entry, false);
+            else if (hidden[i].short_table != nullptr) hidden[i].short_table->hide(hidden[i].entry, false);
             else if (hidden[i].naming < naming_off.size()) naming_off[hidden[i].naming] = false;
         }
         hidden.resize(m.hidden);
@@ -200,23 +211,46 @@ struct InheritedScope {
 private:
     constexpr void hide(NameScope& table, Index e) {
         table.hide(e, true);
-        hidden.push_back({&table, e, none});
+        hidden.push_back({&table, nullptr, e, none});
+    }
+    constexpr void hide(ShortScope& table, Index e) {
+        table.hide(e, true);
+        hidden.push_back({nullptr, &table, e, none});
     }
     // Each name of `arg` with the table it goes in, and whether it is an alias.
     template <class F> constexpr void for_each_name(const Tree& tree, const ArgNode& arg, F&& f) {
         if (!arg.long_name.empty()) f(longs, arg.long_name, false);
-        if (arg.short_name != 0) f(shorts, detail::letter(arg.short_name), false);
+        if (arg.short_name != 0) f(shorts, arg.short_name, false);
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias) f(longs, r.id, true);
-            else if (r.kind == RelationKind::ShortAlias) f(shorts, r.id, true);
+            else if (r.kind == RelationKind::ShortAlias) f(shorts, r.short_name, true);
         });
     }
+};
+
+// Who holds each short name of one command: ASCII ones in a table, any
+// other character in a list kept sorted (few programs have any).
+class ShortHolders {
+public:
+    constexpr ShortHolders() { ascii_.fill(none); }
+    // The holder of `c`, none when free, to read or to set.
+    constexpr Index& at(char32_t c) {
+        if (c < ascii_.size()) return ascii_[c];
+        const auto it = std::lower_bound(other_.begin(), other_.end(), c,
+                                         [](const std::pair<char32_t, Index>& e, char32_t v) { return e.first < v; });
+        if (it != other_.end() && it->first == c) return it->second;
+        return other_.insert(it, {c, none})->second;
+    }
+
+private:
+    std::array<Index, 128> ascii_{};
+    std::vector<std::pair<char32_t, Index>> other_;
 };
 
 struct CheckScratch {
     std::vector<std::string_view> ids, long_names, group_ids, members;
     std::vector<SubWord> sub_words;
-    std::array<Index, 256> short_holder{}; // the argument with each short name, none when free
+    ShortHolders short_holder; // the argument (or flag subcommand) with each short name, none when free
     InheritedScope inherited;
     // The first defect found in constant evaluation, where checking goes on
     // so that the caller can name it (see build_checked).
@@ -224,7 +258,7 @@ struct CheckScratch {
     bool defective = false;
     bool keep_going = false; // at run time too, record rather than stop (find_defect)
 
-    constexpr CheckScratch() { short_holder.fill(none); }
+    constexpr CheckScratch() = default;
 
     // A defect: at run time the program stops here unless asked to go on;
     // at compile time it is recorded, the first one only.
@@ -269,13 +303,6 @@ constexpr int negation_order(std::string_view name, std::string_view flag) noexc
 
 constexpr bool holds_blank(std::string_view word) noexcept {
     return word.find_first_of(" \t\n\r\v\f") != std::string_view::npos;
-}
-
-// A short name typed as "-x": a visible ASCII character, where '=' would be
-// read as the start of a value and '-' makes "--".
-constexpr bool typable_short(char name) noexcept {
-    const auto c = static_cast<unsigned char>(name);
-    return c > 0x20 && c < 0x7F && name != '=' && name != '-';
 }
 
 // A value the program gives (a default): each piece, split at the
@@ -387,7 +414,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     bool last_positional_seen = false; // one that only "--" reaches, which must be the final one
     const InheritedScope& up = s.inherited;
     // A name inherited: the generated help and version say how to free theirs.
-    const auto inherited_name = [&](const ArgNode& arg, NameScope::Entry holder) {
+    const auto inherited_name = [&](const ArgNode& arg, const auto& holder) {
         s.fail(arg.informational() ? "a name of the generated help or version, which disable_help_flag or disable_version_flag frees, taken by"
                                    : "duplicate short name of",
                arg.informational() ? tree.arg(holder.arg).id : arg.id);
@@ -399,7 +426,7 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         s.ids.push_back(arg.id);
         if (!arg.long_name.empty()) s.long_names.push_back(arg.long_name);
         if (arg.short_name != 0) {
-            Index& holder = s.short_holder[static_cast<unsigned char>(arg.short_name)];
+            Index& holder = s.short_holder.at(arg.short_name);
             // The generated help and version come last: a clash with one
             // of them says how to free the name.
             if (holder != none)
@@ -417,7 +444,10 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.short_name == '-') s.fail("a short name '-', argument", arg.id);
         if (arg.short_name == '=') s.fail("a short name '=', argument", arg.id);
         if (arg.short_name != 0 && !typable_short(arg.short_name))
-            s.fail("a short name that is not a visible ASCII character, argument", arg.id);
+            s.fail(arg.short_name < 0x80 || arg.short_name > 0x10FFFF // a byte of UTF-8 given as a char among them
+                       ? "a short name that is not a visible ASCII character, argument"
+                       : "a short name that help would show escaped, argument",
+                   arg.id);
         // Aliases are names like the first: each typable, none taken twice.
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
             if (r.kind == RelationKind::Alias) {
@@ -426,11 +456,11 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
                 if (r.id.find('=') != std::string_view::npos) s.fail("a long alias holding '=', argument", arg.id);
                 s.long_names.push_back(r.id);
             } else if (r.kind == RelationKind::ShortAlias) {
-                if (!typable_short(r.id[0])) s.fail("a short alias that cannot be typed as -x, argument", arg.id);
-                Index& holder = s.short_holder[static_cast<unsigned char>(r.id[0])];
+                if (!typable_short(r.short_name)) s.fail("a short alias that cannot be typed as -x, argument", arg.id);
+                Index& holder = s.short_holder.at(r.short_name);
                 if (holder != none) s.fail("duplicate short name of", tree.arg(holder).id);
                 holder = a;
-                if (up.active && up.short_of(r.id[0]) != none) s.fail("duplicate short name of", arg.id);
+                if (up.active && up.short_of(r.short_name) != none) s.fail("duplicate short name of", arg.id);
             }
         });
         if (arg.action == Action::Version && c.version.empty() && tree.settings(c).long_version.empty())
@@ -496,9 +526,9 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
     });
     check_places(tree, cmd, s);
     tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
-        if (arg.short_name != 0) s.short_holder[static_cast<unsigned char>(arg.short_name)] = none;
+        if (arg.short_name != 0) s.short_holder.at(arg.short_name) = none;
         tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
-            if (r.kind == RelationKind::ShortAlias) s.short_holder[static_cast<unsigned char>(r.id[0])] = none;
+            if (r.kind == RelationKind::ShortAlias) s.short_holder.at(r.short_name) = none;
         });
     });
     if (const auto* twin = repeated(s.ids)) s.fail("duplicate argument id", *twin);
@@ -665,10 +695,10 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
     bool flags = false;
     tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
         const CommandSettings& flag = tree.settings(sub);
-        const auto short_flag = [&](char c) {
+        const auto short_flag = [&](char32_t c) {
             flags = true;
             if (!typable_short(c)) s.fail("a short flag that cannot be typed as -x, subcommand", sub.name);
-            Index& holder = s.short_holder[static_cast<unsigned char>(c)];
+            Index& holder = s.short_holder.at(c);
             if (holder != none) s.fail("a short flag of two subcommands", sub.name);
             holder = sub_index;
         };
@@ -683,7 +713,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         if (!flag.long_flag.empty()) long_flag(flag.long_flag);
         // Its flag aliases are flags like the first.
         tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
-            if (alias.form == AliasForm::ShortFlag) short_flag(alias.name[0]);
+            if (alias.form == AliasForm::ShortFlag) short_flag(alias.short_flag);
             else if (alias.form == AliasForm::LongFlag) long_flag(alias.name);
         });
     });
@@ -693,7 +723,7 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
         if (s.inherited.active) tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
             const CommandSettings& flag = tree.settings(sub);
             const InheritedScope& up = s.inherited;
-            const auto short_flag = [&](char c) {
+            const auto short_flag = [&](char32_t c) {
                 if (const Index e = up.short_of(c); e != none)
                     s.fail(up.shorts[e].alias ? "a short flag of a subcommand that an argument's alias is, argument"
                                               : "a short flag of a subcommand that an argument has, argument",
@@ -708,28 +738,28 @@ constexpr void check_subcommands(const Tree& tree, Index cmd, CheckScratch& s) {
             if (flag.short_flag != 0) short_flag(flag.short_flag);
             if (!flag.long_flag.empty()) long_flag(flag.long_flag);
             tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
-                if (alias.form == AliasForm::ShortFlag) short_flag(alias.name[0]);
+                if (alias.form == AliasForm::ShortFlag) short_flag(alias.short_flag);
                 else if (alias.form == AliasForm::LongFlag) long_flag(alias.name);
             });
         });
         tree.for_each_own_arg(cmd, [&](Index, const ArgNode& arg) {
-            if (arg.short_name != 0 && s.short_holder[static_cast<unsigned char>(arg.short_name)] != none)
+            if (arg.short_name != 0 && s.short_holder.at(arg.short_name) != none)
                 s.fail("a short flag of a subcommand that an argument has, argument", arg.id);
             if (!arg.long_name.empty() && std::binary_search(s.long_names.begin(), s.long_names.end(), arg.long_name))
                 s.fail("a long flag of a subcommand that an argument has, argument", arg.id);
             // An alias is a name like any other.
             tree.for_each_relation(arg.first_relation, [&](const RelationNode& r) {
-                if (r.kind == RelationKind::ShortAlias && s.short_holder[static_cast<unsigned char>(r.id[0])] != none)
+                if (r.kind == RelationKind::ShortAlias && s.short_holder.at(r.short_name) != none)
                     s.fail("a short flag of a subcommand that an argument's alias is, argument", arg.id);
                 if (r.kind == RelationKind::Alias && std::binary_search(s.long_names.begin(), s.long_names.end(), r.id))
                     s.fail("a long flag of a subcommand that an argument's alias is, argument", arg.id);
             });
         });
         tree.for_each_sub(cmd, [&](Index sub_index, const CommandNode& sub) {
-            const char flag = tree.settings(sub).short_flag;
-            if (flag != 0) s.short_holder[static_cast<unsigned char>(flag)] = none;
+            const char32_t flag = tree.settings(sub).short_flag;
+            if (flag != 0) s.short_holder.at(flag) = none;
             tree.for_each_alias(sub_index, [&](const AliasNode& alias) {
-                if (alias.form == AliasForm::ShortFlag) s.short_holder[static_cast<unsigned char>(alias.name[0])] = none;
+                if (alias.form == AliasForm::ShortFlag) s.short_holder.at(alias.short_flag) = none;
             });
         });
     }

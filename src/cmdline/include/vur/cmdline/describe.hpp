@@ -161,7 +161,7 @@ struct SubcommandText {
     bool propagate_version = false;        ///< its subcommands take its version
     bool infer_subcommands = false;        ///< a unique prefix selects a subcommand, here and below
     bool infer_long_args = false;          ///< a unique prefix selects a long option, here and below
-    char short_flag = 0;                   ///< also chosen as "-S" in its parent's place of options
+    char32_t short_flag = 0;               ///< also chosen as "-S" (any character, as CommandSetters::short_flag) in its parent's place of options
     std::string_view long_flag{};          ///< also chosen as "--name" in its parent's place of options
     bool next_line_help = false;           ///< help below the names, here and below
     bool negatable_flags = false;          ///< its flags with long names are negatable, here and below
@@ -215,7 +215,7 @@ struct Extras {
     /// `#[arg(env)]`; for a field that names none in `env`.
     bool env_from_id = false;
     std::string_view conflicts_with{}; ///< the id of an argument it may not be given with
-    char short_name = 0;               ///< `-s`; 0 for none
+    char32_t short_name = 0;           ///< `-s`, any character ArgSetters::short_name takes; 0 for none
     bool trailing = false;             ///< a list that, once begun, takes every word after it
     bool required = false; ///< for a list or an optional, which may otherwise be left out
     std::string_view value_name{};     ///< the placeholder in place of the id in upper case
@@ -254,8 +254,8 @@ struct Extras {
     bool next_line_help = false;       ///< its section shows help below the names
     std::string_view requires_arg{};   ///< the id of an argument that must be given with it
     std::string_view required_unless_present{}; ///< required unless the argument of this id is given
-    char short_alias = 0;              ///< another short name, accepted and never shown
-    char visible_short_alias = 0;      ///< another short name, shown in help
+    char32_t short_alias = 0;          ///< another short name (any character), accepted and never shown
+    char32_t visible_short_alias = 0;  ///< another short name (any character), shown in help
     std::span<const std::string_view> value_names{}; ///< one placeholder per value, and as many values
     std::span<const std::string_view> requires_all{}; ///< the ids of arguments that must be given with it
     std::span<const std::string_view> overrides_with_all{}; ///< the ids a later occurrence of either replaces

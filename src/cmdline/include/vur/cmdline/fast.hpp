@@ -42,7 +42,7 @@ struct Slot {
     const KindInfo* kind = nullptr; ///< what converts its values
     std::uint64_t conflicts = 0; ///< the command's slots it may not be given with, either side naming the other
     Index fill = none;           ///< its default, in the layout's defaults; none without one
-    char short_name = 0;              ///< 0 when none
+    char short_name = 0;              ///< 0 when none; always ASCII (common_command)
     bool positional : 1 = false;      ///< named by its place, not by a flag
     bool flag : 1 = false;            ///< takes no value: its value is whether it was given
     bool repeatable : 1 = false;      ///< appends: a later occurrence adds values
@@ -204,6 +204,8 @@ template <class I> constexpr bool common_command(const I& image, Index cmd) {
             list_seen = many(arg, cmdline::detail::no_value_settings); // with value settings, it returns below
         }
         if (arg.extended() || arg.exclusive || arg.global || arg.first_relation != none) return false;
+        // The read takes a cluster byte by byte: a short name past ASCII is the full path's.
+        if (arg.short_name >= 0x80) return false;
         switch (arg.action) {
         case Action::Set:
         case Action::Append:
@@ -304,7 +306,7 @@ template <class O, class I> constexpr void lay_out_into(O& out, const I& image) 
             const Index j = slot - fc.first_slot;
             Slot& fs = out.slots[slot++];
             fs.kind = arg.kind;
-            fs.short_name = arg.short_name;
+            fs.short_name = arg.short_name < 0x80 ? static_cast<char>(arg.short_name) : 0;
             fs.positional = arg.positional();
             fs.flag = !arg.takes_value();
             fs.repeatable = arg.action == Action::Append;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vur/cmdline/text.hpp"
+
 namespace vur::cmdline {
 
 /// What a word is by its shape alone.
@@ -42,6 +44,30 @@ struct Lexeme {
     const std::size_t eq = body.find('=');
     if (eq == std::string_view::npos) return {Shape::Long, body, {}, false};
     return {Shape::Long, body.substr(0, eq), body.substr(eq + 1), true};
+}
+
+/// One short name of a cluster: the character at letters[at] and how many
+/// bytes it takes; `len` is 0 where the bytes there are no UTF-8.
+struct ShortLetter {
+    char32_t c = 0;      ///< the character; 0 when `len` is
+    std::size_t len = 0; ///< its bytes; 0 where they are no UTF-8
+};
+namespace detail {
+// A character of several bytes, or none: out of line, so that a cluster of
+// ASCII letters is read as tightly as before there were any others.
+[[gnu::noinline, gnu::cold]] constexpr ShortLetter wide_short_letter(std::string_view letters, std::size_t at) noexcept {
+    const std::size_t n = utf8_sequence(letters.substr(at));
+    return {n != 0 ? static_cast<char32_t>(decode_utf8(letters.data() + at, n)) : char32_t{0}, n};
+}
+} // namespace detail
+
+/// The short name at letters[at] (at < letters.size()) of a cluster's letters
+/// (Lexeme::name): a character of one byte or several.
+[[gnu::always_inline]] constexpr ShortLetter short_letter(std::string_view letters, std::size_t at) noexcept {
+    const auto byte = static_cast<unsigned char>(letters[at]);
+    if (byte < 0x80) [[likely]]
+        return {byte, 1};
+    return detail::wide_short_letter(letters, at);
 }
 
 /// "-5", "-0x": a short cluster that a kind taking negative numbers may read

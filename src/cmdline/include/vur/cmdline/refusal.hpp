@@ -145,7 +145,7 @@ struct Refusal {
     std::string_view word;       ///< the offending word, as typed
     std::string_view tip_word;   ///< the word a tip is about
     std::string_view suggestion; ///< a name the user probably meant
-    char letter = 0;             ///< an unknown short option, shown as "-letter"
+    char32_t letter = 0;         ///< an unknown short option, shown as "-letter"
     std::size_t given = 0;       ///< how many values were given
     std::vector<Index> missing; ///< arguments not given, in the order they are listed (positionals aside)
 

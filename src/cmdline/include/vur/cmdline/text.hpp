@@ -75,6 +75,32 @@ constexpr std::uint32_t decode_utf8(const char* p, std::size_t len) noexcept {
     return cp;
 }
 
+/// Appends the UTF-8 of the code point `cp` (a Unicode scalar value).
+constexpr void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+/// A short name as typed: "-" and the character `c`.
+inline std::string short_word(char32_t c) {
+    std::string word(1, '-');
+    append_utf8(word, c);
+    return word;
+}
+
 /// Where a code point is escaped (unicode_tables.hpp): everywhere, in the
 /// one-line rendering only, never, or in messages depending on its context.
 enum class Escape : std::uint8_t;

@@ -336,7 +336,7 @@ struct ArgNode {
     ///@}
     Index values = none; ///< its record of value settings in the tree (Tree::values), none when none
     Index layout = none; ///< its record of help layout in the tree (Tree::layout), none when none
-    char short_name = 0;         ///< 0 when none
+    char32_t short_name = 0;     ///< a Unicode scalar value; 0 when none
     Action action = Action::Set; ///< what an occurrence does
     bool required : 1 = false;    ///< a line without it is refused
     bool has_default : 1 = false; ///< `default_value` holds (an empty default is one)
@@ -400,7 +400,7 @@ enum class RelationKind : std::uint8_t {
     RequiredUnlessAll, ///< required unless every `id` of this kind is given
     ConflictsWith,     ///< never given together with `id`
     Alias,             ///< `id` is another long name of the argument
-    ShortAlias,        ///< `id`, one character, is another short name of the argument
+    ShortAlias,        ///< `short_name` is another short name of the argument
     InGroup,           ///< the argument is a member of the group `id`, beside the group's own list
 };
 
@@ -409,28 +409,29 @@ constexpr bool is_alias(RelationKind kind) noexcept { return kind == RelationKin
 
 /// One relation, alias or group membership an argument or group declares.
 struct RelationNode {
-    std::string_view id;    ///< an argument or group of the same command; for an alias, the name
+    std::string_view id;    ///< an argument or group of the same command; for a long alias, the name
     std::string_view value; ///< for RequiresIf and the RequiredIfEq kinds
     Index next = none; ///< the next relation of the same argument or group
     RelationKind kind = RelationKind::Requires; ///< what the relation says
     bool visible = false; ///< an alias that help shows
+    char32_t short_name = 0; ///< ShortAlias: the other short name (`id` is empty)
 };
 
 namespace detail {
-// Every byte as a one-character text, for short aliases to refer to.
-inline constexpr std::array<char, 256> letters = [] {
-    std::array<char, 256> a{};
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = static_cast<char>(i);
-    return a;
-}();
-constexpr std::string_view letter(char c) noexcept { return {&letters[static_cast<unsigned char>(c)], 1}; }
+// A short name given as a char: an ASCII character is itself; a byte above
+// 0x7F is a piece of UTF-8, no character, and becomes a value past Unicode
+// that the tree's check refuses (char32_t names any character).
+constexpr char32_t short_of(char c) noexcept {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 ? char32_t{byte} : char32_t{0x110000} + byte;
+}
 } // namespace detail
 
 /// How an alias of a command is typed: as a word, or as a flag of its
 /// parent's for a subcommand chosen like one (short_flag, long_flag).
 enum class AliasForm : std::uint8_t {
     Name,      ///< a word in the subcommand's place
-    ShortFlag, ///< "-c", `name` its one character
+    ShortFlag, ///< "-c", `short_flag` its character (`name` is empty)
     LongFlag,  ///< "--name"
 };
 
@@ -440,6 +441,7 @@ struct AliasNode {
     Index next = none; ///< the next alias of the same command
     bool hidden = true; ///< accepted, never shown; a visible alias is shown beside the name
     AliasForm form = AliasForm::Name; ///< a word, or a flag
+    char32_t short_flag = 0; ///< ShortFlag: the character after '-'
 };
 
 /// What choosing a command does: run (the program's own commands), or show
@@ -492,7 +494,7 @@ struct CommandSettings {
     /// What the next arguments added get as display order: -1 their place,
     /// -2 the order after all others (they sort by name), else this number and on.
     std::int32_t next_order = -1;
-    char short_flag = 0;               ///< also chosen as "-S" (then the letters after it are its own), 0 when not
+    char32_t short_flag = 0;           ///< also chosen as "-S" (then the letters after it are its own), 0 when not
     bool next_line_help = false;       ///< help below the names, here and in every subcommand
     bool infer_subcommands = false;    ///< a unique prefix of a subcommand's name or alias selects it; here and below
     bool infer_long_args = false;      ///< a unique prefix of a long name or alias selects it; here and below
@@ -631,8 +633,11 @@ template <class Self> class ArgSetters : public Setter<Self, ArgNode> {
 public:
     /// `--name` (without the dashes) selects it.
     constexpr Self& long_name(std::string_view name) noexcept { return set([&](ArgNode& n) { n.long_name = name; }); }
-    /// `-n` selects it.
-    constexpr Self& short_name(char name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
+    /// `-n` selects it: an ASCII character.
+    constexpr Self& short_name(char name) noexcept { return short_name(detail::short_of(name)); }
+    /// `-é` selects it: any character help shows as typed (the tree's check
+    /// refuses '-', '=', controls, spaces and marks).
+    constexpr Self& short_name(char32_t name) noexcept { return set([&](ArgNode& n) { n.short_name = name; }); }
     /// The placeholder of its value in help and usage: `<FILE>`; the id when none.
     constexpr Self& value_name(std::string_view name) noexcept { return set_layout([&](HelpLayout& l) { l.value_name = name; }); }
     /// What help says of it (the short help; the long help too, unless long_help).
@@ -1061,7 +1066,9 @@ public:
         return set_settings([&](CommandSettings& c) { c.ignore_errors = on; });
     }
     /// A subcommand chosen like a flag of its parent too: "-S", "--sync".
-    constexpr Self& short_flag(char name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
+    constexpr Self& short_flag(char name) noexcept { return short_flag(detail::short_of(name)); }
+    /// The same for any character, as ArgSetters::short_name takes it.
+    constexpr Self& short_flag(char32_t name) noexcept { return set_settings([&](CommandSettings& c) { c.short_flag = name; }); }
     /// Also chosen as `--name` in its parent's place of options.
     constexpr Self& long_flag(std::string_view name) noexcept { return set_settings([&](CommandSettings& c) { c.long_flag = name; }); }
     /// The program's name (element 0, without directory and extension) chooses
@@ -1439,31 +1446,61 @@ public:
     {
         return aliases(names, true);
     }
-    /// Another short name, hidden from help.
+    /// Another short name, hidden from help; a char32_t for any character
+    /// (as ArgSetters::short_name).
+    ///@{
     constexpr NodeRef& short_alias(char name)
         requires std::is_same_v<Node, ArgNode>
     {
-        return relate(RelationKind::ShortAlias, detail::letter(name), {}, false);
+        return relate_short(detail::short_of(name), false);
     }
+    constexpr NodeRef& short_alias(char32_t name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate_short(name, false);
+    }
+    ///@}
     /// Another short name, shown in help.
+    ///@{
     constexpr NodeRef& visible_short_alias(char name)
         requires std::is_same_v<Node, ArgNode>
     {
-        return relate(RelationKind::ShortAlias, detail::letter(name), {}, true);
+        return relate_short(detail::short_of(name), true);
     }
+    constexpr NodeRef& visible_short_alias(char32_t name)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return relate_short(name, true);
+    }
+    ///@}
     /// Other short names, hidden unless `visible`.
+    ///@{
     constexpr NodeRef& short_aliases(std::span<const char> names, bool visible = false)
         requires std::is_same_v<Node, ArgNode>
     {
-        for (char name : names) relate(RelationKind::ShortAlias, detail::letter(name), {}, visible);
+        for (char name : names) relate_short(detail::short_of(name), visible);
         return *this;
     }
+    constexpr NodeRef& short_aliases(std::span<const char32_t> names, bool visible = false)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        for (char32_t name : names) relate_short(name, visible);
+        return *this;
+    }
+    ///@}
     /// Other short names, shown in help.
+    ///@{
     constexpr NodeRef& visible_short_aliases(std::span<const char> names)
         requires std::is_same_v<Node, ArgNode>
     {
         return short_aliases(names, true);
     }
+    constexpr NodeRef& visible_short_aliases(std::span<const char32_t> names)
+        requires std::is_same_v<Node, ArgNode>
+    {
+        return short_aliases(names, true);
+    }
+    ///@}
     template <class S> requires temporary_string<S> NodeRef& alias(S&&) = delete;
     template <class S> requires temporary_string<S> NodeRef& visible_alias(S&&) = delete;
     template <class R> requires temporary_list<R> NodeRef& aliases(R&&, bool = false) = delete;
@@ -1566,6 +1603,8 @@ public:
 
 private:
     constexpr NodeRef& relate(RelationKind kind, std::string_view id, std::string_view value, bool visible = false);
+    // A short alias: a relation whose name is a character, not a text.
+    constexpr NodeRef& relate_short(char32_t name, bool visible);
     constexpr Index owner();
     Tree* tree_;
     Index index_;
@@ -1610,22 +1649,38 @@ public:
     template <class R> requires temporary_list<R> CommandRef& visible_aliases(R&&) = delete;
 
     /// Another short flag that chooses this subcommand as its short_flag
-    /// does: accepted, never shown.
-    constexpr CommandRef& short_flag_alias(char c) { return add_alias(detail::letter(c), true, AliasForm::ShortFlag); }
+    /// does: accepted, never shown; a char32_t for any character.
+    ///@{
+    constexpr CommandRef& short_flag_alias(char c) { return short_flag_alias(detail::short_of(c)); }
+    constexpr CommandRef& short_flag_alias(char32_t c) { return add_short_flag_alias(c, true); }
+    ///@}
     /// Another short flag, shown in help beside its names (`[aliases: -x]`).
-    constexpr CommandRef& visible_short_flag_alias(char c) {
-        return add_alias(detail::letter(c), false, AliasForm::ShortFlag);
-    }
+    ///@{
+    constexpr CommandRef& visible_short_flag_alias(char c) { return visible_short_flag_alias(detail::short_of(c)); }
+    constexpr CommandRef& visible_short_flag_alias(char32_t c) { return add_short_flag_alias(c, false); }
+    ///@}
     /// Other short flags, each as short_flag_alias.
+    ///@{
     constexpr CommandRef& short_flag_aliases(std::span<const char> cs) {
         for (char c : cs) short_flag_alias(c);
         return *this;
     }
+    constexpr CommandRef& short_flag_aliases(std::span<const char32_t> cs) {
+        for (char32_t c : cs) short_flag_alias(c);
+        return *this;
+    }
+    ///@}
     /// Other short flags, each as visible_short_flag_alias.
+    ///@{
     constexpr CommandRef& visible_short_flag_aliases(std::span<const char> cs) {
         for (char c : cs) visible_short_flag_alias(c);
         return *this;
     }
+    constexpr CommandRef& visible_short_flag_aliases(std::span<const char32_t> cs) {
+        for (char32_t c : cs) visible_short_flag_alias(c);
+        return *this;
+    }
+    ///@}
     /// Another long flag (without the dashes) that chooses this subcommand
     /// as its long_flag does: accepted, never shown.
     constexpr CommandRef& long_flag_alias(std::string_view name) { return add_alias(name, true, AliasForm::LongFlag); }
@@ -1709,6 +1764,7 @@ public:
 
 private:
     constexpr CommandRef& add_alias(std::string_view name, bool hidden, AliasForm form = AliasForm::Name);
+    constexpr CommandRef& add_short_flag_alias(char32_t c, bool hidden);
     Tree* tree_;
     Index index_;
 };
@@ -1944,13 +2000,13 @@ public:
         return none;
     }
     /// The subcommand of `cmd` chosen by the flag "-c" or "--name", or none.
-    constexpr Index find_flag_subcommand(Index cmd, char c, std::string_view name) const noexcept {
+    constexpr Index find_flag_subcommand(Index cmd, char32_t c, std::string_view name) const noexcept {
         for (Index s = commands_[cmd].first_sub; s != none; s = commands_[s].next_sibling) {
             const CommandSettings& sub = settings(commands_[s]);
             if (c != 0 ? sub.short_flag == c : !sub.long_flag.empty() && sub.long_flag == name) return s;
             for (Index a = commands_[s].first_alias; a != none; a = aliases_[a].next) {
                 const AliasNode& alias = aliases_[a];
-                if (c != 0 ? alias.form == AliasForm::ShortFlag && alias.name[0] == c
+                if (c != 0 ? alias.form == AliasForm::ShortFlag && alias.short_flag == c
                            : alias.form == AliasForm::LongFlag && alias.name == name)
                     return s;
             }
@@ -2120,6 +2176,13 @@ constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate(RelationKind ki
     else relations[n.last_relation].next = r;
     n.last_relation = r;
     if (const Index c = owner(); c != none) tree_->template edit<CommandNode>()[c].related = true;
+    return *this;
+}
+
+template <class Node, template <class> class Setters>
+constexpr NodeRef<Node, Setters>& NodeRef<Node, Setters>::relate_short(char32_t name, bool visible) {
+    relate(RelationKind::ShortAlias, {}, {}, visible);
+    tree_->template edit<RelationNode>()[node().last_relation].short_name = name;
     return *this;
 }
 
@@ -2479,6 +2542,12 @@ constexpr CommandRef& CommandRef::add_alias(std::string_view name, bool hidden, 
     auto& aliases = tree_->edit<AliasNode>();
     const Index a = aliases.push_back({name, none, hidden, form});
     tree_->keep_texts(aliases[a]);
+    detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
+    return *this;
+}
+constexpr CommandRef& CommandRef::add_short_flag_alias(char32_t c, bool hidden) {
+    auto& aliases = tree_->edit<AliasNode>();
+    const Index a = aliases.push_back({{}, none, hidden, AliasForm::ShortFlag, c});
     detail::link_last(aliases, a, node().first_alias, node().last_alias, &AliasNode::next);
     return *this;
 }
