@@ -299,10 +299,10 @@ constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
 // A kind over a function of the program's, which checks each word and says
 // why it refuses one: every piece of a split value, a value from the
 // environment and a default too.
-constexpr vur::cmdline::Expected<std::uint32_t, std::string> even(std::string_view word) {
+constexpr vur::cmdline::Expected<std::uint32_t, std::string_view> even(std::string_view word) {
     std::uint32_t n = 0;
     if (U32::convert(word, n) != vur::cmdline::ValueFault::None || n % 2 != 0)
-        return vur::cmdline::Unexpected(std::string("not an even number"));
+        return vur::cmdline::Unexpected(std::string_view("not an even number"));
     return n;
 }
 using EvenKind = vur::cmdline::Parsed<&even>;

@@ -31,30 +31,31 @@ constexpr std::optional<int> number(std::string_view word) {
     if (cl::Integer<int>::convert(word, n) != cl::ValueFault::None) return std::nullopt;
     return n;
 }
-// "3,4"
-constexpr cl::Expected<Point, std::string> parse_point(std::string_view word) {
+// "3,4". A constexpr function, whose reason is a std::string_view:
+// clang 19 cannot move a std::string of libstdc++ 12 in a constant expression.
+constexpr cl::Expected<Point, std::string_view> parse_point(std::string_view word) {
     const std::size_t comma = word.find(',');
     const auto x = number(word.substr(0, comma));
     const auto y = comma == std::string_view::npos ? std::nullopt : number(word.substr(comma + 1));
-    if (!x || !y) return cl::Unexpected(std::string("a point is two numbers, as 3,4"));
+    if (!x || !y) return cl::Unexpected(std::string_view("a point is two numbers, as 3,4"));
     return Point{*x, *y};
 }
 // "1..5", its start not after its end
-constexpr cl::Expected<std::pair<int, int>, std::string> parse_range(std::string_view word) {
+constexpr cl::Expected<std::pair<int, int>, std::string_view> parse_range(std::string_view word) {
     const std::size_t dots = word.find("..");
     const auto from = number(word.substr(0, dots));
     const auto to = dots == std::string_view::npos ? std::nullopt : number(word.substr(dots + 2));
-    if (!from || !to) return cl::Unexpected(std::string("a range is written 1..5"));
-    if (*from > *to) return cl::Unexpected(std::string("a range that ends before it starts"));
+    if (!from || !to) return cl::Unexpected(std::string_view("a range is written 1..5"));
+    if (*from > *to) return cl::Unexpected(std::string_view("a range that ends before it starts"));
     return std::pair{*from, *to};
 }
 // "1,2,3": one word, one list
-constexpr cl::Expected<std::vector<int>, std::string> parse_numbers(std::string_view word) {
+constexpr cl::Expected<std::vector<int>, std::string_view> parse_numbers(std::string_view word) {
     std::vector<int> out;
     for (std::size_t at = 0;;) {
         const std::size_t comma = word.find(',', at);
         const auto n = number(word.substr(at, comma - at));
-        if (!n) return cl::Unexpected(std::string("numbers apart by commas"));
+        if (!n) return cl::Unexpected(std::string_view("numbers apart by commas"));
         out.push_back(*n);
         if (comma == std::string_view::npos) return out;
         at = comma + 1;

@@ -9,7 +9,9 @@
 //
 // The function returns what says whether the word is one (`if (r)`), the
 // value (`*r`) and, when not, why (`r.error()`, a text): an Expected, or a
-// std::expected, of the value and a std::string or std::string_view.
+// std::expected, of the value and a std::string or std::string_view (the
+// latter for a constexpr function: clang cannot move a libstdc++ string in
+// a constant expression).
 //
 // A match keeps a value in 64 bits or as the word, so the kind's value is
 // the word; the function runs twice on it. When the word is matched it runs
