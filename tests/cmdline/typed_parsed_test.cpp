@@ -155,6 +155,28 @@ TEST(TypedParsed, MakesTheWholeMemberOrRefusesWithTheFunctionsReason) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
 }
 
+// update_from makes the values the line gives and keeps the others, its
+// list's included.
+TEST(TypedParsed, UpdateMakesOnlyWhatTheLineGives) {
+    const Plot before{{1, 1}, std::pair{0, 9}, {{2, 2}}, {7, 7}, std::chrono::seconds(5)};
+    const struct {
+        std::vector<std::string> words;
+        Plot after;
+    } cases[] = {
+        {{"plot"}, before},
+        {{"plot", "--at", "5,6", "--weights", "3"}, Plot{{5, 6}, std::pair{0, 9}, {{2, 2}}, {3}, std::chrono::seconds(5)}},
+        {{"plot", "-m", "4,4", "--range", "2..3", "--timeout", "1m"},
+         Plot{{1, 1}, std::pair{2, 3}, {{4, 4}}, {7, 7}, std::chrono::seconds(60)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(show(c.words));
+        Plot plot = before;
+        const auto refusal = typed::update_from(plot, cl::Words(c.words));
+        ASSERT_FALSE(refusal) << cl::format(*refusal, typed::tree_for_update<Plot>()).message;
+        EXPECT_EQ(plot, c.after);
+    }
+}
+
 // The builder takes the same kind: the match holds the word, which the
 // kind makes into the value; a default the function refuses is a defect
 // found when the tree is checked, constexpr function or not.

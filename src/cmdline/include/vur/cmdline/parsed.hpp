@@ -3,7 +3,7 @@
 // from the one word "1,2,3", a duration from "90s" (clap's `value_parser`
 // given a function that returns the field's whole type).
 //
-//     constexpr cl::Expected<Point, std::string> parse_point(std::string_view word);
+//     constexpr cl::Expected<Point, std::string_view> parse_point(std::string_view word);
 //     typed::option<&Plot::at, cl::Parsed<&parse_point>>()     // a Point member
 //     arg.kind<cl::Parsed<&parse_point>>()                     // the builder's
 //
