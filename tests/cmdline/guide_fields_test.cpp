@@ -9,6 +9,16 @@ using namespace guide_rows;
 constexpr std::string_view two_names[] = {"FROM", "TO"};
 constexpr std::string_view the_flag[] = {"flag"};
 constexpr cl::DefaultIf on_flag[] = {cl::DefaultIf::present("flag", "on")};
+// A function of the program's that makes a member's value from a word:
+// letters only, in lower case.
+constexpr cl::Expected<std::string, std::string> lower_case(std::string_view word) {
+    std::string out;
+    for (const char c : word) {
+        if ((c < 'a' || c > 'z') && (c < 'A' || c > 'Z')) return cl::Unexpected(std::string("letters only"));
+        out += c >= 'a' ? c : static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
 
 TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     // typed field                                                  builder setting                           a line
@@ -69,6 +79,11 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     row_from([] { return option<&Row::times, Counter>({.short_name = 'v'}); },
              [] { return option<&Row::times>({.short_name = 'v'}); },
              [](ArgRef a) { a.kind<Counter>().required(false); }, "-vvv");
+    // a function of the program's that makes the member's whole value, the reading and the refusal
+    row_from([] { return option<&Row::text, cl::Parsed<&lower_case>>(); }, [] { return option<&Row::text>(); },
+             [](ArgRef a) { a.kind<cl::Parsed<&lower_case>>(); }, "--text Mixed");
+    row_from([] { return option<&Row::text, cl::Parsed<&lower_case>>(); }, [] { return option<&Row::text>(); },
+             [](ArgRef a) { a.kind<cl::Parsed<&lower_case>>(); }, "--text X1");
 }
 
 } // namespace

@@ -41,6 +41,10 @@
 // often a flag was given, ValueEnum<E::a, E::b> for an enum's values. The
 // member holds every value of that kind (HoldsEveryValue), or the field does
 // not compile: a number is never cut short nor its sign turned.
+// A kind that makes its values (Parsed, parsed.hpp) takes these shapes
+// around what it makes: a field of `Parsed<&parse_point>` is a Point, an
+// optional or a list of Points; what it makes is one value even when it is
+// a std::vector (HoldsMadeValue).
 #pragma once
 
 #include <array>
@@ -58,6 +62,7 @@
 
 #include "vur/cmdline/case.hpp"
 #include "vur/cmdline/enum.hpp"
+#include "vur/cmdline/parsed.hpp"
 #include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/value_kind.hpp"
 
@@ -639,6 +644,7 @@ using cmdline::Counter;
 using cmdline::Enum;
 using cmdline::Flag;
 using cmdline::Integer;
+using cmdline::Parsed;
 using cmdline::Path;
 using cmdline::Raw;
 using cmdline::Text;
@@ -800,6 +806,48 @@ template <class T> struct element<std::vector<T>> {
 };
 /// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;
+
+namespace detail {
+// The shapes of a member of a kind that makes its values (ParsedKind):
+// the value itself, whatever its type, or an optional or list of it.
+template <class V, class R> constexpr Shape made_shape() {
+    if constexpr (std::is_same_v<V, R>) return Shape::Single;
+    else if constexpr (std::is_same_v<V, std::optional<R>>) return Shape::Optional;
+    else if constexpr (std::is_same_v<V, std::vector<R>>) return Shape::List;
+    else if constexpr (std::is_same_v<V, std::optional<std::vector<R>>>) return Shape::OptionalList;
+    else if constexpr (std::is_same_v<V, std::optional<std::optional<R>>>) return Shape::OptionalOptional;
+    else if constexpr (std::is_same_v<V, std::vector<std::vector<R>>>) return Shape::Groups;
+    else return Shape::Single; // none: the field's check says so
+}
+} // namespace detail
+/// Whether a member of type `V` holds what the kind `K` makes of a word, or
+/// an optional or list of it, when `K` makes its values (ParsedKind).
+template <class V, class K>
+concept HoldsMadeValue = ParsedKind<K> && (detail::made_shape<V, typename K::result_type>() != Shape::Single ||
+                                           std::is_same_v<V, typename K::result_type>);
+/// The shape of a member of type `V` read with the kind `K`: its type's, or
+/// for a kind that makes its values, the shape around the value it makes,
+/// which may be a list itself (a std::vector<int> from one word is Single).
+template <class V, class K> constexpr Shape field_shape() {
+    if constexpr (ParsedKind<K>) return detail::made_shape<V, typename K::result_type>();
+    else return shape_of<V>();
+}
+/// The type one value of a `V` member read with `K` goes into.
+template <class V, class K> struct field_element {
+    using type = element_t<V>; ///< as the member's shape says
+};
+/// What a kind that makes its values makes.
+template <class V, ParsedKind K> struct field_element<V, K> {
+    using type = typename K::result_type; ///< the value made
+};
+/// The type one value of a `V` member read with `K` goes into.
+template <class V, class K> using field_element_t = typename field_element<V, K>::type;
+/// One value of a member read with `K`, from what the match holds: made by
+/// the kind when it makes its values, else `E` made of the value.
+template <class E, class K, class W> constexpr E element_from(const W& value) {
+    if constexpr (ParsedKind<K>) return K::make(value);
+    else return E(value);
+}
 
 /// The kind field `F` is read with: its own, or its type's.
 template <class T, class Kind> struct field_kind {

@@ -80,8 +80,13 @@ namespace detail {
 template <class V, class K> constexpr void check_member() {
     static_assert(!requires { K::no_kind_given; }, "an enum field without a kind: give it one, as "
                                           "option<&T::member, ValueEnum<E::a, E::b>>(), or specialise FieldKind<E>");
-    static_assert(HoldsEveryValue<element_t<V>, K>,
-                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
+    if constexpr (ParsedKind<K>)
+        static_assert(HoldsMadeValue<V, K>, "a field whose member's type is not what its kind makes of a word, nor an "
+                                            "optional or a list of it");
+    else
+        static_assert(HoldsEveryValue<element_t<V>, K>,
+                      "a field whose member cannot hold every value of its kind (a narrower type, or one of another "
+                      "sign)");
 }
 
 // The settings of a field that depend on nothing but its Extras: one
@@ -125,7 +130,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     using K = field_kind_t<F>;
     check_member<T, K>();
     const Extras& e = field.extras;
-    constexpr Shape shape = shape_of<T>();
+    constexpr Shape shape = field_shape<T, K>();
     Arg arg(F::id);
     arg.value_name(e.value_name.empty() ? F::value_name : e.value_name);
     if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? long_name_of<F> : e.long_name);
@@ -168,7 +173,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
         arg.default_missing_value(e.default_missing);
     }
     if (!e.default_missing_values.empty()) {
-        if (e.max_values == 0) arg.num_args(0, is_list<T>::value ? open_count : 1);
+        if (e.max_values == 0) arg.num_args(0, shape == Shape::List || shape == Shape::Groups ? open_count : 1);
         arg.default_missing_values(e.default_missing_values);
     }
     set_extras(arg, e, conflicts);
@@ -192,7 +197,7 @@ template <class T, std::size_t I> constexpr bool made_at_compile_time() {
 }
 template <class T, std::size_t I> consteval std::size_t initial_size() {
     using F = field_t<T, I>;
-    static_assert(shape_of<typename F::value_type>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
+    static_assert(field_shape<typename F::value_type, field_kind_t<F>>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
                   "a default from the member's initializer on a field of more than one value, or on a flag");
     static_assert(made_at_compile_time<T, I>(),
                   "a default from the member's initializer in a struct that cannot be made at compile time");
@@ -520,8 +525,8 @@ std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternati
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
     check_member<V, K>();
     V& out = *static_cast<V*>(p);
-    using E = element_t<V>;
-    constexpr Shape shape = shape_of<V>();
+    using E = field_element_t<V, K>;
+    constexpr Shape shape = field_shape<V, K>();
     if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         // A flag always reads as a value; an optional one holds it only
         // when the line or the environment gave it.
@@ -529,9 +534,9 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
         const auto v = m.remove_one<K>(id);
         if (v && source && *source != ValueSource::Default) out = E(*v);
     } else if constexpr (shape == Shape::Optional) {
-        if (auto v = m.remove_one<K>(id)) out = E(*v);
+        if (auto v = m.remove_one<K>(id)) out = element_from<E, K>(*v);
     } else if constexpr (shape == Shape::OptionalOptional) {
-        if (auto v = m.remove_one<K>(id)) out.emplace(E(*v));
+        if (auto v = m.remove_one<K>(id)) out.emplace(element_from<E, K>(*v));
         else if (m.given(id)) out.emplace(); // given without a value
     } else if constexpr (shape == Shape::List || shape == Shape::OptionalList) {
         // An optional list is empty only when nothing gave it a value.
@@ -542,18 +547,18 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
                 else return out.emplace();
             }();
             list.reserve(values.size());
-            for (auto v : values) list.push_back(E(v));
+            for (auto v : values) list.push_back(element_from<E, K>(v));
         }
     } else if constexpr (shape == Shape::Groups) {
         // The values of each occurrence, as clap's indices tell them apart.
         for (const auto& occurrence : m.remove_occurrences<K>(id)) {
             auto& group = out.emplace_back();
-            for (auto v : occurrence) group.push_back(E(v));
+            for (auto v : occurrence) group.push_back(element_from<E, K>(v));
         }
     } else {
         auto v = m.remove_one<K>(id);
         if (!v) return m.no_value(id);
-        out = V(*v);
+        out = element_from<V, K>(*v);
     }
     return std::nullopt;
 }
@@ -723,22 +728,27 @@ namespace detail {
 // One value into a member: shared by every field of its type and kind.
 template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
     check_member<V, K>();
-    const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
-    constexpr Shape shape = shape_of<V>();
+    // A kind that makes its values makes this one here (parsed.hpp).
+    auto v = [&] {
+        const auto word = cmdline::detail::unpack<typename K::type>(text, bits);
+        if constexpr (ParsedKind<K>) return K::make(word);
+        else return word;
+    }();
+    constexpr Shape shape = field_shape<V, K>();
     // A flag not given (written as false) leaves an optional member empty.
     if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         if (bits != 0) out.emplace(v);
-    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(v);
-    else if constexpr (shape == Shape::List) out.emplace_back(v);
+    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(std::move(v));
+    else if constexpr (shape == Shape::List) out.emplace_back(std::move(v));
     else if constexpr (shape == Shape::OptionalList) {
         if (!out) out.emplace();
-        out->emplace_back(v);
+        out->emplace_back(std::move(v));
     } else if constexpr (shape == Shape::Groups) {
         // Never on the common path (make_arg); one group if it were.
         if (out.empty()) out.emplace_back();
-        out.back().emplace_back(v);
-    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
-    else out = V(v);
+        out.back().emplace_back(std::move(v));
+    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<decltype(v), std::string_view>) out.assign(v);
+    else out = V(std::move(v));
 }
 // The way from a command's object to the struct a field is a member of:
 // the object itself, or through the flattened members on the way.
@@ -761,7 +771,8 @@ template <class T, std::size_t I, class Path> void reserve_field(void* object, s
     out.reserve(out.size() + n);
 }
 template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(void*, std::size_t) {
-    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I, Path>;
+    using F = field_t<T, I>;
+    if constexpr (field_shape<typename F::value_type, field_kind_t<F>>() == Shape::List) return &reserve_field<T, I, Path>;
     else return nullptr;
 }
 
