@@ -107,8 +107,7 @@ template <class W> [[gnu::always_inline]] inline bool read_common(const Layout& 
     Index cursor = 0;        // its next positional, among its own
     Index list = none;       // the positional list that has begun
     bool trailing = false;   // that list takes every word from here on
-    bool paused = false;     // an option came after a list of one occurrence: the full path goes on
-    bool ended = false;      // an option came after an appending list, which a subcommand's name then ends
+    bool paused = false;     // an option ended the list that has begun: the full path goes on
     if (!c->common) return false;
 
     const auto find_short = [&](char letter) __attribute__((always_inline)) -> Index {
@@ -187,13 +186,12 @@ template <class W> [[gnu::always_inline]] inline bool read_common(const Layout& 
         }
         // What the word is by its shape alone is the lexer's to say.
         const Lexeme lexeme = lex(word);
-        if ((lexeme.shape == Shape::Long || lexeme.shape == Shape::Short) && list != none) {
-            paused = paused || !slots[list].repeatable;
-            ended = true;
-        }
+        // An option ends a list of one occurrence, and one beside subcommands,
+        // whose name may come next: the full path goes on from there.
+        if ((lexeme.shape == Shape::Long || lexeme.shape == Shape::Short) && list != none &&
+            (!slots[list].repeatable || c->child_count != 0))
+            paused = true;
         if (lexeme.shape == Shape::Plain || lexeme.shape == Shape::Dash) {
-            if (ended && c->child_count != 0 && find(l, c->sub_table, c->sub_size, word) != none) return false;
-            ended = false;
             // A subcommand's name where one may stand, else a positional.
             if (list == none && c->child_count != 0) {
                 const Index k = find(l, c->sub_table, c->sub_size, word);

@@ -23,6 +23,8 @@ std::string_view fault_text(ValueFault fault) noexcept {
     case ValueFault::NotBoolean: return "value was not a boolean";
     // A range the refusal can state is stated instead (see text_of).
     case ValueFault::OutOfRange: return "number outside the range accepted";
+    // A kind that refuses so says why itself (see reason_of).
+    case ValueFault::Refused: return "the value was refused";
     }
     return "";
 }
@@ -112,6 +114,14 @@ private:
         m += list;
     }
     const ArgNode& arg_of_refusal() const { return t_.arg(r_.arg); }
+    // Why `kind` refused the word: in its own words when it has them (a
+    // program's, shown so that they cannot steer the terminal), else the
+    // fault's.
+    void reason_of(std::string& m, const KindInfo* kind) {
+        if (r_.fault == ValueFault::Refused && kind != nullptr && kind->reason != nullptr) [[unlikely]]
+            append_printable(m, kind->reason(r_.word));
+        else m += fault_text(r_.fault);
+    }
     static void number(std::string& m, std::uint64_t n) { m += std::to_string(n); }
 
     void text_of(std::string& m) {
@@ -162,7 +172,7 @@ private:
                 m += "' for the words of '";
                 outside(m, Tone::Literal, r_.tip_word);
                 m += "': ";
-                m += fault_text(r_.fault);
+                reason_of(m, t_.settings(t_.command(r_.command)).external_kind);
                 break;
             }
             m += "invalid value '";
@@ -178,7 +188,7 @@ private:
                 m += " is not in ";
                 m += range_display(t_, t_.arg(r_.arg));
             } else {
-                m += fault_text(r_.fault);
+                reason_of(m, t_.arg(r_.arg).kind);
             }
             break;
         case Reason::ValueForFlag:

@@ -1052,7 +1052,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
 [[gnu::always_inline]] inline void Matcher::push_at(Index s, std::string_view word, std::uint64_t bits, Index at) {
     Slot& slot = slot_at(s);
     const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none, 0, at});
+    out_.values_.push_back({word, bits, none, at});
     if (slot.last == none) slot.first = v;
     else out_.values_[slot.last].next = v;
     slot.last = v;
@@ -1083,10 +1083,8 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
 }
 
 // A value of an argument with settings of its own: split at its delimiter,
-// each piece held to its range and possible values.
-// Each value says which occurrence it came from, for a reader that keeps
-// occurrences apart: told here, among the value settings, so that an
-// argument without them pays nothing for it.
+// each piece held to its range and possible values. Each piece takes an
+// index of its own, next to the word's others: one occurrence.
 [[gnu::noinline]] std::optional<Refusal> Matcher::add_extended(Index s, std::string_view word) {
     const char delimiter = t_.values(arg_of(s)).delimiter;
     for (std::size_t at = 0;;) {
@@ -1095,7 +1093,6 @@ std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
         std::uint64_t bits = 0;
         if (auto e = refuse_value(t_, slot_at(s).arg, cmd_, program(), piece, bits)) return e;
         push_value(s, piece, bits);
-        out_.values_.back().occurrence = slot_at(s).occurrences;
         if (cut == std::string_view::npos) return std::nullopt;
         at = cut + 1;
     }
@@ -1590,7 +1587,7 @@ struct detail::CommonWriter {
     Slot& slot(Index part, Index j) { return m.slots_[m.levels_[part].first_slot + j]; }
     void push(Slot& s, std::string_view text, std::uint64_t bits, Index index) {
         const auto v = static_cast<Index>(m.values_.size());
-        m.values_.push_back({text, bits, none, 0, index});
+        m.values_.push_back({text, bits, none, index});
         if (s.last == none) s.first = v;
         else m.values_[s.last].next = v;
         s.last = v;

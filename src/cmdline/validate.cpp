@@ -176,11 +176,20 @@ public:
         return k != none && group_present(k);
     }
     // Whether `id` is given with the value `value` among its values.
+    // Whether argument `id` was given holding `value`: one of its values, as
+    // its `ignore_case` compares them; a flag holds "true" or "false", as
+    // clap stores it, whether given or read from the environment.
     bool given_with(std::string_view id, std::string_view value) const {
         const Index s = slot_of(id);
         if (s == none || !present(s)) return false;
+        const ArgNode& a = t_.arg(slots_[s].arg);
+        if (a.kind->flag && a.action != Action::Count) {
+            const bool on = slots_[s].first == none || values_[slots_[s].first].bits != 0;
+            return value == (on ? "true" : "false");
+        }
+        const bool fold = a.extended() && t_.values(a).ignore_case;
         for (Index v = slots_[s].first; v != none; v = values_[v].next)
-            if (values_[v].text == value) return true;
+            if (fold ? detail::ascii_iequal(values_[v].text, value) : values_[v].text == value) return true;
         return false;
     }
 

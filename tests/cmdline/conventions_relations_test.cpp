@@ -53,6 +53,15 @@ constexpr std::string_view just_plain[] = {"plain"};
 constexpr Pair remote_and_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair remote_or_key[] = {{"mode", "remote"}, {"auth", "key"}};
 constexpr Pair level_needs[] = {{"9", "auth"}, {"0", "host"}};
+constexpr vur::cmdline::PossibleValue modes[] = {vur::cmdline::PossibleValue("fast"), vur::cmdline::PossibleValue("slow")};
+constexpr Build flag_condition = [](Tree& t) {
+    auto root = t.root("log");
+    root.arg(Arg("verbose").short_name('v').flag());
+    root.arg(Arg("quiet").short_name('q').flag()).requires_if("true", "to");
+    root.arg(Arg("mode").long_name("mode").ignore_case().possible_values(modes)).requires_if("slow", "file");
+    root.arg(Arg("file").long_name("file")).required_if_eq("verbose", "true");
+    root.arg(Arg("to").long_name("to")).required_if_eq("mode", "fast");
+};
 constexpr Build conditions = [](Tree& t) {
     auto root = t.root("conn");
     root.arg(Arg("mode").long_name("mode")).requires_if("remote", "host");
@@ -425,6 +434,16 @@ constexpr Case cases[] = {
     {"required_if_eq_any, one pair", conditions, "conn --auth key", refused(Kind::RequiredArgumentMissing),
      "not provided:\n  --proxy <proxy>\n\n"},
     {"no condition holds", conditions, "conn --auth password", accepted, "auth=password"},
+    // A flag holds "true" when given, "false" when not.
+    {"required_if_eq on a given flag", flag_condition, "log -v", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --file <file>\n\n"},
+    {"required_if_eq on an absent flag", flag_condition, "log", accepted, ""},
+    {"requires_if on a given flag", flag_condition, "log -q", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --to <to>\n\n"},
+    {"required_if_eq as the argument's ignore_case compares", flag_condition, "log --mode FAST",
+     refused(Kind::RequiredArgumentMissing), "not provided:\n  --to <to>\n\n"},
+    {"requires_if likewise", flag_condition, "log --mode Slow", refused(Kind::RequiredArgumentMissing),
+     "not provided:\n  --file <file>\n\n"},
 
     // required_unless_present: exactly one of two, and the _any/_all forms.
     {"neither of the two: both listed", unless, "pick --stdin --tty", refused(Kind::RequiredArgumentMissing),

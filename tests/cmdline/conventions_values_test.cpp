@@ -18,6 +18,7 @@
 #include "vur/cmdline/error.hpp"
 #include "vur/cmdline/format.hpp"
 #include "vur/cmdline/matches.hpp"
+#include "vur/cmdline/parsed.hpp"
 #include "vur/cmdline/run.hpp"
 #include "vur/cmdline/tree.hpp"
 #include "vur/cmdline/words.hpp"
@@ -296,6 +297,20 @@ constexpr Build later_env = [](Tree& t) {
     root.arg(Arg("target").long_name("target").env("LE_TARGET"));
 };
 constexpr std::string_view env_arm[] = {"LE_TARGET=arm"};
+// A kind over a function of the program's, which checks each word and says
+// why it refuses one: every piece of a split value, a value from the
+// environment and a default too.
+constexpr vur::cmdline::Expected<std::uint32_t, std::string_view> even(std::string_view word) {
+    std::uint32_t n = 0;
+    if (U32::convert(word, n) != vur::cmdline::ValueFault::None || n % 2 != 0)
+        return vur::cmdline::Unexpected(std::string_view("not an even number"));
+    return n;
+}
+using EvenKind = vur::cmdline::Parsed<&even>;
+constexpr Build made = [](Tree& t) {
+    t.root("mk").arg(Arg("step").long_name("step").kind<EvenKind>().value_delimiter(',').env("MK_STEP").default_value("2"));
+};
+constexpr std::string_view env_odd_step[] = {"MK_STEP=3"};
 // A global read from the environment where the line does not give it, on
 // either side of its subcommand.
 constexpr Build global_env = [](Tree& t) {
@@ -681,6 +696,14 @@ constexpr Case cases[] = {
     {"an open end of a 64-bit unsigned", ranges, "rg --any 0", refused(Kind::ValueRejected),
      "0 is not in 1..18446744073709551615"},
 
+    // A function of the program's checks each word, and words its refusal.
+    {"each piece checked by the function", made, "mk --step 4,8", accepted, "step=[4,8]"},
+    {"the default, checked when the tree is", made, "mk", accepted, "step=2"},
+    {"a piece it refuses, with its reason", made, "mk --step 4,5", refused(Kind::ValueRejected),
+     "error: invalid value '5' for '--step <step>': not an even number\n\nFor more information, try '--help'.", {}, true},
+    {"a value from the environment too", made, "mk", refused(Kind::ValueRejected),
+     "invalid value '3' for '--step <step>': not an even number", {}, false, env_odd_step},
+
     // Delimiters split every raw value, defaults too.
     {"split at commas", shapes, "sh --tag a,b --tag c", accepted, "tag=[a,b,c] ids=[1,2] color=auto"},
     {"empty pieces kept", shapes, "sh --tag a,,b", accepted, "tag=[a,,b] ids=[1,2] color=auto"},
@@ -968,6 +991,7 @@ std::string dump(vur::cmdline::Matches& m) {
         else if (a.kind == &kind_of<U64>) put_values<U64>(level, a.id, token);
         else if (a.kind == &kind_of<U32>) put_values<U32>(level, a.id, token);
         else if (a.kind == &kind_of<I64>) put_values<I64>(level, a.id, token);
+        else if (a.kind == &kind_of<EvenKind>) put_values<EvenKind>(level, a.id, token);
         else if (a.kind == &kind_of<SpeedKind>) put_enum<SpeedKind>(level, a.id, token);
         else if (a.kind == &kind_of<ScaleKind>) put_enum<ScaleKind>(level, a.id, token);
         else put_values<Text>(level, a.id, token);

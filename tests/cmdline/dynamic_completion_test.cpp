@@ -320,6 +320,23 @@ TEST(DynamicCompletion, TypedFieldsSayTheirHint) {
     EXPECT_EQ(completion_answer(complete_words(tree, words, 2)), "hosts:\n");
 }
 
+// A grammar made and checked at compile time keeps its completers, as one
+// built at run time does.
+constexpr void reach_tree(Tree& tree) {
+    tree.root("reach").arg(Arg("host").long_name("host")).completer(hosts, &host_names);
+}
+
+TEST(DynamicCompletion, AConstantGrammarKeepsItsCompleters) {
+    const Tree constant = build_checked<&reach_tree>(nullptr);
+    Tree built;
+    reach_tree(built);
+    const std::string_view words[] = {"reach", "--host", "al"};
+    const Completions c = complete_words(constant, words, 2);
+    ASSERT_EQ(c.candidates.size(), 1u);
+    EXPECT_EQ(c.candidates[0].value, "alpha");
+    EXPECT_EQ(completion_answer(c), completion_answer(complete_words(built, words, 2)));
+}
+
 // The registration script runs the program by its name, with the switch and
 // the words, and takes only the names completion_script takes.
 TEST(DynamicCompletion, RegistrationScriptsNameTheProgramAndSwitch) {

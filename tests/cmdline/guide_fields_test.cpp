@@ -11,9 +11,19 @@ using namespace guide_rows;
 constexpr std::string_view two_names[] = {"FROM", "TO"};
 constexpr std::string_view the_flag[] = {"flag"};
 constexpr cl::DefaultIf on_flag[] = {cl::DefaultIf::present("flag", "on")};
+// A function of the program's that makes a member's value from a word:
+// letters only, in lower case.
+constexpr cl::Expected<std::string, std::string> lower_case(std::string_view word) {
+    std::string out;
+    for (const char c : word) {
+        if ((c < 'a' || c > 'z') && (c < 'A' || c > 'Z')) return cl::Unexpected(std::string("letters only"));
+        out += c >= 'a' ? c : static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
 
 TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
-    ::setenv("GUIDE_ROW_YES", "on", 1); // a boolish word, which a flag reads only when it asks
+    ::setenv("GUIDE_ROW_TOGGLE", "on", 1); // a boolish word, which a flag reads only when it asks
     // typed field                                                  builder setting                           a line
     row([] { return option<&Row::text>({.help = "Some text"}); },        [](ArgRef a) { a.help("Some text"); },       "--text x");
     row([] { return option<&Row::text>({.long_help = "At length"}); },   [](ArgRef a) { a.long_help("At length"); },  "--help");
@@ -48,8 +58,8 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
         [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env(); }, "-h");
     row([] { return option<&Row::text>({.env = "GUIDE_ROW_TEXT", .hide_env_values = true}); },
         [](ArgRef a) { a.env("GUIDE_ROW_TEXT").hide_env_values(); }, "-h");
-    row([] { return option<&Row::yes>({.env = "GUIDE_ROW_YES", .flag_values = cl::FlagValues::Boolish}); },
-        [](ArgRef a) { a.env("GUIDE_ROW_YES").flag_values(cl::FlagValues::Boolish); }, "");
+    row([] { return option<&Row::toggle>({.env = "GUIDE_ROW_TOGGLE", .flag_values = cl::FlagValues::Boolish}); },
+        [](ArgRef a) { a.env("GUIDE_ROW_TOGGLE").flag_values(cl::FlagValues::Boolish); }, "");
     row([] { return option<&Row::text>({.overrides_with = "flag"}); },   [](ArgRef a) { a.overrides_with("flag"); },  "--text x -f");
     row([] { return option<&Row::text>({.exclusive = true}); },          [](ArgRef a) { a.exclusive(); },             "--text x -f");
     row([] { return option<&Row::text>({.hide_short_help = true}); },    [](ArgRef a) { a.hide_short_help(); },       "-h");
@@ -74,7 +84,12 @@ TEST(GuideTypedFields, EachFieldSettingIsTheBuilders) {
     row_from([] { return option<&Row::times, Counter>({.short_name = 'v'}); },
              [] { return option<&Row::times>({.short_name = 'v'}); },
              [](ArgRef a) { a.kind<Counter>().required(false); }, "-vvv");
-    ::unsetenv("GUIDE_ROW_YES");
+    // a function of the program's that makes the member's whole value, the reading and the refusal
+    row_from([] { return option<&Row::text, cl::Parsed<&lower_case>>(); }, [] { return option<&Row::text>(); },
+             [](ArgRef a) { a.kind<cl::Parsed<&lower_case>>(); }, "--text Mixed");
+    row_from([] { return option<&Row::text, cl::Parsed<&lower_case>>(); }, [] { return option<&Row::text>(); },
+             [](ArgRef a) { a.kind<cl::Parsed<&lower_case>>(); }, "--text X1");
+    ::unsetenv("GUIDE_ROW_TOGGLE");
 }
 
 } // namespace

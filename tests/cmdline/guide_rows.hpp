@@ -40,8 +40,7 @@ struct Row {
     std::optional<std::string> text;
     std::vector<std::string> list;
     unsigned number = 3, times = 0;
-    bool flag = false;
-    bool yes = false; // a flag whose variable rows read
+    bool flag = false, toggle = false;
 };
 // A command of one row's field and the flag.
 template <class Make> struct One : typed::Subcommand<"One", "one", "One setting">, Row {
@@ -58,7 +57,7 @@ template <class Make> struct Bare {
 
 // What a tree shows and makes of `line`: its help, long help and manual
 // page, and the row read from the line, or the refusal.
-template <class Make> std::string outcome(const cl::Tree& tree, std::string_view line) {
+template <template <class> class Command, class Make> std::string outcome(const cl::Tree& tree, std::string_view line) {
     const cl::Context context{&tree, "one", {}};
     std::string out = cl::render_help(context, 0, cl::HelpForm::Short) + cl::render_help(context, 0, cl::HelpForm::Long) +
                       cl::manual_page(tree, {.name = "one"});
@@ -66,11 +65,11 @@ template <class Make> std::string outcome(const cl::Tree& tree, std::string_view
     auto m = cl::match(tree, cl::Words(std::span(words.words)));
     if (!m) return out + cl::format(m.error(), tree).message;
     cl::ArgMatches root = m->root();
-    auto row = typed::extract<One<Make>>(root);
+    auto row = typed::extract<Command<Make>>(root);
     if (!row) return out + cl::format(row.error(), tree).message;
     const Row& r = *row;
     out += "text=" + r.text.value_or("-") + " number=" + std::to_string(r.number) + " flag=" + (r.flag ? "yes" : "no") +
-           " yes=" + (r.yes ? "yes" : "no");
+           " toggle=" + (r.toggle ? "yes" : "no");
     for (const std::string& item : r.list) out += " " + item;
     return out;
 }
@@ -78,18 +77,19 @@ template <class Make> std::string outcome(const cl::Tree& tree, std::string_view
 // The typed field `Make` makes, and the field `Base` makes (by default the
 // same field bare) with the builder's setting `set` applied to its
 // argument, give the same program: the same help, manual page and reading
-// of `line`.
-template <class Make, class Base, class Set> void row_from(Make, Base, Set set, std::string_view line) {
-    const cl::Tree typed_tree = typed::tree_of<One<Make>>();
+// of `line`. The field is one of `Command`'s: One's, or another like it.
+template <template <class> class Command = One, class Make, class Base, class Set>
+void row_from(Make, Base, Set set, std::string_view line) {
+    const cl::Tree typed_tree = typed::tree_of<Command<Make>>();
     cl::Tree builder_tree;
-    cl::CommandRef root = builder_tree.root(typed::detail::command_v<One<Base>>);
-    typed::declare_fields<One<Base>>(root);
+    cl::CommandRef root = builder_tree.root(typed::detail::command_v<Command<Base>>);
+    typed::declare_fields<Command<Base>>(root);
     set(root.mut_arg(decltype(Make{}())::id));
     ASSERT_FALSE(cl::find_defect(builder_tree));
-    EXPECT_EQ(outcome<Make>(typed_tree, line), outcome<Make>(builder_tree, line)) << line;
+    EXPECT_EQ((outcome<Command, Make>(typed_tree, line)), (outcome<Command, Make>(builder_tree, line))) << line;
 }
-template <class Make, class Set> void row(Make make, Set set, std::string_view line) {
-    row_from(make, Bare<Make>{}, set, line);
+template <template <class> class Command = One, class Make, class Set> void row(Make make, Set set, std::string_view line) {
+    row_from<Command>(make, Bare<Make>{}, set, line);
 }
 
 // A subcommand whose description `Make` gives, under a root of its own.
@@ -105,14 +105,17 @@ struct NoText {
 // The typed description `Make` makes and the bare one with the builder's
 // setting `set` applied to the subcommand give the same program: the same
 // help of either command, manual page and reading of `line`.
-template <class Make, class Set> void command_row(Make, Set set, std::string_view line) {
+// `First`: the setting is given before the subcommand's fields, as the
+// builder's settings of what is declared after them are.
+template <bool First = false, class Make, class Set> void command_row(Make, Set set, std::string_view line) {
     const cl::Tree typed_tree = typed::tree_of<Top<Make>>();
     cl::Tree builder_tree;
     cl::CommandRef root = builder_tree.root(typed::detail::command_v<Top<NoText>>);
     root.subcommand_required().arg_required_else_help();
     cl::CommandRef sub = root.subcommand(typed::detail::command_v<Sub<NoText>>);
+    if constexpr (First) set(sub);
     typed::declare_fields<Sub<NoText>>(sub);
-    set(sub);
+    if constexpr (!First) set(sub);
     ASSERT_FALSE(cl::find_defect(builder_tree));
     const auto outcome = [&](const cl::Tree& tree) {
         const cl::Context context{&tree, "top", {}};

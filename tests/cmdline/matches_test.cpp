@@ -61,9 +61,8 @@ TEST(EngineReading, EachValueIsReadOnce) {
 }
 
 
-// Each occurrence's values stay apart for a reader that asks: every value
-// of an argument with value settings says which occurrence gave it, a piece
-// of a split value the occurrence of the word; others say nothing.
+// Each occurrence's values stay apart for a reader that asks, a split
+// value's pieces with the word's occurrence, with value settings or without.
 TEST(EngineReading, ValuesTellWhichOccurrenceGaveThem) {
     vur::cmdline::Tree t;
     auto root = t.root("plot");
@@ -74,13 +73,15 @@ TEST(EngineReading, ValuesTellWhichOccurrenceGaveThem) {
     ASSERT_TRUE(m.has_value()) << m.error().message;
     const auto read = [&](std::string_view id) {
         std::string out;
-        const auto values = m->root().remove_many<Text>(id);
-        for (auto at = values.begin(); at != values.end(); ++at)
-            out += std::string(*at) + "@" + std::to_string(at.occurrence()) + " ";
+        for (const auto& occurrence : m->root().remove_occurrences<Text>(id)) {
+            out += '[';
+            for (std::string_view v : occurrence) out += std::string(v) + ' ';
+            out.back() = ']';
+        }
         return out;
     };
-    EXPECT_EQ(read("point"), "1@1 2@1 3@2 4@2 5@3 ");
-    EXPECT_EQ(read("tag"), "a@0 b@0 ");
+    EXPECT_EQ(read("point"), "[1 2][3 4][5]");
+    EXPECT_EQ(read("tag"), "[a][b]");
 }
 
 TEST(EngineReading, GivenTellsExplicitFromDefault) {

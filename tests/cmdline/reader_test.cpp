@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tool_tree.hpp"
+#include "vur/cmdline/parsed.hpp"
 
 namespace {
 
@@ -301,6 +302,14 @@ TEST(EngineExternal, UnknownWordBecomesExternalSubcommand) {
 }
 
 
+// A kind over a function of the program's, which says why it refuses a word.
+constexpr vur::cmdline::Expected<std::string_view, std::string_view> lower_word(std::string_view word) {
+    for (const char c : word)
+        if (c < 'a' || c > 'z') return vur::cmdline::Unexpected(std::string_view("lower-case letters only"));
+    return word;
+}
+using Lower = vur::cmdline::Parsed<&lower_word>;
+
 // The words of an external subcommand are taken as given (Raw) unless the
 // command names their kind: then each is converted, and one its kind
 // refuses is refused as a value is.
@@ -310,9 +319,10 @@ TEST(EngineExternal, WordsReadAsTheKindTheCommandNames) {
         auto root = t.root("hub").allow_external_subcommands();
         if (kind == 1) root.external_subcommand_kind<Text>();
         if (kind == 2) root.external_subcommand_kind<U32>();
+        if (kind == 3) root.external_subcommand_kind<Lower>();
     };
     const struct {
-        int kind; // 0: none named, 1: Text, 2: U32
+        int kind; // 0: none named, 1: Text, 2: U32, 3: Lower
         std::vector<std::string_view> argv;
         std::string_view words; // read back, or the refusal's text
         bool accepted;
@@ -322,6 +332,8 @@ TEST(EngineExternal, WordsReadAsTheKindTheCommandNames) {
         {1, {"hub", "run", "ok", "\xff"}, "error: invalid UTF-8 was detected in one or more arguments", false},
         {2, {"hub", "run", "1", "42"}, "1|42", true},
         {2, {"hub", "run", "1", "x\x1b"}, "error: invalid value 'x\\u{1b}' for the words of 'run': invalid digit found in string", false},
+        {3, {"hub", "run", "go", "on"}, "go|on", true},
+        {3, {"hub", "run", "go", "Up"}, "error: invalid value 'Up' for the words of 'run': lower-case letters only", false},
     };
     for (const auto& c : cases) {
         vur::cmdline::Tree t;
@@ -345,6 +357,8 @@ TEST(EngineExternal, WordsReadAsTheKindTheCommandNames) {
             for (std::string_view w : sub->matches.remove_external_values<Text>()) put(w);
         if (c.kind == 2)
             for (std::uint32_t n : sub->matches.remove_external_values<U32>()) put(std::to_string(n));
+        if (c.kind == 3)
+            for (std::string_view w : sub->matches.remove_external_values<Lower>()) put(w);
         EXPECT_EQ(joined, c.words);
     }
     // Read as another kind than they are: the program's mistake.

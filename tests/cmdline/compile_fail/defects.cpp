@@ -195,6 +195,26 @@ bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(wo
 using Hub = vur::cmdline::typed::Program<"hub", "Runs tools", "1.0",
                                          vur::cmdline::typed::External<vur::cmdline::Integer<int>>>;
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Hub>(words).has_value(); }
+#elif DEFECT == 32 || DEFECT == 33 // a member that is not what its kind makes; a default it refuses
+struct Point {
+    int x = 0, y = 0;
+};
+constexpr vur::cmdline::Expected<Point, std::string_view> point(std::string_view word) {
+    if (word != "0,0") return vur::cmdline::Unexpected(std::string_view("only the origin"));
+    return Point{};
+}
+struct Plot : vur::cmdline::typed::Subcommand<"Plot", "plot", "Plots"> {
+#if DEFECT == 32
+    int at = 0;
+    static constexpr auto fields =
+        vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Plot::at, vur::cmdline::Parsed<&point>>());
+#else
+    Point at;
+    static constexpr auto fields = vur::cmdline::typed::field_list(
+        vur::cmdline::typed::option<&Plot::at, vur::cmdline::Parsed<&point>>({.default_value = "1,1"}));
+#endif
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Plot>(words).has_value(); }
 #elif DEFECT == 24 // an enum field that names no kind
 enum class Shade { Light, Dark };
 struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
@@ -202,6 +222,13 @@ struct Paint : vur::cmdline::typed::Subcommand<"Paint", "paint", "Paints"> {
     static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Paint::shade>());
 };
 bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Paint>(words).has_value(); }
+#elif DEFECT == 31 // a typed command that asks every argument for help, and a field without any
+struct Ask : vur::cmdline::typed::Subcommand<"Ask", "ask"> {
+    static constexpr vur::cmdline::typed::SubcommandText text{.about = "Asks", .help_expected = true};
+    bool loud = false;
+    static constexpr auto fields = vur::cmdline::typed::field_list(vur::cmdline::typed::option<&Ask::loud>());
+};
+bool read(vur::cmdline::Words words) { return vur::cmdline::typed::parse<Ask>(words).has_value(); }
 #endif
 
 vur::cmdline::Tree make() {

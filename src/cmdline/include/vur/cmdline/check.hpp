@@ -905,6 +905,7 @@ template <TreeSize Size> struct TreeImage {
     std::array<ValueSettings, Size.values> values{};
     std::array<HelpLayout, Size.layouts> layouts{};
     std::array<CommandSettings, Size.settings> settings{};
+    std::array<ArgCompleter, Size.completers> completers{};
 };
 
 // A defect and its id as one text, fit to be a template argument: the
@@ -1027,6 +1028,7 @@ template <auto Build, TreeSize Size> consteval TreeImage<Size> image() {
         const CommandNode& c = tree.command(static_cast<Index>(i));
         if (c.settings != none) out.settings[c.settings] = tree.settings(c);
     }
+    for (std::size_t i = 0; i < Size.completers; ++i) out.completers[i] = tree.completer_at(static_cast<Index>(i));
     return out;
 }
 } // namespace detail
@@ -1077,6 +1079,7 @@ template <auto Build> Tree build_checked(std::pmr::memory_resource* memory) {
     if constexpr (checked_size<Build>.values != 0) tree.values_.borrow(image.values);
     if constexpr (checked_size<Build>.layouts != 0) tree.layouts_.borrow(image.layouts);
     if constexpr (checked_size<Build>.settings != 0) tree.settings_.borrow(image.settings);
+    if constexpr (checked_size<Build>.completers != 0) tree.completers_.borrow(image.completers);
     if constexpr (detail::needs_relation_ops(detail::tree_image<Build>)) tree.relation_ops_ = &detail::relation_ops;
     if constexpr (detail::needs_value_ops(detail::tree_image<Build>)) tree.value_ops_ = &detail::value_ops;
     tree.verified_ = true;

@@ -41,6 +41,10 @@
 // often a flag was given, ValueEnum<E::a, E::b> for an enum's values. The
 // member holds every value of that kind (HoldsEveryValue), or the field does
 // not compile: a number is never cut short nor its sign turned.
+// A kind that makes its values (Parsed, parsed.hpp) takes these shapes
+// around what it makes: a field of `Parsed<&parse_point>` is a Point, an
+// optional or a list of Points; what it makes is one value even when it is
+// a std::vector (HoldsMadeValue).
 #pragma once
 
 #include <array>
@@ -58,6 +62,7 @@
 
 #include "vur/cmdline/case.hpp"
 #include "vur/cmdline/enum.hpp"
+#include "vur/cmdline/parsed.hpp"
 #include "vur/cmdline/spelling.hpp"
 #include "vur/cmdline/value_kind.hpp"
 
@@ -132,6 +137,41 @@ template <Lit S, Case C> inline constexpr std::string_view renamed_v = derived::
 
 // ---- subcommands ----------------------------------------------------------------
 
+/// A kind a description may name, or none: `kind_of<K>` given where one is
+/// asked for. It says whether it holds one in a flag of its own, since a
+/// build that keeps null checks (a sanitising one) cannot compare an
+/// address with null at compile time.
+struct KindRef {
+    const KindInfo* kind = nullptr; ///< the kind; null when none is given
+    bool given = false;             ///< whether one is given
+    constexpr KindRef() = default;
+    /// The kind `k`, which the description refers to.
+    constexpr KindRef(const KindInfo& k) : kind(&k), given(true) {}
+    KindRef(const KindInfo&&) = delete; ///< the description refers to the kind
+};
+/// A field's completer (ArgRef::completer), or none: `&fn`, or `{&fn,
+/// &context}`. It says whether it holds one in a flag of its own, as KindRef.
+struct CompleterRef {
+    CompleteFn fn = nullptr;       ///< what dynamic completion calls for its values
+    const void* context = nullptr; ///< handed to `fn`
+    bool given = false;            ///< whether one is given
+    constexpr CompleterRef() = default;
+    /// The completer `f`, handed `c`.
+    constexpr CompleterRef(CompleteFn f, const void* c = nullptr) : fn(f), context(c), given(true) {}
+};
+
+/// How a command shows one of its generated arguments, `-h, --help` or
+/// `-V, --version`: clap's `mut_arg("help", ...)` on the command, each
+/// setting the builder's on that argument.
+struct GeneratedArgText {
+    std::string_view help{};         ///< what help says of it
+    std::string_view long_help{};    ///< what the long help says of it instead
+    std::string_view help_heading{}; ///< the help section it is listed in
+    bool hide = false;               ///< accepted, never shown
+    /// Whether it says anything.
+    constexpr bool given() const { return !help.empty() || !long_help.empty() || !help_heading.empty() || hide; }
+};
+
 /// What help says of a command, and how it is reached: `version` gives a
 /// command (usually the program's root) a `-V, --version`; a hidden alias is
 /// a second name that help does not list.
@@ -166,6 +206,40 @@ struct SubcommandText {
     std::string_view subcommand_value_name{};   ///< in place of "COMMAND" in its usage
     std::int32_t display_order = -1;       ///< where its parent lists it; -1: in declaration order
     bool arg_required_else_help = false;   ///< given nothing, it shows its help
+    std::string_view long_version{};       ///< what --version shows, in place of `version`
+    bool allow_external_subcommands = false; ///< a word naming none of its subcommands is one, with the words after it
+    KindRef external_subcommand_kind{};    ///< what an external subcommand's words are read as: `kind_of<K>`
+    bool args_conflicts_with_subcommands = false; ///< once one of its arguments is given, no subcommand
+    bool subcommand_precedence_over_arg = false;  ///< a subcommand's name ends a list of values
+    bool disable_help_subcommand = false;  ///< no `help` subcommand, here and below
+    bool multicall = false;                ///< the root's: the program's name chooses the subcommand
+    bool allow_missing_positional = false; ///< the second-to-last positional may be left out
+    bool ignore_errors = false;            ///< the root's: a line it would refuse gives what was matched before
+    bool no_binary_name = false;           ///< the root's: the words hold no program name first
+    bool argument_files = false;           ///< the root's: a word `@path` is replaced by the words of that file
+    std::string_view override_usage{};     ///< the usage shown, in place of the one made from its arguments
+    std::string_view override_help{};      ///< the whole help shown, in place of the one made from the tree
+    bool help_expected = false;            ///< an argument shown without help is a defect, here and below
+    /// The help section of its fields that name none, the flattened ones
+    /// too (the builder's next_help_heading, given before the fields).
+    std::string_view next_help_heading{};
+    /// The place of its first field (and subcommand) that names none, the
+    /// next ones after it (the builder's next_display_order, given before
+    /// the fields); -1: in declaration order.
+    std::int32_t next_display_order = -1;
+    bool next_display_order_none = false;  ///< its fields that name no place are listed after all others, by name
+    std::span<const std::string_view> aliases{};         ///< other names, accepted and never shown
+    std::span<const std::string_view> visible_aliases{}; ///< other names, shown in help and completion
+    char short_flag_alias = 0;                  ///< another short flag choosing it, never shown
+    char visible_short_flag_alias = 0;          ///< another short flag choosing it, shown in help
+    std::string_view long_flag_alias{};         ///< another long flag choosing it, never shown
+    std::string_view visible_long_flag_alias{}; ///< another long flag choosing it, shown in help
+    std::span<const char> short_flag_aliases{};  ///< other short flags choosing it, never shown
+    std::span<const char> visible_short_flag_aliases{}; ///< other short flags choosing it, shown in help
+    std::span<const std::string_view> long_flag_aliases{}; ///< other long flags choosing it, never shown
+    std::span<const std::string_view> visible_long_flag_aliases{}; ///< other long flags choosing it, shown in help
+    GeneratedArgText help_arg{};    ///< what its generated -h, --help says and where (the builder's mut_arg("help"))
+    GeneratedArgText version_arg{}; ///< what its generated -V, --version says and where (mut_arg("version"))
 };
 
 /// Base of every description: the type's name as the program shows it, and
@@ -199,8 +273,8 @@ enum class Form : unsigned char {
 };
 
 /// The settings of a field beside its name, given as designated initialisers:
-/// `{.help = "Level", .default_value = "3"}`. What a field cannot say is in
-/// docs/guide.md's settings index (builder only).
+/// `{.help = "Level", .default_value = "3"}`, each named after the
+/// builder's setting it gives (docs/guide.md's settings index).
 struct Extras {
     std::string_view help{};          ///< what help says of it
     std::string_view default_value{}; ///< the value when it is not given
@@ -258,6 +332,25 @@ struct Extras {
     std::span<const std::string_view> requires_all{}; ///< the ids of arguments that must be given with it
     std::span<const std::string_view> overrides_with_all{}; ///< the ids a later occurrence of either replaces
     std::span<const DefaultIf> default_value_ifs{}; ///< defaults that depend on other arguments
+    std::span<const DefaultIf> default_values_ifs{}; ///< defaults of several values that depend on other arguments
+    std::span<const std::string_view> conflicts_with_all{}; ///< the ids of arguments it may not be given with
+    std::span<const std::string_view> aliases{};         ///< other long names, accepted and never shown
+    std::span<const std::string_view> visible_aliases{}; ///< other long names, shown in help
+    std::span<const char> short_aliases{};               ///< other short names, accepted and never shown
+    std::span<const char> visible_short_aliases{};       ///< other short names, shown in help
+    /// (value, id): given with `value`, the argument `id` must be given too.
+    std::pair<std::string_view, std::string_view> requires_if{};
+    std::span<const std::pair<std::string_view, std::string_view>> requires_ifs{}; ///< pairs (value, id), each as requires_if
+    /// (id, value): required when the argument `id` holds `value`.
+    std::pair<std::string_view, std::string_view> required_if_eq{};
+    std::span<const std::pair<std::string_view, std::string_view>> required_if_eq_any{}; ///< pairs (id, value): required when any holds
+    std::span<const std::pair<std::string_view, std::string_view>> required_if_eq_all{}; ///< pairs (id, value): required when all hold
+    std::span<const std::string_view> required_unless_present_any{}; ///< required unless any of these ids is given
+    std::span<const std::string_view> required_unless_present_all{}; ///< required unless all of these ids are given
+    CompleterRef completer{};          ///< what dynamic completion offers for its values: `&fn`, or `{&fn, &context}`
+    /// What an occurrence does, in place of what the member's type says: `SetFalse` for a
+    /// bool flag that reads false when given, `Set` for a list given once.
+    std::optional<Action> action{};
 };
 
 /// `Kind` is the value kind the field's words are read as; void: the one
@@ -386,6 +479,8 @@ template <class T, class F> constexpr void for_each_field(T& object, F&& f);
 struct GroupSettings {
     bool required = false; ///< one of its fields must be given
     bool multiple = true;  ///< its fields may be given together; false: one at most
+    std::string_view requires_arg{};   ///< the id of an argument (or group) that must be given with it
+    std::string_view conflicts_with{}; ///< the id of an argument (or group) it may not be given with
 };
 
 /// Every described type specialises this with a `Subcommand` base, a `text`
@@ -552,6 +647,7 @@ using cmdline::Counter;
 using cmdline::Enum;
 using cmdline::Flag;
 using cmdline::Integer;
+using cmdline::Parsed;
 using cmdline::Path;
 using cmdline::Raw;
 using cmdline::Text;
@@ -713,6 +809,48 @@ template <class T> struct element<std::vector<T>> {
 };
 /// The type one value of a `T` field is read into.
 template <class T> using element_t = typename element<T>::type;
+
+namespace detail {
+// The shapes of a member of a kind that makes its values (ParsedKind):
+// the value itself, whatever its type, or an optional or list of it.
+template <class V, class R> constexpr Shape made_shape() {
+    if constexpr (std::is_same_v<V, R>) return Shape::Single;
+    else if constexpr (std::is_same_v<V, std::optional<R>>) return Shape::Optional;
+    else if constexpr (std::is_same_v<V, std::vector<R>>) return Shape::List;
+    else if constexpr (std::is_same_v<V, std::optional<std::vector<R>>>) return Shape::OptionalList;
+    else if constexpr (std::is_same_v<V, std::optional<std::optional<R>>>) return Shape::OptionalOptional;
+    else if constexpr (std::is_same_v<V, std::vector<std::vector<R>>>) return Shape::Groups;
+    else return Shape::Single; // none: the field's check says so
+}
+} // namespace detail
+/// Whether a member of type `V` holds what the kind `K` makes of a word, or
+/// an optional or list of it, when `K` makes its values (ParsedKind).
+template <class V, class K>
+concept HoldsMadeValue = ParsedKind<K> && (detail::made_shape<V, typename K::result_type>() != Shape::Single ||
+                                           std::is_same_v<V, typename K::result_type>);
+/// The shape of a member of type `V` read with the kind `K`: its type's, or
+/// for a kind that makes its values, the shape around the value it makes,
+/// which may be a list itself (a std::vector<int> from one word is Single).
+template <class V, class K> constexpr Shape field_shape() {
+    if constexpr (ParsedKind<K>) return detail::made_shape<V, typename K::result_type>();
+    else return shape_of<V>();
+}
+/// The type one value of a `V` member read with `K` goes into.
+template <class V, class K> struct field_element {
+    using type = element_t<V>; ///< as the member's shape says
+};
+/// What a kind that makes its values makes.
+template <class V, ParsedKind K> struct field_element<V, K> {
+    using type = typename K::result_type; ///< the value made
+};
+/// The type one value of a `V` member read with `K` goes into.
+template <class V, class K> using field_element_t = typename field_element<V, K>::type;
+/// One value of a member read with `K`, from what the match holds: made by
+/// the kind when it makes its values, else `E` made of the value.
+template <class E, class K, class W> constexpr E element_from(const W& value) {
+    if constexpr (ParsedKind<K>) return K::make(value);
+    else return E(value);
+}
 
 /// The kind field `F` is read with: its own, or its type's.
 template <class T, class Kind> struct field_kind {

@@ -8,9 +8,11 @@
 // positionals in order, and bit sets of what each argument may not be given
 // with, what is required and what is filled in when absent. A read over
 // this layout takes each word once, resolves it to an index, and hands the
-// value straight to where it belongs (a `Sink`, such as a field of the
-// typed layer's structs), with nothing built and nothing looked up by text
-// afterwards.
+// value straight to where it belongs: through a `Sink` (such as the fields
+// of the typed layer's structs), with nothing built and nothing looked up
+// by text afterwards, or into a match (`match()` reads a constant grammar's
+// line this way first), built as the full matcher builds it. One word loop
+// serves both (common_read.hpp in the library).
 //
 // The read only ever accepts: it declines a line as soon as the line needs
 // anything outside the common path (a refusal, help or version, `--`, a

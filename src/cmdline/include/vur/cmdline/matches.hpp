@@ -39,7 +39,6 @@ struct Value {
     std::string_view text;
     std::uint64_t bits = 0; // the converted value, unless the kind's value is the text
     Index next = none;
-    std::uint32_t occurrence = 0; // which of its argument's occurrences gave it (an argument with value settings)
     Index at = none; // clap's index of a value the words gave (ArgMatches::indices_of)
 };
 struct Slot {
@@ -102,7 +101,6 @@ public:
         /// that keeps each occurrence's values apart. Told for values the
         /// line gives an argument with value settings (a count of values, a
         /// delimiter, ...); 0 for others.
-        std::uint32_t occurrence() const { return values_[i_].occurrence; }
 
     private:
         const detail::Value* values_ = nullptr;

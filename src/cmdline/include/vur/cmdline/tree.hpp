@@ -1006,9 +1006,13 @@ public:
     /// The words after an external subcommand's name are read as `K` (Text:
     /// valid UTF-8), each refused as a value is when `K` refuses it; without
     /// this they are taken as given (Raw).
-    template <ValueKind K> constexpr Self& external_subcommand_kind() noexcept {
-        return set_settings([](CommandSettings& c) { c.external_kind = &kind_of<K>; });
+    template <ValueKind K> constexpr Self& external_subcommand_kind() noexcept { return external_subcommand_kind(kind_of<K>); }
+    /// The same, with the kind as `kind_of<K>` gives it (the typed layer's
+    /// SubcommandText holds it so).
+    constexpr Self& external_subcommand_kind(const KindInfo& kind) noexcept {
+        return set_settings([&](CommandSettings& c) { c.external_kind = &kind; });
     }
+    Self& external_subcommand_kind(const KindInfo&&) = delete; ///< the tree refers to the kind
 
     /// What the long help (--help) says of it in place of `about`.
     constexpr Self& long_about(std::string_view text) noexcept { return set_settings([&](CommandSettings& c) { c.long_about = text; }); }
@@ -1391,6 +1395,8 @@ struct TreeSize {
     ///@{
     std::size_t values = 0, layouts = 0, settings = 0;
     ///@}
+    /// How many completers, kept beside the arguments (ArgRef::completer).
+    std::size_t completers = 0;
 
     /// Bytes a tree of this size takes from its memory resource, alignment included.
     constexpr std::size_t bytes() const noexcept {
@@ -1398,7 +1404,8 @@ struct TreeSize {
         return padded(commands * sizeof(CommandNode)) + padded(args * sizeof(ArgNode)) +
                padded(groups * sizeof(GroupNode)) + padded(aliases * sizeof(AliasNode)) +
                padded(relations * sizeof(RelationNode)) + padded(values * sizeof(ValueSettings)) +
-               padded(layouts * sizeof(HelpLayout)) + padded(settings * sizeof(CommandSettings));
+               padded(layouts * sizeof(HelpLayout)) + padded(settings * sizeof(CommandSettings)) +
+               padded(completers * sizeof(ArgCompleter));
     }
 };
 
@@ -1829,7 +1836,7 @@ public:
     /// How many nodes of each sort it holds, to reserve a tree like it.
     constexpr TreeSize size() const noexcept {
         return {commands_.size(), args_.size(), groups_.size(), aliases_.size(), relations_.size(),
-                values_.size(),   layouts_.size(), settings_.size()};
+                values_.size(),   layouts_.size(), settings_.size(), completers_.size()};
     }
 
     /// Creates the root command (index 0). A tree has exactly one root.
@@ -2051,6 +2058,8 @@ public:
         return none;
     }
 
+    /// Completer `i`, in the order they were given (a constant grammar's image copies them).
+    constexpr const ArgCompleter& completer_at(Index i) const noexcept { return completers_[i]; }
     /// The completer of argument `arg` (ArgRef::completer), or null.
     constexpr const ArgCompleter* completer(Index arg) const noexcept {
         const ArgCompleter* found = nullptr;

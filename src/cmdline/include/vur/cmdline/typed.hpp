@@ -80,8 +80,47 @@ namespace detail {
 template <class V, class K> constexpr void check_member() {
     static_assert(!requires { K::no_kind_given; }, "an enum field without a kind: give it one, as "
                                           "option<&T::member, ValueEnum<E::a, E::b>>(), or specialise FieldKind<E>");
-    static_assert(HoldsEveryValue<element_t<V>, K>,
-                  "a field whose member cannot hold every value of its kind (a narrower type, or one of another sign)");
+    if constexpr (ParsedKind<K>)
+        static_assert(HoldsMadeValue<V, K>, "a field whose member's type is not what its kind makes of a word, nor an "
+                                            "optional or a list of it");
+    else
+        static_assert(HoldsEveryValue<element_t<V>, K>,
+                      "a field whose member cannot hold every value of its kind (a narrower type, or one of another "
+                      "sign)");
+}
+
+// The settings of a field that depend on nothing but its Extras: one
+// function for every field, rather than a copy in each field's make_arg.
+constexpr void set_extras(Arg& arg, const Extras& e, std::span<const std::string_view> conflicts) {
+    if (e.global) arg.global();
+    if (e.require_equals) arg.require_equals();
+    if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
+    if (!e.long_help.empty()) arg.long_help(e.long_help);
+    if (e.hide) arg.hide();
+    if (e.value_hint != ValueHint::Unknown) arg.value_hint(e.value_hint);
+    if (e.negatable) arg.negatable();
+    if (e.ignore_case) arg.ignore_case();
+    if (e.hide_possible_values) arg.hide_possible_values();
+    if (!e.terminator.empty()) arg.value_terminator(e.terminator);
+    if (e.allow_hyphen_values) arg.allow_hyphen_values();
+    if (e.hide_env) arg.hide_env();
+    if (e.hide_env_values) arg.hide_env_values();
+    if (e.flag_values != FlagValues::Bool) arg.flag_values(e.flag_values);
+    if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
+    if (e.exclusive) arg.exclusive();
+    if (e.hide_short_help) arg.hide_short_help();
+    if (e.hide_long_help) arg.hide_long_help();
+    if (e.hide_default_value) arg.hide_default_value();
+    if (e.display_order >= 0) arg.display_order(e.display_order);
+    if (e.next_line_help) arg.next_line_help();
+    if (!e.value_names.empty()) arg.value_names(e.value_names);
+    if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
+    if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
+    if (!e.default_values_ifs.empty()) arg.default_values_ifs(e.default_values_ifs);
+    if (e.action) arg.action(*e.action);
+    // The list of conflicts is the one given, else the single id; given
+    // both, the single id is a relation of its own (declare_field).
+    arg.conflicts_with_all(e.conflicts_with_all.empty() ? conflicts : e.conflicts_with_all);
 }
 
 // Everything about an argument is known at compile time, so each one is a
@@ -92,7 +131,7 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
     using K = field_kind_t<F>;
     check_member<T, K>();
     const Extras& e = field.extras;
-    constexpr Shape shape = shape_of<T>();
+    constexpr Shape shape = field_shape<T, K>();
     Arg arg(F::id);
     arg.value_name(e.value_name.empty() ? F::value_name : e.value_name);
     if constexpr (F::form == Form::Option) arg.long_name(e.long_name.empty() ? long_name_of<F> : e.long_name);
@@ -135,34 +174,10 @@ constexpr Arg make_arg(const F& field, std::span<const std::string_view> conflic
         arg.default_missing_value(e.default_missing);
     }
     if (!e.default_missing_values.empty()) {
-        if (e.max_values == 0) arg.num_args(0, is_list<T>::value ? open_count : 1);
+        if (e.max_values == 0) arg.num_args(0, shape == Shape::List || shape == Shape::Groups ? open_count : 1);
         arg.default_missing_values(e.default_missing_values);
     }
-    if (e.global) arg.global();
-    if (e.require_equals) arg.require_equals();
-    if (!e.help_heading.empty()) arg.help_heading(e.help_heading);
-    if (!e.long_help.empty()) arg.long_help(e.long_help);
-    if (e.hide) arg.hide();
-    if (e.value_hint != ValueHint::Unknown) arg.value_hint(e.value_hint);
-    if (e.negatable) arg.negatable();
-    if (e.ignore_case) arg.ignore_case();
-    if (e.hide_possible_values) arg.hide_possible_values();
-    if (!e.terminator.empty()) arg.value_terminator(e.terminator);
-    if (e.allow_hyphen_values) arg.allow_hyphen_values();
-    if (e.hide_env) arg.hide_env();
-    if (e.hide_env_values) arg.hide_env_values();
-    if (e.flag_values != FlagValues::Bool) arg.flag_values(e.flag_values);
-    if (!e.overrides_with.empty()) arg.overrides_with(e.overrides_with);
-    if (e.exclusive) arg.exclusive();
-    if (e.hide_short_help) arg.hide_short_help();
-    if (e.hide_long_help) arg.hide_long_help();
-    if (e.hide_default_value) arg.hide_default_value();
-    if (e.display_order >= 0) arg.display_order(e.display_order);
-    if (e.next_line_help) arg.next_line_help();
-    if (!e.value_names.empty()) arg.value_names(e.value_names);
-    if (!e.overrides_with_all.empty()) arg.overrides_with_all(e.overrides_with_all);
-    if (!e.default_value_ifs.empty()) arg.default_value_ifs(e.default_value_ifs);
-    arg.conflicts_with_all(conflicts);
+    set_extras(arg, e, conflicts);
     return arg;
 }
 
@@ -183,7 +198,7 @@ template <class T, std::size_t I> constexpr bool made_at_compile_time() {
 }
 template <class T, std::size_t I> consteval std::size_t initial_size() {
     using F = field_t<T, I>;
-    static_assert(shape_of<typename F::value_type>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
+    static_assert(field_shape<typename F::value_type, field_kind_t<F>>() == Shape::Single && !kind_of<field_kind_t<F>>.flag,
                   "a default from the member's initializer on a field of more than one value, or on a flag");
     static_assert(made_at_compile_time<T, I>(),
                   "a default from the member's initializer in a struct that cannot be made at compile time");
@@ -212,17 +227,16 @@ inline constexpr Arg arg_v = make_arg(field_v<T, I>,
                                       std::span(conflicts_v<T, I>, field_v<T, I>.extras.conflicts_with.empty() ? 0 : 1),
                                       initial_text<T, I>());
 
-// `C`: the case of the variant whose alternative `T` is (command_name_of).
-template <class T, Case C> constexpr Command make_command() {
-    Command command(command_name_of<T, C>());
-    command.about(Describe<T>::text.about).hide(Describe<T>::text.hidden).version(Describe<T>::text.version);
-    if (!Describe<T>::text.long_about.empty()) command.long_about(Describe<T>::text.long_about);
-    if (!Describe<T>::text.help_template.empty()) command.help_template(Describe<T>::text.help_template);
-    if (!Describe<T>::text.author.empty()) command.author(Describe<T>::text.author);
-    if (!Describe<T>::text.display_name.empty()) command.display_name(Describe<T>::text.display_name);
-    if (!Describe<T>::text.bin_name.empty()) command.bin_name(Describe<T>::text.bin_name);
-    if (Describe<T>::text.flatten_help) command.flatten_help();
-    const SubcommandText& d = Describe<T>::text;
+// A command as its description says: one function for every command.
+constexpr Command command_from(std::string_view name, const SubcommandText& d) {
+    Command command(name);
+    command.about(d.about).hide(d.hidden).version(d.version);
+    if (!d.long_about.empty()) command.long_about(d.long_about);
+    if (!d.help_template.empty()) command.help_template(d.help_template);
+    if (!d.author.empty()) command.author(d.author);
+    if (!d.display_name.empty()) command.display_name(d.display_name);
+    if (!d.bin_name.empty()) command.bin_name(d.bin_name);
+    if (d.flatten_help) command.flatten_help();
     if (!d.before_help.empty()) command.before_help(d.before_help);
     if (!d.after_help.empty()) command.after_help(d.after_help);
     if (d.subcommand_negates_reqs) command.subcommand_negates_reqs();
@@ -242,9 +256,65 @@ template <class T, Case C> constexpr Command make_command() {
     if (!d.subcommand_value_name.empty()) command.subcommand_value_name(d.subcommand_value_name);
     if (d.display_order >= 0) command.display_order(d.display_order);
     if (d.arg_required_else_help) command.arg_required_else_help();
+    if (!d.long_version.empty()) command.long_version(d.long_version);
+    if (d.allow_external_subcommands) command.allow_external_subcommands();
+    if (d.external_subcommand_kind.given) command.external_subcommand_kind(*d.external_subcommand_kind.kind);
+    if (d.args_conflicts_with_subcommands) command.args_conflicts_with_subcommands();
+    if (d.subcommand_precedence_over_arg) command.subcommand_precedence_over_arg();
+    if (d.disable_help_subcommand) command.disable_help_subcommand();
+    if (d.multicall) command.multicall();
+    if (d.allow_missing_positional) command.allow_missing_positional();
+    if (d.ignore_errors) command.ignore_errors();
+    if (d.no_binary_name) command.no_binary_name();
+    if (d.argument_files) command.argument_files();
+    if (!d.override_usage.empty()) command.override_usage(d.override_usage);
+    if (!d.override_help.empty()) command.override_help(d.override_help);
+    if (d.help_expected) command.help_expected();
+    // Set before the command's fields are declared, as clap's derive says
+    // them: the fields that name no heading or place of their own take these.
+    if (!d.next_help_heading.empty()) command.next_help_heading(d.next_help_heading);
+    if (d.next_display_order >= 0) command.next_display_order(d.next_display_order);
+    if (d.next_display_order_none) command.next_display_order_none();
     return command;
 }
+// `C`: the case of the variant whose alternative `T` is (command_name_of).
+template <class T, Case C> constexpr Command make_command() {
+    return command_from(command_name_of<T, C>(), Describe<T>::text);
+}
 template <class T, Case C = Case::Kebab> inline constexpr Command command_v = make_command<T, C>();
+
+// What the description says of the command's generated argument `id`.
+constexpr void set_generated(CommandRef command, std::string_view id, const GeneratedArgText& g) {
+    ArgRef arg = command.mut_arg(id);
+    if (!g.help.empty()) arg.help(g.help);
+    if (!g.long_help.empty()) arg.long_help(g.long_help);
+    if (!g.help_heading.empty()) arg.help_heading(g.help_heading);
+    if (g.hide) arg.hide();
+}
+// T's generated arguments as its description shows them, once the
+// command is in the tree with them.
+template <class T> constexpr void set_generated_args(CommandRef command) {
+    constexpr const SubcommandText& d = Describe<T>::text;
+    if constexpr (d.help_arg.given()) set_generated(command, "help", d.help_arg);
+    if constexpr (d.version_arg.given()) set_generated(command, "version", d.version_arg);
+}
+// The other names of T's command, nodes of the tree beside it: a
+// subcommand's, given once it is in the tree.
+template <class T> constexpr void name_subcommand(CommandRef command) {
+    constexpr const SubcommandText& d = Describe<T>::text;
+    if constexpr (!d.hidden_alias.empty()) command.hidden_alias(d.hidden_alias);
+    if constexpr (!d.visible_alias.empty()) command.visible_alias(d.visible_alias);
+    if constexpr (!d.aliases.empty()) command.aliases(d.aliases);
+    if constexpr (!d.visible_aliases.empty()) command.visible_aliases(d.visible_aliases);
+    if constexpr (d.short_flag_alias != 0) command.short_flag_alias(d.short_flag_alias);
+    if constexpr (d.visible_short_flag_alias != 0) command.visible_short_flag_alias(d.visible_short_flag_alias);
+    if constexpr (!d.long_flag_alias.empty()) command.long_flag_alias(d.long_flag_alias);
+    if constexpr (!d.visible_long_flag_alias.empty()) command.visible_long_flag_alias(d.visible_long_flag_alias);
+    if constexpr (!d.short_flag_aliases.empty()) command.short_flag_aliases(d.short_flag_aliases);
+    if constexpr (!d.visible_short_flag_aliases.empty()) command.visible_short_flag_aliases(d.visible_short_flag_aliases);
+    if constexpr (!d.long_flag_aliases.empty()) command.long_flag_aliases(d.long_flag_aliases);
+    if constexpr (!d.visible_long_flag_aliases.empty()) command.visible_long_flag_aliases(d.visible_long_flag_aliases);
+}
 
 } // namespace detail
 
@@ -284,6 +354,33 @@ template <class T> constexpr std::size_t subcommand_fields() {
     }(std::make_index_sequence<field_count<T>>{});
 }
 
+// The relations and names of field I that are nodes of the tree beside its
+// argument, given once the argument is in it; each a builder's setting,
+// and only those the field says, so that a program pays for no other.
+template <class T, std::size_t I> constexpr void relate_field(ArgRef arg) {
+    constexpr const Extras& e = field_v<T, I>.extras;
+    if constexpr (!e.alias.empty()) arg.alias(e.alias);
+    if constexpr (!e.visible_alias.empty()) arg.visible_alias(e.visible_alias);
+    if constexpr (e.short_alias != 0) arg.short_alias(e.short_alias);
+    if constexpr (e.visible_short_alias != 0) arg.visible_short_alias(e.visible_short_alias);
+    if constexpr (!e.requires_arg.empty()) arg.requires_arg(e.requires_arg);
+    if constexpr (!e.requires_all.empty()) arg.requires_all(e.requires_all);
+    if constexpr (!e.required_unless_present.empty()) arg.required_unless_present(e.required_unless_present);
+    if constexpr (!e.conflicts_with.empty() && !e.conflicts_with_all.empty()) arg.conflicts_with(e.conflicts_with);
+    if constexpr (!e.aliases.empty()) arg.aliases(e.aliases);
+    if constexpr (!e.visible_aliases.empty()) arg.visible_aliases(e.visible_aliases);
+    if constexpr (!e.short_aliases.empty()) arg.short_aliases(e.short_aliases);
+    if constexpr (!e.visible_short_aliases.empty()) arg.visible_short_aliases(e.visible_short_aliases);
+    if constexpr (!e.requires_if.second.empty()) arg.requires_if(e.requires_if.first, e.requires_if.second);
+    if constexpr (!e.requires_ifs.empty()) arg.requires_ifs(e.requires_ifs);
+    if constexpr (!e.required_if_eq.first.empty()) arg.required_if_eq(e.required_if_eq.first, e.required_if_eq.second);
+    if constexpr (!e.required_if_eq_any.empty()) arg.required_if_eq_any(e.required_if_eq_any);
+    if constexpr (!e.required_if_eq_all.empty()) arg.required_if_eq_all(e.required_if_eq_all);
+    if constexpr (!e.required_unless_present_any.empty()) arg.required_unless_present_any(e.required_unless_present_any);
+    if constexpr (!e.required_unless_present_all.empty()) arg.required_unless_present_all(e.required_unless_present_all);
+    if constexpr (e.completer.given) arg.completer(e.completer.fn, e.completer.context);
+}
+
 // One field, and one alternative, each a function of its own rather than a
 // lambda inside a pack expansion: clang 19 crashes instantiating the latter.
 template <class T, std::size_t I, bool Update> constexpr void declare_field(CommandRef command) {
@@ -299,10 +396,14 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
         static_assert(!holds_flattened<Inner>(),
                       "a flattened struct holding a flattened struct: flatten both into the command");
         declare_fields<Inner, Update>(command);
-        if constexpr (has_group<Inner>())
-            command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
-                .required(group_of<Inner>().required && !Update)
-                .multiple(group_of<Inner>().multiple);
+        if constexpr (has_group<Inner>()) {
+            GroupRef group = command.group(Group(variant_of<Inner>()).members(field_ids<Inner>))
+                                 .required(group_of<Inner>().required && !Update)
+                                 .multiple(group_of<Inner>().multiple);
+            if constexpr (!group_of<Inner>().requires_arg.empty()) group.requires_arg(group_of<Inner>().requires_arg);
+            if constexpr (!group_of<Inner>().conflicts_with.empty())
+                group.conflicts_with(group_of<Inner>().conflicts_with);
+        }
     } else {
         ArgRef arg = command.arg(arg_v<T, I>);
         if constexpr (field_v<T, I>.extras.env_from_id) {
@@ -310,16 +411,7 @@ template <class T, std::size_t I, bool Update> constexpr void declare_field(Comm
                           "a field that names its environment variable and takes one from its id too");
             arg.env(env_name_of<field_t<T, I>>);
         }
-        // Aliases are nodes of the tree, given once the argument is in it.
-        if constexpr (!field_v<T, I>.extras.alias.empty()) arg.alias(field_v<T, I>.extras.alias);
-        if constexpr (!field_v<T, I>.extras.visible_alias.empty()) arg.visible_alias(field_v<T, I>.extras.visible_alias);
-        if constexpr (field_v<T, I>.extras.short_alias != 0) arg.short_alias(field_v<T, I>.extras.short_alias);
-        if constexpr (field_v<T, I>.extras.visible_short_alias != 0)
-            arg.visible_short_alias(field_v<T, I>.extras.visible_short_alias);
-        if constexpr (!field_v<T, I>.extras.requires_arg.empty()) arg.requires_arg(field_v<T, I>.extras.requires_arg);
-        if constexpr (!field_v<T, I>.extras.requires_all.empty()) arg.requires_all(field_v<T, I>.extras.requires_all);
-        if constexpr (!field_v<T, I>.extras.required_unless_present.empty())
-            arg.required_unless_present(field_v<T, I>.extras.required_unless_present);
+        relate_field<T, I>(arg);
         if constexpr (Update) arg.required(false);
     }
 }
@@ -347,8 +439,8 @@ template <class Variant, std::size_t I, bool Update> constexpr void declare_alte
     } else {
         CommandRef sub = command.subcommand(command_v<T, rename_of<Variant>()>);
         declare_fields<T, Update>(sub);
-        if (!Describe<T>::text.hidden_alias.empty()) sub.hidden_alias(Describe<T>::text.hidden_alias);
-        if (!Describe<T>::text.visible_alias.empty()) sub.visible_alias(Describe<T>::text.visible_alias);
+        name_subcommand<T>(sub);
+        set_generated_args<T>(sub);
     }
 }
 // How many of the first `N` alternatives of `Variant` are external ones.
@@ -380,6 +472,7 @@ template <class Root> constexpr void declare_program(Tree& tree) {
     } else {
         declare_fields<Root>(root);
     }
+    detail::set_generated_args<Root>(root);
 }
 
 /// The program's tree for update_from: `Root`'s, with nothing required.
@@ -387,6 +480,7 @@ template <class Root> constexpr void declare_update(Tree& tree) {
     CommandRef root = tree.root(detail::command_v<Root>);
     if constexpr (Alternatives<Root>) declare_subcommands<Root, true>(root);
     else declare_fields<Root, true>(root);
+    detail::set_generated_args<Root>(root);
 }
 
 /// The program's tree, made and checked at compile time (build_checked):
@@ -432,8 +526,8 @@ std::optional<Refusal> read_alternative(ArgMatches& m, std::span<const Alternati
 template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, std::string_view id, void* p) {
     check_member<V, K>();
     V& out = *static_cast<V*>(p);
-    using E = element_t<V>;
-    constexpr Shape shape = shape_of<V>();
+    using E = field_element_t<V, K>;
+    constexpr Shape shape = field_shape<V, K>();
     if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         // A flag always reads as a value; an optional one holds it only
         // when the line or the environment gave it.
@@ -441,9 +535,9 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
         const auto v = m.remove_one<K>(id);
         if (v && source && *source != ValueSource::Default) out = E(*v);
     } else if constexpr (shape == Shape::Optional) {
-        if (auto v = m.remove_one<K>(id)) out = E(*v);
+        if (auto v = m.remove_one<K>(id)) out = element_from<E, K>(*v);
     } else if constexpr (shape == Shape::OptionalOptional) {
-        if (auto v = m.remove_one<K>(id)) out.emplace(E(*v));
+        if (auto v = m.remove_one<K>(id)) out.emplace(element_from<E, K>(*v));
         else if (m.given(id)) out.emplace(); // given without a value
     } else if constexpr (shape == Shape::List || shape == Shape::OptionalList) {
         // An optional list is empty only when nothing gave it a value.
@@ -454,21 +548,18 @@ template <class V, class K> std::optional<Refusal> read_member(ArgMatches& m, st
                 else return out.emplace();
             }();
             list.reserve(values.size());
-            for (auto v : values) list.push_back(E(v));
+            for (auto v : values) list.push_back(element_from<E, K>(v));
         }
     } else if constexpr (shape == Shape::Groups) {
-        // Its count of values makes each value tell its occurrence (make_arg).
-        const auto values = m.remove_many<K>(id);
-        std::uint32_t occurrence = 0;
-        for (auto at = values.begin(); at != values.end(); ++at) {
-            if (out.empty() || at.occurrence() != occurrence) out.emplace_back();
-            occurrence = at.occurrence();
-            out.back().push_back(E(*at));
+        // The values of each occurrence, as clap's indices tell them apart.
+        for (const auto& occurrence : m.remove_occurrences<K>(id)) {
+            auto& group = out.emplace_back();
+            for (auto v : occurrence) group.push_back(element_from<E, K>(v));
         }
     } else {
         auto v = m.remove_one<K>(id);
         if (!v) return m.no_value(id);
-        out = V(*v);
+        out = element_from<V, K>(*v);
     }
     return std::nullopt;
 }
@@ -638,22 +729,27 @@ namespace detail {
 // One value into a member: shared by every field of its type and kind.
 template <class V, class K> [[gnu::noinline]] void write_value(V& out, std::string_view text, std::uint64_t bits) {
     check_member<V, K>();
-    const auto v = cmdline::detail::unpack<typename K::type>(text, bits);
-    constexpr Shape shape = shape_of<V>();
+    // A kind that makes its values makes this one here (parsed.hpp).
+    auto v = [&] {
+        const auto word = cmdline::detail::unpack<typename K::type>(text, bits);
+        if constexpr (ParsedKind<K>) return K::make(word);
+        else return word;
+    }();
+    constexpr Shape shape = field_shape<V, K>();
     // A flag not given (written as false) leaves an optional member empty.
     if constexpr (shape == Shape::Optional && kind_of<K>.flag) {
         if (bits != 0) out.emplace(v);
-    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(v);
-    else if constexpr (shape == Shape::List) out.emplace_back(v);
+    } else if constexpr (shape == Shape::Optional || shape == Shape::OptionalOptional) out.emplace(std::move(v));
+    else if constexpr (shape == Shape::List) out.emplace_back(std::move(v));
     else if constexpr (shape == Shape::OptionalList) {
         if (!out) out.emplace();
-        out->emplace_back(v);
+        out->emplace_back(std::move(v));
     } else if constexpr (shape == Shape::Groups) {
         // Never on the common path (make_arg); one group if it were.
         if (out.empty()) out.emplace_back();
-        out.back().emplace_back(v);
-    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<typename K::type, std::string_view>) out.assign(v);
-    else out = V(v);
+        out.back().emplace_back(std::move(v));
+    } else if constexpr (std::is_same_v<V, std::string> && std::is_same_v<decltype(v), std::string_view>) out.assign(v);
+    else out = V(std::move(v));
 }
 // The way from a command's object to the struct a field is a member of:
 // the object itself, or through the flattened members on the way.
@@ -676,7 +772,8 @@ template <class T, std::size_t I, class Path> void reserve_field(void* object, s
     out.reserve(out.size() + n);
 }
 template <class T, std::size_t I, class Path> constexpr void (*reserver_of())(void*, std::size_t) {
-    if constexpr (shape_of<typename field_t<T, I>::value_type>() == Shape::List) return &reserve_field<T, I, Path>;
+    using F = field_t<T, I>;
+    if constexpr (field_shape<typename F::value_type, field_kind_t<F>>() == Shape::List) return &reserve_field<T, I, Path>;
     else return nullptr;
 }
 

@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -61,6 +62,7 @@ enum class ValueFault : std::uint8_t {
     InvalidUtf8,  ///< a text that is not valid UTF-8
     NotBoolean, ///< none of the words a boolean-ish kind knows
     OutOfRange, ///< a number outside the argument's range, which the refusal states
+    Refused,    ///< refused by a check of the kind's own, whose words its `reason` gives (Parsed)
 };
 
 /// Whether a kind's value is an integer, and of which sign: ranges apply to those.
@@ -74,7 +76,8 @@ enum class Numeric : std::uint8_t {
 /// `K::convert(word, out)` converts, and `K::type` is the word itself
 /// (std::string_view) or a trivially copyable value of at most 8 bytes.
 /// Optional members say more: `negative_numbers`, `completes_files`,
-/// `takes_word`, `possible`.
+/// `takes_word`, `possible`, and `reason(word)`, a std::string saying why
+/// `convert` refused `word` with ValueFault::Refused.
 template <class K>
 concept ValueKind = requires(std::string_view word, typename K::type& out) {
     { K::name } -> std::convertible_to<std::string_view>;
@@ -118,6 +121,9 @@ struct KindInfo {
     std::uint64_t highest = 0;
     ///@}
     bool constant = false;         ///< `convert` can run at compile time (ConstantConversion)
+    /// Why `convert` refused `word` with ValueFault::Refused, in the kind's
+    /// own words; null for a kind whose faults the engine words.
+    std::string (*reason)(std::string_view word) = nullptr;
 };
 
 namespace detail {
@@ -144,6 +150,10 @@ template <class K> constexpr std::uint64_t highest_of() {
     if constexpr (requires { K::highest; }) return static_cast<std::uint64_t>(K::highest);
     else if constexpr (numeric_of<K>() != Numeric::None) return static_cast<std::uint64_t>(std::numeric_limits<typename K::type>::max());
     else return 0;
+}
+template <class K> constexpr auto reason_of() -> std::string (*)(std::string_view) {
+    if constexpr (requires(std::string_view word) { { K::reason(word) } -> std::same_as<std::string>; }) return &K::reason;
+    else return nullptr;
 }
 template <class K> constexpr bool completes_files_of() {
     if constexpr (requires { K::completes_files; }) return K::completes_files;
@@ -431,6 +441,7 @@ inline constexpr KindInfo kind_of{.name = K::name,
                                   .numeric = detail::numeric_of<K>(),
                                   .lowest = detail::lowest_of<K>(),
                                   .highest = detail::highest_of<K>(),
-                                  .constant = ConstantConversion<K>};
+                                  .constant = ConstantConversion<K>,
+                                  .reason = detail::reason_of<K>()};
 
 } // namespace vur::cmdline
