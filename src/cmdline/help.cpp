@@ -371,7 +371,9 @@ std::string arg_fragments(const Tree& t, const ArgNode& a, const Environment* en
             }
         s += ']';
     }
-    if (a.has_default && !t.layout(a).hide_default_value) s += (s.empty() ? "" : " ") + default_display(t.defaults(a));
+    // As clap shows it: for what takes values, not a count's starting number.
+    if (a.has_default && a.takes_value() && !t.layout(a).hide_default_value)
+        s += (s.empty() ? "" : " ") + default_display(t.defaults(a));
     if (!aliases.empty()) {
         if (!s.empty()) s += ' ';
         s += aliases;

@@ -146,6 +146,7 @@ private:
     Index infer_slot_long(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index infer_subcommand(std::string_view prefix, std::vector<std::string_view>& candidates);
     Index next_positional_slot();
+    bool passed_over(Index slot);
     bool last_positional(Index s);
     Index missing_positional(Index s);
     void to_last_positional();
@@ -825,11 +826,34 @@ Index Matcher::find_slot_short_alias(char32_t c) {
     return none;
 }
 
+// A positional none of whose words was given yet, in a group that takes
+// one which a named member (an option or a flag) has satisfied, with a
+// positional after it: the word is that one's (`cmd --url u dest`). Given
+// beside a positional of its group, or with none after it, it keeps the word,
+// and the conflict is refused.
+[[gnu::noinline]] bool Matcher::passed_over(Index s) {
+    if (slot_at(s).occurrences != 0 || t_.relation_ops() == nullptr) return false;
+    const Level& lv = level();
+    bool later = false;
+    for (Index o = s + 1; o < lv.first_slot + lv.slot_count && !later; ++o) later = arg_of(o).positional();
+    if (!later) return false;
+    const LevelIndex& x = level_index();
+    for (Index k : x.groups_of(s))
+        if (!t_.group(x.group_node(k)).multiple && x.given_named()[k] != 0) return true;
+    return false;
+}
+
 Index Matcher::next_positional_slot() {
     const Level& lv = level();
+    const bool grouped = t_.command(cmd_).first_group != none;
     for (Index k = positional_cursor_; k < lv.slot_count; ++k) {
         const Index s = lv.first_slot + k;
         if (arg_of(s).positional()) {
+            // Passed over for good: its group stays satisfied.
+            if (grouped && passed_over(s)) [[unlikely]] {
+                positional_cursor_ = k + 1;
+                continue;
+            }
             positional_cursor_ = k; // slots before k hold no positional still open
             // One that only "--" reaches (the final one) takes nothing before it.
             if (mode_ != Mode::OptionsEnded && last_positional(s)) [[unlikely]]

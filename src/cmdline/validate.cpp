@@ -32,9 +32,11 @@ LevelIndex::LevelIndex(const Tree& t, const std::pmr::vector<detail::Slot>& slot
     std::vector<Index> slot_args;
     slot_args.reserve(n);
     slots_.reserve(n);
+    named_.reserve(n);
     for (Index s = first_; s < end_; ++s) {
         slots_.emplace(t.arg(slots[s].arg).id, s);
         slot_args.push_back(slots[s].arg);
+        named_.push_back(!t.arg(slots[s].arg).positional());
     }
     for (Index g = t.command(cmd_).first_group; g != none; g = t.group(g).next) {
         groups_.emplace(t.group(g).id, static_cast<Index>(group_nodes_.size()));
@@ -115,8 +117,13 @@ LevelIndex::LevelIndex(const Tree& t, const std::pmr::vector<detail::Slot>& slot
 
 void LevelIndex::count_given(const std::pmr::vector<detail::Slot>& slots) {
     given_members_.assign(group_count(), 0);
+    given_named_.assign(group_count(), 0);
     for (Index k = 0; k < group_count(); ++k)
-        for (Index s : members(k)) given_members_[k] += slots[s].occurrences != 0 ? 1 : 0;
+        for (Index s : members(k)) {
+            const Index given = slots[s].occurrences != 0 ? 1 : 0;
+            given_members_[k] += given;
+            given_named_[k] += named_[s - first_] ? given : 0;
+        }
 }
 
 
@@ -325,7 +332,9 @@ void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std
         const std::size_t cut = delimiter != 0 ? text.find(delimiter, at) : std::string_view::npos;
         const std::string_view piece = text.substr(at, cut - at);
         std::uint64_t bits = 0;
-        (void)a.kind->convert(piece, bits);
+        // A flag's default says "true" or "false" (the tree check holds it to them).
+        if (a.kind->flag && a.action != Action::Count) bits = piece == "true" ? 1 : 0;
+        else (void)a.kind->convert(piece, bits);
         const auto v = static_cast<Index>(m.values_.size());
         m.values_.push_back({piece, bits, none});
         if (slot.last == none) slot.first = v;
@@ -688,7 +697,7 @@ std::optional<Refusal> Validator::finish_level(Matches& m, Index level, std::str
         } else if (slot.occurrences != 0) {
             continue;
         }
-        if (a.has_default && !a.kind->flag) {
+        if (a.has_default && (!a.kind->flag || a.action == Action::Count)) {
             if (a.extended() && (t.values(a).delimiter != 0 || !t.values(a).default_values.empty())) [[unlikely]] {
                 for (std::string_view text : t.defaults(a)) push_split(m, slot, a, text);
             } else {

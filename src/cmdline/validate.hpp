@@ -87,9 +87,14 @@ public:
     void count_given(const std::pmr::vector<detail::Slot>& slots);
     void given(Index s, int delta) {
         if (given_members_.empty()) return;
-        for (Index k : groups_of(s)) given_members_[k] += static_cast<Index>(delta);
+        for (Index k : groups_of(s)) {
+            given_members_[k] += static_cast<Index>(delta);
+            if (named_[s - first_]) given_named_[k] += static_cast<Index>(delta);
+        }
     }
     const std::vector<Index>& given_members() const noexcept { return given_members_; }
+    // Of those, the members with a name (options and flags), not positionals.
+    const std::vector<Index>& given_named() const noexcept { return given_named_; }
 
 private:
     template <class T> static std::span<const T> part(const std::vector<T>& all, const std::vector<Index>& at, Index i) {
@@ -102,7 +107,8 @@ private:
     std::vector<Target> conflicts_;
     std::vector<Index> conflict_at_, named_by_, named_at_, groups_naming_, groups_naming_at_, group_named_by_,
         group_named_at_, overrides_, override_at_;
-    std::vector<Index> given_members_;
+    std::vector<Index> given_members_, given_named_;
+    std::vector<bool> named_; // per slot: an option or a flag, not a positional
 };
 
 // The environment's variables as validation reads them: one by one when

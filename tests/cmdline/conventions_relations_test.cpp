@@ -62,6 +62,15 @@ constexpr Build flag_condition = [](Tree& t) {
     root.arg(Arg("file").long_name("file")).required_if_eq("verbose", "true");
     root.arg(Arg("to").long_name("to")).required_if_eq("mode", "fast");
 };
+// A positional whose group another member satisfies is passed over.
+constexpr std::string_view source_members[] = {"file", "url"};
+constexpr Build sources = [](Tree& t) {
+    auto root = t.root("cp");
+    root.arg(Arg("file"));
+    root.arg(Arg("url").long_name("url"));
+    root.arg(Arg("dest"));
+    root.group(vur::cmdline::Group("source").members(source_members));
+};
 constexpr Build conditions = [](Tree& t) {
     auto root = t.root("conn");
     root.arg(Arg("mode").long_name("mode")).requires_if("remote", "host");
@@ -434,6 +443,8 @@ constexpr Case cases[] = {
     {"required_if_eq_any, one pair", conditions, "conn --auth key", refused(Kind::RequiredArgumentMissing),
      "not provided:\n  --proxy <proxy>\n\n"},
     {"no condition holds", conditions, "conn --auth password", accepted, "auth=password"},
+    {"a positional of a group satisfied is passed over", sources, "cp --url u d", accepted, "url=u dest=d"},
+    {"the positional itself, when nothing satisfies its group", sources, "cp f d", accepted, "file=f dest=d"},
     // A flag holds "true" when given, "false" when not.
     {"required_if_eq on a given flag", flag_condition, "log -v", refused(Kind::RequiredArgumentMissing),
      "not provided:\n  --file <file>\n\n"},

@@ -138,6 +138,16 @@ constexpr Build flags = [](Tree& t) {
     root.arg(Arg("quiet").short_name('q').flag());
 };
 
+// Defaults of flags and counts, plain and conditional.
+constexpr vur::cmdline::DefaultIf slow_is_careful[] = {vur::cmdline::DefaultIf::equals("mode", "slow", "true")};
+constexpr vur::cmdline::DefaultIf slow_is_loud[] = {vur::cmdline::DefaultIf::equals("mode", "slow", "3")};
+constexpr Build flag_defaults = [](Tree& t) {
+    auto root = t.root("fd");
+    root.arg(Arg("mode").long_name("mode"));
+    root.arg(Arg("careful").long_name("careful").flag().default_value_ifs(slow_is_careful));
+    root.arg(Arg("level").short_name('l').action(Action::Count).default_value("1").default_value_ifs(slow_is_loud));
+};
+
 // A flag that may take a value: true or false after it, or after '='.
 constexpr Build bool_flag = [](Tree& t) {
     auto root = t.root("bf");
@@ -538,6 +548,13 @@ constexpr Case cases[] = {
     {"a hyphen word of known shorts", hyphen_single, "hs -xy", accepted, "x y"},
 
     // Counting flags, false when given, boolean words.
+    {"a count's default", flag_defaults, "fd", accepted, "level=1"},
+    {"a count given beats its default", flag_defaults, "fd -ll", accepted, "level=2"},
+    {"conditional defaults of a flag and a count", flag_defaults, "fd --mode slow", accepted,
+     "mode=slow careful level=3"},
+    {"the condition not holding", flag_defaults, "fd --mode fast", accepted, "mode=fast level=1"},
+    {"help shows no count's starting number", flag_defaults, "fd --help", refused(Kind::HelpRequested),
+     "  -l...\n", "[default"},
     {"a count in a cluster", flags, "fl -vvv", accepted, "verbose=3 color=true"},
     {"a count across words", flags, "fl --verbose -v --verbose", accepted, "verbose=3 color=true"},
     {"no count", flags, "fl", accepted, "color=true"},
@@ -890,6 +907,16 @@ constexpr Case cases[] = {
     {"a condition on nothing",
      [](Tree& t) { t.root("p").arg(Arg("opt").long_name("opt").default_value_ifs(by_profile)); }, "p", defect,
      "a default depending on an undeclared argument 'profile'"},
+    {"a flag's conditional default neither true nor false",
+     [](Tree& t) {
+         auto root = t.root("p");
+         root.arg(Arg("mode").long_name("mode"));
+         root.arg(Arg("f").long_name("f").flag().default_value_ifs(slow_is_loud));
+     },
+     "p", defect, "a conditional default of a flag that is neither true nor false, argument 'f'"},
+    {"a count's default that is no number",
+     [](Tree& t) { t.root("p").arg(Arg("v").short_name('v').action(Action::Count).default_value("lots")); }, "p",
+     defect, "a default that its value kind refuses, argument 'v'"},
     {"'=' on a flag", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").flag().require_equals()); }, "p", defect,
      "a value setting on an argument that takes no value 'f'"},
     {"'=' for two values", [](Tree& t) { t.root("p").arg(Arg("f").long_name("f").num_args(2).require_equals()); },

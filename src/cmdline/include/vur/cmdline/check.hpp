@@ -356,10 +356,16 @@ constexpr void check_values(CheckScratch& s, const ArgNode& arg, const ValueSett
     if (!arg.takes_value() && (v.require_equals || v.allow_hyphen || v.delimiter != 0 ||
                                !v.terminator.empty() || v.has_default_missing || v.last))
         s.fail("a value setting on an argument that takes no value", arg.id);
-    if (!v.defaults_if.empty() && !arg.takes_value()) s.fail("a conditional default on a flag, argument", arg.id);
+    // A flag's conditional default says whether it holds; a count's, how often.
+    const bool switch_flag = arg.action == Action::SetTrue || arg.action == Action::SetFalse;
+    if (!v.defaults_if.empty() && !arg.takes_value() && !switch_flag && arg.action != Action::Count)
+        s.fail("a conditional default on a flag, argument", arg.id);
     for (const DefaultIf& c : v.defaults_if)
-        for (std::string_view text : c.defaults())
-            check_value(s, arg, v, text, "a conditional default that its value kind refuses, argument");
+        for (std::string_view text : c.defaults()) {
+            if (!switch_flag) check_value(s, arg, v, text, "a conditional default that its value kind refuses, argument");
+            else if (text != "true" && text != "false")
+                s.fail("a conditional default of a flag that is neither true nor false, argument", arg.id);
+        }
     if (v.require_equals && n.min > 1) s.fail("values after '=' for an argument that needs more than one", arg.id);
 }
 
@@ -471,12 +477,14 @@ constexpr void check_args(const Tree& tree, Index cmd, CheckScratch& s) {
         if (arg.kind->flag != takes_no_value(arg.action))
             s.fail("a flag kind with a value-taking action, or the reverse, argument", arg.id);
         // A flag is false unless given: its default would be shown, never read.
-        if (arg.has_default && arg.kind->flag) s.fail("a default value on a flag, argument", arg.id);
+        // A count may start elsewhere than 0 (read as a number), a flag not.
+        if (arg.has_default && arg.kind->flag && arg.action != Action::Count)
+            s.fail("a default value on a flag, argument", arg.id);
         if (arg.trailing && !arg.positional()) s.fail("trailing values on a non-positional argument", arg.id);
         for (std::string_view id : arg.conflicts)
             if (id == arg.id) s.fail("an argument that conflicts with itself", arg.id);
         if (arg.required && arg.has_default) s.fail("an argument both required and defaulted", arg.id);
-        if (arg.has_default && !arg.kind->flag) {
+        if (arg.has_default && (!arg.kind->flag || arg.action == Action::Count)) {
             // In a constant grammar the default is converted by the compiler.
             bool convertible = true;
             if (std::is_constant_evaluated()) {

@@ -929,7 +929,8 @@ private:
         if (std::is_constant_evaluated()) {
             if (!n.kind->constant) return;
         }
-        if (n.has_default && !n.kind->flag && n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
+        if (n.has_default && (!n.kind->flag || n.action == Action::Count) &&
+            n.kind->convert(n.default_value, n.default_bits) != ValueFault::None)
             n.default_bits = 0;
     }
     constexpr Self& set_range(std::int64_t min, std::int64_t max, bool from_open, bool to_open) noexcept {
