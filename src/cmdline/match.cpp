@@ -1074,12 +1074,7 @@ std::optional<Refusal> Matcher::occur(Index s) {
     push_at(s, word, bits, ++at_);
 }
 [[gnu::always_inline]] inline void Matcher::push_at(Index s, std::string_view word, std::uint64_t bits, Index at) {
-    Slot& slot = slot_at(s);
-    const auto v = static_cast<Index>(out_.values_.size());
-    out_.values_.push_back({word, bits, none, at});
-    if (slot.last == none) slot.first = v;
-    else out_.values_[slot.last].next = v;
-    slot.last = v;
+    detail::append_value(out_.values_, slot_at(s), word, bits, at);
 }
 
 std::optional<Refusal> Matcher::add_value(Index s, std::string_view word) {
@@ -1609,13 +1604,6 @@ struct detail::CommonWriter {
         at = 0;
     }
     Slot& slot(Index part, Index j) { return m.slots_[m.levels_[part].first_slot + j]; }
-    void push(Slot& s, std::string_view text, std::uint64_t bits, Index index) {
-        const auto v = static_cast<Index>(m.values_.size());
-        m.values_.push_back({text, bits, none, index});
-        if (s.last == none) s.first = v;
-        else m.values_[s.last].next = v;
-        s.last = v;
-    }
 
     Handle here() const noexcept { return level; }
     bool enter(const fast::Layout&, Index child) {
@@ -1637,12 +1625,14 @@ struct detail::CommonWriter {
         s.occurrences = 1;
         s.seen = at + positional;
     }
-    void value(Index j, std::string_view text, std::uint64_t bits) { push(slot(level, j), text, bits, ++at); }
+    void value(Index j, std::string_view text, std::uint64_t bits) {
+        detail::append_value(m.values_, slot(level, j), text, bits, ++at);
+    }
     void reserve(Index, std::size_t) const noexcept {}
     // A flag's value is whether it occurred, which its slot holds.
     void flag(Handle, const fast::Command&, Index, bool) const noexcept {}
     void fill(Handle part, const fast::Command&, Index j, const fast::Default& d) {
-        push(slot(part, j), d.text, d.bits, none);
+        detail::append_value(m.values_, slot(part, j), d.text, d.bits);
     }
     std::uint64_t fresh(Index) const noexcept { return 0; }
 

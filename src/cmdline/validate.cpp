@@ -335,22 +335,14 @@ void Validator::push_split(Matches& m, detail::Slot& slot, const ArgNode& a, std
         // A flag's default says "true" or "false" (the tree check holds it to them).
         if (a.kind->flag && a.action != Action::Count) bits = piece == "true" ? 1 : 0;
         else (void)a.kind->convert(piece, bits);
-        const auto v = static_cast<Index>(m.values_.size());
-        m.values_.push_back({piece, bits, none});
-        if (slot.last == none) slot.first = v;
-        else m.values_[slot.last].next = v;
-        slot.last = v;
+        detail::append_value(m.values_, slot, piece, bits);
         if (cut == std::string_view::npos) return;
         at = cut + 1;
     }
 }
 
 void Validator::push(Matches& m, detail::Slot& slot, std::string_view text, std::uint64_t bits) {
-    const auto v = static_cast<Index>(m.values_.size());
-    m.values_.push_back({text, bits, none});
-    if (slot.last == none) slot.first = v;
-    else m.values_[slot.last].next = v;
-    slot.last = v;
+    detail::append_value(m.values_, slot, text, bits);
 }
 
 Index SlotLookup::find(std::string_view id) {

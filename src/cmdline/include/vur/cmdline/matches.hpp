@@ -50,6 +50,16 @@ struct Slot {
     bool shared = false; // a global given at another level of the path, not this one's words
     ValueSource source = ValueSource::CommandLine; // of an argument that occurred
 };
+// Appends a value to a slot's chain: every source (the words, the
+// environment, defaults) stores its values this one way.
+inline void append_value(std::pmr::vector<Value>& values, Slot& slot, std::string_view text, std::uint64_t bits,
+                         Index at = none) {
+    const auto v = static_cast<Index>(values.size());
+    values.push_back({text, bits, none, at});
+    if (slot.last == none) slot.first = v;
+    else values[slot.last].next = v;
+    slot.last = v;
+}
 struct Level {
     Index command = none; // none for an external subcommand
     Index first_slot = 0;
