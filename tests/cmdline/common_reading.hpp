@@ -167,13 +167,13 @@ inline std::optional<Readings> read_both(const cl::Tree& t, cl::Words words,
     namespace fast = cl::fast;
     const fast::TreeLayout layout(t);
     const fast::Layout& l = layout.layout();
-    std::vector<fast::SlotSink> slots(layout.slots.size());
-    for (std::size_t c = 0; c < layout.commands.size(); ++c)
+    std::vector<fast::SlotSink> slots(layout.slot_count());
+    for (std::size_t c = 0; c < layout.command_count(); ++c)
         for (cl::Index j = 0; j < l.commands[c].slot_count && j < fast::max_slots; ++j)
             slots[l.commands[c].first_slot + j].write = writes[j];
-    std::vector<void* (*)(void*)> entered(layout.commands.size(), nullptr);
+    std::vector<void* (*)(void*)> entered(layout.command_count(), nullptr);
     for (std::size_t c = 0; c < entered.size() && c < commands; ++c) entered[c] = enters[c];
-    const std::vector<std::uint64_t> fresh(layout.commands.size(), 0);
+    const std::vector<std::uint64_t> fresh(layout.command_count(), 0);
     Record root;
     if (!fast::read(l, {slots.data(), entered.data(), fresh.data()}, words, &root)) return std::nullopt;
     Readings out{written(t, root), std::nullopt, {}, std::nullopt};

@@ -378,17 +378,22 @@ public:
     TreeLayout& operator=(const TreeLayout&) = delete;
     /// The layout, as the read takes it.
     const Layout& layout() const noexcept { return layout_; }
+    /// How many commands it lays out, as the tree has.
+    std::size_t command_count() const noexcept { return commands.size(); }
+    /// How many slots, every command's together and one more: the length a Sink's slots need.
+    std::size_t slot_count() const noexcept { return slots.size(); }
 
-    /// The arrays of Layout of the same names, each one element longer than it needs.
-    ///@{
+private:
+    template <class O, class I> friend constexpr void detail::lay_out_into(O& out, const I& image);
+    template <class O>
+    friend constexpr void detail::add_to_table(O& out, Index table, Index table_size, Index& next_name,
+                                               std::string_view text, Index target);
+    // The arrays `layout_` points into, each one element longer than it needs.
     std::vector<Command> commands;
     std::vector<Slot> slots;
     std::vector<Name> names;
     std::vector<Index> buckets, positionals, children;
     std::vector<Default> defaults;
-    ///@}
-
-private:
     Layout layout_;
 };
 
